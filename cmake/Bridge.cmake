@@ -1,0 +1,31 @@
+# Common settings for every target of the suite.
+add_library(bridge_options INTERFACE)
+target_compile_options(bridge_options INTERFACE -Wall -Wextra -Wpedantic)
+target_include_directories(bridge_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(BRIDGE_FUZZ)
+  # Instrument the libraries too, so the fuzzers see their coverage.
+  target_compile_options(bridge_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(bridge_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(BRIDGE_SANITIZE)
+  target_compile_options(bridge_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(bridge_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# bridge_library(<name> <sources>...) : one library per folder.
+function(bridge_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_link_libraries(${name} PUBLIC bridge_options)
+endfunction()
+
+# bridge_test(<name> SOURCES <files>... LIBS <libs>...) : a GoogleTest program
+# registered test by test with CTest.
+function(bridge_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main bridge_options)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "BRIDGE_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIDGE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// The 6-byte real of the data files: byte 0 is the exponent biased by 129
+// (0 means the value 0); bytes 1..5 hold 39 mantissa bits, least significant
+// byte first, with an implied leading 1; the top bit of byte 5 is the sign.
+//   value = (-1)^sign * 2^(exp-129) * (1 + mantissa / 2^39)
+
+#include <array>
+#include <cstdint>
+
+namespace archive {
+
+using Real48Bytes = std::array<std::uint8_t, 6>;
+
+long double DecodeReal48(const std::uint8_t* bytes);
+inline long double DecodeReal48(const Real48Bytes& bytes) { return DecodeReal48(bytes.data()); }
+
+// Rounds to the nearest representable value, ties to even. Never wraps:
+// magnitudes beyond the largest value saturate to it (infinities too), values
+// too small for the format become 0 (or the smallest value when nearer to it),
+// and NaN is written as 0.
+Real48Bytes EncodeReal48(long double value);
+void EncodeReal48(long double value, std::uint8_t* out);
+
+// The largest magnitude the format holds: 2^126 * (2 - 2^-39).
+long double Real48Max();
+
+}  // namespace archive
