@@ -1,0 +1,75 @@
+#include "scorer/session/traveller.h"
+
+#include <gtest/gtest.h>
+
+namespace scorer {
+namespace {
+
+TEST(TravellerRecord, EncodesEveryFieldAtItsOffset) {
+  TravellerRecord r;
+  r.ns = 5;
+  r.ew = -2;
+  r.code = 16040;
+  r.excluded = 0;
+  r.SetResults(8.4L, 5.0L);
+  TravellerRecordBytes b = EncodeTravellerRecord(r);
+  EXPECT_EQ(b[0], 5);
+  EXPECT_EQ(b[2], 0xFE);
+  EXPECT_EQ(b[3], 0xFF);
+  EXPECT_EQ(b[4] | (b[5] << 8), 16040);
+  EXPECT_EQ(b[6], 0);
+  EXPECT_EQ((std::array<std::uint8_t, 6>{b[13], b[14], b[15], b[16], b[17], b[18]}),
+            (std::array<std::uint8_t, 6>{0x83, 0, 0, 0, 0, 0x20}));
+  EXPECT_EQ(DecodeTravellerRecord(b), r);
+}
+
+TEST(TravellerRecord, ImpViewSharesTheResultArea) {
+  TravellerRecord r;
+  r.SetImps(9999, -3, 3);
+  TravellerRecordBytes b = EncodeTravellerRecord(r);
+  EXPECT_EQ(b[7] | (b[8] << 8), 9999);
+  EXPECT_EQ(static_cast<std::int16_t>(b[9] | (b[10] << 8)), -3);
+  EXPECT_EQ(DecodeTravellerRecord(b).EwImps(), 3);
+}
+
+TEST(ScoreCodes, AdjustedValuesAndImpSigns) {
+  EXPECT_EQ(AdjustedNs(16040), 60);
+  EXPECT_EQ(AdjustedEw(16040), 40);
+  EXPECT_EQ(SignedImpValue(AdjustedNs(19898)), -2);
+  EXPECT_EQ(SignedImpValue(AdjustedEw(19898)), -2);
+  EXPECT_EQ(MakeAdjustedCode(60, 40), 16040);
+  EXPECT_EQ(MakeAdjustedCode(-2, 2), 19802);
+  EXPECT_EQ(MakeAdjustedCode(100, 0), 20000);
+  EXPECT_EQ(MakeAdjustedCode(0, 100), 10100);
+  EXPECT_FALSE(IsAdjustedCode(9000));
+  EXPECT_TRUE(IsAdjustedCode(10000));
+}
+
+TEST(ScoreCodes, DefaultsFollowThePairsPresent) {
+  EXPECT_EQ(DefaultCode(ScoringMethod::kMatchpoints, 3, 4), 15050);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kMatchpoints, 0, 0), 15050);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kMatchpoints, 3, 0), 16000);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kMatchpoints, 0, 4), 10060);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kImps, 3, 4), 10000);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kImps, 3, 0), 10300);
+  EXPECT_EQ(DefaultCode(ScoringMethod::kImps, 0, 4), 10003);
+}
+
+TEST(ScoreCodes, RecountConversionBothWays) {
+  const std::int16_t mp[] = {15050, 10060, 15060, 16000, 16050, 16060, 16040, 14060, 14040, 420, -50, 10400};
+  const std::int16_t imp[] = {10000, 10002, 10002, 10200, 10200, 10202, 10298, 19802, 19898, 420, -50, 10400};
+  const std::int16_t back[] = {15050, 10060, 10060, 16000, 16000, 16060, 16040, 14060, 14040, 420, -50, 10400};
+  for (std::size_t i = 0; i < std::size(mp); ++i) {
+    std::int16_t code = mp[i];
+    EXPECT_TRUE(ConvertCodeToImps(code)) << mp[i];
+    EXPECT_EQ(code, imp[i]) << mp[i];
+    ConvertCodeToMatchpoints(code);
+    EXPECT_EQ(code, back[i]) << mp[i];
+  }
+  std::int16_t unconvertible = 17030;
+  EXPECT_FALSE(ConvertCodeToImps(unconvertible));
+  EXPECT_EQ(unconvertible, 17030);
+}
+
+}  // namespace
+}  // namespace scorer
