@@ -29,3 +29,15 @@ function(bridge_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "BRIDGE_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIDGE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# bridge_benchmark(<name> SOURCES <files>... LIBS <libs>...) : a Google
+# Benchmark program, built with BRIDGE_BENCH and run by hand.
+function(bridge_benchmark name)
+  if(NOT BRIDGE_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark bridge_options)
+endfunction()
