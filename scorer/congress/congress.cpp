@@ -1,0 +1,130 @@
+#include "scorer/congress/congress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/archive/cp866.h"
+#include "common/archive/fields.h"
+#include "common/archive/file_names.h"
+#include "common/archive/typed_file.h"
+
+namespace scorer {
+
+using namespace archive::literals;
+
+namespace {
+
+constexpr std::size_t kCountRecordSize = 2;
+constexpr std::size_t kWeightRecordSize = 6;
+
+std::string Width2(int n) {
+  std::string digits = std::to_string(n);
+  return digits.size() < 2 ? " " + digits : digits;
+}
+
+std::int16_t ClampCount(std::int16_t n) {
+  return static_cast<std::int16_t>(std::clamp<int>(n, 0, kMaxSessionsOfKind));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeCongressInfo(const CongressCounts& counts) {
+  std::vector<std::uint8_t> bytes(3 * kCountRecordSize);
+  archive::PutInt16(bytes, 0, counts.preliminary);
+  archive::PutInt16(bytes, 2, counts.final);
+  archive::PutInt16(bytes, 4, counts.consolation);
+  return bytes;
+}
+
+CongressCounts ClampCongressCounts(CongressCounts c) {
+  c.preliminary = ClampCount(c.preliminary);
+  c.final = ClampCount(c.final);
+  c.consolation = ClampCount(c.consolation);
+  for (std::int16_t* count : {&c.consolation, &c.final, &c.preliminary}) {
+    int excess = c.Total() - kMaxCongressSessions;
+    if (excess > 0) *count = static_cast<std::int16_t>(*count - std::min<int>(excess, *count));
+  }
+  return c;
+}
+
+CongressCounts DecodeCongressInfo(std::span<const std::uint8_t> bytes) {
+  CongressCounts c;
+  std::int16_t* fields[] = {&c.preliminary, &c.final, &c.consolation};
+  std::size_t records = std::min<std::size_t>(bytes.size() / kCountRecordSize, 3);
+  for (std::size_t i = 0; i < records; ++i) *fields[i] = archive::GetInt16(bytes, i * kCountRecordSize);
+  return ClampCongressCounts(c);
+}
+
+CongressCounts ReadCongressInfo(const std::filesystem::path& dir) {
+  auto found = archive::FindFile(dir, kCongressInfoName);
+  if (!found) {
+    WriteCongressInfo(dir, CongressCounts{});
+    return CongressCounts{};
+  }
+  return DecodeCongressInfo(archive::ReadWholeFile(*found));
+}
+
+void WriteCongressInfo(const std::filesystem::path& dir, const CongressCounts& counts) {
+  archive::RewriteFile(archive::ResolveFile(dir, kCongressInfoName), EncodeCongressInfo(counts));
+}
+
+std::optional<SessionPlace> PlaceOfSession(const CongressCounts& c, int s) {
+  if (s < 1 || s > c.Total()) return std::nullopt;
+  if (s <= c.preliminary) return SessionPlace{SessionKind::kPreliminary, s};
+  if (s <= c.preliminary + c.final) return SessionPlace{SessionKind::kFinal, s - c.preliminary};
+  return SessionPlace{SessionKind::kConsolation, s - c.preliminary - c.final};
+}
+
+int SessionOfPlace(const CongressCounts& c, SessionPlace place) {
+  switch (place.kind) {
+    case SessionKind::kPreliminary: return place.number_in_kind;
+    case SessionKind::kFinal: return c.preliminary + place.number_in_kind;
+    case SessionKind::kConsolation: return c.preliminary + c.final + place.number_in_kind;
+  }
+  return 0;
+}
+
+std::vector<std::string> BuildSessionList(const CongressCounts& c) {
+  std::vector<std::string> rows;
+  std::string preliminary_head(c.final > 0 ? "  Предварительная"_cp : " "_cp);
+  for (int k = 1; k <= c.preliminary; ++k) rows.push_back(preliminary_head + std::string(" cессия"_cp) + Width2(k));
+  for (int j = 1; j <= c.final; ++j) rows.push_back(std::string("  Финальная cессия"_cp) + Width2(j));
+  for (int j = 1; j <= c.consolation; ++j) rows.push_back(std::string("  Утешительная cессия"_cp) + Width2(j));
+  for (auto& row : rows) row.resize(std::min<std::size_t>(row.size(), 60));
+  return rows;
+}
+
+std::string SessionDisplayName(std::string_view row) { return std::string(row.substr(0, 36)); }
+
+std::string SessionNumberText(int session) { return ("00" + std::to_string(session)).substr(0, 3); }
+
+std::string WeightFileName(int session) { return "Weight." + SessionNumberText(session); }
+
+std::optional<long double> ReadSessionWeight(const std::filesystem::path& dir, int session) {
+  auto found = archive::FindFile(dir, WeightFileName(session));
+  if (!found) return std::nullopt;
+  std::vector<std::uint8_t> bytes = archive::ReadWholeFile(*found);
+  if (bytes.size() < kWeightRecordSize) return std::nullopt;
+  long double weight = archive::GetReal(bytes, 0);
+  if (!std::isfinite(weight) || weight < 0 || weight > kMaxSessionWeight) return std::nullopt;
+  return weight;
+}
+
+void WriteSessionWeight(const std::filesystem::path& dir, int session, long double weight) {
+  std::vector<std::uint8_t> bytes(kWeightRecordSize);
+  archive::PutReal(bytes, 0, weight);
+  archive::RewriteFile(archive::ResolveFile(dir, WeightFileName(session)), bytes);
+}
+
+void PutCongressHeader(std::span<std::uint8_t> header, bool imps, std::string_view title) {
+  header[0] = imps ? 0xFF : 0;
+  archive::PutString(header, 1, kHeaderTitleLength, title);
+}
+
+bool HeaderSaysImps(std::span<const std::uint8_t> header) { return header[0] == 0xFF; }
+
+std::string HeaderTitle(std::span<const std::uint8_t> header) {
+  return archive::GetString(header, 1, kHeaderTitleLength);
+}
+
+}  // namespace scorer

@@ -1,0 +1,78 @@
+#pragma once
+// Composition of a congress: how many preliminary, final and consolation
+// sessions it has ("Congress.inf"), the numbering and names of its sessions,
+// and the weight of every session ("Weight.001" ... "Weight.009").
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scorer {
+
+inline constexpr int kMaxSessionsOfKind = 8;
+// Nine places in every per-session table, one digit in the file extension.
+inline constexpr int kMaxCongressSessions = 9;
+inline constexpr std::string_view kCongressInfoName = "Congress.inf";
+
+struct CongressCounts {
+  std::int16_t preliminary = 0;
+  std::int16_t final = 0;
+  std::int16_t consolation = 0;
+
+  int Total() const { return preliminary + final + consolation; }
+  bool operator==(const CongressCounts&) const = default;
+};
+
+// "Congress.inf": three int16 records, 6 bytes. Reading takes the records in
+// order (a short file leaves the later counts 0, bytes past the third record
+// are ignored) and brings the counts into a congress the program can hold:
+// each into 0..8, then the consolation, final and preliminary counts are cut
+// in that order until there are at most nine sessions.
+std::vector<std::uint8_t> EncodeCongressInfo(const CongressCounts& counts);
+CongressCounts DecodeCongressInfo(std::span<const std::uint8_t> bytes);
+CongressCounts ClampCongressCounts(CongressCounts counts);
+
+// Reads "Congress.inf" in dir, creating it with three zero records when missing.
+CongressCounts ReadCongressInfo(const std::filesystem::path& dir);
+void WriteCongressInfo(const std::filesystem::path& dir, const CongressCounts& counts);
+
+enum class SessionKind { kPreliminary, kFinal, kConsolation };
+
+struct SessionPlace {
+  SessionKind kind;
+  int number_in_kind;  // 1-based
+};
+
+// Session s (1-based, counting preliminary, then final, then consolation).
+std::optional<SessionPlace> PlaceOfSession(const CongressCounts& counts, int session);
+int SessionOfPlace(const CongressCounts& counts, SessionPlace place);
+
+// Pick-list rows of the sessions (CP866, at most 60 characters); the display
+// name of a session is its row cut to 36 characters.
+std::vector<std::string> BuildSessionList(const CongressCounts& counts);
+std::string SessionDisplayName(std::string_view row);
+
+// "00" followed by the session number, cut to 3 characters: "001" ... "009".
+std::string SessionNumberText(int session);
+
+// "Weight." + session number text.
+std::string WeightFileName(int session);
+// The stored weight, or nothing when the file is missing or damaged (no whole
+// record, or a value outside 0..99): the caller then takes 1 and asks for it.
+std::optional<long double> ReadSessionWeight(const std::filesystem::path& dir, int session);
+void WriteSessionWeight(const std::filesystem::path& dir, int session, long double weight);
+
+inline constexpr long double kMaxSessionWeight = 99;
+
+// The header record of the congress pair file carries the scoring method in
+// byte 0 (255 = IMPs, 0 = matchpoints) and the title as a string of 35 at 1.
+inline constexpr std::size_t kHeaderTitleLength = 35;
+void PutCongressHeader(std::span<std::uint8_t> header, bool imps, std::string_view title);
+bool HeaderSaysImps(std::span<const std::uint8_t> header);
+std::string HeaderTitle(std::span<const std::uint8_t> header);
+
+}  // namespace scorer

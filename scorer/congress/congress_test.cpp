@@ -1,0 +1,122 @@
+#include "scorer/congress/congress.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "common/archive/cp866.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/typed_file.h"
+
+namespace scorer {
+namespace {
+
+using archive::ToCp866;
+using Bytes = std::vector<std::uint8_t>;
+
+struct InfoCase {
+  const char* what;
+  Bytes bytes;
+  CongressCounts expected;
+};
+
+TEST(CongressInfo, DecodesWhateverTheFileHolds) {
+  const InfoCase cases[] = {
+      {"three records", {2, 0, 1, 0, 1, 0}, {2, 1, 1}},
+      {"a fourth record is ignored", {2, 0, 1, 0, 1, 0, 7, 0}, {2, 1, 1}},
+      {"empty file", {}, {0, 0, 0}},
+      {"one record", {3, 0}, {3, 0, 0}},
+      {"a partial record is not read", {3, 0, 2}, {3, 0, 0}},
+      {"negative count", {0xFF, 0xFF, 1, 0, 0, 0}, {0, 1, 0}},
+      {"count above 8", {40, 0, 0, 0, 0, 0}, {8, 0, 0}},
+      {"more than nine sessions cut from the end", {6, 0, 3, 0, 2, 0}, {6, 3, 0}},
+      {"eight and eight and eight", {8, 0, 8, 0, 8, 0}, {8, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeCongressInfo(c.bytes), c.expected) << c.what;
+  }
+}
+
+TEST(CongressInfo, MissingFileIsCreatedAsThreeZeros) {
+  archive::TempDir dir;
+  EXPECT_EQ(ReadCongressInfo(dir.path()), CongressCounts{});
+  EXPECT_EQ(archive::ReadWholeFile(dir / "Congress.inf"), Bytes(6, 0));
+}
+
+TEST(CongressInfo, WritesSixBytesAndFindsTheFileInAnyCase) {
+  archive::TempDir dir;
+  archive::RewriteFile(dir / "CONGRESS.INF", Bytes{1, 0, 0, 0, 0, 0});
+  EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
+  WriteCongressInfo(dir.path(), {2, 1, 1});
+  EXPECT_EQ(archive::ReadWholeFile(dir / "CONGRESS.INF"), (Bytes{2, 0, 1, 0, 1, 0}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Congress.inf"));
+}
+
+TEST(SessionList, RowsOfEveryKind) {
+  EXPECT_EQ(BuildSessionList({2, 1, 1}),
+            (std::vector<std::string>{ToCp866("  Предварительная cессия 1"), ToCp866("  Предварительная cессия 2"),
+                                      ToCp866("  Финальная cессия 1"), ToCp866("  Утешительная cессия 1")}));
+  EXPECT_EQ(BuildSessionList({3, 0, 0}), (std::vector<std::string>{ToCp866("  cессия 1"), ToCp866("  cессия 2"),
+                                                                    ToCp866("  cессия 3")}));
+  EXPECT_TRUE(BuildSessionList({0, 0, 0}).empty());
+  // The "c" of the word is the Latin letter.
+  EXPECT_EQ(BuildSessionList({1, 0, 0})[0][2], 'c');
+}
+
+TEST(SessionList, NumbersWithinKind) {
+  CongressCounts c{2, 1, 1};
+  EXPECT_EQ(PlaceOfSession(c, 3)->kind, SessionKind::kFinal);
+  EXPECT_EQ(PlaceOfSession(c, 4)->kind, SessionKind::kConsolation);
+  EXPECT_EQ(PlaceOfSession(c, 4)->number_in_kind, 1);
+  EXPECT_EQ(PlaceOfSession(c, 2)->number_in_kind, 2);
+  EXPECT_FALSE(PlaceOfSession(c, 5));
+  EXPECT_FALSE(PlaceOfSession(c, 0));
+  for (int s = 1; s <= 4; ++s) EXPECT_EQ(SessionOfPlace(c, *PlaceOfSession(c, s)), s);
+  EXPECT_EQ(BuildSessionList({8, 1, 0})[8], ToCp866("  Финальная cессия 1"));
+}
+
+TEST(SessionNumberText, IsTheExtensionOfEverySessionFile) {
+  EXPECT_EQ(SessionNumberText(1), "001");
+  EXPECT_EQ(SessionNumberText(9), "009");
+  EXPECT_EQ(WeightFileName(4), "Weight.004");
+}
+
+TEST(SessionWeight, RoundTripsAsSixByteReal) {
+  archive::TempDir dir;
+  EXPECT_FALSE(ReadSessionWeight(dir.path(), 4));
+  WriteSessionWeight(dir.path(), 4, 1.5L);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "Weight.004"), (Bytes{0x81, 0, 0, 0, 0, 0x40}));
+  EXPECT_EQ(ReadSessionWeight(dir.path(), 4), 1.5L);
+}
+
+TEST(SessionWeight, DamagedFileReadsAsNoWeight) {
+  archive::TempDir dir;
+  archive::RewriteFile(dir / "Weight.001", Bytes{0x81, 0, 0});
+  EXPECT_FALSE(ReadSessionWeight(dir.path(), 1));
+  archive::RewriteFile(dir / "Weight.002", Bytes{0xFF, 0, 0, 0, 0, 0});  // about 1e38
+  EXPECT_FALSE(ReadSessionWeight(dir.path(), 2));
+  archive::RewriteFile(dir / "Weight.003", Bytes{0x81, 0, 0, 0, 0, 0xC0});  // -1.5
+  EXPECT_FALSE(ReadSessionWeight(dir.path(), 3));
+}
+
+TEST(CongressHeader, MethodByteAndTitle) {
+  std::array<std::uint8_t, 161> header{};
+  header.fill(0x55);
+  PutCongressHeader(header, true, ToCp866("Кубок города"));
+  EXPECT_EQ(header[0], 0xFF);
+  EXPECT_EQ(header[1], 12);
+  EXPECT_TRUE(HeaderSaysImps(header));
+  EXPECT_EQ(HeaderTitle(header), ToCp866("Кубок города"));
+  EXPECT_EQ(header[36], 0);
+  EXPECT_EQ(header[37], 0x55);  // the rest of the record is left alone
+  PutCongressHeader(header, false, std::string(50, 'x'));
+  EXPECT_EQ(header[0], 0);
+  EXPECT_EQ(header[1], 35);
+  EXPECT_FALSE(HeaderSaysImps(header));
+  header[0] = 7;
+  EXPECT_FALSE(HeaderSaysImps(header));
+}
+
+}  // namespace
+}  // namespace scorer
