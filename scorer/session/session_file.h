@@ -1,0 +1,78 @@
+#pragma once
+// The session file "boards.<ext>": 19-byte records, the header at 0, then
+// traveller t in records (t-1)*R+1 .. t*R, then the tail as the last record.
+//
+// Header bytes: 0 pairs, 1 rounds, 2 boards per round, 3 sections, 4 tables
+// (largest section), 5 traveller at which entry resumes, 6 results per
+// traveller, 7 movement code of section 1 (1 Mitchell, 2 Howell, 3 other;
+// N + 3 for a single section of kind other), 8 scoring (0 matchpoints, else
+// (discard own + 1)*100 + records trimmed), 9 N, 10..15 per section
+// (code - 1)*100 + records per traveller, 16 top, 17 unused, 18 IMP cap.
+// Tail bytes: 0..5 tables of sections 1..6, 6..18 the non-standard list.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/archive/typed_file.h"
+#include "scorer/session/session_state.h"
+
+namespace scorer {
+
+using SessionRecord = std::array<std::uint8_t, kTravellerRecordSize>;
+
+// --- Pure encodings --------------------------------------------------------
+SessionRecord EncodeHeader(const SessionState& state);
+// Decodes a header already checked by CheckSessionHeader.
+void DecodeHeader(std::span<const std::uint8_t> header, SessionState& state);
+SessionRecord EncodeTail(const SessionState& state);
+void DecodeTail(std::span<const std::uint8_t> tail, SessionState& state);
+// Enters a traveller into the non-standard list: the slot that holds it, or
+// the first free one of slots 1..12, or else slot 13.
+void EnterNonStandard(SessionState& state, int traveller);
+
+// Why a header or a file of the given size cannot be a session file; empty
+// when it can. The texts are CP866, ready for the message window.
+std::string CheckSessionHeader(std::span<const std::uint8_t> header);
+std::string CheckSessionSize(std::span<const std::uint8_t> header, std::uintmax_t file_bytes);
+
+// Defaults of a record when a session is created or a record reset.
+void GiveDefaults(TravellerRecord& record, ScoringMethod method, int records_per_traveller);
+
+// The whole content of a freshly created session file; fills the traveller
+// buffer and clears the adjusted counts on the way.
+std::vector<std::uint8_t> ComposeSessionFile(SessionState& state);
+
+// --- The file --------------------------------------------------------------
+enum class SessionFileStatus { kReady, kEmpty, kDamaged };
+struct SessionFileCheck {
+  SessionFileStatus status = SessionFileStatus::kReady;
+  std::string message;  // CP866, for kEmpty and kDamaged
+};
+
+// Reads record 0 into the state after checking it and the file size against
+// each other; a file that is empty or damaged leaves the state alone, and the
+// caller must then neither read nor write it.
+SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state);
+void WriteHeader(archive::TypedFile& file, const SessionState& state);
+void ReadTail(const archive::TypedFile& file, SessionState& state);
+// Also enters the current traveller (when there is one) into the list.
+void WriteTail(archive::TypedFile& file, SessionState& state);
+
+enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
+// Reads traveller t into the buffer. During a recount under the other method
+// the codes are converted; an adjusted matchpoint code with no IMP
+// counterpart gives kUnconvertible.
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t);
+void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
+// Reads traveller t and counts its records with an ordinary score.
+void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);
+
+// Writes the file anew from the state and its movement table. An open
+// TypedFile on the same path must be opened again afterwards.
+void CreateSessionFile(const std::filesystem::path& path, SessionState& state);
+
+}  // namespace scorer
