@@ -1,0 +1,228 @@
+#include "common/archive/pair_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "common/archive/cp866.h"
+#include "common/archive/errors.h"
+#include "common/archive/fields.h"
+#include "common/archive/file_names.h"
+#include "common/archive/pair_archive_io.h"
+#include "common/archive/player_archive.h"
+#include "common/archive/typed_file.h"
+
+namespace archive {
+namespace {
+
+using namespace archive::literals;
+
+constexpr std::size_t kNumberAt = 44;
+constexpr std::size_t kResultsAt = 67;
+constexpr std::size_t kSessionsAt = 139;
+constexpr std::size_t kRank1At = 140;
+constexpr std::size_t kRank2At = 146;
+constexpr std::size_t kArchive1At = 152;
+constexpr std::size_t kArchive2At = 154;
+
+std::int16_t CongressNumberOf(const PairRecordBytes& raw) { return GetInt16(raw, kNumberAt); }
+
+std::filesystem::path ArchivePath(const std::filesystem::path& dir) { return ResolveFile(dir, kPairArchiveFile); }
+
+TypedFile OpenOrCreateArchive(const std::filesystem::path& dir) {
+  std::filesystem::path path = ArchivePath(dir);
+  if (std::filesystem::exists(path)) return TypedFile::Open(path, kPairRecordSize);
+  return TypedFile::Create(path, kPairRecordSize);
+}
+
+void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> record) {
+  bytes.insert(bytes.end(), record.begin(), record.end());
+}
+
+void WriteWorkCopy(const std::filesystem::path& dir, const std::vector<PairRecordBytes>& records) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(records.size() * kPairRecordSize);
+  for (const PairRecordBytes& record : records) Append(bytes, record);
+  RewriteFile(ResolveFile(dir, kPairWorkCopyFile), bytes);
+}
+
+// Record 0 of an archive being replaced, or a fresh one for a file without it.
+PairRecordBytes HeaderRecordOf(const std::vector<PairRecordBytes>& records) {
+  if (!records.empty()) return records[0];
+  return EncodePairRecord(FreshPairRecord(0));
+}
+
+void TakePlayerRank(PairRecordBytes& raw, std::size_t number_at, std::size_t rank_at,
+                    const PlayerArchiveReader& players) {
+  if (std::optional<PlayerRecord> player = players.Find(GetInt16(raw, number_at))) PutReal(raw, rank_at, player->rank);
+}
+
+}  // namespace
+
+std::string MissingFileMessage(std::string_view name) {
+  return std::string("В каталоге отсутствует файл "_cp) + std::string(name) + " !";
+}
+
+FileCheck CheckFile(const std::filesystem::path& dir, std::string_view name, bool report, bool mandatory) {
+  FileCheck check;
+  check.exists = FindFile(dir, name).has_value();
+  if (check.exists) return check;
+  if (report) {
+    check.message = MissingFileMessage(name);
+    check.stop = mandatory;
+  } else {
+    TypedFile::Create(dir / std::string(name), 1);
+  }
+  return check;
+}
+
+PairFiles OpenPairFiles(const std::filesystem::path& dir) {
+  PairFiles files;
+  files.dir = dir;
+  auto note = [&files](const FileCheck& check) {
+    if (!check.message.empty()) files.messages.push_back(check.message);
+    return check.exists;
+  };
+  if (!note(CheckFile(dir, kCityDirectoryFile, true, true))) {
+    files.stop = true;
+    return files;
+  }
+  if (note(CheckFile(dir, kPlayerArchiveFile, true))) {
+    files.player_archive = true;
+    files.players = PlayerArchiveReader(dir).players();
+    if (note(CheckFile(dir, kPlayerIndexFile, true))) {
+      TypedFile index = TypedFile::OpenReadOnly(ResolveFile(dir, kPlayerIndexFile), kAlphaIndexRecordSize);
+      files.index_entries = index.Count() > 0 ? static_cast<int>(index.Count() - 1) : 0;
+    }
+  }
+  if (!std::filesystem::exists(ArchivePath(dir)) || OpenOrCreateArchive(dir).Count() == 0) {
+    PairRecord header;
+    WritePairRecord(dir, 0, header, true);
+  }
+  files.alpha_index = note(CheckFile(dir, kPairAlphaIndexFile, true));
+  files.cities = LoadCityDirectory(dir);
+  return files;
+}
+
+void WritePairRecord(const std::filesystem::path& dir, int index, PairRecord& buffer, bool fresh) {
+  if (fresh) buffer = FreshPairRecord(static_cast<std::int16_t>(index));
+  buffer.separator = "-";
+  if (fresh && index != 0) return;
+  TypedFile file = OpenOrCreateArchive(dir);
+  if (index < 0 || static_cast<std::size_t>(index) > file.Count())
+    throw std::out_of_range("pair record " + std::to_string(index) + " lies past the end of the archive");
+  file.Write(static_cast<std::size_t>(index), EncodePairRecord(buffer));
+}
+
+void WritePairArchiveHeader(const std::filesystem::path& dir, bool imps, std::string_view title,
+                            CongressPairTable* table) {
+  TypedFile file = OpenOrCreateArchive(dir);
+  PairRecordBytes raw = EncodePairRecord(FreshPairRecord(0));
+  if (file.Count() > 0) file.Read(0, raw);
+  PairArchiveHeader header = DecodePairArchiveHeader(raw);
+  header.imps = imps;
+  header.title = std::string(title.substr(0, kPairTitleLength));
+  header.raw = EncodePairArchiveHeader(header);
+  file.Write(0, header.raw);
+  if (table != nullptr) table->header = header;
+}
+
+std::size_t RebuildParticipants(const std::filesystem::path& dir) {
+  std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
+  std::vector<std::uint8_t> bytes;
+  std::size_t entries = 0;
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    std::int16_t number = CongressNumberOf(records[k]);
+    if (number == 0) continue;
+    Append(bytes, EncodeParticipantEntry({static_cast<std::int16_t>(k), number}));
+    ++entries;
+  }
+  RewriteFile(ResolveFile(dir, kParticipantsFile), bytes);
+  return entries;
+}
+
+int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProgress& progress) {
+  std::filesystem::path work_copy = ResolveFile(dir, kPairWorkCopyFile);
+  std::filesystem::path archive = ArchivePath(dir);
+  // One rename replaces the old archive, so a crash leaves either file whole.
+  if (::rename(work_copy.c_str(), archive.c_str()) != 0) ThrowIoError("rename", work_copy.string());
+  RebuildParticipants(dir);
+  RebuildAlphaIndex(dir, progress);
+  return CountPairsInArchive(dir);
+}
+
+PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table) {
+  std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
+  PlayerArchiveReader players(dir);
+  std::vector<PairRecordBytes> kept{HeaderRecordOf(records)};
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    PairRecordBytes raw = records[k];
+    if (CongressNumberOf(raw) <= 0) continue;
+    TakePlayerRank(raw, kArchive1At, kRank1At, players);
+    TakePlayerRank(raw, kArchive2At, kRank2At, players);
+    kept.push_back(raw);
+  }
+  WriteWorkCopy(dir, kept);
+  ReplaceArchiveByWorkCopy(dir);
+  return LoadPairTable(dir, table);
+}
+
+PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table) {
+  TypedFile file = TypedFile::Open(ArchivePath(dir), kPairRecordSize);
+  PairRecordBytes raw;
+  for (std::size_t k = 1; k < file.Count(); ++k) {
+    file.Read(k, raw);
+    // Results (9 reals), places (9 int16) and the sessions played are
+    // adjacent, and a zero real is six zero bytes.
+    std::fill(raw.begin() + kResultsAt, raw.begin() + kSessionsAt + 1, std::uint8_t{0});
+    file.Write(k, raw);
+  }
+  file.Close();
+  return LoadPairTable(dir, table);
+}
+
+PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTable& table, int pairs) {
+  if (pairs < 1 || pairs > kMaxArchivePairs)
+    throw std::invalid_argument("a new archive holds 1.." + std::to_string(kMaxArchivePairs) + " pairs");
+  PairArchiveHeader header = DecodePairArchiveHeader(EncodePairRecord(FreshPairRecord(0)));
+  std::filesystem::path path = ArchivePath(dir);
+  if (std::filesystem::exists(path)) {
+    TypedFile old = TypedFile::OpenReadOnly(path, kPairRecordSize);
+    if (old.Count() > 0) {
+      PairArchiveHeader previous = DecodePairArchiveHeader(old.Read(0));
+      header.imps = previous.imps;
+      header.title = previous.title;
+    }
+  }
+  std::vector<std::uint8_t> bytes;
+  Append(bytes, EncodePairArchiveHeader(header));
+  for (int k = 1; k <= pairs; ++k) Append(bytes, EncodePairRecord(FreshPairRecord(static_cast<std::int16_t>(k))));
+  RewriteFile(path, bytes);
+  RebuildAlphaIndex(dir);
+  return LoadPairTable(dir, table);
+}
+
+PairTableLoad ReorganisePairArchive(const std::filesystem::path& dir, CongressPairTable& table,
+                                    const ArchiveProgress& progress) {
+  std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
+  std::vector<std::pair<std::int16_t, std::size_t>> order;  // (congress number, record)
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    order.emplace_back(CongressNumberOf(records[k]), k);
+    if (progress.step) progress.step(k, records.size() - 1);
+  }
+  if (progress.sorting) progress.sorting();
+  // The same order as an exchange sort that swaps only strictly greater numbers.
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PairRecordBytes> sorted{HeaderRecordOf(records)};
+  for (const auto& [number, k] : order) sorted.push_back(records[k]);
+  WriteWorkCopy(dir, sorted);
+  ReplaceArchiveByWorkCopy(dir);
+  return LoadPairTable(dir, table);
+}
+
+std::string_view ReorganiseTitle() { return "Реорганизация парного архива. Минуточку..."_cp; }
+std::string_view ReorganiseSorting() { return "   Сортировка. Ждите ..."_cp; }
+
+}  // namespace archive
