@@ -1,0 +1,35 @@
+#pragma once
+// Preparation of a working directory for a new installation of the scorer:
+// the city directory "City.arx" (which nothing else in the scorer creates),
+// the default title "Title.def", the printer destination "Printer.def" and
+// the instructions "readme.028". Files already there are kept, apart from
+// the instructions, which are always brought up to date.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scorer::install {
+
+// The instructions in UTF-8, LF line ends, pages of 16 lines.
+std::string_view InstructionTextUtf8();
+// The same text as the viewer reads it: CP866 with CR LF.
+std::string InstructionFileBytes();
+
+struct City {
+  const char* name;        // UTF-8
+  const char* short_name;  // UTF-8, at most 6 characters
+};
+// Record 0 names the whole country; the cities follow as codes 1, 2, ...
+const std::vector<City>& StandardCities();
+
+struct Options {
+  std::string title_utf8 = "г. Москва";
+  bool demo = false;  // also a congress of one preliminary session and an empty pair archive
+};
+
+// Returns the names of the files written.
+std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& dir, const Options& options);
+
+}  // namespace scorer::install
