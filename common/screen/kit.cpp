@@ -1,0 +1,514 @@
+#include "common/screen/kit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/archive/cp866.h"
+#include "common/archive/errors.h"
+#include "common/archive/rounding.h"
+
+namespace screen {
+
+using namespace archive::literals;
+
+namespace {
+
+FrameChars FrameOf(std::string_view chars) {
+  FrameChars f{};
+  for (std::size_t i = 0; i < f.size(); ++i) f[i] = static_cast<std::uint8_t>(chars[i]);
+  return f;
+}
+
+constexpr std::uint8_t kLightShade = 0xB0;  // ░
+constexpr std::uint8_t kFullBlock = 0xDB;   // █
+
+// Cursor at an absolute place, whatever the window.
+void GotoAbsolute(Screen& s, int column, int row) {
+  s.GotoXY(column - s.window().left + 1, row - s.window().top + 1);
+}
+
+std::uint8_t AttributeOf(const Kit& kit, int background, int foreground) {
+  if (kit.screen.bright_backgrounds()) return static_cast<std::uint8_t>(background * 16 + foreground);
+  std::uint8_t attr = MakeAttr(background % 8, foreground & 15);
+  if (foreground >= 16) attr |= 0x80;
+  return attr;
+}
+
+bool IsBarEndKey(Key k) {
+  if (k.extended) {
+    return k == keys::Left || k == keys::Right || k == keys::Ins || (k.code >= 59 && k.code <= 68) ||
+           (k.code >= 94 && k.code <= 103);
+  }
+  return k == keys::Enter || k == keys::Esc || k == keys::CtrlC;
+}
+
+void BarLoop(Kit& kit) {
+  SetCursor(kit, CursorShape::kHidden);
+  const int height = kit.window.height;
+  for (;;) {
+    Key k = ReadKey(kit);
+    if (k == keys::Up) {
+      kit.ChosenRow = MoveBar(kit, -1);
+    } else if (k == keys::Down) {
+      kit.ChosenRow = MoveBar(kit, +1);
+    } else if (k == keys::Home) {
+      kit.ChosenRow = MoveBar(kit, +height);
+    } else if (k == keys::End) {
+      kit.ChosenRow = MoveBar(kit, -height);
+    } else if (k == keys::PgDn || k == keys::PgUp || k == keys::CtrlPgUp || k == keys::CtrlPgDn) {
+      if (k == keys::PgDn) kit.CurrentPage = std::min(kit.CurrentPage + 1, kit.PageCount);
+      if (k == keys::PgUp) kit.CurrentPage = std::max(kit.CurrentPage - 1, 1);
+      if (k == keys::CtrlPgUp) kit.CurrentPage = 1;
+      if (k == keys::CtrlPgDn) kit.CurrentPage = kit.PageCount;
+      if (kit.PageCount > 1) {
+        if (!kit.window.list_window) {
+          kit.last_key = k;
+          break;
+        }
+        DrawListPage(kit, (kit.CurrentPage - 1) * height + 1);
+        PlaceBar(kit, kit.window.highlight, 1);
+      }
+      continue;
+    } else if (IsBarEndKey(k)) {
+      kit.last_key = k;
+      break;
+    }
+  }
+  kit.LastKey = kit.last_key.code;
+  kit.ChosenRow = kit.screen.WhereY();
+  SetCursor(kit, CursorShape::kNormal);
+}
+
+}  // namespace
+
+const std::array<FrameChars, 7> kFrameStyles = {
+    FrameOf("           "),          FrameOf("┌└┐┘─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╦╩╬╠╣"_cp),
+    FrameOf("├└┤┘─│┬┴┼├┤"_cp), FrameOf("┬┴┐┤─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╤╧╪╟╢"_cp),
+    FrameOf("╔╚╗╝═║╦╬╬╠╣"_cp)};
+
+std::string& LineTable::operator[](int line) {
+  if (line < 1) line = 1;
+  if (line > static_cast<int>(lines_.size())) lines_.resize(static_cast<std::size_t>(line));
+  return lines_[static_cast<std::size_t>(line - 1)];
+}
+
+const std::string& LineTable::Get(int line) const {
+  static const std::string kEmpty;
+  if (line < 1 || line > static_cast<int>(lines_.size())) return kEmpty;
+  return lines_[static_cast<std::size_t>(line - 1)];
+}
+
+Kit::Kit(Backend& b, Speaker& s, Mode mode) : screen(mode), backend(b), speaker(s) {}
+
+void InitScreens(Kit& kit) {
+  for (ScreenSlot& slot : kit.slots) slot = ScreenSlot{};
+  kit.frame_styles = kFrameStyles;
+  kit.screen.SetMode(Mode::k80x25);
+  kit.screen.SetBrightBackgrounds(false);
+  kit.window = WindowState{};
+  kit.ChosenRow = 1;
+  kit.CurrentPage = 1;
+  kit.PageCount = 1;
+  OpenWindow(kit, 1, 1, 80, 25, 0, 15, false, false, false, 0, 15, 0);
+  kit.window.highlight = 79;
+  SetCursor(kit, CursorShape::kNormal);
+}
+
+void SetMode(Kit& kit, Mode mode) {
+  kit.screen.SetMode(mode);
+  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), kit.window.background,
+             kit.window.foreground, false, false, false, 0, kit.window.frame_colour, 0);
+}
+
+void SetCursor(Kit& kit, CursorShape shape) { kit.screen.SetCursorShape(shape); }
+
+void SetColours(Kit& kit, int background, int foreground) {
+  kit.window.background = background;
+  kit.window.foreground = foreground;
+  kit.window.normal_attr = AttributeOf(kit, background, foreground);
+  kit.screen.SetTextAttr(kit.window.normal_attr);
+}
+
+void SetBrightBackgrounds(Kit& kit, bool on) {
+  kit.screen.SetBrightBackgrounds(on);
+  if (!on) kit.screen.SetTextAttr(15);
+}
+
+void DrawFrame(Kit& kit, int left, int top, int right, int bottom, int frameStyle) {
+  const FrameChars& c = kit.frame_styles[static_cast<std::size_t>(std::clamp(frameStyle, 0, 6))];
+  const std::uint8_t attr = kit.screen.text_attr();
+  Screen& s = kit.screen;
+  // Cells are stored directly, never written at the cursor, so a corner in
+  // the last cell of the screen cannot scroll it.
+  s.Put(left, top, {c[0], attr});
+  for (int x = left + 1; x < right; ++x) s.Put(x, top, {c[4], attr});
+  s.Put(right, top, {c[2], attr});
+  for (int y = top + 1; y < bottom; ++y) {
+    s.Put(left, y, {c[5], attr});
+    s.Put(right, y, {c[5], attr});
+  }
+  s.Put(left, bottom, {c[1], attr});
+  for (int x = left + 1; x < right; ++x) s.Put(x, bottom, {c[4], attr});
+  s.Put(right, bottom, {c[3], attr});
+}
+
+void OpenWindow(Kit& kit, int left, int top, int right, int bottom, int background, int foreground,
+                bool framed, bool listWindow, bool shadowed, int frameStyle, int frameColour,
+                int shadowColour) {
+  WindowState& w = kit.window;
+  Screen& s = kit.screen;
+  w.columns = s.columns();
+  w.rows = s.rows();
+  s.SetWholeScreenWindow();
+  w.list_window = listWindow;
+  w.frame_colour = frameColour;
+  w.shadow_colour = shadowColour;
+  w.framed = framed;
+  w.shadowed = shadowed;
+  if (shadowed) {
+    std::uint8_t attr = AttributeOf(kit, shadowColour, w.foreground);
+    s.Fill(Rect{left + 2, top + 1, std::min(right + 2, w.columns), std::min(bottom + 1, w.rows)},
+           Cell{' ', attr});
+  }
+  if (framed) {
+    SetColours(kit, background, frameColour);
+    DrawFrame(kit, left, top, right, bottom, frameStyle);
+  }
+  w.frame_style = frameStyle;
+  SetColours(kit, background, foreground);
+  const int f = framed ? 1 : 0;
+  w.left = left + f;
+  w.top = top + f;
+  w.right = right - f;
+  w.bottom = bottom - f;
+  w.width = right - left + 1 - 2 * f;
+  w.height = bottom - top + 1 - 2 * f;
+  s.SetWindow(w.left, w.top, w.right, w.bottom);
+  s.ClearWindow();
+  if (listWindow) DrawListPage(kit, 1);
+}
+
+void ClearScreen(Kit& kit, int background) {
+  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), background, 15, false, false, false,
+             0, kit.window.frame_colour, kit.window.shadow_colour);
+}
+
+void ClearScreenWith(Kit& kit, int background, int foreground) {
+  ClearScreen(kit, background);
+  SetColours(kit, background, foreground);
+}
+
+void SaveScreen(Kit& kit, int n) {
+  if (n < 0 || n >= kSlotCount) return;
+  auto cells = kit.screen.cells();
+  const std::size_t half = kit.slots[0].cells.size();
+  std::copy_n(cells.begin(), std::min(half, cells.size()), kit.slots[n].cells.begin());
+  if (cells.size() > half && n + 1 < kSlotCount)
+    std::copy_n(cells.begin() + half, std::min(half, cells.size() - half), kit.slots[n + 1].cells.begin());
+}
+
+void RestoreScreen(Kit& kit, int n) {
+  if (n < 0 || n >= kSlotCount) return;
+  auto cells = kit.screen.cells();
+  const std::size_t half = kit.slots[0].cells.size();
+  std::copy_n(kit.slots[n].cells.begin(), std::min(half, cells.size()), cells.begin());
+  if (cells.size() > half && n + 1 < kSlotCount)
+    std::copy_n(kit.slots[n + 1].cells.begin(), std::min(half, cells.size() - half), cells.begin() + half);
+}
+
+void SaveWindowState(Kit& kit, int n) {
+  if (n < 0 || n >= kSlotCount) return;
+  const WindowState& w = kit.window;
+  SavedWindow& r = kit.slots[n].window;
+  kit.slots[n].saved = true;
+  const int f = w.framed ? 1 : 0;
+  r.left = static_cast<std::uint8_t>(w.left - f);
+  r.top = static_cast<std::uint8_t>(w.top - f);
+  r.right = static_cast<std::uint8_t>(w.right + f);
+  r.bottom = static_cast<std::uint8_t>(w.bottom + f);
+  r.foreground = w.foreground;
+  r.background = w.background;
+  r.frame_colour = w.frame_colour;
+  r.shadow_colour = w.shadow_colour;
+  r.frame_style = static_cast<std::uint8_t>(w.frame_style);
+  r.cursor_column = static_cast<std::uint8_t>(kit.screen.WhereX());
+  r.cursor_row = static_cast<std::uint8_t>(kit.screen.WhereY());
+  r.width = static_cast<std::uint8_t>(w.width);
+  r.height = r.height_copy = static_cast<std::uint8_t>(w.height);
+  r.shadowed = w.shadowed;
+  r.framed = w.framed;
+  r.list_window = w.list_window;
+}
+
+void RestoreWindowState(Kit& kit, int n) {
+  if (n < 0 || n >= kSlotCount || !kit.slots[n].saved) return;
+  const SavedWindow& r = kit.slots[n].window;
+  OpenWindow(kit, r.left, r.top, r.right, r.bottom, r.background, r.foreground, r.framed, r.list_window,
+             r.shadowed, r.frame_style, r.frame_colour, r.shadow_colour);
+  kit.screen.GotoXY(r.cursor_column, r.cursor_row);
+}
+
+void PushScreen(Kit& kit, int n) {
+  SaveScreen(kit, n);
+  SaveWindowState(kit, n);
+}
+
+void PopScreen(Kit& kit, int n) {
+  RestoreWindowState(kit, n);
+  RestoreScreen(kit, n);
+}
+
+void SaveRow(Kit& kit, int row) {
+  const WindowState& w = kit.window;
+  kit.row_buffer.clear();
+  for (int c = 0; c < w.width; ++c) kit.row_buffer.push_back(kit.screen.At(w.left + c, w.top + row - 1));
+}
+
+void RestoreRow(Kit& kit, int row) {
+  const WindowState& w = kit.window;
+  for (std::size_t c = 0; c < kit.row_buffer.size(); ++c)
+    kit.screen.Put(w.left + static_cast<int>(c), w.top + row - 1, kit.row_buffer[c]);
+}
+
+void PaintBar(Kit& kit, int width, std::uint8_t attribute) {
+  kit.screen.ChangeAttribute(kit.screen.window().left, kit.screen.CursorRow(), width, attribute);
+}
+
+void DrawListPage(Kit& kit, int firstLine) {
+  WindowState& w = kit.window;
+  SetColours(kit, w.background, w.foreground);
+  for (int i = 0; i < w.height; ++i) {
+    const int row = w.top + i;
+    kit.screen.Fill(Rect{w.left, row, w.right, row}, Cell{' ', w.normal_attr});
+    std::string_view line = kit.MenuLines.Get(firstLine + i);
+    kit.screen.FastWrite(w.left, row, line.substr(0, static_cast<std::size_t>(std::max(w.width, 0))),
+                         w.normal_attr);
+  }
+}
+
+void PlaceBar(Kit& kit, std::uint8_t highlight, int row) {
+  kit.screen.GotoXY(1, row);
+  kit.ChosenRow = kit.screen.WhereY();
+  kit.window.highlight = highlight;
+  PaintBar(kit, kit.window.width, highlight);
+}
+
+int MoveBar(Kit& kit, int delta) {
+  PaintBar(kit, kit.window.width, kit.window.normal_attr);
+  int row = kit.screen.WhereY() + delta;
+  if (row > kit.window.height) row = 1;
+  if (row < 1) row = kit.window.height;
+  kit.screen.GotoXY(kit.screen.WhereX(), row);
+  PaintBar(kit, kit.window.width, kit.window.highlight);
+  if (kit.SoundOn) {
+    if (delta == 1) {
+      FallingSweep(kit.speaker);
+    } else {
+      RisingSweep(kit.speaker);
+    }
+  }
+  return row;
+}
+
+void BarMenu(Kit& kit, std::uint8_t highlight) { BarMenuAt(kit, highlight, 1); }
+
+void BarMenuAt(Kit& kit, std::uint8_t highlight, int row) {
+  PlaceBar(kit, highlight, row);
+  BarLoop(kit);
+}
+
+void TypeText(Kit& kit, int column, int row, std::string_view text, int lineWidth, bool click,
+              int delayMs) {
+  GotoAbsolute(kit.screen, column, row);
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    kit.screen.Write(static_cast<std::uint8_t>(text[i]));
+    if (lineWidth > 0 && (i + 1) % static_cast<std::size_t>(lineWidth) == 0) {
+      ++lines;
+      GotoAbsolute(kit.screen, column, row + lines);
+    }
+    if (text[i] != ' ' && delayMs > 0) Delay(kit, delayMs);
+    if (click) Click(kit.speaker);
+  }
+  SetCursor(kit, CursorShape::kHidden);
+}
+
+void WriteCentred(Kit& kit, int row, std::string_view text, std::uint8_t attr) {
+  const int column = (kit.screen.columns() - static_cast<int>(text.size())) / 2 + 1;
+  kit.screen.FastWrite(std::max(column, 1), row, text, attr);
+}
+
+void MessageBox(Kit& kit, int row, std::string_view text, int delayMs) {
+  PushScreen(kit, 0);
+  const int columns = kit.screen.columns();
+  const int length = static_cast<int>(text.size());
+  const int extra = length / (columns - 5);
+  int left = 1, right = columns, lineWidth = columns - 4;
+  if (extra == 0) {
+    left = (columns - length) / 2;
+    right = left + length + 3;
+    lineWidth = length;
+  }
+  SetBrightBackgrounds(kit, true);
+  OpenWindow(kit, left, row, right, row + extra + 3, 4, 14, true, false, false, 2, 14, 0);
+  TypeText(kit, left + 2, row + 1, text, lineWidth, kit.SoundOn, delayMs);
+  // A prompt wider than a short message's window stays centred on it.
+  const std::string_view prompt = "Нажмите любую клавишу..."_cp;
+  const int centre = (left + right) / 2;
+  const int promptColumn = std::max(1, centre - static_cast<int>(prompt.size()) / 2 + 1);
+  kit.screen.FastWrite(promptColumn, kit.window.top + extra + 1, prompt, 78);
+  while (!KeyWaiting(kit)) {
+    if (kit.SoundOn) DoubleChirp(kit.speaker, 5);
+    Delay(kit, 10);
+  }
+  PopScreen(kit, 0);
+}
+
+bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer) {
+  Screen& s = kit.screen;
+  s.Write(prompt);
+  s.Write("(Y/N) ? ");
+  const int x = s.WhereX(), y = s.WhereY();
+  s.Write(static_cast<std::uint8_t>(defaultAnswer));
+  SetCursor(kit, CursorShape::kHidden);
+  std::uint8_t answer = 0;
+  for (;;) {
+    s.GotoXY(x, y);
+    Key k = ReadKey(kit);
+    std::uint8_t c = k.extended ? 0 : k.code;
+    if (k == keys::Enter) c = static_cast<std::uint8_t>(defaultAnswer);
+    if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 32);
+    if (c == 0x92 || c == 0xE2) c = 'N';  // Т т
+    if (c == 0x8D || c == 0xAD) c = 'Y';  // Н н
+    if (c >= 'A' && c <= 'Z') {
+      s.GotoXY(x, y);
+      s.Write(c);
+    }
+    answer = c;
+    if (defaultAnswer == 'Y' || c == 'Y' || c == 'N' || c == 27) break;
+  }
+  SetCursor(kit, CursorShape::kNormal);
+  return answer == 'Y';
+}
+
+void PressAnyKey(Kit& kit, std::uint8_t& key) {
+  kit.screen.Write("Нажмите любую клавишу..."_cp);
+  key = ReadKeyCode(kit);
+}
+
+std::uint8_t PressAnyKey(Kit& kit) {
+  std::uint8_t key = 0;
+  PressAnyKey(kit, key);
+  return key;
+}
+
+bool KeyWaiting(Kit& kit) {
+  kit.Flush();
+  std::optional<Key> k = kit.backend.PollKey();
+  if (!k) {
+    kit.LastKey = 0;
+    return false;
+  }
+  kit.last_key = *k;
+  kit.LastKey = k->code;
+  return true;
+}
+
+std::uint8_t PollEscOrFunctionKey(Kit& kit) {
+  kit.Flush();
+  for (;;) {
+    std::optional<Key> k = kit.backend.PollKey();
+    if (!k) return 0;
+    if (*k == keys::Esc) return 27;
+    if (k->extended) return k->code;
+  }
+}
+
+Key ReadKey(Kit& kit) {
+  kit.Flush();
+  return kit.backend.WaitKey();
+}
+
+std::uint8_t ReadKeyCode(Kit& kit) { return ReadKey(kit).code; }
+
+void Delay(Kit& kit, int milliseconds) {
+  kit.Flush();
+  kit.backend.Sleep(milliseconds);
+}
+
+void ProgressTitle(Kit& kit, int row, std::string_view title) {
+  SetColours(kit, 0, kit.window.foreground);
+  const Rect& w = kit.screen.window();
+  kit.screen.FastWrite(w.left, w.top + row - 1, title, kit.window.normal_attr);
+  kit.screen.FastWrite(w.left, w.top + row, std::string(50, static_cast<char>(kLightShade)),
+                       kit.window.normal_attr);
+  SetColours(kit, 0, 4);
+  SetCursor(kit, CursorShape::kHidden);
+}
+
+void ProgressStep(Kit& kit, int row, long done, long total) {
+  // A total of 0 counts as finished rather than dividing by zero.
+  const double ratio = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+  const long p = static_cast<long>(archive::RoundHalfEven(100.0 * ratio));
+  const Rect& w = kit.screen.window();
+  const int y = w.top + row;
+  if (p % 2 == 0 && p > 1) {
+    const long blocks = std::min(p / 2, 50L);
+    kit.screen.FastWrite(w.left, y, std::string(static_cast<std::size_t>(blocks), static_cast<char>(kFullBlock)),
+                         kit.screen.text_attr());
+  }
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%3ld%%", p);
+  kit.screen.FastWrite(w.left + 51, y, percent, kit.screen.text_attr());
+}
+
+void DrawGrid(Kit& kit, int column, int row, int columnCount, int rowCount,
+              std::span<const std::uint8_t> columnWidths, std::span<const std::uint8_t> rowHeights,
+              int gridStyle) {
+  columnCount = std::clamp(columnCount, 0, static_cast<int>(columnWidths.size()));
+  rowCount = std::clamp(rowCount, 0, static_cast<int>(rowHeights.size()));
+  if (columnCount == 0 || rowCount == 0) return;
+  const FrameChars& c = kit.frame_styles[gridStyle == 0 ? 1 : gridStyle == 1 ? 2 : 5];
+  const bool singleInside = gridStyle >= 2;
+  const std::uint8_t innerVertical = singleInside ? 0xB3 : c[5];
+  const std::uint8_t attr = kit.screen.text_attr();
+  const Rect& w = kit.screen.window();
+  int y = w.top + row - 1;
+  auto line = [&](std::uint8_t first, std::uint8_t fill, std::uint8_t between, std::uint8_t last) {
+    std::string text(1, static_cast<char>(first));
+    for (int k = 0; k < columnCount; ++k) {
+      text.append(columnWidths[static_cast<std::size_t>(k)], static_cast<char>(fill));
+      text += static_cast<char>(k + 1 < columnCount ? between : last);
+    }
+    kit.screen.FastWrite(w.left + column - 1, y++, text, attr);
+  };
+  line(c[0], c[4], c[6], c[2]);
+  for (int r = 0; r < rowCount; ++r) {
+    for (int h = 0; h < rowHeights[static_cast<std::size_t>(r)]; ++h) line(c[5], ' ', innerVertical, c[5]);
+    if (r + 1 == rowCount) break;
+    if (gridStyle == 3 && r == 0) {
+      line(0xCC, 0xCD, 0xD8, 0xB9);  // ╠ ═ ╪ ╣ under the heading row
+    } else if (singleInside) {
+      line(c[9], 0xC4, 0xC5, c[10]);
+    } else {
+      line(c[9], c[4], c[8], c[10]);
+    }
+  }
+  line(c[1], c[4], c[7], c[3]);
+}
+
+double Log10(double x) {
+  if (!(x > 0)) throw archive::RunTimeError(207, "Invalid floating point operation: logarithm of " + std::to_string(x));
+  return std::log(x) * 0.4342944819;
+}
+
+double Log10Int(long n) { return Log10(static_cast<double>(n)); }
+
+double Power(double x, double y) {
+  if (x == 0 && y > 0) return 0;
+  if (!(x > 0)) throw archive::RunTimeError(207, "Invalid floating point operation: power of " + std::to_string(x));
+  return std::exp(y * std::log(x));
+}
+
+}  // namespace screen
