@@ -1,0 +1,91 @@
+#include "scorer/scoring/imps.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+
+#include "common/archive/rounding.h"
+
+namespace scorer {
+namespace {
+
+// Highest rounded difference of each IMP value 0 .. 23; above the last, 24.
+constexpr std::array<int, 24> kImpUpperBounds = {14,  44,  84,   124,  164,  214,  264,  314,
+                                                 364, 424, 494,  594,  744,  894,  1094, 1294,
+                                                 1494, 1744, 1994, 2244, 2494, 2994, 3494, 3994};
+
+constexpr int kOrdinaryLimit = 9000;  // a score beyond it in absolute value is an adjusted code
+
+bool IsAdjustedScore(int code) { return std::abs(code) > kOrdinaryLimit; }
+
+void ScoreAdjusted(TravellerRecord& record) {
+  auto [ns, ew] = AdjustedImps(record.code);
+  record.excluded = 1;
+  record.SetImps(kAdjustedDatum, static_cast<std::int16_t>(ns), static_cast<std::int16_t>(ew));
+}
+
+}  // namespace
+
+int ImpScale(long double difference) {
+  const std::int64_t points = archive::RoundHalfEven(difference < 0 ? -difference : difference);
+  auto bound = std::lower_bound(kImpUpperBounds.begin(), kImpUpperBounds.end(), points);
+  const int imps = static_cast<int>(bound - kImpUpperBounds.begin());
+  return difference > 0 ? imps : -imps;
+}
+
+std::pair<int, int> AdjustedImps(int code) {
+  const int magnitude = std::abs(code);
+  return {SignedImpValue((magnitude / 100) % 100), SignedImpValue(magnitude % 100)};
+}
+
+long double CapRoundSum(long double sum, int cap) { return sum > cap ? cap : sum; }
+
+// The average of record j is the mean of the sorted scores at positions
+// t + d + 1 ... t + d + (R - c), counted from the highest, where d adjusted
+// codes stand first. Scores are whole numbers, so a sum over prefix sums of
+// the sorted list is exactly the sum of the window whatever the order; with
+// the own score discarded the window is read from the list without one
+// occurrence of it.
+bool ScoreTravellerIMP(std::span<TravellerRecord> records, const ImpOptions& options) {
+  const int r = static_cast<int>(records.size());
+  int adjusted = 0;
+  for (const TravellerRecord& record : records) adjusted += IsAdjustedScore(record.code) ? 1 : 0;
+  const int left_out = (options.discard_own ? 1 : 0) + 2 * options.trimmed + adjusted;
+  if (left_out >= r || options.trimmed < 0) return false;
+
+  std::array<int, kMaxRecordsPerTraveller> sorted{};
+  for (int i = 0; i < r; ++i) sorted[i] = records[i].code;
+  std::sort(sorted.begin(), sorted.begin() + r, std::greater<>());
+  std::array<long long, kMaxRecordsPerTraveller + 1> prefix{};
+  for (int i = 0; i < r; ++i) prefix[i + 1] = prefix[i] + sorted[i];
+  auto sum = [&](int from, int to) { return to > from ? prefix[to] - prefix[from] : 0; };
+
+  const int first = options.trimmed + adjusted;  // 0-based start of the window
+  const int count = r - left_out;
+  const int last = first + count;  // one past the end
+  for (TravellerRecord& record : records) {
+    if (IsAdjustedScore(record.code)) {
+      ScoreAdjusted(record);
+      continue;
+    }
+    long long window;
+    if (!options.discard_own) {
+      window = sum(first, last);
+    } else {
+      // Index of the own score in the sorted list; the window positions at or
+      // after it read one place further on.
+      const int own = static_cast<int>(
+          std::lower_bound(sorted.begin(), sorted.begin() + r, static_cast<int>(record.code), std::greater<>()) -
+          sorted.begin());
+      window = sum(first, std::min(last, own)) + sum(std::max(first, own) + 1, last + 1);
+    }
+    const long double average = static_cast<long double>(window) / count;
+    const int ns_imps = ImpScale(record.code - average);
+    record.SetImps(static_cast<std::int16_t>(archive::RoundHalfEven(average)), static_cast<std::int16_t>(ns_imps),
+                   static_cast<std::int16_t>(-ns_imps));
+  }
+  return true;
+}
+
+}  // namespace scorer
