@@ -5,6 +5,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
+#include "common/archive/pair_files.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
 
@@ -116,15 +117,23 @@ void WriteSessionWeight(const std::filesystem::path& dir, int session, long doub
   archive::RewriteFile(archive::ResolveFile(dir, WeightFileName(session)), bytes);
 }
 
-void PutCongressHeader(std::span<std::uint8_t> header, bool imps, std::string_view title) {
-  header[0] = imps ? 0xFF : 0;
-  archive::PutString(header, 1, kHeaderTitleLength, title);
+SessionSelection::SessionSelection() : name(" Сессия не определена"_cp) {}
+
+bool PickSession(SessionSelection& selection, const std::vector<std::string>& rows, int session) {
+  if (session < 1 || session > static_cast<int>(rows.size())) return false;
+  bool changed = selection.selected != session;
+  selection.selected = static_cast<std::int16_t>(session);
+  selection.last = selection.selected;
+  selection.name = SessionDisplayName(rows[static_cast<std::size_t>(session - 1)]);
+  selection.number_text = SessionNumberText(session);
+  return changed;
 }
 
-bool HeaderSaysImps(std::span<const std::uint8_t> header) { return header[0] == 0xFF; }
-
-std::string HeaderTitle(std::span<const std::uint8_t> header) {
-  return archive::GetString(header, 1, kHeaderTitleLength);
+void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps,
+                              std::string_view title, archive::CongressPairTable& table) {
+  archive::WritePairArchiveHeader(dir, imps, title, &table);
+  setup.matchpoints = !imps;
+  setup.session_list = BuildSessionList(setup.counts);
 }
 
 }  // namespace scorer

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/pair_table.h"
+
 namespace scorer {
 
 inline constexpr int kMaxSessionsOfKind = 8;
@@ -68,11 +70,31 @@ void WriteSessionWeight(const std::filesystem::path& dir, int session, long doub
 
 inline constexpr long double kMaxSessionWeight = 99;
 
-// The header record of the congress pair file carries the scoring method in
-// byte 0 (255 = IMPs, 0 = matchpoints) and the title as a string of 35 at 1.
-inline constexpr std::size_t kHeaderTitleLength = 35;
-void PutCongressHeader(std::span<std::uint8_t> header, bool imps, std::string_view title);
-bool HeaderSaysImps(std::span<const std::uint8_t> header);
-std::string HeaderTitle(std::span<const std::uint8_t> header);
+// The session being processed.
+struct SessionSelection {
+  std::int16_t selected = 0;  // 0 = none chosen
+  std::int16_t last = 0;      // the pick list opens on it
+  std::string name;           // CP866, shown in the status line
+  std::string number_text;    // extension of the session's files
+  SessionSelection();
+};
+
+// Makes session (1-based row of rows) the selected and the last session.
+// True when it differs from the session selected before.
+bool PickSession(SessionSelection& selection, const std::vector<std::string>& rows, int session);
+
+// Congress parameters as they stand in the program.
+struct CongressSetup {
+  CongressCounts counts;
+  bool matchpoints = true;
+  std::vector<std::string> session_list;
+};
+
+// The tail of the congress parameters, after reading "Congress.inf" and
+// after the dialog: record 0 of the pair archive gets the method (255 for
+// IMPs, 0 for matchpoints) and the title cut to 35, the program's method
+// follows the method, and the session list is built anew.
+void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps,
+                              std::string_view title, archive::CongressPairTable& table);
 
 }  // namespace scorer

@@ -100,22 +100,53 @@ TEST(SessionWeight, DamagedFileReadsAsNoWeight) {
   EXPECT_FALSE(ReadSessionWeight(dir.path(), 3));
 }
 
-TEST(CongressHeader, MethodByteAndTitle) {
-  std::array<std::uint8_t, 161> header{};
-  header.fill(0x55);
-  PutCongressHeader(header, true, ToCp866("Кубок города"));
+TEST(SessionSelection, PickedRowBecomesTheSelectedSession) {
+  auto rows = BuildSessionList({2, 1, 1});
+  SessionSelection s;
+  EXPECT_EQ(s.name, ToCp866(" Сессия не определена"));
+  EXPECT_TRUE(PickSession(s, rows, 3));
+  EXPECT_EQ(s.selected, 3);
+  EXPECT_EQ(s.last, 3);
+  EXPECT_EQ(s.name, ToCp866("  Финальная cессия 1"));
+  EXPECT_EQ(s.number_text, "003");
+  EXPECT_FALSE(PickSession(s, rows, 3));
+  EXPECT_FALSE(PickSession(s, rows, 5));
+  EXPECT_EQ(s.selected, 3);
+}
+
+class CongressTail : public ::testing::Test {
+ protected:
+  archive::TempDir dir;
+  archive::CongressPairTable table;
+  CongressSetup setup;
+  Bytes Header() {
+    auto bytes = archive::ReadWholeFile(dir / "congrp.arx");
+    return Bytes(bytes.begin(), bytes.begin() + 161);
+  }
+};
+
+TEST_F(CongressTail, MethodTwoWrites255AndTheTitle) {
+  setup.counts = {2, 1, 1};
+  FinishCongressParameters(dir.path(), setup, true, ToCp866("Кубок"), table);
+  Bytes header = Header();
   EXPECT_EQ(header[0], 0xFF);
-  EXPECT_EQ(header[1], 12);
-  EXPECT_TRUE(HeaderSaysImps(header));
-  EXPECT_EQ(HeaderTitle(header), ToCp866("Кубок города"));
-  EXPECT_EQ(header[36], 0);
-  EXPECT_EQ(header[37], 0x55);  // the rest of the record is left alone
-  PutCongressHeader(header, false, std::string(50, 'x'));
+  EXPECT_EQ(header[1], 5);
+  EXPECT_EQ(std::string(header.begin() + 2, header.begin() + 7), ToCp866("Кубок"));
+  EXPECT_FALSE(setup.matchpoints);
+  EXPECT_TRUE(table.imps());
+  EXPECT_EQ(setup.session_list.size(), 4u);
+}
+
+TEST_F(CongressTail, MatchpointsWriteZeroAndTheTitleIsCutTo35) {
+  FinishCongressParameters(dir.path(), setup, true, "x", table);
+  FinishCongressParameters(dir.path(), setup, false, std::string(50, 'T'), table);
+  Bytes header = Header();
   EXPECT_EQ(header[0], 0);
   EXPECT_EQ(header[1], 35);
-  EXPECT_FALSE(HeaderSaysImps(header));
-  header[0] = 7;
-  EXPECT_FALSE(HeaderSaysImps(header));
+  EXPECT_EQ(header[36], 'T');
+  EXPECT_TRUE(setup.matchpoints);
+  EXPECT_TRUE(setup.session_list.empty());
+  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), 161u);
 }
 
 }  // namespace
