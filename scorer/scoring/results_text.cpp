@@ -1,0 +1,176 @@
+#include "scorer/scoring/results_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/text_file.h"
+#include "scorer/entry/notation.h"
+#include "scorer/scoring/imps.h"
+
+namespace scorer {
+namespace {
+
+using archive::literals::operator""_cp;
+
+constexpr std::size_t kScreenWidth = 80;
+constexpr std::size_t kNameWidth = 30;
+constexpr std::size_t kOpponentNameWidth = 16;
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+PairLabel LabelOf(PairLabels labels, int pair) {
+  if (pair >= 0 && static_cast<std::size_t>(pair) < labels.size()) return labels[static_cast<std::size_t>(pair)];
+  return {pair, {}};
+}
+
+// The round of record `index` of a traveller: its place within its section.
+int RoundOfRecord(const std::vector<int>& section_records, int index) {
+  for (int records : section_records) {
+    if (records <= 0) continue;
+    if (index < records) return index + 1;
+    index -= records;
+  }
+  return index + 1;
+}
+
+struct HistoryLine {
+  int traveller = 0;
+  int round = 0;
+  int opponent = 0;
+  int code = 0;
+  long double points = 0;  // matchpoints or IMPs of the pair
+};
+
+std::vector<HistoryLine> BoardsOfPair(const SessionTravellers& session, const PairHistoryFigures& f, int pair) {
+  std::vector<HistoryLine> lines;
+  for (int t = 1; t <= session.travellers; ++t) {
+    std::span<const TravellerRecord> records = session.Traveller(t);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const TravellerRecord& r = records[i];
+      const bool ns = r.ns == pair, ew = r.ew == pair;
+      if (!ns && !ew) continue;
+      HistoryLine line{t, RoundOfRecord(f.section_records, static_cast<int>(i)), ns ? r.ew : r.ns, r.code, 0};
+      if (f.method == ScoringMethod::kImps) line.points = ns ? r.NsImps() : r.EwImps();
+      else line.points = ns ? r.NsResult() : r.EwResult();
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+long double Percent(long double points, long double boards, int top) {
+  return boards > 0 && top > 0 ? 100 * points / (boards * top) : 0;
+}
+
+std::string OpponentColumns(const HistoryLine& line, PairLabels labels) {
+  PairLabel opponent = LabelOf(labels, line.opponent);
+  std::string name = line.opponent > 0 ? opponent.name : std::string();
+  return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) +
+         Padded(name, kOpponentNameWidth) + " ";
+}
+
+}  // namespace
+
+std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairResults& results, PairLabels labels) {
+  std::vector<std::string> lines{std::string("   Итоги турнира без штрафов"_cp)};
+  int place = 0;
+  for (int pair : results.order) {
+    if (place == kResultsFileLines) break;
+    if (pair < 1 || pair > kMaxPairs || totals.boards[pair] < 1) continue;
+    PairLabel label = LabelOf(labels, pair);
+    ++place;
+    lines.push_back(Format("%3d.<%4d>", place, label.number) + Padded(label.name, kNameWidth) +
+                    Format("%7.3Lf", results.result[pair]));
+  }
+  return lines;
+}
+
+void WriteResultsFile(const std::filesystem::path& dir, std::string_view extension, const PairTotals& totals,
+                      const PairResults& results, PairLabels labels) {
+  archive::TextFileWriter writer(archive::ResolveFile(dir, "Results." + std::string(extension)));
+  for (const std::string& line : ResultsFileLines(totals, results, labels)) writer.Line(line);
+  writer.Commit();
+}
+
+bool PairPlayedInSession(const SessionTravellers& session, int pair) {
+  if (pair < 1) return false;
+  return std::any_of(session.records.begin(), session.records.end(),
+                     [pair](const TravellerRecord& r) { return r.ns == pair || r.ew == pair; });
+}
+
+std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const PairHistoryFigures& f, int pair,
+                                         long double session_result, PairLabels labels) {
+  const bool imps = f.method == ScoringMethod::kImps;
+  const int board_rows = std::max(f.board_rows, 0);
+  std::vector<std::string> rows;
+  rows.push_back(Padded(std::string("      Движение по турам "_cp), 26) + std::string("             Результаты "_cp) +
+                 std::string("пары "_cp) + std::to_string(LabelOf(labels, pair).number));
+  rows.push_back(std::string(" тур  пара соперники       "_cp) +
+                 std::string(imps ? " cдача N Рез-т  IMP  В туре  Нараст. итог"_cp
+                                  : " сдача   Рез-т   VP    %      %  Нараст.итог"_cp));
+
+  std::array<int, 10> classes{};
+  long double running = 0, round_sum = 0, closed_rounds = 0;
+  int boards = 0, last_round = -1;
+  const int per_round = f.boards_per_round > 0 ? f.boards_per_round : 1;
+  for (const HistoryLine& line : BoardsOfPair(session, f, pair)) {
+    ++boards;
+    std::string row = OpponentColumns(line, labels);
+    const std::string score = ScoreDisplayText(line.code, f.method);
+    if (imps) {
+      const int round = (line.traveller - 1) / per_round;
+      if (round != last_round) {
+        closed_rounds += CapRoundSum(round_sum, f.imp_cap);
+        round_sum = 0;
+        last_round = round;
+      }
+      round_sum += line.points;
+      running = closed_rounds + CapRoundSum(round_sum, f.imp_cap);
+      row += Format("%8d%7s%5.0Lf%8.0Lf%14.0Lf", line.traveller, score.c_str(), line.points, round_sum, running);
+    } else {
+      running += line.points;
+      const long double percent = Percent(line.points, 1, f.top);
+      classes[static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor(percent / 10)), 0, 9))] += 1;
+      row += Format("%6d%8s%6.1Lf%6.1Lf%7.1Lf%13.2Lf", line.traveller, score.c_str(), line.points, percent,
+                    Percent(running, boards, f.top), running);
+    }
+    if (static_cast<int>(rows.size()) < board_rows + 2) rows.push_back(row);
+  }
+  while (static_cast<int>(rows.size()) < board_rows + 2) rows.emplace_back();
+  rows.emplace_back();
+  rows.push_back(std::string(" Результат сессии без штрафов "_cp) + Format(imps ? "%.0Lf" : "%.2Lf", session_result));
+  rows.emplace_back();
+  rows.push_back(std::string("               К о л и ч е с т в о   р е з у л ь т а т о в"_cp));
+  rows.push_back(std::string("    0-10% 10-20% 20-30% 30-40% 40-50% 50-60% 60-70% 70-80% 80-90% 90-100%     "_cp));
+  std::string counts;
+  for (int count : classes) counts += Format("%7d", count);
+  rows.push_back(counts);
+  for (std::string& row : rows) row = Padded(row, kScreenWidth);
+  return rows;
+}
+
+std::string PairHistoryFileName(int pair, std::string_view extension) {
+  return "Total" + Format("%3d", pair) + "." + std::string(extension);
+}
+
+void WritePairHistoryFile(const std::filesystem::path& dir, std::string_view extension, int pair,
+                          std::span<const std::string> rows) {
+  archive::TextFileWriter writer(archive::ResolveFile(dir, PairHistoryFileName(pair, extension)));
+  for (const std::string& row : rows) writer.Line(Padded(row, kScreenWidth));
+  writer.Commit();
+}
+
+}  // namespace scorer

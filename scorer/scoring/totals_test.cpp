@@ -1,0 +1,138 @@
+#include "scorer/scoring/totals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace scorer {
+namespace {
+
+TravellerRecord MpRecord(int ns, int ew, int code, long double ns_result, long double ew_result) {
+  TravellerRecord r;
+  r.ns = static_cast<std::int16_t>(ns);
+  r.ew = static_cast<std::int16_t>(ew);
+  r.code = static_cast<std::int16_t>(code);
+  r.excluded = IsAdjustedCode(code) ? 1 : 0;
+  r.SetResults(ns_result, ew_result);
+  return r;
+}
+
+TravellerRecord ImpRecord(int ns, int ew, int ns_imps) {
+  TravellerRecord r;
+  r.ns = static_cast<std::int16_t>(ns);
+  r.ew = static_cast<std::int16_t>(ew);
+  r.code = 420;
+  r.excluded = 0;
+  r.SetImps(400, static_cast<std::int16_t>(ns_imps), static_cast<std::int16_t>(-ns_imps));
+  return r;
+}
+
+// Three travellers of two records on a top of 10.
+SessionTravellers MatchpointSession() {
+  SessionTravellers s(3, 2);
+  auto t1 = s.Traveller(1), t2 = s.Traveller(2), t3 = s.Traveller(3);
+  t1[0] = MpRecord(1, 2, 420, 7, 3);
+  t1[1] = MpRecord(3, 4, 400, 3, 7);
+  t2[0] = MpRecord(1, 4, 16040, 6, 4);  // an average-plus for pair 1
+  t2[1] = MpRecord(3, 0, 16000, 6, 0);  // pair 3 has a bye
+  t3[0] = MpRecord(2, 3, 15050, 5, 5);  // 50 % each
+  t3[1] = MpRecord(4, 1, -100, 2, 8);
+  return s;
+}
+
+TEST(RebuildTotals, EveryBoardCountsWhenAllAreTaken) {
+  const TotalsFigures f{ScoringMethod::kMatchpoints, 10, 1, 14};
+  PairTotals totals = RebuildTotals(MatchpointSession(), f, true);
+  EXPECT_EQ(totals.processed, 3);
+  EXPECT_EQ(totals.boards[1], 3);
+  EXPECT_EQ(totals.total[1], 7 + 6 + 8);
+  EXPECT_EQ(totals.boards[3], 3);
+  EXPECT_EQ(totals.total[3], 3 + 6 + 5);
+  EXPECT_EQ(totals.boards[0], 0);  // the absent pair is no pair
+}
+
+TEST(RebuildTotals, AdjustedResultsOfSixtyPercentWaitForTheCompensation) {
+  const TotalsFigures f{ScoringMethod::kMatchpoints, 10, 1, 14};
+  const std::uint8_t entered[] = {0, 2, 2, 1};
+  PairTotals totals = RebuildTotals(MatchpointSession(), f, false, entered);
+  EXPECT_EQ(totals.boards[1], 2);  // its 60 % board does not count
+  EXPECT_EQ(totals.total[1], 7 + 8);
+  EXPECT_EQ(totals.boards[4], 3);  // the 40 % side counts
+  EXPECT_EQ(totals.total[4], 7 + 4 + 2);
+  EXPECT_EQ(totals.boards[3], 2);  // nor does a bye; a 50 % result does
+  EXPECT_EQ(totals.total[3], 3 + 5);
+
+  const std::uint8_t first_only[] = {0, 2, 0, 0};
+  totals = RebuildTotals(MatchpointSession(), f, false, first_only);
+  EXPECT_EQ(totals.processed, 1);
+  EXPECT_EQ(totals.boards[1], 1);
+  EXPECT_EQ(totals.total[4], 7);
+}
+
+TEST(RebuildTotals, ImpRoundsAreCappedOnWinningsOnly) {
+  SessionTravellers s(4, 1);
+  s.Traveller(1)[0] = ImpRecord(1, 2, 9);
+  s.Traveller(2)[0] = ImpRecord(1, 2, 8);
+  s.Traveller(3)[0] = ImpRecord(1, 2, -12);
+  s.Traveller(4)[0] = ImpRecord(1, 2, -8);
+  const TotalsFigures f{ScoringMethod::kImps, 0, 2, 14};
+  PairTotals totals = RebuildTotals(s, f, true);
+  EXPECT_EQ(totals.total[1], 14 - 20);
+  EXPECT_EQ(totals.total[2], -17 + 14);
+  EXPECT_EQ(totals.boards[1], 4);
+
+  TotalsFigures per_board = f;
+  per_board.boards_per_round = 1;
+  EXPECT_EQ(RebuildTotals(s, per_board, true).total[1], 9 + 8 - 12 - 8);
+}
+
+TEST(RebuildTotals, ARoundEnteredInPartStillCountsItsBoards) {
+  SessionTravellers s(4, 1);
+  for (int t = 1; t <= 4; ++t) s.Traveller(t)[0] = ImpRecord(1, 2, 5);
+  const TotalsFigures f{ScoringMethod::kImps, 0, 2, 14};
+  const std::uint8_t entered[] = {0, 1, 1, 1, 0};  // board 4 of round 2 not entered yet
+  PairTotals totals = RebuildTotals(s, f, false, entered);
+  EXPECT_EQ(totals.total[1], 10 + 5);
+  EXPECT_EQ(totals.total[2], -10 - 5);
+}
+
+TEST(RebuildTotals, PairNumbersOutsideTheTableArePassedOver) {
+  SessionTravellers s(1, 3);
+  s.Traveller(1)[0] = MpRecord(500, 1, 420, 2, 2);
+  s.Traveller(1)[1] = MpRecord(-1, -1, 10000, 0, 0);
+  s.Traveller(1)[2] = MpRecord(kMaxPairs, kMaxPairs + 1, 420, 1, 3);
+  PairTotals totals = RebuildTotals(s, {ScoringMethod::kMatchpoints, 4, 1, 14}, true);
+  EXPECT_EQ(totals.total[1], 2);
+  EXPECT_EQ(totals.total[kMaxPairs], 1);
+}
+
+TEST(SessionResults, PercentagesAndRanking) {
+  PairTotals totals;
+  totals.boards[1] = 2;
+  totals.total[1] = 10;  // 50 %
+  totals.boards[2] = 2;
+  totals.total[2] = 15;  // 75 %
+  totals.boards[3] = 4;
+  totals.total[3] = 20;  // 50 %, after pair 1
+  PairResults results = ComputeSessionResults(totals, 4, ScoringMethod::kMatchpoints, 10);
+  EXPECT_EQ(results.result[2], 75);
+  EXPECT_EQ(results.result[4], 0);  // no board
+  EXPECT_EQ(results.order, (std::vector<int>{2, 1, 3, 4}));
+
+  results = ComputeSessionResults(totals, 4, ScoringMethod::kMatchpoints, 0);
+  for (int p = 1; p <= 4; ++p) EXPECT_EQ(results.result[p], 0) << p;  // no top, no division
+
+  totals.total[4] = -3;
+  results = ComputeSessionResults(totals, 4, ScoringMethod::kImps, 10);
+  EXPECT_EQ(results.result[3], 20);
+  EXPECT_EQ(results.order, (std::vector<int>{3, 2, 1, 4}));
+}
+
+TEST(SessionResults, EqualResultsKeepPairNumberOrder) {
+  const long double result[] = {0, 5, 7, 5, 7, 5, 9};
+  EXPECT_EQ(RankPairs(result, 6), (std::vector<int>{6, 2, 4, 1, 3, 5}));
+  EXPECT_EQ(RankPairs(result, 10).size(), 6u);  // never beyond the results
+}
+
+}  // namespace
+}  // namespace scorer
