@@ -1,6 +1,7 @@
 #pragma once
 // Read access to the player archive "kvam.arx" for the pair archive work.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,5 +25,11 @@ class PlayerArchiveReader {
  private:
   TypedFile file_;
 };
+
+// Rewrites City.tmp for the player lookup of one city: record 0 is a copy of
+// last_read (the index record last read), then every abc.arx record from
+// record 1 on whose city code is city_code, in index order. Returns the
+// entries after record 0.
+std::size_t WriteCityIndex(const std::filesystem::path& dir, const AlphaIndexRecord& last_read, std::uint8_t city_code);
 
 }  // namespace archive

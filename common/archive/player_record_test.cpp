@@ -117,5 +117,26 @@ TEST(PlayerArchiveReader, FindsOnlyRecordsOfTheArchive) {
   EXPECT_FALSE(reader.Find(-1).has_value());
 }
 
+TEST(CityIndex, HoldsTheLastReadRecordThenThePlayersOfTheCity) {
+  TempDir dir;
+  std::vector<std::uint8_t> index;
+  auto add = [&index](const AlphaIndexRecord& r) {
+    AlphaIndexRecordBytes b = EncodeAlphaIndexRecord(r);
+    index.insert(index.end(), b.begin(), b.end());
+  };
+  add({0, "", "", "", 7});  // the dummy record 0 is never an entry, whatever its city
+  add({5, "A", "", "", 7});
+  add({6, "B", "", "", 1});
+  add({2, "C", "", "", 7});
+  RewriteFile(dir / "ABC.ARX", index);
+  AlphaIndexRecord last{6, "B", "", "", 1};
+  EXPECT_EQ(WriteCityIndex(dir.path(), last, 7), 2u);
+  std::vector<std::uint8_t> city = ReadWholeFile(dir / "City.tmp");
+  ASSERT_EQ(city.size(), 3 * kAlphaIndexRecordSize);
+  EXPECT_EQ(DecodeAlphaIndexRecord(std::span(city).subspan(0, 66)), last);
+  EXPECT_EQ(DecodeAlphaIndexRecord(std::span(city).subspan(66, 66)).number, 5);
+  EXPECT_EQ(DecodeAlphaIndexRecord(std::span(city).subspan(132, 66)).number, 2);
+}
+
 }  // namespace
 }  // namespace archive
