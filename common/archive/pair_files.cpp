@@ -110,9 +110,12 @@ void WritePairRecord(const std::filesystem::path& dir, int index, PairRecord& bu
   if (fresh) buffer = FreshPairRecord(static_cast<std::int16_t>(index));
   buffer.separator = "-";
   if (fresh && index != 0) return;
+  if (index < 0) throw std::out_of_range("pair record " + std::to_string(index));
   TypedFile file = OpenOrCreateArchive(dir);
-  if (index < 0 || static_cast<std::size_t>(index) > file.Count())
-    throw std::out_of_range("pair record " + std::to_string(index) + " lies past the end of the archive");
+  // A record past the end would leave a gap of zero bytes (ranks of 0.0, no
+  // sex); the gap gets fresh records instead.
+  for (std::size_t k = file.Count(); k < static_cast<std::size_t>(index); ++k)
+    file.Write(k, EncodePairRecord(FreshPairRecord(static_cast<std::int16_t>(k))));
   file.Write(static_cast<std::size_t>(index), EncodePairRecord(buffer));
 }
 

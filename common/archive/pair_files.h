@@ -52,8 +52,8 @@ PairFiles OpenPairFiles(const std::filesystem::path& dir);
 // With fresh, buffer becomes the defaults of a new record whose congress
 // number is index; it is written only for index 0 (the header record of a
 // new file), other callers write it themselves. Without fresh the buffer is
-// written as record index. Either way its separator is "-". An index past
-// the record after the last is refused (std::out_of_range).
+// written as record index. Either way its separator is "-". Records between
+// the end of the file and index are written as fresh records.
 void WritePairRecord(const std::filesystem::path& dir, int index, PairRecord& buffer, bool fresh);
 
 // Rewrites record 0 with the scoring marker and the title (cut to 35),

@@ -112,8 +112,14 @@ TEST_F(PairFilesTest, WritePairRecordFreshOrAsGiven) {
   buffer.separator = "+";
   WritePairRecord(dir.path(), 1, buffer, false);
   EXPECT_EQ(ReadPairRecords(dir.path())[1].separator, "-");
-  EXPECT_THROW(WritePairRecord(dir.path(), 3, buffer, false), std::out_of_range);
-  EXPECT_EQ(CountPairsInArchive(dir.path()), 1);
+  buffer = Pair(4, "D");
+  WritePairRecord(dir.path(), 4, buffer, false);  // past the end: 2 and 3 come fresh
+  std::vector<PairRecord> records = ReadPairRecords(dir.path());
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[2], FreshPairRecord(2));
+  EXPECT_EQ(records[3], FreshPairRecord(3));
+  EXPECT_EQ(records[4].name1, "D");
+  EXPECT_THROW(WritePairRecord(dir.path(), -1, buffer, false), std::out_of_range);
 }
 
 TEST_F(PairFilesTest, TheHeaderTakesTheMarkerAndTitle) {
