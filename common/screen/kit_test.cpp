@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
 #include "common/screen/test_ui.h"
 
 namespace screen {
@@ -11,14 +14,385 @@ namespace {
 
 using namespace archive::literals;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
-TEST(KitTest, OpenWindowDrawsDoubleFrame) {
+TEST(KitWindowTest, OpenWindowDrawsFrameShadowAndClearsInside) {
   TestUi ui;
-  OpenWindow(ui.kit, 10, 5, 20, 8, 1, 15, true, false, false, 2, 14, 0);
+  OpenWindow(ui.kit, 10, 5, 20, 8, 1, 15, true, false, true, 2, 14, 0);
   EXPECT_EQ(ui.Text(10, 5, 11), "╔═════════╗");
+  EXPECT_EQ(ui.Text(10, 6, 11), "║         ║");
   EXPECT_EQ(ui.Text(10, 8, 11), "╚═════════╝");
+  EXPECT_EQ(ui.Attr(10, 5), 0x1E);                    // frame colour on the background
+  EXPECT_EQ(ui.Attr(11, 6), 0x1F);                    // inside
+  EXPECT_EQ(ui.Attr(21, 6) >> 4, 0);                  // shadow band at the right
+  EXPECT_EQ(ui.Attr(12, 9) >> 4, 0);                  // and below
   EXPECT_EQ(ui.kit.window.width, 9);
   EXPECT_EQ(ui.kit.window.height, 2);
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{11, 6, 19, 7}));
+}
+
+TEST(KitWindowTest, FrameStylesHaveTheirCharacters) {
+  const std::string expected[7] = {"           ", "┌└┐┘─│┬┴┼├┤", "╔╚╗╝═║╦╩╬╠╣", "├└┤┘─│┬┴┼├┤",
+                                   "┬┴┐┤─│┬┴┼├┤", "╔╚╗╝═║╤╧╪╟╢", "╔╚╗╝═║╦╬╬╠╣"};
+  for (int style = 0; style < 7; ++style) {
+    const FrameChars& c = kFrameStyles[static_cast<std::size_t>(style)];
+    EXPECT_EQ(archive::ToUtf8(std::string(c.begin(), c.end())), expected[style]) << style;
+  }
+}
+
+TEST(KitWindowTest, FrameInTheLastCellDoesNotScroll) {
+  TestUi ui;
+  ui.kit.screen.FastWrite(1, 1, "top line", 7);
+  OpenWindow(ui.kit, 60, 20, 80, 25, 4, 14, true, false, false, 2, 14, 0);
+  EXPECT_THAT(ui.Row(1), StartsWith("top line"));
+  EXPECT_EQ(ui.Text(80, 25, 1), "╝");
+  EXPECT_EQ(ui.Text(60, 20, 1), "╔");
+}
+
+TEST(KitWindowTest, WritingWrapsAndScrollsInsideTheWindow) {
+  TestUi ui;
+  OpenWindow(ui.kit, 1, 1, 5, 2, 0, 7, false, false, false, 0, 7, 0);
+  ui.kit.screen.Write("abcdefghijkl");
+  EXPECT_EQ(ui.Text(1, 1, 6), "fghij ");
+  EXPECT_EQ(ui.Text(1, 2, 6), "kl    ");
+}
+
+TEST(KitWindowTest, SetColoursFollowsTheBlinkSwitch) {
+  TestUi ui;
+  SetColours(ui.kit, 9, 15);
+  EXPECT_EQ(ui.kit.window.normal_attr, 0x1F);  // blinking on: background modulo 8
+  SetColours(ui.kit, 1, 20);
+  EXPECT_EQ(ui.kit.window.normal_attr, 0x94);  // foreground 16+ blinks
+  SetBrightBackgrounds(ui.kit, true);
+  SetColours(ui.kit, 9, 15);
+  EXPECT_EQ(ui.kit.window.normal_attr, 0x9F);
+  SetBrightBackgrounds(ui.kit, false);
+  EXPECT_EQ(ui.kit.screen.text_attr(), 15);
+}
+
+TEST(KitSlotTest, PushAndPopBringBackScreenAndWindow) {
+  TestUi ui;
+  OpenWindow(ui.kit, 5, 5, 30, 10, 1, 14, true, false, false, 1, 15, 0);
+  ui.kit.screen.GotoXY(3, 2);
+  const std::string before = ui.Dump();
+  PushScreen(ui.kit, 3);
+  ClearScreen(ui.kit, 4);
+  OpenWindow(ui.kit, 40, 2, 70, 20, 2, 15, true, false, true, 2, 15, 0);
+  PopScreen(ui.kit, 3);
+  EXPECT_EQ(ui.Dump(), before);
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
+  EXPECT_EQ(ui.kit.screen.WhereX(), 3);
+  EXPECT_EQ(ui.kit.screen.WhereY(), 2);
+  EXPECT_EQ(ui.kit.window.background, 1);
+}
+
+TEST(KitSlotTest, RestoringAnUnsavedWindowStateDoesNothing) {
+  TestUi ui;
+  OpenWindow(ui.kit, 5, 5, 30, 10, 1, 14, false, false, false, 0, 15, 0);
+  RestoreWindowState(ui.kit, 4);
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{5, 5, 30, 10}));
+}
+
+TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
+  TestUi ui;
+  SetMode(ui.kit, Mode::k80x50);
+  ui.kit.screen.FastWrite(1, 40, "lower half", 7);
+  ui.kit.screen.FastWrite(1, 3, "upper half", 7);
+  SaveScreen(ui.kit, 1);
+  EXPECT_EQ(ui.kit.slots[2].cells[(40 - 26) * 80].ch, 'l');
+  ClearScreen(ui.kit, 0);
+  RestoreScreen(ui.kit, 1);
+  EXPECT_THAT(ui.Row(40), StartsWith("lower half"));
+  EXPECT_THAT(ui.Row(3), StartsWith("upper half"));
+}
+
+TEST(KitSlotTest, SaveRowAndRestoreRow) {
+  TestUi ui;
+  OpenWindow(ui.kit, 11, 1, 20, 5, 0, 7, false, false, false, 0, 7, 0);
+  ui.kit.screen.GotoXY(1, 3);
+  ui.kit.screen.Write("row three");
+  SaveRow(ui.kit, 3);
+  ui.kit.screen.ClearWindow();
+  RestoreRow(ui.kit, 3);
+  EXPECT_EQ(ui.Text(11, 3, 9), "row three");
+}
+
+class BarMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 1; i <= 9; ++i) ui.kit.MenuLines[i] = "line " + std::to_string(i);
+    OpenWindow(ui.kit, 10, 5, 30, 9, 1, 15, true, true, false, 2, 15, 0);  // three rows
+  }
+  int BarRow() {
+    for (int row = 6; row <= 8; ++row)
+      if (ui.Attr(11, row) == 79) return row - 5;
+    return 0;
+  }
+  TestUi ui;
+};
+
+TEST_F(BarMenuTest, MovesWrapAroundAndHomeEndGoToTheEnds) {
+  struct Case {
+    std::vector<Key> keys;
+    int row;
+  } cases[] = {
+      {{keys::Up}, 3},   {{keys::Down, keys::Down, keys::Down}, 1}, {{keys::Down, keys::Home}, 1},
+      {{keys::End}, 3},  {{keys::Down, keys::Up}, 1},
+  };
+  for (const Case& c : cases) {
+    for (Key k : c.keys) ui.Press(k);
+    ui.Press(keys::Enter);
+    BarMenu(ui.kit, 79);
+    EXPECT_EQ(ui.kit.ChosenRow, c.row);
+    EXPECT_EQ(ui.kit.LastKey, 13);
+    EXPECT_EQ(BarRow(), c.row);
+    EXPECT_EQ(ui.Attr(11, c.row == 1 ? 7 : 6), 0x1F);  // the other rows keep the window colours
+  }
+}
+
+TEST_F(BarMenuTest, EndsOnFunctionAndEditingKeysAndIgnoresOthers) {
+  for (Key end : {keys::F10, keys::Ins, keys::CtrlF(3), keys::Esc, keys::CtrlC, keys::Left}) {
+    ui.Press("x", keys::Del, end);
+    BarMenu(ui.kit, 79);
+    EXPECT_EQ(ui.kit.last_key, end) << KeyName(end);
+    EXPECT_EQ(ui.kit.LastKey, end.code);
+    EXPECT_TRUE(ui.backend.ScriptDone());
+  }
+}
+
+TEST_F(BarMenuTest, PageKeysDoNothingWithOnePage) {
+  ui.kit.PageCount = 1;
+  ui.Press(keys::Down, keys::PgDn, keys::CtrlPgDn, keys::Enter);
+  BarMenu(ui.kit, 79);
+  EXPECT_EQ(ui.kit.CurrentPage, 1);
+  EXPECT_EQ(ui.kit.ChosenRow, 2);
+  EXPECT_EQ(ui.Text(11, 6, 6), "line 1");
+}
+
+TEST_F(BarMenuTest, PageKeysTurnThePagesOfAListWindow) {
+  ui.kit.PageCount = 3;
+  ui.Press(keys::Down, keys::PgDn);
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(11, 6, 6), "line 4");
+    EXPECT_EQ(BarRow(), 1);
+  });
+  ui.Press(keys::CtrlPgDn, keys::Down, keys::PgDn, keys::Enter);
+  BarMenu(ui.kit, 79);
+  EXPECT_EQ(ui.kit.CurrentPage, 3);
+  EXPECT_EQ(ui.Text(11, 6, 6), "line 7");
+  EXPECT_EQ(ui.kit.ChosenRow, 1);
+}
+
+TEST_F(BarMenuTest, PageKeyEndsTheLoopOutsideAListWindow) {
+  OpenWindow(ui.kit, 10, 5, 30, 9, 1, 15, true, false, false, 2, 15, 0);
+  ui.kit.PageCount = 2;
+  ui.Press(keys::PgDn);
+  BarMenu(ui.kit, 79);
+  EXPECT_EQ(ui.kit.CurrentPage, 2);
+  EXPECT_EQ(ui.kit.LastKey, keys::PgDn.code);
+}
+
+TEST_F(BarMenuTest, MovesPlaySweepsOnlyWithSound) {
+  ui.Press(keys::Down, keys::Enter);
+  BarMenu(ui.kit, 79);
+  EXPECT_TRUE(ui.speaker.sounds().empty());
+  ui.kit.SoundOn = true;
+  ui.Press(keys::Down, keys::Enter);
+  BarMenu(ui.kit, 79);
+  ASSERT_FALSE(ui.speaker.sounds().empty());
+  EXPECT_EQ(ui.speaker.sounds().front().hz, 1400);  // falling sweep on the way down
+}
+
+TEST(MessageBoxTest, ShortMessageIsCentredThreeColumnsWider) {
+  TestUi ui;
+  const std::string text = archive::ToCp866("Нет файла");  // 9 characters
+  ui.Then([&] {
+    // left = (80 - 9) div 2 = 35, right = 35 + 9 + 3 = 47
+    EXPECT_EQ(ui.Text(35, 10, 1), "╔");
+    EXPECT_EQ(ui.Text(47, 10, 1), "╗");
+    EXPECT_EQ(ui.Text(37, 11, 9), "Нет файла");
+    EXPECT_THAT(ui.Row(12), HasSubstr("Нажмите любую клавишу..."));
+    EXPECT_EQ(ui.Attr(36, 11), 0x4E);
+  });
+  ui.Press(keys::Space);
+  const std::string before = ui.Dump();
+  MessageBox(ui.kit, 10, text, 50);
+  EXPECT_EQ(ui.Dump(), before);
+  EXPECT_GE(ui.Now(), 8 * 50);  // the pause after each non-blank character
+}
+
+TEST(MessageBoxTest, LongMessageTakesTheWholeWidthAndWrapsAt76) {
+  for (int length : {75, 80, 151}) {
+    TestUi ui;
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    ui.Then([&] {
+      EXPECT_EQ(ui.Text(1, 5, 1), "╔");
+      EXPECT_EQ(ui.Text(80, 5, 1), "╗");
+      EXPECT_EQ(ui.Text(3, 6, std::min(length, 76)), text.substr(0, 76));
+      if (length > 76) {
+        EXPECT_EQ(ui.Text(3, 7, 1), std::string(1, text[76]));
+      }
+      const int extra = length / 75;
+      EXPECT_THAT(ui.Row(5 + extra + 2), HasSubstr("Нажмите любую клавишу..."));
+      EXPECT_EQ(ui.Text(1, 5 + extra + 3, 1), "╚");
+    });
+    ui.Press(keys::Enter);
+    MessageBox(ui.kit, 5, text, 0);
+  }
+}
+
+TEST(MessageBoxTest, ChirpsWhileWaitingWhenSoundIsOn) {
+  TestUi ui;
+  ui.kit.SoundOn = true;
+  ui.Wait(3000);
+  ui.Press(keys::Enter);
+  MessageBox(ui.kit, 10, "x", 0);
+  int chirps = 0;
+  for (const auto& s : ui.speaker.sounds()) chirps += s.hz == 767 ? 1 : 0;
+  EXPECT_GE(chirps, 5);
+}
+
+struct YesNoCase {
+  char default_answer;
+  std::vector<Key> keys;
+  bool answer;
+  int keys_left;  // keys still unread afterwards
+};
+
+class AskYesNoTest : public ::testing::TestWithParam<YesNoCase> {};
+
+TEST_P(AskYesNoTest, Answers) {
+  const YesNoCase& c = GetParam();
+  TestUi ui;
+  for (Key k : c.keys) ui.Press(k);
+  ui.Press("zz");
+  ui.kit.screen.GotoXY(1, 3);
+  EXPECT_EQ(AskYesNo(ui.kit, "Продолжить "_cp, c.default_answer), c.answer);
+  int left = 0;
+  while (ui.kit.backend.PollKey()) ++left;
+  EXPECT_EQ(left, c.keys_left + 2);
+  EXPECT_THAT(ui.Row(3), StartsWith("Продолжить (Y/N) ? "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AskYesNoTest,
+    ::testing::Values(YesNoCase{'N', {keys::Enter}, false, 0}, YesNoCase{'Y', {keys::Enter}, true, 0},
+                      YesNoCase{'N', {Char('q'), keys::F10, Char('y')}, true, 0},
+                      YesNoCase{'N', {Char('x'), Char(0xAD)}, true, 0},  // н
+                      YesNoCase{'N', {Char(0xE2)}, false, 0},            // т
+                      YesNoCase{'N', {keys::Esc}, false, 0}, YesNoCase{'Y', {Char(0x8D)}, true, 0},  // Н
+                      YesNoCase{'Y', {Char('q')}, false, 0}, YesNoCase{'Y', {keys::Esc}, false, 0},
+                      YesNoCase{'Y', {keys::Down, Char('y')}, false, 1}));
+
+TEST(AskYesNoTest, TypedLetterReplacesTheDefault) {
+  TestUi ui;
+  ui.Press("q", "y");
+  ui.kit.screen.GotoXY(1, 1);
+  AskYesNo(ui.kit, "? ", 'N');
+  EXPECT_EQ(ui.Text(1, 1, 11), "? (Y/N) ? Y");
+}
+
+TEST(KeyTest, KeyWaitingTakesTheKeyAndSetsLastKey) {
+  TestUi ui;
+  EXPECT_FALSE(KeyWaiting(ui.kit));
+  EXPECT_EQ(ui.kit.LastKey, 0);
+  ui.Press(keys::F5);
+  EXPECT_TRUE(KeyWaiting(ui.kit));
+  EXPECT_EQ(ui.kit.LastKey, 63);
+  EXPECT_FALSE(KeyWaiting(ui.kit));
+}
+
+TEST(KeyTest, PollEscOrFunctionKeySkipsOrdinaryKeys) {
+  TestUi ui;
+  EXPECT_EQ(PollEscOrFunctionKey(ui.kit), 0);
+  ui.Press("abc", keys::PgDn, "d");
+  EXPECT_EQ(PollEscOrFunctionKey(ui.kit), 81);
+  EXPECT_EQ(PollEscOrFunctionKey(ui.kit), 0);  // 'd' thrown away
+  ui.Press("e", keys::Esc);
+  EXPECT_EQ(PollEscOrFunctionKey(ui.kit), 27);
+}
+
+TEST(KeyTest, PressAnyKeyAndReadKeyCode) {
+  TestUi ui;
+  ui.Press(keys::F10, "Ж");
+  ui.kit.screen.GotoXY(1, 2);
+  EXPECT_EQ(PressAnyKey(ui.kit), 68);
+  EXPECT_THAT(ui.Row(2), StartsWith("Нажмите любую клавишу..."));
+  EXPECT_EQ(ReadKeyCode(ui.kit), 0x86);
+}
+
+TEST(KeyTest, WaitingAfterTheScriptEndsThrows) {
+  TestUi ui;
+  EXPECT_THROW(ReadKeyCode(ui.kit), ScriptEnded);
+  EXPECT_THROW({ while (!KeyWaiting(ui.kit)) {} }, ScriptEnded);
+}
+
+TEST(TypeTextTest, WrapsAfterTheLineWidthAndWaitsOnlyAfterNonBlanks) {
+  TestUi ui;
+  TypeText(ui.kit, 5, 3, "ab cdef", 3, true, 10);
+  EXPECT_EQ(ui.Text(5, 3, 3), "ab ");
+  EXPECT_EQ(ui.Text(5, 4, 3), "cde");
+  EXPECT_EQ(ui.Text(5, 5, 1), "f");
+  EXPECT_EQ(ui.Now(), 60);
+  EXPECT_EQ(ui.kit.screen.cursor_shape(), CursorShape::kHidden);
+  EXPECT_FALSE(ui.speaker.sounds().empty());  // clicks
+}
+
+TEST(ProgressTest, FullProgressShowsFiftyBlocksAnd100) {
+  TestUi ui;
+  ProgressTitle(ui.kit, 10, "Чтение"_cp);
+  std::string shades;
+  for (int i = 0; i < 50; ++i) shades += "░";
+  EXPECT_EQ(ui.Text(1, 10, 6), "Чтение");
+  EXPECT_EQ(ui.Text(1, 11, 50), shades);
+  ProgressStep(ui.kit, 10, 37, 37);
+  std::string blocks;
+  for (int i = 0; i < 50; ++i) blocks += "█";
+  EXPECT_EQ(ui.Text(1, 11, 50), blocks);
+  EXPECT_EQ(ui.Text(52, 11, 4), "100%");
+  EXPECT_EQ(ui.Attr(1, 11), 0x04);
+}
+
+TEST(ProgressTest, OddPercentagesLeaveTheBar) {
+  TestUi ui;
+  ProgressTitle(ui.kit, 1, "x");
+  ProgressStep(ui.kit, 1, 10, 100);
+  EXPECT_EQ(ui.Text(1, 2, 6), "█████░");
+  ProgressStep(ui.kit, 1, 13, 100);  // 13 %: odd
+  EXPECT_EQ(ui.Text(1, 2, 7), "█████░░");
+  EXPECT_EQ(ui.Text(52, 2, 4), " 13%");
+  ProgressStep(ui.kit, 1, 1, 0);  // nothing to do counts as done
+  EXPECT_EQ(ui.Text(52, 2, 4), "100%");
+}
+
+TEST(GridTest, StylesDrawTheirJunctions) {
+  const std::uint8_t widths[] = {2, 1};
+  const std::uint8_t heights[] = {1, 1, 1};
+  struct Case {
+    int style;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {"┌──┬─┐", "│  │ │", "├──┼─┤", "│  │ │", "├──┼─┤", "│  │ │", "└──┴─┘"}},
+      {1, {"╔══╦═╗", "║  ║ ║", "╠══╬═╣", "║  ║ ║", "╠══╬═╣", "║  ║ ║", "╚══╩═╝"}},
+      {2, {"╔══╤═╗", "║  │ ║", "╟──┼─╢", "║  │ ║", "╟──┼─╢", "║  │ ║", "╚══╧═╝"}},
+      {3, {"╔══╤═╗", "║  │ ║", "╠══╪═╣", "║  │ ║", "╟──┼─╢", "║  │ ║", "╚══╧═╝"}},
+  };
+  for (const Case& c : cases) {
+    TestUi ui;
+    DrawGrid(ui.kit, 3, 2, 2, 3, widths, heights, c.style);
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(ui.Text(3, 2 + static_cast<int>(i), 6), c.lines[i]) << "style " << c.style << " line " << i;
+  }
+}
+
+TEST(NumericTest, LogarithmsAndPowers) {
+  EXPECT_NEAR(Log10(1000.0), 3.0, 1e-9);
+  EXPECT_NEAR(Log10Int(2), 0.30103, 1e-5);
+  EXPECT_NEAR(Power(2.0, 10.0), 1024.0, 1e-9);
+  EXPECT_EQ(Power(0.0, 2.0), 0.0);
+  EXPECT_THROW(Log10(0.0), archive::RunTimeError);
+  EXPECT_THROW(Power(-2.0, 0.5), archive::RunTimeError);
 }
 
 }  // namespace

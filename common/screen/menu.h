@@ -84,7 +84,7 @@ class PullDownMenu {
   // The path of highlighted items: index on the bar, then in each open
   // submenu. Open levels are path().size() - 1.
   const std::vector<int>& path() const { return path_; }
-  int open_levels() const { return open_levels_; }
+  int open_levels() const { return static_cast<int>(path_.size()) - 1; }
   const MenuItem& Highlighted() const;
 
  private:
@@ -95,24 +95,31 @@ class PullDownMenu {
   };
   static Under Keep(const Kit& kit, const Rect& r);
   static void PutBack(Kit& kit, const Under& u);
+
   const std::vector<MenuItem>& LevelItems(int level) const;
+  Rect SubmenuRect(const Kit& kit, int level) const;
   void DrawBar(Kit& kit);
-  void DrawSubmenu(Kit& kit, int level, bool animate);
+  void DrawSubmenu(Kit& kit, int level);
   void DrawHelp(Kit& kit);
-  void OpenLevel(Kit& kit, bool animate);
+  void DrawName(Kit& kit, int column, int row, const MenuItem& item, int width, bool highlighted);
+  void OpenLevel(Kit& kit, int index);
   void CloseTop(Kit& kit);
   void Show(Kit& kit);
-  void Move(Kit& kit, int level, int index);
+  void Redraw(Kit& kit);
+  void Select(Kit& kit, int index);
+  void WalkBar(Kit& kit, int delta);
+  // Enter on the highlighted item: opens its submenu (false) or chooses it.
+  bool Enter(Kit& kit);
+  int FindLetter(int level, Key key) const;
 
   std::vector<MenuItem> bar_;
   std::vector<int> path_{0};
-  int open_levels_ = 0;
   int delay_ms_ = 30;
   bool sound_ = false;
   bool shown_ = false;
   MenuColours colours_;
   Under under_bar_, under_help_;
-  std::vector<Under> under_levels_;  // one per open submenu
+  std::vector<Under> under_levels_;  // one per drawn submenu
 };
 
 }  // namespace screen
