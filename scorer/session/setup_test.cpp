@@ -1,0 +1,154 @@
+#include "scorer/session/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/archive/cp866.h"
+#include "common/archive/temp_dir.h"
+#include "scorer/session/session_file.h"
+
+namespace scorer {
+namespace {
+
+class SetupTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SessionState> owned = std::make_unique<SessionState>();
+  SessionState& state = *owned;
+  SessionSetup setup;
+
+  // One section filled in field by field, as the panel does.
+  void Single(MovementKind kind, int pairs, int rounds, int boards) {
+    StartSetup(state, setup, 1);
+    state.Section(1).kind = kind;
+    SetSectionPairs(state, setup, 1, pairs);
+    if (kind != MovementKind::kHowell) SetSectionRounds(state, 1, rounds);
+    SetSectionBoards(state, 1, boards);
+  }
+  std::string Refusal() { return archive::ToUtf8(CheckPanel(state, setup)); }
+};
+
+TEST_F(SetupTest, ThirteenPairsMitchell) {
+  Single(MovementKind::kMitchell, 13, 7, 3);
+  EXPECT_EQ(state.Section(1).tables, 7);
+  EXPECT_EQ(setup.Section(1).skip_round, 0);
+  ASSERT_EQ(Refusal(), "");
+  AcceptPanel(state, setup);
+  EXPECT_EQ(state.travellers, 21);
+  EXPECT_EQ(state.boards_played, 21);
+  EXPECT_EQ(state.records, 7);
+  EXPECT_EQ(state.results_expected, 7);
+  EXPECT_EQ(state.top, 12);
+  EXPECT_EQ(state.maximum_total, 12 * 21);
+}
+
+TEST_F(SetupTest, SixteenPairsSkipAndSwitchRound) {
+  Single(MovementKind::kMitchell, 16, 8, 2);
+  EXPECT_EQ(state.Section(1).tables, 8);
+  EXPECT_EQ(setup.Section(1).skip_round, 5);
+  EXPECT_EQ(setup.Section(1).switch_round, 5);
+  setup.Section(1).switch_round = 3;
+  SetSectionPairs(state, setup, 1, 15);  // pairs entered again: the switch round follows once more
+  EXPECT_EQ(setup.Section(1).skip_round, 5);
+  EXPECT_EQ(setup.Section(1).switch_round, 5);
+}
+
+TEST_F(SetupTest, HowellOfNinePairs) {
+  Single(MovementKind::kHowell, 9, 0, 2);
+  EXPECT_EQ(state.Section(1).tables, 5);
+  EXPECT_EQ(state.Section(1).records, 5);
+  EXPECT_EQ(state.travellers, 18);
+  AcceptPanel(state, setup);
+  EXPECT_EQ(state.rounds, 5);
+  EXPECT_EQ(state.travellers, 18);
+  EXPECT_EQ(state.boards_played, 18);
+  EXPECT_EQ(TravellersNeeded(PlanOf(state, setup).sections[0]), 18);
+}
+
+TEST_F(SetupTest, BoardsPerRoundOnlyRaiseTheTravellers) {
+  StartSetup(state, setup, 2);
+  state.Section(1).kind = MovementKind::kMitchell;
+  state.Section(2).kind = MovementKind::kHowell;
+  SetSectionPairs(state, setup, 1, 14);
+  SetSectionPairs(state, setup, 2, 8);
+  SetSectionBoards(state, 1, 2);
+  EXPECT_EQ(state.travellers, 14);
+  SetSectionBoards(state, 2, 1);
+  EXPECT_EQ(state.travellers, 14);  // the Howell needs 7
+  SetSectionBoards(state, 2, 3);
+  EXPECT_EQ(state.travellers, 21);
+  SetSectionBoards(state, 2, 1);
+  EXPECT_EQ(state.travellers, 21);
+}
+
+TEST_F(SetupTest, IncompletePanel) {
+  StartSetup(state, setup, 2);
+  state.Section(1).kind = MovementKind::kMitchell;
+  SetSectionPairs(state, setup, 1, 14);
+  SetSectionRounds(state, 1, 7);
+  SetSectionBoards(state, 1, 2);
+  EXPECT_EQ(Refusal(), "Неполные данные !");  // section 2 has no movement yet
+  state.Section(2).kind = MovementKind::kMitchell;
+  SetSectionPairs(state, setup, 2, 10);
+  EXPECT_EQ(Refusal(), "Неполные данные !");  // nor rounds
+  SetSectionRounds(state, 2, 5);
+  EXPECT_EQ(Refusal(), "");
+  AcceptPanel(state, setup);
+  EXPECT_EQ(state.records, 12);
+  EXPECT_EQ(state.tables, 7);
+  EXPECT_EQ(state.pairs, 24);
+}
+
+TEST_F(SetupTest, ShapesBeyondTheSessionTablesAreRefused) {
+  Single(MovementKind::kMitchell, 168, 84, 1);
+  EXPECT_NE(Refusal().find("нужно бланков 84, а в сессии их не более 38"), std::string::npos) << Refusal();
+
+  Single(MovementKind::kOther, 60, 50, 1);
+  state.travellers = 20;
+  SetSectionRounds(state, 1, 60);
+  EXPECT_EQ(Refusal(), "");
+  SetSectionRounds(state, 1, 85);
+  EXPECT_NE(Refusal().find("нужно записей в бланке 85"), std::string::npos) << Refusal();
+
+  StartSetup(state, setup, 6);
+  for (int s = 1; s <= 6; ++s) {
+    state.Section(s).kind = MovementKind::kMitchell;
+    SetSectionPairs(state, setup, s, 40);
+    SetSectionRounds(state, s, 40);
+    SetSectionBoards(state, s, 1);
+  }
+  EXPECT_NE(Refusal().find("нужно записей в бланке 240, а их не более 84"), std::string::npos) << Refusal();
+
+  EXPECT_NE(archive::ToUtf8(CheckSectionPairs(MovementKind::kHowell, 6)).find("7 - 20 пар"), std::string::npos);
+  EXPECT_NE(CheckSectionPairs(MovementKind::kHowell, 21), "");
+  EXPECT_EQ(CheckSectionPairs(MovementKind::kHowell, 20), "");
+  EXPECT_EQ(CheckSectionPairs(MovementKind::kMitchell, 6), "");
+}
+
+TEST_F(SetupTest, KindOtherSessionWrittenAndReadBack) {
+  Single(MovementKind::kOther, 12, 6, 1);
+  state.travellers = 30;
+  AcceptPanel(state, setup);
+  SetTravellersAndBoardsPlayed(state, 30, 30);
+  SetResultsAndTop(state, 6, 10);
+  PresetAnswers answers;
+  for (int t = 1; t <= 30; ++t) answers.other.push_back({{1, t}, Seating(6, SeatPair{1, 2})});
+  ASSERT_EQ(BuildMovement(PlanOf(state, setup), answers, state.movement), BuildOutcome::kBuilt);
+
+  archive::TempDir dir;
+  CreateSessionFile(dir / "boards.001", state);
+  archive::TypedFile file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
+  EXPECT_EQ(file.Count(), 30u * 6u + 2u);
+  EXPECT_EQ(file.Read(0)[7], 33);
+  auto read = std::make_unique<SessionState>();
+  ASSERT_EQ(ReadHeader(file, *read).status, SessionFileStatus::kReady);
+  EXPECT_EQ(read->travellers, 30);
+  EXPECT_EQ(read->boards_played, 30);
+  EXPECT_EQ(read->top, 10);
+  ASSERT_EQ(ReadTraveller(file, *read, 30), TravellerRead::kRead);
+  EXPECT_EQ(read->buffer[5].ns, 1);
+  EXPECT_EQ(read->buffer[5].NsResult(), 5.0L);
+}
+
+}  // namespace
+}  // namespace scorer
