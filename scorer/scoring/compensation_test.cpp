@@ -1,0 +1,99 @@
+#include "scorer/scoring/compensation.h"
+
+#include <gtest/gtest.h>
+
+namespace scorer {
+namespace {
+
+TravellerRecord Record(int ns, int ew, int code, long double ns_result, long double ew_result) {
+  TravellerRecord r;
+  r.ns = static_cast<std::int16_t>(ns);
+  r.ew = static_cast<std::int16_t>(ew);
+  r.code = static_cast<std::int16_t>(code);
+  r.excluded = IsAdjustedCode(code) ? 1 : 0;
+  r.SetResults(ns_result, ew_result);
+  return r;
+}
+
+// Two boards on a top of 10. Pair 1 scores 70 % and sits out board 2; pair 3
+// scores 80 % and gets an average-plus against pair 2 on board 2; pair 5
+// scores 50 % and also gets an average-plus; pair 2 scores 30 %.
+struct Fixture {
+  SessionTravellers session{2, 3};
+  CompensationFigures figures{10, 2};
+  PairTotals totals;
+  Fixture() {
+    auto t1 = session.Traveller(1), t2 = session.Traveller(2);
+    t1[0] = Record(1, 2, 420, 7, 3);
+    t1[1] = Record(3, 4, 400, 8, 2);
+    t1[2] = Record(5, 6, 100, 5, 5);
+    t2[0] = Record(1, 0, 16000, 6, 0);
+    t2[1] = Record(3, 2, 16040, 6, 4);
+    t2[2] = Record(6, 5, 14060, 4, 6);
+    const std::uint8_t entered[] = {0, 3, 3};
+    totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
+  }
+};
+
+TEST(Compensation, PairsThatNeedIt) {
+  Fixture f;
+  const bool flagged[] = {false, false, false, false, false, false, false, true};
+  // 1, 3, 5: fewer boards; 2, 4, 6: at most 60 %; 7: flagged; 8: no board, total 0.
+  EXPECT_EQ(PairsNeedingCompensation(f.totals, 8, f.figures, flagged), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  f.totals.boards[3] = 2;
+  f.totals.total[3] = 13;  // 65 % on every board: no need
+  EXPECT_EQ(PairsNeedingCompensation(f.totals, 3, f.figures, {}), (std::vector<int>{1, 2}));
+}
+
+TEST(Compensation, AByeGetsThePairsOwnPercentage) {
+  Fixture f;
+  EXPECT_EQ(ApplyCompensation(1, f.session, f.totals, f.figures, false), std::vector<int>{2});
+  const TravellerRecord& bye = f.session.Traveller(2)[0];
+  EXPECT_EQ(bye.NsResult(), 7);
+  EXPECT_EQ(bye.EwResult(), 0);
+  EXPECT_EQ(bye.code, 17000);
+  EXPECT_EQ(f.totals.total[1], 7 + 1);  // corrected by the change of 6 to 7
+}
+
+TEST(Compensation, AnAveragePlusRisesToAPercentageAboveSixty) {
+  Fixture f;
+  EXPECT_EQ(ApplyCompensation(3, f.session, f.totals, f.figures, false), std::vector<int>{2});
+  const TravellerRecord& r = f.session.Traveller(2)[1];
+  EXPECT_EQ(r.NsResult(), 8);
+  EXPECT_EQ(r.EwResult(), 4);  // the opponents keep theirs
+  EXPECT_EQ(r.code, 18040);
+}
+
+TEST(Compensation, AnAveragePlusOfAPairBelowSixtyStays) {
+  Fixture f;
+  const TravellerRecord before = f.session.Traveller(2)[2];
+  EXPECT_TRUE(ApplyCompensation(5, f.session, f.totals, f.figures, false).empty());
+  EXPECT_EQ(f.session.Traveller(2)[2], before);
+  EXPECT_TRUE(ApplyCompensation(2, f.session, f.totals, f.figures, false).empty());
+  EXPECT_EQ(f.totals.boards[2], 2);
+}
+
+TEST(Compensation, EwSideKeepsTheNsPartOfTheCode) {
+  Fixture f;
+  // Pair 5 sits EW on board 2; a flag makes its average-plus move to 60 % of
+  // the top as its own 50 % is not above 60.
+  f.session.Traveller(2)[2] = Record(6, 5, 14070, 4, 7);
+  const std::uint8_t entered[] = {0, 3, 3};
+  f.totals = RebuildTotals(f.session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
+  EXPECT_EQ(ApplyCompensation(5, f.session, f.totals, f.figures, true), std::vector<int>{2});
+  const TravellerRecord& r = f.session.Traveller(2)[2];
+  EXPECT_EQ(r.EwResult(), 6);
+  EXPECT_EQ(r.NsResult(), 4);
+  EXPECT_EQ(r.code, 14060);
+}
+
+TEST(Compensation, WithoutATopNothingIsDivided) {
+  Fixture f;
+  f.figures.top = 0;
+  auto before = f.session.records;
+  EXPECT_TRUE(ApplyCompensation(1, f.session, f.totals, f.figures, true).empty());
+  EXPECT_EQ(f.session.records, before);
+}
+
+}  // namespace
+}  // namespace scorer
