@@ -226,10 +226,10 @@ void PullDownMenu::Select(Kit& kit, int index) {
 }
 
 void PullDownMenu::WalkBar(Kit& kit, int delta) {
-  const bool was_open = open_levels() > 0;
+  if (open_levels() > 0) pulled_ = true;
   while (open_levels() > 0) CloseTop(kit);
   Select(kit, path_[0] + delta);
-  if (was_open && !bar_[static_cast<std::size_t>(path_[0])].items.empty()) OpenLevel(kit, 0);
+  if (pulled_ && !bar_[static_cast<std::size_t>(path_[0])].items.empty()) OpenLevel(kit, 0);
 }
 
 bool PullDownMenu::Enter(Kit& kit) {
@@ -259,8 +259,13 @@ MenuChoice PullDownMenu::Run(Kit& kit) {
     const int count = static_cast<int>(LevelItems(level).size());
     Key k = ReadKey(kit);
     if (k == keys::Esc) {
-      if (level == 0) return {Highlighted().code, keys::Esc};
+      if (level == 0) {
+        if (!pulled_) return {Highlighted().code, keys::Esc};
+        pulled_ = false;  // a pulled-down bar whose item has no submenu
+        continue;
+      }
       CloseTop(kit);
+      if (open_levels() == 0) pulled_ = false;
     } else if (k == keys::Left || k == keys::Right) {
       WalkBar(kit, k == keys::Left ? -1 : 1);
     } else if (level == 0 && k == keys::Down) {

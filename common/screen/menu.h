@@ -117,6 +117,7 @@ class PullDownMenu {
   int delay_ms_ = 30;
   bool sound_ = false;
   bool shown_ = false;
+  bool pulled_ = false;  // walking the bar opens each submenu
   MenuColours colours_;
   Under under_bar_, under_help_;
   std::vector<Under> under_levels_;  // one per drawn submenu

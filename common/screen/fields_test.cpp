@@ -1,0 +1,203 @@
+#include "common/screen/fields.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/archive/cp866.h"
+#include "common/screen/test_ui.h"
+
+namespace screen {
+namespace {
+
+using namespace archive::literals;
+using ::testing::HasSubstr;
+
+constexpr Key kEntryExits[] = {keys::Enter, Char('+'), Char('-'), keys::Up, keys::Down, keys::Esc, keys::F10,
+                               keys::Alt('Q')};
+
+Field At(int column, int row, std::string_view prompt, int width) {
+  Field f;
+  f.column = column;
+  f.row = row;
+  f.prompt = prompt;
+  f.width = width;
+  return f;
+}
+
+struct TextCase {
+  std::string offered;
+  std::vector<Key> keys;
+  std::string stored;
+  bool typed;
+};
+
+class TextFieldTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextFieldTest, Edits) {
+  const TextCase& c = GetParam();
+  TestUi ui;
+  for (Key k : c.keys) ui.Press(k);
+  ui.Press(keys::Enter);
+  std::string value = c.offered;
+  EditResult r = EditText(ui.kit, At(5, 3, "Имя "_cp, 10), value, 8);
+  EXPECT_EQ(value, c.stored);
+  EXPECT_EQ(r.typed, c.typed);
+  EXPECT_EQ(r.key, keys::Enter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TextFieldTest,
+    ::testing::Values(TextCase{"420", {}, "420", false},                                   // offered kept
+                      TextCase{"420", {Char('5')}, "5", true},                             // first key replaces
+                      TextCase{"420", {Char('5'), Char('6')}, "56", true},                 // then inserts
+                      TextCase{"420", {keys::Home, Char('-')}, "-420", true},              // moving first keeps it
+                      TextCase{"420", {keys::Backspace}, "42", true},                      // at the end
+                      TextCase{"420", {keys::Home, keys::Del}, "20", true},
+                      TextCase{"420", {keys::Left, keys::Left, keys::Ins, Char('9')}, "490", true},
+                      TextCase{"abc", {keys::End, Char('d'), keys::Left, keys::Right, Char('e')}, "abcde", true},
+                      TextCase{"", {Char('1'), Char('2'), Char('3'), Char('4'), Char('5'), Char('6'), Char('7'),
+                                    Char('8'), Char('9')},
+                               "12345678", true},  // max length 8
+                      TextCase{"abc", {keys::Home, keys::End, keys::Left}, "abc", false}));
+
+TEST(TextFieldTest, ExitKeysAndEsc) {
+  TestUi ui;
+  Field f = At(1, 1, "", 6);
+  f.exit_keys = kEntryExits;
+  std::string value = "42";
+  ui.Press("-", keys::Alt('Q'));
+  EditResult r = EditText(ui.kit, f, value, 9);
+  EXPECT_EQ(r.key, Char('-'));  // '-' ends the field: it is an exit key
+  EXPECT_FALSE(r.typed);
+  r = EditText(ui.kit, f, value, 9);
+  EXPECT_EQ(r.key, keys::Alt('Q'));
+  ui.Press("77", keys::Esc);
+  r = EditText(ui.kit, f, value, 9);
+  EXPECT_EQ(r.key, keys::Esc);
+  EXPECT_TRUE(r.typed);
+  EXPECT_EQ(value, "42");  // Esc keeps what was there
+  EXPECT_EQ(ui.Text(1, 1, 6), "42    ");
+}
+
+TEST(TextFieldTest, ShowsPromptAndScrollsALongText) {
+  TestUi ui;
+  std::string value = archive::ToCp866("Краснодар");
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(3, 2, 11), "Город одар ");  // the cursor starts after the text
+    EXPECT_EQ(ui.Attr(9, 2), 0x1F);
+  });
+  ui.Press(keys::Home);
+  ui.Then([&] { EXPECT_EQ(ui.Text(9, 2, 5), "Красн"); });
+  ui.Press(keys::Enter);
+  Field f = At(3, 2, "Город "_cp, 5);
+  f.field_attr = 0x1F;
+  EditText(ui.kit, f, value, 20);
+  EXPECT_EQ(value, archive::ToCp866("Краснодар"));
+}
+
+TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
+  TestUi ui;
+  int value = 16;
+  ui.Press("30", keys::Enter);
+  ui.Then([&] { EXPECT_THAT(ui.Dump(), HasSubstr("Допустимые значения: от 1 до 26")); });
+  ui.Press(keys::Space);  // closes the message
+  ui.Then([&] {
+    EXPECT_EQ(value, 16);
+    EXPECT_THAT(ui.Row(10), HasSubstr(" Количество пар ? 30"));
+  });
+  ui.Press(keys::Backspace, keys::Enter);
+  EditResult r = EditInt(ui.kit, At(22, 10, " Количество пар ? "_cp, 3), value, 1, 26);
+  EXPECT_EQ(value, 3);
+  EXPECT_TRUE(r.typed);
+  EXPECT_THAT(ui.Row(10), HasSubstr(" Количество пар ? 3 "));
+}
+
+TEST(NumberFieldTest, BoundsOfEveryKind) {
+  struct Case {
+    std::string typed;
+    bool accepted;
+  };
+  for (Case c : {Case{"5", true}, Case{"6", false}, Case{"-2", true}, Case{"-3", false}, Case{"", false}}) {
+    TestUi ui;
+    int value = 3;
+    ui.Press(keys::Home, keys::Del, c.typed, keys::Enter);
+    if (!c.accepted) ui.Press(keys::Space, keys::Esc);
+    EditResult r = EditInt(ui.kit, At(1, 1, "", 2), value, -2, 5);
+    EXPECT_EQ(r.key, c.accepted ? keys::Enter : keys::Esc) << c.typed;
+    EXPECT_EQ(value, c.accepted ? std::stoi(c.typed) : 3) << c.typed;
+  }
+  {
+    TestUi ui;
+    std::uint16_t w = 7;
+    ui.Press("65535", keys::Enter);
+    EditWord(ui.kit, At(1, 1, "", 5), w, 0, 65535);
+    EXPECT_EQ(w, 65535);
+  }
+  {
+    TestUi ui;
+    std::int32_t l = 0;
+    ui.Press("-123456", keys::Enter);
+    EditLong(ui.kit, At(1, 1, "", 8), l, -200000, 200000);
+    EXPECT_EQ(l, -123456);
+  }
+  {
+    TestUi ui;
+    int v = 0;
+    ui.Press("-3", keys::Enter);  // '-' is refused when the bounds are not negative
+    EditInt(ui.kit, At(1, 1, "", 3), v, 0, 99);
+    EXPECT_EQ(v, 3);
+  }
+}
+
+TEST(NumberFieldTest, RealWithDecimalsAndComma) {
+  TestUi ui;
+  double v = 1.5;
+  ui.Then([&] { EXPECT_EQ(ui.Text(1, 1, 4), "1.50"); });
+  ui.Press("2,25", keys::Enter);
+  EditReal(ui.kit, At(1, 1, "", 6), v, 2, 0.0, 10.0);
+  EXPECT_DOUBLE_EQ(v, 2.25);
+  ui.Press("12", keys::Enter);
+  ui.Then([&] { EXPECT_THAT(ui.Dump(), HasSubstr("от 0.00 до 10.00")); });
+  ui.Press(keys::Space, keys::Esc);
+  EditReal(ui.kit, At(1, 1, "", 6), v, 2, 0.0, 10.0);
+  EXPECT_DOUBLE_EQ(v, 2.25);
+}
+
+TEST(YesNoFieldTest, LettersAndTheirCyrillicTwins) {
+  struct Case {
+    bool offered;
+    std::string keys;
+    bool stored;
+  } cases[] = {{false, "y", true}, {false, "Н", true}, {true, "т", false}, {true, "N", false},
+               {true, "x", true},  {false, "yn", false}};
+  for (const Case& c : cases) {
+    TestUi ui;
+    bool value = c.offered;
+    ui.Press(c.keys, keys::Enter);
+    EditResult r = EditYesNo(ui.kit, At(2, 2, " Звук ? "_cp, 1), value);
+    EXPECT_EQ(value, c.stored) << c.keys;
+    EXPECT_EQ(ui.Text(10, 2, 1), c.stored ? "Y" : "N");
+    EXPECT_EQ(r.typed, c.keys != "x");
+  }
+  TestUi ui;
+  bool value = true;
+  ui.Press("n", keys::Esc);
+  EditYesNo(ui.kit, At(1, 1, "", 1), value);
+  EXPECT_TRUE(value);
+}
+
+TEST(FieldTest, FieldOutsideTheWindowKeepsTheCallersWindowAndCursor) {
+  TestUi ui;
+  OpenWindow(ui.kit, 10, 10, 30, 15, 1, 15, true, false, false, 2, 15, 0);
+  ui.kit.screen.GotoXY(2, 3);
+  std::string value;
+  ui.Press("ok", keys::Enter);
+  EditText(ui.kit, At(1, 24, "", 5), value, 5);
+  EXPECT_EQ(ui.Text(1, 24, 2), "ok");
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{11, 11, 29, 14}));
+  EXPECT_EQ(ui.kit.screen.WhereX(), 2);
+  EXPECT_EQ(ui.kit.screen.WhereY(), 3);
+}
+
+}  // namespace
+}  // namespace screen
