@@ -1,0 +1,86 @@
+// Scoring of the largest session the scorer holds: six sections, 168 pairs,
+// 38 travellers of 84 records.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "scorer/scoring/imps.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/totals.h"
+
+namespace scorer {
+namespace {
+
+// Scores drawn from a board's usual spread, so that ties are frequent; with
+// `adjusted`, one record in twelve holds an average-plus.
+SessionTravellers LargestSession(bool adjusted) {
+  SessionTravellers session(kMaxTravellers, kMaxRecordsPerTraveller);
+  std::mt19937 random(2024);
+  const int scores[] = {-800, -200, -100, -50, 90, 110, 140, 170, 400, 420, 450, 480, 620, 650, 1430};
+  for (int t = 1; t <= session.travellers; ++t) {
+    std::span<TravellerRecord> records = session.Traveller(t);
+    for (int j = 0; j < kMaxRecordsPerTraveller; ++j) {
+      TravellerRecord& r = records[static_cast<std::size_t>(j)];
+      r.ns = static_cast<std::int16_t>(2 * j + 1);
+      r.ew = static_cast<std::int16_t>(2 * j + 2);
+      if (adjusted && random() % 12 == 0) {
+        r.code = 16040;
+        r.excluded = 1;
+        SetAdjustedMatchpoints(r, 2 * kMaxRecordsPerTraveller - 2);
+      } else {
+        r.code = static_cast<std::int16_t>(scores[random() % std::size(scores)]);
+        r.excluded = 0;
+      }
+    }
+  }
+  return session;
+}
+
+void ScoreMatchpoints(benchmark::State& state, bool adjusted) {
+  SessionTravellers session = LargestSession(adjusted);
+  for (auto _ : state) {
+    for (int t = 1; t <= session.travellers; ++t) {
+      std::span<TravellerRecord> records = session.Traveller(t);
+      ScoreTravellerMP(records, CountMatchpointFigures(records));
+    }
+    benchmark::DoNotOptimize(session.records.data());
+  }
+  state.SetItemsProcessed(state.iterations() * session.travellers);
+}
+
+void BM_SessionMatchpoints(benchmark::State& state) { ScoreMatchpoints(state, false); }
+void BM_SessionMatchpointsWithAdjusted(benchmark::State& state) { ScoreMatchpoints(state, true); }
+
+void BM_SessionImps(benchmark::State& state) {
+  SessionTravellers session = LargestSession(false);
+  const ImpOptions options{.discard_own = state.range(0) != 0, .trimmed = static_cast<int>(state.range(1))};
+  for (auto _ : state) {
+    for (int t = 1; t <= session.travellers; ++t) ScoreTravellerIMP(session.Traveller(t), options);
+    benchmark::DoNotOptimize(session.records.data());
+  }
+  state.SetItemsProcessed(state.iterations() * session.travellers);
+}
+
+void BM_SessionTotalsAndRanking(benchmark::State& state) {
+  SessionTravellers session = LargestSession(true);
+  for (int t = 1; t <= session.travellers; ++t) {
+    std::span<TravellerRecord> records = session.Traveller(t);
+    ScoreTravellerMP(records, CountMatchpointFigures(records));
+  }
+  const TotalsFigures figures{ScoringMethod::kMatchpoints, 2 * kMaxRecordsPerTraveller - 2, 2, 14};
+  for (auto _ : state) {
+    PairTotals totals = RebuildTotals(session, figures, true);
+    PairResults results = ComputeSessionResults(totals, kMaxPairs, figures.method, figures.top);
+    benchmark::DoNotOptimize(results.order.data());
+  }
+}
+
+BENCHMARK(BM_SessionMatchpoints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionMatchpointsWithAdjusted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionImps)->Args({0, 0})->Args({1, 0})->Args({1, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionTotalsAndRanking)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace scorer
+
+BENCHMARK_MAIN();
