@@ -1,0 +1,25 @@
+// scorer: the scoring program of a duplicate-bridge pairs congress, working
+// on the data files of the current directory.
+
+#include <filesystem>
+
+#include "common/archive/errors.h"
+#include "common/screen/alsa_speaker.h"
+#include "common/screen/kit.h"
+#include "common/screen/terminal.h"
+#include "scorer/shell/program_state.h"
+#include "scorer/shell/shell.h"
+
+int main() {
+  try {
+    screen::TerminalBackend terminal;
+    screen::AlsaSpeaker speaker;
+    screen::Kit kit(terminal, speaker);
+    screen::InitScreens(kit);
+    scorer::ProgramState state(std::filesystem::current_path());
+    return scorer::RunScorer(kit, state);
+  } catch (const archive::RunTimeError& error) {
+    screen::RestoreTerminal();
+    return archive::ReportRunTimeError(error);
+  }
+}

@@ -1,0 +1,299 @@
+#include "scorer/shell/shell.h"
+
+#include <algorithm>
+
+#include "common/archive/cp866.h"
+#include "common/archive/pair_files.h"
+#include "common/screen/fields.h"
+#include "common/screen/kit.h"
+#include "common/screen/sound.h"
+#include "scorer/congress/congress_screens.h"
+#include "scorer/congress/field_place.h"
+#include "scorer/reports/output_screens.h"
+#include "scorer/reports/printer_screens.h"
+#include "scorer/shell/session_work.h"
+#include "scorer/shell/viewers.h"
+
+namespace scorer {
+
+using namespace archive::literals;
+
+namespace {
+
+constexpr int kBlack = 0, kRed = 4, kBrown = 6, kLightBlue = 9, kLightCyan = 11, kYellow = 14, kWhite = 15;
+constexpr int kMainLoopSlot = 5;
+
+screen::MenuItem ToScreenItem(const MenuItem& item) {
+  screen::MenuItem out;
+  out.name = std::string(item.name);
+  out.position = item.position;
+  out.code = item.code;
+  out.help = std::string(item.help);
+  out.select = item.selection;
+  out.sub_column = item.submenu_column;
+  out.sub_row = item.submenu_row;
+  for (const auto& sub : item.submenu) out.items.push_back(ToScreenItem(sub));
+  return out;
+}
+
+// --- start-up -------------------------------------------------------------
+
+void ShowTitleScreen(screen::Kit& kit) {
+  screen::SetBrightBackgrounds(kit, true);
+  screen::ClearScreenWith(kit, kLightBlue, kWhite);
+  const std::uint8_t shade_attr = screen::MakeAttr(kLightBlue, kLightCyan);
+  for (int row = 2; row <= 24; ++row) kit.screen.FastWrite(1, row, std::string(80, '\xB0'), shade_attr);
+  for (int row = 10; row <= 16; ++row) kit.screen.FastWrite(21, row, std::string(40, ' '), shade_attr);
+  screen::SetColours(kit, kLightBlue, kLightCyan);
+  screen::DrawFrame(kit, 21, 10, 60, 16, 2);
+  const std::uint8_t text = screen::MakeAttr(kLightBlue, kLightCyan);
+  screen::WriteCentred(kit, 11, std::string(" Работает программа "_cp) + archive::ToCp866(kProgramTitleUtf8), text);
+  screen::WriteCentred(kit, 12, std::string("Версия "_cp) + std::string(kProgramVersion), text);
+  screen::WriteCentred(kit, 15, "        Выберите режим работы         "_cp, screen::MakeAttr(kLightBlue, kYellow));
+}
+
+// The pair archive files and table; false when the program has to stop.
+bool LoadPairArchive(screen::Kit& kit, ProgramState& state) {
+  state.pair_files = archive::OpenPairFiles(state.dir);
+  for (const auto& message : state.pair_files.messages) ShowMessage(kit, 12, message, 10);
+  if (state.pair_files.stop) {
+    if (state.sound_on()) screen::FailureSignal(kit.speaker);
+    return false;
+  }
+  archive::LoadPairTable(state.dir, state.pairs);
+  state.congress.matchpoints = !state.pairs.imps();
+  // A fresh archive has no title yet: the installation's default stays.
+  if (!state.pairs.title().empty()) state.title() = state.pairs.title();
+  kit.screen.FastWrite(1, 3, archive::PairCountNote(state.pairs.count), kit.screen.text_attr());
+  screen::Delay(kit, 200);
+  if (state.pairs.Overflow()) ShowMessage(kit, 12, archive::PairOverflowNote(state.pairs.pairs_in_file));
+  return true;
+}
+
+CongressParametersContext CongressContext(ProgramState& state) {
+  return {state.dir, state.congress, state.title(), state.pairs};
+}
+
+// --- actions --------------------------------------------------------------
+
+bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
+                     std::initializer_list<std::string_view> lines) {
+  screen::OpenWindow(kit, left, top, right, bottom, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  int row = 1;
+  for (auto line : lines) {
+    kit.screen.GotoXY(1, row++);
+    kit.screen.Write(line);
+  }
+  kit.screen.GotoXY(1, row);
+  return screen::AskYesNo(kit, ""_cp, 'N');
+}
+
+void MenuDelay(Shell& shell) {
+  auto& kit = shell.kit;
+  screen::OpenWindow(kit, 20, 9, 60, 11, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  int delay = shell.state.menu.delay;
+  auto result = screen::EditInt(kit, FieldAt(22, 10, "Новое значение задержки "_cp, 3), delay, 0, kMaxMenuDelay);
+  if (result.key != screen::keys::Esc) shell.state.menu.delay = delay;
+  shell.state.menu.initial_item = 35;
+  shell.rebuild_menu = true;
+}
+
+void SelectSessionIn(Shell& shell, int foreground) {
+  auto& s = shell.state;
+  SelectSession(shell.kit, s.congress, s.session, kLightBlue, foreground, s.output.edited_title);
+}
+
+void SessionWork(Shell& shell, int code) {
+  bool done = RunSessionWorkFromMenu(shell.kit, shell.state, code);
+  shell.state.work_mode = static_cast<std::int16_t>(code);
+  if (done && (code == 14 || code == 15 || code == 16 || code == 18)) RunFinalSessionResults(shell.kit, shell.state);
+}
+
+void CreateArchive(Shell& shell) {
+  auto& kit = shell.kit;
+  screen::OpenWindow(kit, 25, 22, 55, 24, kBrown, kWhite, true, false, false, 2, kWhite, 0);
+  int pairs = 1;
+  auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
+  if (result.key == screen::keys::Esc) return;
+  archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs);
+}
+
+void AddPrinterActions(ActionTable& t) {
+  t.Set(49, [](Shell& s, int) { ResetPrinterItem(s.kit, s.state.printer); });
+  t.Set(50, [](Shell& s, int) { SetPageLength(s.kit, s.state.printer); });
+  t.Set(51, [](Shell& s, int) { SetMargins(s.kit, s.state.printer); });
+  for (int code : {71, 72, 73, 74}) {
+    t.Set(code, [](Shell& s, int c) {
+      constexpr int pitch[] = {10, 12, 15, 17};
+      s.state.printer.SetPitch(pitch[c - 71]);
+    });
+  }
+  t.Set(80, [](Shell& s, int) { SetLineSpacing(s.kit, s.state.printer); });
+}
+
+void AddArchiveActions(ActionTable& t) {
+  t.Set(30, [](Shell& s, int) {
+    screen::PushScreen(s.kit, 1);
+    archive::CompactPairArchive(s.state.dir, s.state.pairs);
+    screen::PopScreen(s.kit, 1);
+  });
+  t.Set(32, [](Shell& s, int) {
+    if (ConfirmInWindow(s.kit, 10, 19, 70, 22,
+                        {" Внимание ! Все данные в архиве будут уничтожены !"_cp,
+                         " Если Вы действительно хотите этого, подтвердите"_cp})) {
+      archive::ClearSessionData(s.state.dir, s.state.pairs);
+      if (s.state.sound_on()) screen::EndOfWorkSound(s.kit.speaker);
+    }
+  });
+  t.Set(36, [](Shell& s, int) {
+    if (ConfirmInWindow(s.kit, 13, 18, 67, 22,
+                        {" В общем-то это нужно делать только в тех случаях,"_cp,
+                         " когда было ручное исправление номеров в конгрессе,"_cp,
+                         " но если Вы уверены в успехе, подтвердите"_cp})) {
+      screen::ClearScreen(s.kit, kBlack);
+      screen::ProgressTitle(s.kit, 22, archive::ReorganiseTitle());
+      archive::ReorganisePairArchive(s.state.dir, s.state.pairs);
+    }
+  });
+  t.Set(42, [](Shell& s, int) { CreateArchive(s); });
+}
+
+// --- the loop -------------------------------------------------------------
+
+void RunChoice(Shell& shell, const ActionTable& actions, int code) {
+  auto& kit = shell.kit;
+  if (shell.state.session.selected == 0 && WantsSession(code))
+    ShowMessage(kit, 13, " Не выбрана сессия для обработки !"_cp);
+  screen::SaveScreen(kit, kMainLoopSlot);
+  int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
+  auto shape = kit.screen.cursor_shape();
+  actions.Run(shell, code);
+  screen::RestoreScreen(kit, kMainLoopSlot);
+  kit.screen.SetWholeScreenWindow();
+  kit.screen.GotoXY(column, row);
+  kit.screen.SetCursorShape(shape);
+}
+
+void MainLoop(Shell& shell, const ActionTable& actions) {
+  auto& kit = shell.kit;
+  auto& state = shell.state;
+  for (;;) {
+    screen::SetBrightBackgrounds(kit, true);
+    screen::SetColours(kit, kLightBlue, kWhite);
+    WriteStatusLine(kit, state.session.name);
+    screen::MenuChoice choice = shell.menu->Run(kit);
+    int code = choice.code;
+    state.work_mode = static_cast<std::int16_t>(code);
+    if (IsPrinterCode(code) && !state.printer.Ready()) {
+      screen::MessageBox(kit, 19, "   Принтер не готов !   "_cp, 200);
+      code = 44;
+    }
+    if (choice.key == screen::keys::Enter) RunChoice(shell, actions, code);
+    if (shell.rebuild_menu) {
+      shell.menu->Erase(kit);
+      shell.menu = BuildMainMenu(state);
+      shell.rebuild_menu = false;
+    }
+    if (code == 49) shell.menu->Erase(kit);
+    if (code % 100 == 37) WriteStatusLine(kit, state.session.name);
+    if (code == 6 || choice.key == screen::keys::Esc) break;
+  }
+}
+
+void EndOfRun(Shell& shell) {
+  auto& kit = shell.kit;
+  shell.menu->Erase(kit);
+  screen::ClearScreen(kit, kBlack);
+  screen::OpenWindow(kit, 20, 7, 60, 10, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  std::int64_t seconds = SecondsBetween(shell.state.start_time, shell.state.clock());
+  kit.screen.GotoXY(1, 1);
+  kit.screen.Write(RunningTimeText(seconds));
+  kit.screen.GotoXY(1, 2);
+  kit.screen.Write("      ");
+  kit.screen.GotoXY(1, 3);
+  screen::PressAnyKey(kit);
+  screen::ClearScreen(kit, kBlack);
+  kit.Flush();
+}
+
+}  // namespace
+
+void ActionTable::Run(Shell& shell, int code) const {
+  auto found = actions_.find(code);
+  if (found != actions_.end()) found->second(shell, code);
+}
+
+ActionTable StandardActions() {
+  ActionTable t;
+  t.Set(9, [](Shell& s, int) { ShowInstructions(s.kit, s.state, "readme.028", 1); });
+  t.Set(10, [](Shell& s, int code) {
+    OutputSettingsScreen(s.kit, s.state.output, code, s.state.clock());
+    s.menu->SetSound(s.state.sound_on());
+  });
+  t.Set(13, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "*.trn"); });
+  for (int code : {14, 15, 16, 17, 18, 25, 33, 34, 38}) t.Set(code, SessionWork);
+  t.Set(26, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
+  t.Set(27, [](Shell& s, int code) {
+    SelectSessionIn(s, kYellow);
+    if (s.state.session.selected > 0)
+      SessionWeight(s.kit, s.state.dir, s.state.congress, s.state.session.selected, code);
+  });
+  t.Set(28, [](Shell& s, int code) {
+    for (int session = 1; session <= s.state.congress.counts.Total(); ++session)
+      SessionWeight(s.kit, s.state.dir, s.state.congress, session, code);
+  });
+  t.Set(35, [](Shell& s, int) { MenuDelay(s); });
+  for (int code : {37, 137, 237}) t.Set(code, [](Shell& s, int) { SelectSessionIn(s, kLightCyan); });
+  t.Set(44, [](Shell&, int) {});
+  t.Set(125, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "deals*.*"); });
+  t.Set(126, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "Abcpairs.lst"); });
+  t.Set(127, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
+  AddPrinterActions(t);
+  AddArchiveActions(t);
+  return t;
+}
+
+std::unique_ptr<screen::PullDownMenu> BuildMainMenu(const ProgramState& state) {
+  std::vector<screen::MenuItem> bar;
+  for (const auto& item : MainMenuTree()) bar.push_back(ToScreenItem(item));
+  auto menu = std::make_unique<screen::PullDownMenu>(std::move(bar));
+  menu->SetSound(state.sound_on());
+  menu->SetInitialItem(state.menu.initial_item);
+  menu->SetDelay(state.menu.delay);
+  return menu;
+}
+
+std::string RunningTimeText(std::int64_t seconds) {
+  return std::string(" Время работы "_cp) + std::to_string(seconds / 3600) + std::string(" час. "_cp) +
+         std::to_string(seconds / 60 % 60) + std::string(" мин. "_cp) + std::to_string(seconds % 60) +
+         std::string(" сек."_cp);
+}
+
+bool IsPrinterCode(int code) {
+  return code == 49 || code == 50 || code == 51 || (code >= 71 && code <= 74) || code == 80;
+}
+
+bool WantsSession(int code) {
+  return code == 14 || code == 15 || code == 16 || code == 17 || code == 18 || code == 25 || code == 33 ||
+         code == 34;
+}
+
+int RunScorer(screen::Kit& kit, ProgramState& state, const ActionTable& actions) {
+  kit.SoundOn = state.sound_on();
+  screen::SetBrightBackgrounds(kit, true);
+  screen::SetColours(kit, kLightBlue, kWhite);
+  if (!LoadPairArchive(kit, state)) {
+    screen::ClearScreen(kit, kBlack);
+    kit.Flush();
+    return kMissingCityDirectoryExit;
+  }
+  ShowTitleScreen(kit);
+  WriteStatusLine(kit, state.session.name);
+  CongressParameters(kit, CongressContext(state), false);
+  Shell shell{kit, state, BuildMainMenu(state)};
+  MainLoop(shell, actions);
+  EndOfRun(shell);
+  return 0;
+}
+
+}  // namespace scorer

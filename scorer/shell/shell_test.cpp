@@ -1,0 +1,72 @@
+#include "scorer/shell/shell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/archive/cp866.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
+#include "common/archive/typed_file.h"
+#include "scorer/shell/viewers.h"
+
+namespace scorer {
+namespace {
+
+using archive::ToCp866;
+
+std::string FileText(const std::filesystem::path& path) {
+  auto bytes = archive::ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(RunningTime, TextOfTheEndWindow) {
+  EXPECT_EQ(archive::ToUtf8(RunningTimeText(20 * 60)), " Время работы 0 час. 20 мин. 0 сек.");
+  EXPECT_EQ(archive::ToUtf8(RunningTimeText(25 * 3600 + 61)), " Время работы 25 час. 1 мин. 1 сек.");
+}
+
+TEST(MainLoopCodes, PrinterGuardAndSessionWarning) {
+  for (int code : {49, 50, 51, 71, 72, 73, 74, 80}) EXPECT_TRUE(IsPrinterCode(code)) << code;
+  for (int code : {44, 70, 9, 10}) EXPECT_FALSE(IsPrinterCode(code)) << code;
+  for (int code : {14, 15, 16, 17, 18, 25, 33, 34}) EXPECT_TRUE(WantsSession(code)) << code;
+  for (int code : {38, 37, 137, 13}) EXPECT_FALSE(WantsSession(code)) << code;
+}
+
+TEST(Viewers, PagesOfInstructionsAndResults) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back(std::to_string(i));
+  EXPECT_THAT(InstructionPage(lines, 2), testing::ElementsAre("17", "18", "19", "20"));
+  EXPECT_EQ(InstructionPage(lines, 1).size(), 16u);
+  EXPECT_TRUE(InstructionPage(lines, 27).empty());
+  EXPECT_EQ(ResultPageCount(22), 1);
+  EXPECT_EQ(ResultPageCount(23), 2);
+  EXPECT_EQ(ResultPageCount(44), 2);
+  EXPECT_EQ(ResultPageCount(0), 1);
+  EXPECT_EQ(ResultPageCount(242), 11);
+}
+
+class PrintingToFile : public ::testing::Test {
+ protected:
+  archive::TempDir dir;
+  Printer printer{MakePrinterPort(ReadPrinterDestination(dir.path()), dir.path())};
+};
+
+TEST_F(PrintingToFile, CopiesOfEveryLineWithCrLf) {
+  std::vector<std::string> lines = {"one", std::string(90, 'x'), ""};
+  EXPECT_TRUE(PrintCopies(printer, lines, 2, [](int) { return true; }));
+  std::string copy = "one\r\n" + std::string(80, 'x') + "\r\n\r\n";
+  EXPECT_EQ(FileText(dir / "Printer.prn"), copy + copy);
+}
+
+TEST_F(PrintingToFile, StopsBetweenLines) {
+  std::vector<std::string> lines = {"a", "b", "c"};
+  std::vector<int> asked;
+  PrintCopies(printer, lines, 3, [&](int line) {
+    asked.push_back(line);
+    return asked.size() < 5;
+  });
+  EXPECT_EQ(FileText(dir / "Printer.prn"), "a\r\nb\r\nc\r\na\r\n");
+  EXPECT_THAT(asked, testing::ElementsAre(1, 2, 3, 1, 2));
+}
+
+}  // namespace
+}  // namespace scorer

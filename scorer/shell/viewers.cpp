@@ -1,0 +1,177 @@
+#include "scorer/shell/viewers.h"
+
+#include <algorithm>
+
+#include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/text_file.h"
+#include "common/screen/fields.h"
+#include "common/screen/kit.h"
+#include "common/screen/sound.h"
+#include "scorer/congress/field_place.h"
+#include "scorer/reports/output_screens.h"
+#include "scorer/reports/printer_screens.h"
+#include "scorer/shell/program_state.h"
+
+namespace scorer {
+
+using namespace archive::literals;
+
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14, kWhite = 15;
+
+std::optional<std::filesystem::path> Existing(const ProgramState& state, std::string_view name) {
+  return archive::FindFile(state.dir, name);
+}
+
+int PageAfterKey(int page, screen::Key key, bool sound, screen::Kit& kit) {
+  int next = page;
+  if (key == screen::keys::PgUp) next = std::max(page - 1, 1);
+  if (key == screen::keys::PgDn) next = std::min(page + 1, kInstructionPages);
+  if (key == screen::keys::CtrlPgUp) next = 1;
+  if (key == screen::keys::CtrlPgDn) next = kInstructionPages;
+  if (sound && next != page) screen::Click(kit.speaker);
+  return next;
+}
+
+void DrawInstructionPage(screen::Kit& kit, const std::vector<std::string>& lines, int page) {
+  screen::SetColours(kit, kYellow, kRed);
+  kit.screen.ClearWindow();
+  kit.screen.GotoXY(6, 17);
+  kit.screen.Write("PgUp/PgDn - страница вперед/назад, <ESC> - выход"_cp);
+  screen::SetColours(kit, kYellow, kBlack);
+  auto shown = InstructionPage(lines, page);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    kit.screen.GotoXY(5, static_cast<int>(i) + 1);
+    kit.screen.Write(shown[i]);
+  }
+  screen::SetColours(kit, kYellow, kRed);
+}
+
+void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, int page, int pages) {
+  screen::SetColours(kit, kWhite, kBlack);
+  kit.screen.ClearWindow();
+  int first = (page - 1) * kResultPageLines;
+  for (int i = 0; i < kResultPageLines && first + i < static_cast<int>(lines.size()); ++i)
+    kit.screen.FastWrite(2, i + 1, lines[static_cast<std::size_t>(first + i)], screen::MakeAttr(kWhite, kBlack));
+  std::string hint = pages > 1 ? std::string(" PgDn/PgUp - листание, "_cp) : std::string();
+  hint += "<F5> - печать файла, <ESC> - конец просмотра"_cp;
+  kit.screen.FastWrite(7, 23, hint, screen::MakeAttr(kWhite, kRed));
+}
+
+int AskCopies(screen::Kit& kit) {
+  screen::OpenWindow(kit, 10, 19, 70, 21, kBlue, kYellow, true, false, false, 2, kYellow, 0);
+  int copies = 1;
+  auto result = screen::EditInt(kit, FieldAt(12, 20, "  Сколько экземпляров напечатать ? "_cp, 1), copies, 0, 5);
+  return result.key == screen::keys::Esc ? 0 : copies;
+}
+
+void PrintFile(screen::Kit& kit, ProgramState& state, const std::filesystem::path& path) {
+  int copies = AskCopies(kit);
+  if (copies == 0 || !AskPrinterReady(kit, state.printer)) return;
+  const std::uint8_t attr = screen::MakeAttr(kBlue, kYellow);
+  kit.screen.FastWrite(30, 25, "Прерывание - <ESC>"_cp, attr);
+  std::vector<std::string> lines = archive::ReadTextLines(path, kPrintLineWidth);
+  auto go_on = [&](int line) {
+    std::string number = std::to_string(line);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+    kit.screen.FastWrite(2, 25, std::string("Строка "_cp) + number, attr);
+    return screen::PollEscOrFunctionKey(kit) != 27;
+  };
+  if (!PrintCopies(state.printer, lines, copies, go_on)) {
+    ShowPrinterNotReady(kit, 30, 25, 0, kRed, kWhite);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> InstructionPage(const std::vector<std::string>& lines, int page) {
+  std::vector<std::string> shown;
+  std::size_t first = static_cast<std::size_t>(kInstructionPageLines) * static_cast<std::size_t>(page - 1);
+  for (std::size_t i = first; i < first + kInstructionPageLines && i < lines.size(); ++i) shown.push_back(lines[i]);
+  return shown;
+}
+
+int ResultPageCount(int lines) {
+  int pages = lines / kResultPageLines + (lines % kResultPageLines != 0 ? 1 : 0);
+  return std::max(pages, 1);
+}
+
+bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int copies,
+                 const std::function<bool(int)>& go_on) {
+  bool ok = true;
+  for (int copy = 0; copy < copies && ok; ++copy) {
+    for (std::size_t i = 0; i < lines.size() && ok; ++i) {
+      if (!go_on(static_cast<int>(i) + 1)) {
+        copy = copies;
+        break;
+      }
+      ok = printer.Send(lines[i].substr(0, kPrintLineWidth) + "\r\n");
+    }
+  }
+  return printer.EndJob() && ok;
+}
+
+void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view name, int first_page) {
+  bool sound = state.sound_on();
+  screen::PushScreen(kit, 1);
+  if (sound) screen::RisingSweep(kit.speaker);
+  screen::OpenWindow(kit, 6, 6, 74, 24, kYellow, kRed, true, false, false, 2, kRed, 0);
+  int page = std::clamp(first_page, 1, kInstructionPages);
+  screen::Key key{};
+  for (;;) {
+    auto path = Existing(state, name);
+    if (!path) {
+      kit.screen.ClearWindow();
+      kit.screen.Write(std::string("Файл "_cp) + std::string(name) + std::string(" отутствует в каталоге"_cp));
+      sound ? screen::FailureSignal(kit.speaker) : screen::Delay(kit, 3000);
+      break;
+    }
+    page = PageAfterKey(page, key, sound, kit);
+    std::size_t wanted = static_cast<std::size_t>(kInstructionPageLines * page);
+    auto lines = archive::ReadTextLines(*path);
+    if (lines.size() > wanted) lines.resize(wanted);
+    DrawInstructionPage(kit, lines, page);
+    key = screen::ReadKey(kit);
+    if (key == screen::keys::Esc) {
+      if (sound) screen::FallingSweep(kit.speaker);
+      break;
+    }
+  }
+  screen::PopScreen(kit, 1);
+}
+
+void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name_or_mask) {
+  std::string name(name_or_mask);
+  if (name.find('*') != std::string::npos) {
+    screen::PushScreen(kit, 2);
+    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.work_mode};
+    name = ChooseSessionOrFile(kit, context, name_or_mask).name;
+    screen::PopScreen(kit, 2);
+    if (name.empty()) return;
+  }
+  auto path = Existing(state, name);
+  if (!path) return;
+  auto lines = archive::ReadTextLines(*path, kResultLineWidth);
+  if (lines.size() > static_cast<std::size_t>(kResultViewLines)) lines.resize(kResultViewLines);
+  const int pages = ResultPageCount(static_cast<int>(lines.size()));
+  screen::PushScreen(kit, 1);
+  screen::SetBrightBackgrounds(kit, true);
+  screen::OpenWindow(kit, 1, 1, 80, 25, kWhite, kBlack, false, false, false, 0, kBlack, 0);
+  int page = 1;
+  DrawResultPage(kit, lines, page, pages);
+  screen::Key key;
+  for (;;) {
+    key = screen::ReadKey(kit);
+    if (key == screen::keys::Esc || key == screen::keys::F5) break;
+    int next = page;
+    if (key == screen::keys::PgDn) next = std::min(page + 1, pages);
+    if (key == screen::keys::PgUp) next = std::max(page - 1, 1);
+    if (next != page) DrawResultPage(kit, lines, page = next, pages);
+  }
+  screen::PopScreen(kit, 1);
+  if (key == screen::keys::F5) PrintFile(kit, state, *path);
+}
+
+}  // namespace scorer

@@ -1,0 +1,42 @@
+#pragma once
+// The instruction viewer and the result-file viewer (with printing in
+// copies).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scorer/reports/printer.h"
+
+namespace screen {
+class Kit;
+}
+
+namespace scorer {
+
+struct ProgramState;
+
+inline constexpr int kInstructionPageLines = 16;
+inline constexpr int kInstructionPages = 27;
+inline constexpr int kResultPageLines = 22;
+inline constexpr int kResultViewLines = 242;
+inline constexpr std::size_t kResultLineWidth = 78;
+inline constexpr std::size_t kPrintLineWidth = 80;
+
+// Lines 16 * page - 15 ... 16 * page of the text (fewer or none past its end).
+std::vector<std::string> InstructionPage(const std::vector<std::string>& lines, int page);
+// Pages of the result viewer: lines / 22, one more for a remainder; at least 1.
+int ResultPageCount(int lines);
+
+// Sends the lines copies times, each ended by CR LF, as one printer job.
+// go_on(line number) is asked before every line; false stops the printing.
+// False when the printer could not take the bytes.
+bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int copies,
+                 const std::function<bool(int)>& go_on);
+
+void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view name, int first_page);
+// A name with "*" is a mask: the matching files are offered to pick from.
+void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name_or_mask);
+
+}  // namespace scorer
