@@ -10,8 +10,9 @@
 namespace scorer {
 namespace {
 
-using archive::literals::operator""_cp;
+using namespace archive::literals;
 
+constexpr std::string_view kTopWarningText = "Величина Мах неправильная "_cp;
 constexpr std::size_t kEwResultInArea = 6;  // the EW real inside the result area
 
 // A is the value of a result before comparison, B what each better result
@@ -145,7 +146,7 @@ MatchpointFigures CountMatchpointFigures(std::span<const TravellerRecord> record
 
 std::optional<std::string> TopWarning(int top, int session_top) {
   if (top == session_top) return std::nullopt;
-  std::string text("Величина Мах неправильная "_cp);
+  std::string text(kTopWarningText);
   text += std::to_string(top) + "<-->" + std::to_string(session_top) + " !";
   return text;
 }

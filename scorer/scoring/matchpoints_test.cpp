@@ -10,7 +10,6 @@
 namespace scorer {
 namespace {
 
-using archive::literals::operator""_cp;
 
 // A traveller of one record per code; codes above 9999 are adjusted records
 // that get their results from the session top, as the entry stores them.
@@ -68,7 +67,7 @@ TEST(Matchpoints, EmptyRecordLowersTheCountAndTheTop) {
   EXPECT_EQ(f.expected, 8);
   EXPECT_EQ(f.top, 14);
   EXPECT_EQ(f.adjusted, 0);
-  EXPECT_EQ(TopWarning(f.top, 16), std::string("Величина Мах неправильная 14<-->16 !"_cp));
+  EXPECT_EQ(TopWarning(f.top, 16), archive::ToCp866("Величина Мах неправильная 14<-->16 !"));
   EXPECT_FALSE(TopWarning(14, 14).has_value());
   ASSERT_TRUE(ScoreTravellerMP(records, f));
   ExpectResults(std::vector<TravellerRecord>(records.begin(), records.end() - 1), {9, 9, 14, 4, 0, 9, 2, 9},

@@ -13,7 +13,19 @@
 namespace scorer {
 namespace {
 
-using archive::literals::operator""_cp;
+using namespace archive::literals;
+
+// Texts of the screens and files (the literals are CP866).
+constexpr std::string_view kResultsTitle = "   Итоги турнира без штрафов"_cp;
+constexpr std::string_view kMovesTitle = "      Движение по турам "_cp;
+constexpr std::string_view kResultsOfTitle = "             Результаты "_cp;
+constexpr std::string_view kPairWord = "пары "_cp;
+constexpr std::string_view kRoundColumns = " тур  пара соперники       "_cp;
+constexpr std::string_view kImpColumns = " cдача N Рез-т  IMP  В туре  Нараст. итог"_cp;
+constexpr std::string_view kMatchpointColumns = " сдача   Рез-т   VP    %      %  Нараст.итог"_cp;
+constexpr std::string_view kSessionResultText = " Результат сессии без штрафов "_cp;
+constexpr std::string_view kDistributionTitle = "               К о л и ч е с т в о   р е з у л ь т а т о в"_cp;
+constexpr std::string_view kDistributionClasses = "    0-10% 10-20% 20-30% 30-40% 40-50% 50-60% 60-70% 70-80% 80-90% 90-100%     "_cp;
 
 constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kNameWidth = 30;
@@ -85,7 +97,8 @@ std::string OpponentColumns(const HistoryLine& line, PairLabels labels) {
 }  // namespace
 
 std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairResults& results, PairLabels labels) {
-  std::vector<std::string> lines{std::string("   Итоги турнира без штрафов"_cp)};
+  std::vector<std::string> lines;
+  lines.emplace_back(kResultsTitle);
   int place = 0;
   for (int pair : results.order) {
     if (place == kResultsFileLines) break;
@@ -116,11 +129,10 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
   const bool imps = f.method == ScoringMethod::kImps;
   const int board_rows = std::max(f.board_rows, 0);
   std::vector<std::string> rows;
-  rows.push_back(Padded(std::string("      Движение по турам "_cp), 26) + std::string("             Результаты "_cp) +
-                 std::string("пары "_cp) + std::to_string(LabelOf(labels, pair).number));
-  rows.push_back(std::string(" тур  пара соперники       "_cp) +
-                 std::string(imps ? " cдача N Рез-т  IMP  В туре  Нараст. итог"_cp
-                                  : " сдача   Рез-т   VP    %      %  Нараст.итог"_cp));
+  rows.push_back(Padded(std::string(kMovesTitle), 26) + std::string(kResultsOfTitle) +
+                 std::string(kPairWord) + std::to_string(LabelOf(labels, pair).number));
+  rows.push_back(std::string(kRoundColumns) +
+                 std::string(imps ? kImpColumns : kMatchpointColumns));
 
   std::array<int, 10> classes{};
   long double running = 0, round_sum = 0, closed_rounds = 0;
@@ -151,10 +163,10 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
   }
   while (static_cast<int>(rows.size()) < board_rows + 2) rows.emplace_back();
   rows.emplace_back();
-  rows.push_back(std::string(" Результат сессии без штрафов "_cp) + Format(imps ? "%.0Lf" : "%.2Lf", session_result));
+  rows.push_back(std::string(kSessionResultText) + Format(imps ? "%.0Lf" : "%.2Lf", session_result));
   rows.emplace_back();
-  rows.push_back(std::string("               К о л и ч е с т в о   р е з у л ь т а т о в"_cp));
-  rows.push_back(std::string("    0-10% 10-20% 20-30% 30-40% 40-50% 50-60% 60-70% 70-80% 80-90% 90-100%     "_cp));
+  rows.push_back(std::string(kDistributionTitle));
+  rows.push_back(std::string(kDistributionClasses));
   std::string counts;
   for (int count : classes) counts += Format("%7d", count);
   rows.push_back(counts);

@@ -9,7 +9,6 @@
 namespace scorer {
 namespace {
 
-using archive::literals::operator""_cp;
 
 TEST(ResultsFile, RankedPairsWithABoard) {
   PairTotals totals;
@@ -22,7 +21,7 @@ TEST(ResultsFile, RankedPairsWithABoard) {
   for (auto& label : labels) label.name = archive::ToCp866(label.name);
   std::vector<std::string> lines = ResultsFileLines(totals, results, labels);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "   Итоги турнира без штрафов"_cp);
+  EXPECT_EQ(lines[0], archive::ToCp866("   Итоги турнира без штрафов"));
   EXPECT_EQ(archive::ToUtf8(lines[1]), "  1.< 103>Сидоров - Орлов                61.500");
   EXPECT_EQ(archive::ToUtf8(lines[2]), "  2.< 101>Иванов - Петров                56.250");
 }
@@ -77,15 +76,15 @@ TEST(PairHistory, RowsOfTheScreen) {
   std::vector<std::string> rows = PairHistoryRows(s, f, 1, 87.5L, labels);
   ASSERT_EQ(rows.size(), 12u);  // board rows + 8
   for (const std::string& row : rows) EXPECT_EQ(row.size(), 80u);
-  EXPECT_NE(rows[0].find("пары 11"_cp), std::string::npos);
-  EXPECT_NE(rows[1].find(" сдача   Рез-т   VP    %      %  Нараст.итог"_cp), std::string::npos);
+  EXPECT_NE(rows[0].find(archive::ToCp866("пары 11")), std::string::npos);
+  EXPECT_NE(rows[1].find(archive::ToCp866(" сдача   Рез-т   VP    %      %  Нараст.итог")), std::string::npos);
   // Board 1 against pair 12 in round 1: 2 of 2; board 2 against 14 in round 2: 1.5.
   EXPECT_NE(rows[2].find("   12 B"), std::string::npos);
   EXPECT_NE(rows[2].find("     1     420   2.0 100.0  100.0         2.00"), std::string::npos) << rows[2];
   EXPECT_EQ(rows[3].substr(0, 12), "   2    14 D");
   EXPECT_NE(rows[3].find("     2     -50   1.5  75.0   87.5         3.50"), std::string::npos) << rows[3];
   EXPECT_EQ(rows[4], std::string(80, ' '));
-  EXPECT_EQ(rows[7].substr(0, 35), " Результат сессии без штрафов 87.50"_cp);
+  EXPECT_EQ(rows[7].substr(0, 35), archive::ToCp866(" Результат сессии без штрафов 87.50"));
   std::string counts;
   for (int count : {0, 0, 0, 0, 0, 0, 0, 1, 0, 1}) counts += "      " + std::to_string(count);
   EXPECT_EQ(rows[11].substr(0, 70), counts);  // 75 % and 100 %
@@ -108,7 +107,7 @@ TEST(PairHistory, ImpRowsCarryTheRoundSum) {
   f.section_records = {1};
   f.board_rows = 3;
   std::vector<std::string> rows = PairHistoryRows(s, f, 1, 17, {});
-  EXPECT_NE(rows[1].find(" cдача N Рез-т  IMP  В туре  Нараст. итог"_cp), std::string::npos);
+  EXPECT_NE(rows[1].find(archive::ToCp866(" cдача N Рез-т  IMP  В туре  Нараст. итог")), std::string::npos);
   EXPECT_NE(rows[3].find("       2    420    8      17            14"), std::string::npos) << rows[3];
   EXPECT_NE(rows[4].find("       3    420    3       3            17"), std::string::npos) << rows[4];
 }
