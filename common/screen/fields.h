@@ -28,9 +28,9 @@ class Kit;
 
 struct Field {
   int column = 1, row = 1;   // absolute place of the prompt
-  std::string_view prompt;   // CP866; the field follows it
+  std::string_view prompt{};  // CP866; the field follows it
   int width = 10;            // cells of the editing area
-  std::span<const Key> exit_keys;  // empty: Enter and Esc
+  std::span<const Key> exit_keys{};  // empty: Enter and Esc
   int prompt_attr = -1;      // -1: the window's normal attribute
   int field_attr = -1;       // -1: the window's normal attribute
 };

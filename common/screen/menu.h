@@ -34,15 +34,15 @@ namespace screen {
 class Kit;
 
 struct MenuItem {
-  std::string name;  // CP866, shown as it is (blanks included)
+  std::string name{};  // CP866, shown as it is (blanks included)
   // Bar item: its column on row 1. Submenu item: its row in the submenu
   // (1 = first row inside the frame).
   int position = 1;
   int code = 0;
-  std::string help;  // CP866; may be empty
+  std::string help{};  // CP866; may be empty
   int select = 1;    // position of the selection letter in name (0: none)
   // The item's submenu, empty for a leaf; its frame's top-left corner.
-  std::vector<MenuItem> items;
+  std::vector<MenuItem> items{};
   int sub_column = 0, sub_row = 0;
 };
 

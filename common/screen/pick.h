@@ -41,10 +41,10 @@ struct PickList {
   int left = 1, top = 1, right = 80, bottom = 25;  // absolute, frame included
   bool framed = true;
   int frame_style = 2;
-  std::string title;  // CP866, in the top frame line
-  PickColours colours;
+  std::string title{};  // CP866, in the top frame line
+  PickColours colours{};
   int columns = 1;                  // items run down each column, then across
-  std::span<const Key> exit_keys;   // besides Enter and Esc
+  std::span<const Key> exit_keys{};  // besides Enter and Esc
 };
 
 struct PickResult {
