@@ -1,0 +1,234 @@
+#include "scorer/session/number_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/archive/cp866.h"
+#include "common/screen/fields.h"
+#include "common/screen/keys.h"
+#include "common/screen/sound.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+using screen::Key;
+namespace keys = screen::keys;
+
+constexpr int kSlot = 2;
+constexpr std::uint8_t kAttr = 0x1F;
+constexpr int kFirstRow = 4;
+constexpr int kPromptRow = 24;
+constexpr int kKeyBarRow = 25;
+
+std::string Padded(int n, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%*d", width, n);
+  return text;
+}
+
+class Numbers {
+ public:
+  Numbers(screen::Kit& kit, NumberScreen& data, PairNumberControl& control)
+      : kit_(kit), data_(data), control_(control) {}
+
+  NumberScreenEnd Run() {
+    screen::PushScreen(kit_, kSlot);
+    screen::SetBrightBackgrounds(kit_, true);
+    Draw();
+    NumberScreenEnd end = Loop();
+    screen::PopScreen(kit_, kSlot);
+    return end;
+  }
+
+ private:
+  bool OneSectionShown() const { return data_.mode == NumberScreenMode::kOtherSeating; }
+  bool Several() const { return data_.sections.size() > 1 && !OneSectionShown(); }
+  Seating& Rows(int s) { return data_.sections[static_cast<std::size_t>(s - 1)]; }
+  int RowCount(int s) { return static_cast<int>(Rows(s).size()); }
+  int FieldCount(int s) { return 2 * RowCount(s); }
+  std::int16_t& Number(int s, int field) {
+    SeatPair& pair = Rows(s)[static_cast<std::size_t>(field / 2)];
+    return field % 2 == 0 ? pair.ns : pair.ew;
+  }
+  int NsColumn(int s) { return 11 * s; }
+
+  std::string Title() {
+    if (data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating)
+      return std::string("Р а с с а д к а   н а   п е р в ы й   т у р"_cp);
+    std::string title(" В в о д   н о м е р о в   п а р   в   б л а н к "_cp);
+    if (data_.travellers.size() > 1) title += std::string("и : "_cp);
+    for (std::size_t i = 0; i < data_.travellers.size(); ++i) title += Padded(data_.travellers[i], i == 0 ? 3 : 4);
+    return title;
+  }
+
+  void DrawSection(int s) {
+    kit_.screen.FastWrite(NsColumn(s) + 2, 2, std::string("Секция "_cp) + std::to_string(s), kAttr);
+    kit_.screen.FastWrite(NsColumn(s), 3, "   NS   EW ", kAttr);
+    for (int r = 1; r <= RowCount(s); ++r) {
+      const SeatPair& pair = Rows(s)[static_cast<std::size_t>(r - 1)];
+      kit_.screen.FastWrite(NsColumn(s), kFirstRow + r - 1, Padded(pair.ns, 6) + Padded(pair.ew, 5), kAttr);
+    }
+  }
+
+  void Draw() {
+    screen::ClearScreenWith(kit_, 1, 15);
+    kit_.screen.FastWrite(1, 1, Title(), kAttr);
+    bool mitchell_rows = data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
+    std::string_view label = mitchell_rows ? " стол  "_cp : " тур   "_cp;
+    int rows = 0;
+    for (std::size_t s = 1; s <= data_.sections.size(); ++s) rows = std::max(rows, RowCount(static_cast<int>(s)));
+    for (int r = 1; r <= rows; ++r) kit_.screen.FastWrite(1, kFirstRow + r - 1, Padded(r, 2) + std::string(label), kAttr);
+    for (std::size_t s = 1; s <= data_.sections.size(); ++s)
+      if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
+    std::string bar = std::string("F1 Линия NS F2 Линия EW "_cp) + "\x18\x19" + std::string(" выбор PgUp/PgDn"_cp) +
+                      std::string(Several() ? " смена секций "_cp : "  верх/низ    "_cp) +
+                      std::string(" F3/F4 сдвиг F10 Конец"_cp);
+    kit_.screen.FastWrite(1, kKeyBarRow, bar, 0x30);
+  }
+
+  void ClearPromptRow() { kit_.screen.FastWrite(1, kPromptRow, std::string(80, ' '), kAttr); }
+
+  void SpreadLineOf(int s, bool ns) {
+    int line = 0;
+    std::string prompt = std::string("Секция "_cp) + std::to_string(s) + std::string(". На ось "_cp) + (ns ? "NS" : "EW") +
+                         std::string(" расположить линию "_cp);
+    screen::Field f{.column = 2, .row = kPromptRow, .prompt = prompt, .width = 3};
+    screen::EditResult result = screen::EditInt(kit_, f, line, 0, 20);
+    ClearPromptRow();
+    if (result.key == keys::Esc) return;
+    SpreadLine(Rows(s), ns, line);
+    for (SeatPair& pair : Rows(s)) {
+      std::int16_t& number = ns ? pair.ns : pair.ew;
+      if (ControlPairNumber(kit_, control_, number).value == 0) number = 0;
+    }
+    DrawSection(s);
+  }
+
+  // The exit window: 1 save, 2 leave without saving, 3 go on.
+  int ExitChoice() {
+    screen::PushScreen(kit_, 3);
+    screen::OpenWindow(kit_, 25, 10, 56, 14, 4, 14, true, true, true, 2, 14, 0);
+    kit_.MenuLines.Clear();
+    kit_.MenuLines[1] = std::string(" Выход с сохранением данных"_cp);
+    kit_.MenuLines[2] = std::string(" Выход без сохранения данных"_cp);
+    kit_.MenuLines[3] = std::string(" Продолжение работы"_cp);
+    kit_.PageCount = 1;
+    screen::DrawListPage(kit_, 1);
+    screen::BarMenu(kit_, 0x1F);
+    int choice = kit_.last_key == keys::Enter ? kit_.ChosenRow : 3;
+    screen::PopScreen(kit_, 3);
+    return choice;
+  }
+
+  // F10: every number once more through the control, which turns the
+  // congress numbers shown into pair indexes; then the repeats. The screen
+  // keeps showing congress numbers until the numbers are stored.
+  bool Finish(int& s, int& field) {
+    std::vector<Seating> stored = data_.sections;
+    for (int section = 1; section <= static_cast<int>(stored.size()); ++section) {
+      for (int f = 0; f < FieldCount(section); ++f) {
+        SeatPair& pair = stored[static_cast<std::size_t>(section - 1)][static_cast<std::size_t>(f / 2)];
+        std::int16_t& number = f % 2 == 0 ? pair.ns : pair.ew;
+        PairLookup lookup = ControlPairNumber(kit_, control_, number);
+        if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+          s = section;
+          field = f;
+          return false;
+        }
+        number = static_cast<std::int16_t>(lookup.value);
+      }
+    }
+    std::vector<int> repeated = RepeatedNumbers(stored);
+    if (repeated.empty()) {
+      data_.sections = std::move(stored);
+      control_.on = true;
+      return true;
+    }
+    std::string line("Повторяющийся номер !"_cp);
+    for (int number : repeated) line += Padded(number, 4);
+    line += std::string(" Поправьте..."_cp);
+    kit_.screen.FastWrite(1, kPromptRow, line, 0x4E);
+    screen::FailureSignal(kit_.speaker);
+    return false;
+  }
+
+  NumberScreenEnd Loop() {
+    static constexpr Key kExits[] = {keys::Enter, keys::Down, keys::Up, keys::PgUp, keys::PgDn, keys::F1,
+                                     keys::F2,    keys::F3,   keys::F4, keys::F10,  keys::Esc};
+    int s = OneSectionShown() ? data_.seated_section : 1;
+    int field = 0;
+    int sections = static_cast<int>(data_.sections.size());
+    for (;;) {
+      if (FieldCount(s) == 0) return NumberScreenEnd::kBrokenOff;
+      int row = kFirstRow + field / 2;
+      int column = NsColumn(s) + (field % 2 == 0 ? 0 : 5);
+      int value = Number(s, field);
+      int highest = control_.on ? 9999 : data_.pairs;
+      screen::Field f{.column = column + 1, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits};
+      screen::EditResult result = screen::EditInt(kit_, f, value, -1, std::max(highest, 0));
+      Key key = result.key;
+      if (key != keys::Esc && result.typed) {
+        PairLookup lookup = ControlPairNumber(kit_, control_, value);
+        if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+          DrawSection(s);
+          continue;  // refused: the cursor stays
+        }
+        Number(s, field) = static_cast<std::int16_t>(value);
+      }
+      DrawSection(s);
+      int last = FieldCount(s) - 1;
+      if (key == keys::Enter || key == keys::Down) {
+        field = std::min(field + 1, last);
+      } else if (key == keys::Up) {
+        field = std::max(field - 1, 0);
+      } else if (key == keys::PgUp) {
+        if (Several()) s = std::max(s - 1, 1);
+        field = 0;
+      } else if (key == keys::PgDn) {
+        if (Several()) {
+          s = std::min(s + 1, sections);
+          field = 0;
+        } else {
+          field = last;
+        }
+      } else if (key == keys::F1 || key == keys::F2) {
+        SpreadLineOf(s, key == keys::F1);
+      } else if (key == keys::F3 || key == keys::F4) {
+        ShiftUp(Rows(s), key == keys::F3);
+        DrawSection(s);
+      } else if (key == keys::F10) {
+        if (Finish(s, field)) return NumberScreenEnd::kStored;
+      } else if (key == keys::Esc) {
+        int choice = ExitChoice();
+        if (choice == 1 && Finish(s, field)) return NumberScreenEnd::kStored;
+        if (choice == 2) return NumberScreenEnd::kBrokenOff;
+      }
+    }
+  }
+
+  screen::Kit& kit_;
+  NumberScreen& data_;
+  PairNumberControl& control_;
+};
+
+}  // namespace
+
+PairLookup ControlPairNumber(screen::Kit& kit, PairNumberControl& control, int typed) {
+  PairLookup lookup = LookUpPair(control, typed);
+  if (lookup.check == PairCheck::kAccepted) return lookup;
+  std::string text = std::string(" Пары с номером "_cp) + Padded(typed, 4) +
+                     std::string(" в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp);
+  screen::MessageBox(kit, 19, text, 10);
+  if (kit.last_key == keys::Esc) {  // the key that closed the message
+    control.on = false;
+    return {PairCheck::kUnknown, typed};
+  }
+  return {PairCheck::kUnknown, 0};
+}
+
+NumberScreenEnd RunNumberScreen(screen::Kit& kit, NumberScreen& screen, PairNumberControl& control) {
+  return Numbers(kit, screen, control).Run();
+}
+
+}  // namespace scorer

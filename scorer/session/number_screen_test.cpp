@@ -1,0 +1,94 @@
+#include "scorer/session/number_screen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/screen/test_ui.h"
+
+namespace scorer {
+namespace {
+
+using ::testing::HasSubstr;
+namespace keys = screen::keys;
+
+class NumberScreenTest : public ::testing::Test {
+ protected:
+  NumberScreenTest() {
+    screen::InitScreens(ui.kit);
+    for (int line = 1; line <= 2; ++line)
+      for (int r = 1; r <= 7; ++r) control.congress_numbers.push_back(100 * line + r);
+  }
+  NumberScreen Seating(int tables) {
+    NumberScreen data;
+    data.sections = {scorer::Seating(static_cast<std::size_t>(tables))};
+    data.pairs = 14;
+    return data;
+  }
+  void Remember() {
+    ui.Then([this] { seen = ui.Dump(); });
+  }
+  screen::TestUi ui;
+  PairNumberControl control;
+  std::string seen;
+};
+
+TEST_F(NumberScreenTest, TypedCongressNumberIsStoredAsTheIndex) {
+  NumberScreen data = Seating(3);
+  ui.Press("105", keys::Enter, "106", keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_EQ(data.sections[0][0], (SeatPair{5, 6}));
+}
+
+TEST_F(NumberScreenTest, UnknownNumberThenEscKeepsItAndStopsTheChecks) {
+  NumberScreen data = Seating(3);
+  ui.Press("999", keys::Enter);
+  Remember();
+  ui.Press(keys::Esc, "9", keys::F10);  // with the control off the fields go up to the pairs
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_THAT(seen, HasSubstr(" Пары с номером  999 в Конгрессе нет ! Для снятия контроля нажмите <ESC>"));
+  EXPECT_EQ(data.sections[0][0], (SeatPair{999, 9}));
+  EXPECT_TRUE(control.on);  // on again once the screen ends
+}
+
+TEST_F(NumberScreenTest, UnknownNumberThenAnyKeyIsRefused) {
+  NumberScreen data = Seating(3);
+  ui.Press("999", keys::Enter, keys::Space, "101", keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_EQ(data.sections[0][0], (SeatPair{1, 0}));
+}
+
+TEST_F(NumberScreenTest, RepeatedNumbersBlockTheFinish) {
+  NumberScreen data = Seating(3);
+  ui.Press("101", keys::Enter, "101", keys::F10);
+  Remember();
+  ui.Press("102", keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_THAT(seen, HasSubstr("Повторяющийся номер !   1 Поправьте..."));
+  EXPECT_EQ(data.sections[0][0], (SeatPair{1, 2}));
+}
+
+TEST_F(NumberScreenTest, SpreadLineAndShift) {
+  NumberScreen data = Seating(7);
+  ui.Press(keys::F1, "2", keys::Enter, keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(data.sections[0][static_cast<std::size_t>(r)].ns, 8 + r);  // 201.. are 8..
+
+  NumberScreen three = Seating(3);
+  three.sections[0] = {{0, 102}, {0, 104}, {0, 106}};
+  ui.Press(keys::F4, keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, three, control), NumberScreenEnd::kStored);
+  EXPECT_EQ(three.sections[0], (scorer::Seating{{0, 4}, {0, 6}, {0, 2}}));
+}
+
+TEST_F(NumberScreenTest, LeavingWithoutSavingStoresNothing) {
+  NumberScreen data = Seating(3);
+  ui.Press("101", keys::Enter, keys::Esc);
+  Remember();
+  ui.Press(keys::Down, keys::Enter);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kBrokenOff);
+  EXPECT_THAT(seen, HasSubstr(" Выход без сохранения данных"));
+  EXPECT_THAT(seen, HasSubstr("Р а с с а д к а   н а   п е р в ы й   т у р"));
+}
+
+}  // namespace
+}  // namespace scorer
