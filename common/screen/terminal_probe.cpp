@@ -1,0 +1,37 @@
+// A small program on the terminal back end for the tmux test: it draws a
+// frame with Cyrillic text, then writes every key it gets to the file named
+// by its argument ("<code> <extended>" per line) and on the screen, until it
+// gets 'x'.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "common/archive/cp866.h"
+#include "common/screen/kit.h"
+#include "common/screen/terminal.h"
+
+int main(int argc, char** argv) {
+  using namespace archive::literals;
+  if (argc < 2) return 2;
+  std::ofstream log(argv[1]);
+  screen::TerminalBackend terminal;
+  screen::SilentSpeaker speaker;
+  screen::Kit kit(terminal, speaker);
+  screen::InitScreens(kit);
+  screen::SetBrightBackgrounds(kit, true);
+  screen::ClearScreen(kit, 9);
+  screen::OpenWindow(kit, 5, 3, 45, 7, 1, 15, true, false, true, 2, 14, 0);
+  kit.screen.Write("Привет, мир! ♥♦♣♠ √ ░▒▓█ ←↑→↓"_cp);
+  screen::WriteCentred(kit, 12, "Нажимайте клавиши"_cp, 0x9E);
+  int line = 0;
+  for (;;) {
+    screen::Key k = screen::ReadKey(kit);
+    log << int(k.code) << ' ' << (k.extended ? 1 : 0) << std::endl;
+    if (k == screen::Char('x')) break;
+    const std::string text = "key " + screen::KeyName(k) + "          ";
+    kit.screen.FastWrite(2, 14 + line, archive::ToCp866(text), 0x9F);
+    line = (line + 1) % 8;
+  }
+  return 0;
+}
