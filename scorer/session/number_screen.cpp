@@ -12,6 +12,27 @@ namespace scorer {
 namespace {
 
 using namespace archive::literals;
+constexpr std::string_view kNumbersTitle = " В в о д   н о м е р о в   п а р   в   б л а н к "_cp;
+constexpr std::string_view kTravellersTitle = "и : "_cp;
+constexpr std::string_view kSeatingTitle = "Р а с с а д к а   н а   п е р в ы й   т у р"_cp;
+constexpr std::string_view kSectionWord = "Секция "_cp;
+constexpr std::string_view kTableLabel = " стол  "_cp;
+constexpr std::string_view kRoundLabel = " тур   "_cp;
+constexpr std::string_view kKeyBarLines = "F1 Линия NS F2 Линия EW "_cp;
+constexpr std::string_view kKeyBarChoice = " выбор PgUp/PgDn"_cp;
+constexpr std::string_view kKeyBarSections = " смена секций "_cp;
+constexpr std::string_view kKeyBarTopBottom = "  верх/низ    "_cp;
+constexpr std::string_view kKeyBarEnd = " F3/F4 сдвиг F10 Конец"_cp;
+constexpr std::string_view kOnAxis = ". На ось "_cp;
+constexpr std::string_view kPlaceLine = " расположить линию "_cp;
+constexpr std::string_view kRepeatedNumber = "Повторяющийся номер !"_cp;
+constexpr std::string_view kPleaseCorrect = " Поправьте..."_cp;
+constexpr std::string_view kPairNumber = " Пары с номером "_cp;
+constexpr std::string_view kNotInCongress = " в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp;
+constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
+constexpr std::string_view kExitNotSaving = " Выход без сохранения данных"_cp;
+constexpr std::string_view kGoOn = " Продолжение работы"_cp;
+
 using screen::Key;
 namespace keys = screen::keys;
 
@@ -55,15 +76,15 @@ class Numbers {
 
   std::string Title() {
     if (data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating)
-      return std::string("Р а с с а д к а   н а   п е р в ы й   т у р"_cp);
-    std::string title(" В в о д   н о м е р о в   п а р   в   б л а н к "_cp);
-    if (data_.travellers.size() > 1) title += std::string("и : "_cp);
+      return std::string(kSeatingTitle);
+    std::string title(kNumbersTitle);
+    if (data_.travellers.size() > 1) title += std::string(kTravellersTitle);
     for (std::size_t i = 0; i < data_.travellers.size(); ++i) title += Padded(data_.travellers[i], i == 0 ? 3 : 4);
     return title;
   }
 
   void DrawSection(int s) {
-    kit_.screen.FastWrite(NsColumn(s) + 2, 2, std::string("Секция "_cp) + std::to_string(s), kAttr);
+    kit_.screen.FastWrite(NsColumn(s) + 2, 2, std::string(kSectionWord) + std::to_string(s), kAttr);
     kit_.screen.FastWrite(NsColumn(s), 3, "   NS   EW ", kAttr);
     for (int r = 1; r <= RowCount(s); ++r) {
       const SeatPair& pair = Rows(s)[static_cast<std::size_t>(r - 1)];
@@ -75,15 +96,15 @@ class Numbers {
     screen::ClearScreenWith(kit_, 1, 15);
     kit_.screen.FastWrite(1, 1, Title(), kAttr);
     bool mitchell_rows = data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
-    std::string_view label = mitchell_rows ? " стол  "_cp : " тур   "_cp;
+    std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
     int rows = 0;
     for (std::size_t s = 1; s <= data_.sections.size(); ++s) rows = std::max(rows, RowCount(static_cast<int>(s)));
     for (int r = 1; r <= rows; ++r) kit_.screen.FastWrite(1, kFirstRow + r - 1, Padded(r, 2) + std::string(label), kAttr);
     for (std::size_t s = 1; s <= data_.sections.size(); ++s)
       if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
-    std::string bar = std::string("F1 Линия NS F2 Линия EW "_cp) + "\x18\x19" + std::string(" выбор PgUp/PgDn"_cp) +
-                      std::string(Several() ? " смена секций "_cp : "  верх/низ    "_cp) +
-                      std::string(" F3/F4 сдвиг F10 Конец"_cp);
+    std::string bar = std::string(kKeyBarLines) + "\x18\x19" + std::string(kKeyBarChoice) +
+                      std::string(Several() ? kKeyBarSections : kKeyBarTopBottom) +
+                      std::string(kKeyBarEnd);
     kit_.screen.FastWrite(1, kKeyBarRow, bar, 0x30);
   }
 
@@ -91,8 +112,8 @@ class Numbers {
 
   void SpreadLineOf(int s, bool ns) {
     int line = 0;
-    std::string prompt = std::string("Секция "_cp) + std::to_string(s) + std::string(". На ось "_cp) + (ns ? "NS" : "EW") +
-                         std::string(" расположить линию "_cp);
+    std::string prompt = std::string(kSectionWord) + std::to_string(s) + std::string(kOnAxis) + (ns ? "NS" : "EW") +
+                         std::string(kPlaceLine);
     screen::Field f{.column = 2, .row = kPromptRow, .prompt = prompt, .width = 3};
     screen::EditResult result = screen::EditInt(kit_, f, line, 0, 20);
     ClearPromptRow();
@@ -110,9 +131,9 @@ class Numbers {
     screen::PushScreen(kit_, 3);
     screen::OpenWindow(kit_, 25, 10, 56, 14, 4, 14, true, true, true, 2, 14, 0);
     kit_.MenuLines.Clear();
-    kit_.MenuLines[1] = std::string(" Выход с сохранением данных"_cp);
-    kit_.MenuLines[2] = std::string(" Выход без сохранения данных"_cp);
-    kit_.MenuLines[3] = std::string(" Продолжение работы"_cp);
+    kit_.MenuLines[1] = std::string(kExitSaving);
+    kit_.MenuLines[2] = std::string(kExitNotSaving);
+    kit_.MenuLines[3] = std::string(kGoOn);
     kit_.PageCount = 1;
     screen::DrawListPage(kit_, 1);
     screen::BarMenu(kit_, 0x1F);
@@ -145,9 +166,9 @@ class Numbers {
       control_.on = true;
       return true;
     }
-    std::string line("Повторяющийся номер !"_cp);
+    std::string line(kRepeatedNumber);
     for (int number : repeated) line += Padded(number, 4);
-    line += std::string(" Поправьте..."_cp);
+    line += std::string(kPleaseCorrect);
     kit_.screen.FastWrite(1, kPromptRow, line, 0x4E);
     screen::FailureSignal(kit_.speaker);
     return false;
@@ -217,8 +238,8 @@ class Numbers {
 PairLookup ControlPairNumber(screen::Kit& kit, PairNumberControl& control, int typed) {
   PairLookup lookup = LookUpPair(control, typed);
   if (lookup.check == PairCheck::kAccepted) return lookup;
-  std::string text = std::string(" Пары с номером "_cp) + Padded(typed, 4) +
-                     std::string(" в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp);
+  std::string text = std::string(kPairNumber) + Padded(typed, 4) +
+                     std::string(kNotInCongress);
   screen::MessageBox(kit, 19, text, 10);
   if (kit.last_key == keys::Esc) {  // the key that closed the message
     control.on = false;

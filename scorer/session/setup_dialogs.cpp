@@ -14,6 +14,11 @@ namespace scorer {
 namespace {
 
 using namespace archive::literals;
+constexpr std::string_view kSectionWord = " Секция "_cp;
+constexpr std::string_view kImpTitle = "Введите общие данные, "_cp;
+constexpr std::string_view kImpTitleKeys = " - выбор. <F10> - OK"_cp;
+constexpr std::string_view kImpTitleSections = ". PgUp/PgDn - смена секции "_cp;
+
 using screen::Key;
 namespace keys = screen::keys;
 
@@ -307,7 +312,7 @@ std::optional<int> AskSectionCount(screen::Kit& kit) {
 bool ChooseMovement(screen::Kit& kit, SessionState& state, int section) {
   MovementKind current = state.Section(section).kind;
   int preselected = current == MovementKind::kUnchosen ? 1 : static_cast<int>(current) + 1;
-  std::string above = state.sections > 1 ? std::string(" Секция "_cp) + Number(section) : std::string();
+  std::string above = state.sections > 1 ? std::string(kSectionWord) + Number(section) : std::string();
   int row = SmallMenu(kit, 30, 8, "Способ движения"_cp, above, {" Mitchell"_cp, "  Howell"_cp, "  Другой"_cp},
                       preselected);
   if (row == 0) return false;
@@ -329,8 +334,8 @@ bool EditImpOptions(screen::Kit& kit, SessionState& state) {
   screen::PushScreen(kit, kMenuSlot);
   screen::SetBrightBackgrounds(kit, true);
   screen::OpenWindow(kit, 8, 8, 72, 13, 1, 14, true, false, true, 1, 15, 0);
-  std::string title = std::string("Введите общие данные, "_cp) + "\x18\x19" + std::string(" - выбор. <F10> - OK"_cp);
-  if (state.sections > 1) title += std::string(". PgUp/PgDn - смена секции "_cp);
+  std::string title = std::string(kImpTitle) + "\x18\x19" + std::string(kImpTitleKeys);
+  if (state.sections > 1) title += std::string(kImpTitleSections);
   kit.screen.FastWrite(10, 8, title, 0x1F);
   static constexpr Key kExits[] = {keys::Enter, keys::Down, keys::Up, keys::F10, keys::Esc};
   int field = 0;
