@@ -100,6 +100,10 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       archive::OpenPairFiles(dir);  // a congrp.arx of its header record only
       note("congrp.arx");
     }
+    if (!Present(dir, "abcpair.arx")) {  // the alphabetical index of no pairs
+      archive::RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{});
+      note("abcpair.arx");
+    }
   }
   return written;
 }

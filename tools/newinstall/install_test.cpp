@@ -52,7 +52,7 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   archive::RewriteFile(dir / "CITY.ARX", std::vector<std::uint8_t>(56, 0));
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
-  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx", "abcpair.arx"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
