@@ -28,10 +28,15 @@ std::string KeyName(Key key) {
     return s + "'";
   }
   const int c = key.code;
-  if (c >= 59 && c <= 68) return "F" + std::to_string(c - 58);
-  if (c >= 84 && c <= 93) return "Shift-F" + std::to_string(c - 83);
-  if (c >= 94 && c <= 103) return "Ctrl-F" + std::to_string(c - 93);
-  if (c >= 104 && c <= 113) return "Alt-F" + std::to_string(c - 103);
+  auto numbered = [](const char* prefix, int n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+  };
+  if (c >= 59 && c <= 68) return numbered("F", c - 58);
+  if (c >= 84 && c <= 93) return numbered("Shift-F", c - 83);
+  if (c >= 94 && c <= 103) return numbered("Ctrl-F", c - 93);
+  if (c >= 104 && c <= 113) return numbered("Alt-F", c - 103);
   for (char l = 'A'; l <= 'Z'; ++l)
     if (Alt(l) == key) return std::string("Alt-") + l;
   switch (c) {
@@ -54,7 +59,7 @@ std::string KeyName(Key key) {
     case 132: return "Ctrl-PgUp";
     case 133: return "F11";
     case 134: return "F12";
-    default: return "#" + std::to_string(c);
+    default: return numbered("#", c);
   }
 }
 

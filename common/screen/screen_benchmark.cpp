@@ -1,0 +1,111 @@
+// Cost of drawing and flushing a full screen on the terminal back end, and
+// of moving the selection bar (which must send only the changed cells).
+// The terminal is xterm-256color writing to /dev/null.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/archive/cp866.h"
+#include "common/screen/headless.h"
+#include "common/screen/kit.h"
+#include "common/screen/terminal.h"
+
+namespace {
+
+using namespace archive::literals;
+
+struct DevNullTerminal {
+  DevNullTerminal() {
+    ::setenv("LINES", "50", 1);
+    ::setenv("COLUMNS", "80", 1);
+  }
+  std::FILE* out = std::fopen("/dev/null", "w");
+  std::FILE* in = std::fopen("/dev/null", "r");
+  screen::TerminalBackend terminal{out, in, "xterm-256color"};
+  screen::SilentSpeaker speaker;
+  screen::Kit kit{terminal, speaker};
+};
+
+// Fills every cell with a new character and colour, so all 2000 change.
+void DrawFullScreen(screen::Kit& kit, int round) {
+  screen::ClearScreen(kit, round % 2 ? 1 : 9);
+  screen::OpenWindow(kit, 1, 1, 80, 25, round % 2 ? 1 : 9, 14, true, false, false, 2, 15, 0);
+  const std::string_view line = "Иванов Иван - Петров Петр   ♥♦♣♠ 1234 "_cp;
+  for (int row = 1; row <= 23; ++row) {
+    kit.screen.GotoXY(1, row);
+    kit.screen.Write(line.substr(static_cast<std::size_t>((row + round) % 7)));
+    kit.screen.ClearToEndOfLine();
+  }
+}
+
+void BM_DrawAndFlushFullScreen(benchmark::State& state) {
+  DevNullTerminal t;
+  screen::InitScreens(t.kit);
+  screen::SetBrightBackgrounds(t.kit, true);
+  int round = 0;
+  for (auto _ : state) {
+    DrawFullScreen(t.kit, round++);
+    t.kit.Flush();
+  }
+  state.counters["cells_sent"] = benchmark::Counter(static_cast<double>(t.terminal.cells_sent_last()));
+}
+BENCHMARK(BM_DrawAndFlushFullScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_FlushUnchangedScreen(benchmark::State& state) {
+  DevNullTerminal t;
+  screen::InitScreens(t.kit);
+  DrawFullScreen(t.kit, 0);
+  t.kit.Flush();
+  for (auto _ : state) t.kit.Flush();
+  state.counters["cells_sent"] = benchmark::Counter(static_cast<double>(t.terminal.cells_sent_last()));
+}
+BENCHMARK(BM_FlushUnchangedScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveSelectionBar(benchmark::State& state) {
+  DevNullTerminal t;
+  screen::InitScreens(t.kit);
+  for (int i = 1; i <= 20; ++i) t.kit.MenuLines[i] = archive::ToCp866(" Пара " + std::to_string(i));
+  screen::OpenWindow(t.kit, 10, 3, 60, 24, 9, 15, true, true, true, 2, 14, 0);
+  screen::PlaceBar(t.kit, 79, 1);
+  t.kit.Flush();
+  long sent = 0, moves = 0;
+  for (auto _ : state) {
+    screen::MoveBar(t.kit, +1);
+    t.kit.Flush();
+    sent += t.terminal.cells_sent_last();
+    ++moves;
+  }
+  state.counters["cells_sent_per_move"] = benchmark::Counter(static_cast<double>(sent) / static_cast<double>(moves));
+}
+BENCHMARK(BM_MoveSelectionBar)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawFullScreenHeadless(benchmark::State& state) {
+  screen::HeadlessBackend backend;
+  screen::SilentSpeaker speaker;
+  screen::Kit kit(backend, speaker);
+  screen::InitScreens(kit);
+  int round = 0;
+  for (auto _ : state) {
+    DrawFullScreen(kit, round++);
+    benchmark::DoNotOptimize(kit.screen.cells().data());
+  }
+}
+BENCHMARK(BM_DrawFullScreenHeadless)->Unit(benchmark::kMicrosecond);
+
+void BM_PushAndPopScreen(benchmark::State& state) {
+  screen::HeadlessBackend backend;
+  screen::SilentSpeaker speaker;
+  screen::Kit kit(backend, speaker);
+  screen::InitScreens(kit);
+  for (auto _ : state) {
+    screen::PushScreen(kit, 1);
+    screen::PopScreen(kit, 1);
+  }
+}
+BENCHMARK(BM_PushAndPopScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
