@@ -1,5 +1,7 @@
 #include "common/screen/sound.h"
 
+#include "common/screen/alsa_speaker.h"
+
 #include <gtest/gtest.h>
 
 namespace screen {
@@ -103,6 +105,36 @@ TEST(SoundTest, EndOfWorkPatternIsFixedInTime) {
   RecordingSpeaker s;
   EndOfWorkSound(s);
   EXPECT_EQ(s.pulses(), pattern);
+}
+
+}  // namespace
+}  // namespace screen
+
+namespace screen {
+namespace {
+
+TEST(SquareWaveTest, PeriodsFollowTheFrequencyAndThePhaseCarriesOn) {
+  std::vector<std::int16_t> samples;
+  long long phase = 0;
+  AppendSquareWave(samples, 1000, 10000, 20000, phase);  // 10 ms of 1 kHz at 20 kHz
+  ASSERT_EQ(samples.size(), 200u);
+  int flips = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) flips += samples[i] != samples[i - 1];
+  EXPECT_EQ(flips, 19);  // ten periods, two flips each but the first
+  EXPECT_GT(samples[0], 0);
+  EXPECT_LT(samples[10], 0);
+  AppendSquareWave(samples, 1000, 250, 20000, phase);
+  EXPECT_GT(samples[200], 0);  // the next period goes on where the last ended
+  AppendSquareWave(samples, 0, 1000, 20000, phase);
+  EXPECT_EQ(samples.back(), 0);
+}
+
+TEST(AlsaSpeakerTest, PlaysOrStaysSilentWithoutError) {
+  AlsaSpeaker speaker;
+  if (speaker.available()) GTEST_SKIP() << "a sound device is there; not played in tests";
+  Siren(speaker);  // three seconds on a card: nothing and no wait without one
+  EndOfWorkSound(speaker);
+  SUCCEED();
 }
 
 }  // namespace
