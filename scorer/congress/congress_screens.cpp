@@ -145,23 +145,30 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
   }
   const int count = static_cast<int>(rows.size());
   kit.screen.FastWrite(22, 12, "    Введите обрабатываемую сессию    "_cp, screen::MakeAttr(background, foreground));
+  // The window is drawn here and the list runs inside it unframed: the
+  // kit's list frame has fixed corners, and on light blue the top corners
+  // are joints so that the window hangs from the title line.
+  const int right = 60, bottom = 14 + count;
+  const std::uint8_t attr = screen::MakeAttr(background, foreground);
+  screen::SetBrightBackgrounds(kit, true);
+  const std::uint8_t caller_attr = kit.screen.text_attr();
+  kit.screen.SetTextAttr(attr);
+  screen::DrawFrame(kit, 21, 13, right, bottom, 2);
+  kit.screen.SetTextAttr(caller_attr);
+  if (background == kLightBlue) {
+    kit.screen.Put(21, 13, {0xCC, attr});     // ╠
+    kit.screen.Put(right, 13, {0xB9, attr});  // ╣
+  }
   screen::PickList list;
-  list.left = 21;
-  list.top = 13;
-  list.right = 60;
-  list.bottom = 14 + count;
-  list.colours.text = screen::MakeAttr(background, foreground);
-  list.colours.frame = screen::MakeAttr(background, foreground);
+  list.left = 22;
+  list.top = 14;
+  list.right = right - 1;
+  list.bottom = bottom - 1;
+  list.framed = false;
+  list.colours.text = attr;
   list.colours.bar = screen::MakeAttr(kBlack, kYellow);
   int initial = selection.last >= 1 && selection.last <= count ? selection.last - 1 : 0;
-  screen::SetBrightBackgrounds(kit, true);
-  auto saved_frames = kit.frame_styles;
-  if (background == kLightBlue) {
-    kit.frame_styles[2][0] = 0xCC;  // ╠
-    kit.frame_styles[2][2] = 0xB9;  // ╣
-  }
   screen::PickResult result = screen::Pick(kit, list, rows, initial);
-  kit.frame_styles = saved_frames;
   if (result.key != screen::keys::Enter || result.index < 0) return false;
   if (PickSession(selection, rows, result.index + 1)) output_title.clear();
   WriteStatusLine(kit, selection.name);

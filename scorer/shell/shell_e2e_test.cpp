@@ -141,7 +141,11 @@ TEST_F(ScorerRun, CongressOfFourSessionsGivesFourRowsAndMethodTwoWrites255) {
   ui.Then([&] { dialog = Screen(); });
   ui.Press("2", Enter, "1", Enter, "1", Enter, "2", Enter, "Кубок", F10);
   ui.Press(Down, Down, Down, Enter);  // "Выбор сессии" of the same submenu
-  ui.Then([&] { list = Screen(); });
+  std::vector<std::uint8_t> corners;
+  ui.Then([&] {
+    list = Screen();
+    corners = {ui.CharAt(21, 13), ui.CharAt(60, 13), ui.CharAt(21, 18), ui.CharAt(60, 18)};
+  });
   ui.Press(Down, Down, Enter);
   std::string status;
   ui.Then([&] { status = ui.Row(23); });
@@ -153,6 +157,8 @@ TEST_F(ScorerRun, CongressOfFourSessionsGivesFourRowsAndMethodTwoWrites255) {
   for (const char* row : {"  Предварительная cессия 1", "  Предварительная cессия 2", "  Финальная cессия 1",
                           "  Утешительная cессия 1"})
     EXPECT_THAT(list, HasSubstr(row));
+  // The window of four rows hangs from the title line by its joints.
+  EXPECT_EQ(corners, (std::vector<std::uint8_t>{0xCC, 0xB9, 0xC8, 0xBC}));
   EXPECT_THAT(status, HasSubstr(" Обрабaтываемая сессия :  Финальная cессия 1"));
   EXPECT_EQ(File("Congress.inf"), (Bytes{2, 0, 1, 0, 1, 0}));
   Bytes archive = File("congrp.arx");
