@@ -114,11 +114,13 @@ struct TerminalBackend::Impl {
       InstallHandlers();
     }
     if (::isatty(in_fd)) {
-      // Ctrl-C ends the program as it always did; Ctrl-S and Ctrl-Q are keys.
+      // Ctrl-C ends the program as it always did; Ctrl-S, Ctrl-Q and Ctrl-Z
+      // are keys (a stopped program would leave the terminal raw).
       termios t{};
       ::tcgetattr(in_fd, &t);
       t.c_lflag |= ISIG;
       t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      t.c_cc[VSUSP] = _POSIX_VDISABLE;
       ::tcsetattr(in_fd, TCSANOW, &t);
     }
     const char* name = type != nullptr ? type : std::getenv("TERM");

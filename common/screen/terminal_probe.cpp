@@ -1,7 +1,9 @@
 // A small program on the terminal back end for the tmux test: it draws a
 // frame with Cyrillic text, then writes every key it gets to the file named
 // by its argument ("<code> <extended>" per line) and on the screen, until it
-// gets 'x'.
+// gets 'x'. Its process id goes to the file named by the argument + ".pid".
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   using namespace archive::literals;
   if (argc < 2) return 2;
   std::ofstream log(argv[1]);
+  std::ofstream(std::string(argv[1]) + ".pid") << ::getpid() << std::endl;
   screen::TerminalBackend terminal;
   screen::SilentSpeaker speaker;
   screen::Kit kit(terminal, speaker);

@@ -3,12 +3,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string RunCommand(const std::string& command) {
   std::string out;
@@ -40,8 +43,11 @@ class TmuxTest : public ::testing::Test {
     ASSERT_EQ(::access(probe_.c_str(), X_OK), 0) << probe_;
     socket_ = (dir_.path() / "tmux.sock").string();
     log_ = (dir_.path() / "keys.log").string();
+    // After the probe, the shell writes the terminal's modes for the test of
+    // their restoration.
+    modes_ = (dir_.path() / "modes.txt").string();
     const std::string start = Tmux("-f /dev/null new-session -d -x 100 -y 30 -s probe 'env LANG=C.UTF-8 TERM=xterm-256color " +
-                                   probe_ + " " + log_ + "'");
+                                   probe_ + " " + log_ + "; stty -a > " + modes_ + "; sleep 5'");
     ASSERT_EQ(std::system(start.c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Нажимайте") != std::string::npos; })) << Capture();
   }
@@ -80,7 +86,7 @@ class TmuxTest : public ::testing::Test {
   }
 
   archive::TempDir dir_;
-  std::string probe_, socket_, log_;
+  std::string probe_, socket_, log_, modes_;
 };
 
 TEST_F(TmuxTest, ShowsFramesAndCyrillic) {
@@ -111,6 +117,24 @@ TEST_F(TmuxTest, AltLettersAndCyrillicArrive) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Press("Escape", 1), (std::vector<std::string>{"27 0"}));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+}
+
+TEST_F(TmuxTest, TerminalIsRestoredWhenTheProgramIsKilled) {
+  std::ifstream pid_file(log_ + ".pid");
+  int pid = 0;
+  pid_file >> pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream in(modes_);
+    return in.peek() != std::ifstream::traits_type::eof();
+  }));
+  std::ifstream in(modes_);
+  const std::string modes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_THAT(modes, HasSubstr(" icanon"));
+  EXPECT_THAT(modes, HasSubstr(" echo "));
+  EXPECT_THAT(modes, Not(HasSubstr("-icanon")));
+  EXPECT_THAT(modes, HasSubstr("susp = ^Z"));
 }
 
 }  // namespace
