@@ -68,6 +68,7 @@ const MenuItem& PullDownMenu::Highlighted() const {
 }
 
 void PullDownMenu::SetInitialItem(int code) {
+  if (shown_) return;  // the open submenus on the screen follow path_
   std::vector<int> path;
   if (!FindCode(bar_, code, true, path) && !FindCode(bar_, code, false, path)) return;
   path_ = path;

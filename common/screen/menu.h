@@ -70,7 +70,8 @@ class PullDownMenu {
   void SetSound(bool on) { sound_ = on; }
   void SetColours(const MenuColours& c) { colours_ = c; }
   // Highlights the item with this code, opening the submenus above it; a code
-  // not in the tree leaves the highlight alone. Takes effect when shown next.
+  // not in the tree leaves the highlight alone. Only while the menu is not
+  // shown (before the first Run or after Erase); ignored otherwise.
   void SetInitialItem(int code);
 
   MenuChoice Run(Kit& kit);
