@@ -1,0 +1,464 @@
+#include "tools/bridgetool/layouts.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <type_traits>
+
+#include "common/archive/city_record.h"
+#include "common/archive/cp866.h"
+#include "common/archive/fields.h"
+#include "common/archive/pair_record.h"
+#include "common/archive/player_record.h"
+#include "scorer/session/session_file.h"
+#include "tools/bridgetool/small_layouts.h"
+
+namespace bridgetool {
+namespace {
+
+using archive::ConstBytes;
+
+// The first record that does not fit the layout, and why.
+struct Damage {
+  std::size_t record;
+  std::string what;
+};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Value Utf8(std::string_view cp866) { return Value::Text(archive::ToUtf8(cp866)); }
+
+template <typename Container>
+Value ListOf(const Container& items) {
+  std::vector<Value> list;
+  for (const auto& item : items) {
+    if constexpr (std::is_floating_point_v<std::decay_t<decltype(item)>>) list.push_back(Value::Real(item));
+    else list.push_back(Value::Integer(item));
+  }
+  return Value::List(std::move(list));
+}
+
+// The records of a file of fixed-size records; a partial record at the end
+// does not fit any layout.
+std::size_t WholeRecords(std::span<const std::uint8_t> bytes, std::size_t size) {
+  std::size_t count = bytes.size() / size;
+  if (bytes.size() % size != 0)
+    throw Damage{count, "incomplete: " + std::to_string(bytes.size() % size) + " bytes after the last whole record, " +
+                            std::to_string(size) + " expected"};
+  return count;
+}
+
+ConstBytes RecordAt(std::span<const std::uint8_t> bytes, std::size_t size, std::size_t k) {
+  return bytes.subspan(k * size, size);
+}
+
+struct StringField {
+  std::size_t offset;
+  std::size_t capacity;
+  std::string_view name;
+};
+
+// A length byte beyond the room of its string is not a string of the layout.
+void CheckStrings(ConstBytes record, std::size_t k, std::span<const StringField> fields) {
+  for (const StringField& f : fields) {
+    if (record[f.offset] > f.capacity)
+      throw Damage{k, "field \"" + std::string(f.name) + "\" at offset " + std::to_string(f.offset) + " has length " +
+                          std::to_string(record[f.offset]) + ", room for " + std::to_string(f.capacity)};
+  }
+}
+
+// --- Session file ------------------------------------------------------------
+
+std::string WithoutFrame(std::string text) {
+  while (!text.empty() && (text.front() == ' ')) text.erase(text.begin());
+  while (!text.empty() && (text.back() == ' ' || text.back() == '!')) text.pop_back();
+  return text;
+}
+
+DecodedRecord SessionHeaderRecord(ConstBytes h) {
+  DecodedRecord r{0, "header", {}};
+  static constexpr std::array<std::string_view, 10> kFirst = {
+      "pairs", "rounds", "boards_per_round", "sections", "tables", "next_traveller", "results_per_traveller",
+      "movement_code", "scoring", "travellers"};
+  for (std::size_t i = 0; i < kFirst.size(); ++i) r.Add(std::string(kFirst[i]), Value::Integer(h[i]));
+  r.Add("section_codes", ListOf(h.subspan(10, 6)));
+  r.Add("top", Value::Integer(h[16]));
+  r.Add("reserved", Value::Integer(h[17]));
+  r.Add("imp_cap", Value::Integer(h[18]));
+  return r;
+}
+
+DecodedRecord TravellerRecordOf(ConstBytes bytes, std::size_t k, int t, int position, scorer::ScoringMethod method) {
+  scorer::TravellerRecord record = scorer::DecodeTravellerRecord(bytes);
+  DecodedRecord r{k, "traveller record", {}};
+  r.Add("traveller", Value::Integer(t));
+  r.Add("position", Value::Integer(position));
+  r.Add("ns", Value::Integer(record.ns));
+  r.Add("ew", Value::Integer(record.ew));
+  r.Add("code", Value::Integer(record.code));
+  r.Add("excluded", Value::Integer(record.excluded));
+  if (method == scorer::ScoringMethod::kImps) {
+    r.Add("datum", Value::Integer(record.Datum()));
+    r.Add("ns_imps", Value::Integer(record.NsImps()));
+    r.Add("ew_imps", Value::Integer(record.EwImps()));
+  } else {
+    r.Add("ns_result", Value::Real(record.NsResult()));
+    r.Add("ew_result", Value::Real(record.EwResult()));
+  }
+  return r;
+}
+
+void DecodeSession(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  constexpr std::size_t kSize = scorer::kTravellerRecordSize;
+  std::size_t count = WholeRecords(bytes, kSize);
+  if (count == 0) return;  // a session never set up
+  ConstBytes header = RecordAt(bytes, kSize, 0);
+  std::string why = scorer::CheckSessionHeader(header);
+  if (why.empty()) why = scorer::CheckSessionSize(header, bytes.size());
+  if (!why.empty()) throw Damage{0, "header: " + WithoutFrame(archive::ToUtf8(why))};
+  auto state = std::make_unique<scorer::SessionState>();
+  scorer::DecodeHeader(header, *state);
+  out.records.push_back(SessionHeaderRecord(header));
+  for (int t = 1; t <= state->travellers; ++t) {
+    for (int j = 1; j <= state->records; ++j) {
+      std::size_t k = static_cast<std::size_t>((t - 1) * state->records + j);
+      out.records.push_back(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, j, state->method));
+    }
+  }
+  ConstBytes tail = RecordAt(bytes, kSize, count - 1);
+  DecodedRecord r{count - 1, "tail", {}};
+  r.Add("section_tables", ListOf(tail.subspan(0, 6)));
+  r.Add("non_standard", ListOf(tail.subspan(6, 13)));
+  out.records.push_back(std::move(r));
+}
+
+// --- Congress and per-session files -------------------------------------------
+
+void DecodeCongressInfo(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<std::string_view, 3> kCounts = {"preliminary", "final", "consolation"};
+  std::size_t count = WholeRecords(bytes, 2);
+  for (std::size_t k = 0; k < count; ++k) {
+    DecodedRecord r{k, k < 3 ? "count" : "ignored", {}};
+    r.Add(k < 3 ? std::string(kCounts[k]) : "value", Value::Integer(archive::GetInt16(bytes, 2 * k)));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeWeight(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, kWeightRecordSize);
+  if (count == 0) throw Damage{0, "missing: the file holds no weight"};
+  for (std::size_t k = 0; k < count; ++k) {
+    long double weight = archive::GetReal(bytes, k * kWeightRecordSize);
+    DecodedRecord r{k, k == 0 ? "weight" : "ignored", {}};
+    r.Add("weight", Value::Real(weight));
+    out.records.push_back(std::move(r));
+    if (k == 0 && (weight < 0 || weight > kMaxWeight))
+      throw Damage{0, "weight " + std::to_string(static_cast<double>(weight)) + " outside 0 .. 99"};
+  }
+}
+
+void DecodePenalties(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, kPenaltyRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    long double penalty = archive::GetReal(bytes, k * kPenaltyRecordSize);
+    DecodedRecord r{k, k == 0 ? "header" : "penalty", {}};
+    if (k > 0) r.Add("pair", Value::Integer(static_cast<long long>(k)));
+    r.Add("penalty", Value::Real(penalty));
+    out.records.push_back(std::move(r));
+    if (k == 0 && penalty != 0) throw Damage{0, "holds " + std::to_string(static_cast<double>(penalty)) + ", always 0"};
+  }
+}
+
+void DecodeContracts(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<StringField, 1> kStrings = {{{0, kContractLength, "contract"}}};
+  std::size_t count = WholeRecords(bytes, kContractRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, kContractRecordSize, k);
+    CheckStrings(record, k, kStrings);
+    DecodedRecord r{k, "contract", {}};
+    r.Add("contract", Utf8(archive::GetString(record, 0, kContractLength)));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeDeals(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, kDealRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, kDealRecordSize, k);
+    for (std::size_t line = 0; line < kDealLines; ++line) {
+      std::size_t at = line * (kDealLineLength + 1);
+      if (record[at] > kDealLineLength)
+        throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
+                            std::to_string(record[at]) + ", room for 36"};
+    }
+    DecodedRecord r{k, "deal", {}};
+    r.Add("board", Value::Integer(static_cast<long long>(k + 1)));
+    std::vector<Value> lines;
+    for (const std::string& line : DecodeDeal(record)) lines.push_back(Utf8(line));
+    r.Add("lines", Value::List(std::move(lines)));
+    out.records.push_back(std::move(r));
+  }
+}
+
+// --- Pair archive ---------------------------------------------------------------
+
+void DecodePairArchive(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
+  static constexpr std::array<StringField, 4> kStrings = {
+      {{0, 20, "name1"}, {21, 20, "name2"}, {42, 1, "separator"}, {46, 20, "city"}}};
+  std::size_t count = WholeRecords(bytes, archive::kPairRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, archive::kPairRecordSize, k);
+    if (k == 0) {
+      CheckStrings(record, k, kHeaderStrings);
+      archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);
+      DecodedRecord r{0, "header", {}};
+      r.Add("imps", Value::Boolean(h.imps));
+      r.Add("title", Utf8(h.title));
+      out.records.push_back(std::move(r));
+      continue;
+    }
+    CheckStrings(record, k, kStrings);
+    archive::PairRecord p = archive::DecodePairRecord(record);
+    DecodedRecord r{k, "pair", {}};
+    r.Add("name1", Utf8(p.name1));
+    r.Add("name2", Utf8(p.name2));
+    r.Add("separator", Utf8(p.separator));
+    r.Add("congress_number", Value::Integer(p.congress_number));
+    r.Add("city", Utf8(p.city));
+    r.Add("results", ListOf(p.results));
+    r.Add("places", ListOf(p.places));
+    r.Add("sessions_played", Value::Integer(p.sessions_played));
+    r.Add("rank1", Value::Real(p.rank1));
+    r.Add("rank2", Value::Real(p.rank2));
+    r.Add("archive_number1", Value::Integer(p.archive_number1));
+    r.Add("archive_number2", Value::Integer(p.archive_number2));
+    r.Add("city_code1", Value::Integer(p.city_code1));
+    r.Add("city_code2", Value::Integer(p.city_code2));
+    r.Add("sex1", Value::Integer(p.sex1));
+    r.Add("sex2", Value::Integer(p.sex2));
+    r.Add("category", Value::Integer(p.category));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodePairAlphaIndex(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, archive::kAlphaEntrySize);
+  for (std::size_t k = 0; k < count; ++k) {
+    archive::AlphaEntry e = archive::DecodeAlphaEntry(RecordAt(bytes, archive::kAlphaEntrySize, k));
+    if (e.player != 1 && e.player != 2)
+      throw Damage{k, "player " + std::to_string(e.player) + ", only 1 or 2 is a player of a pair"};
+    DecodedRecord r{k, "entry", {}};
+    r.Add("pair_index", Value::Integer(e.pair_index));
+    r.Add("player", Value::Integer(e.player));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeSeeding(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, archive::kSeedEntrySize);
+  for (std::size_t k = 0; k < count; ++k) {
+    DecodedRecord r{k, "entry", {}};
+    r.Add("pair_index", Value::Integer(archive::DecodeSeedEntry(RecordAt(bytes, archive::kSeedEntrySize, k))));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeParticipants(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, archive::kParticipantEntrySize);
+  for (std::size_t k = 0; k < count; ++k) {
+    archive::ParticipantEntry e = archive::DecodeParticipantEntry(RecordAt(bytes, archive::kParticipantEntrySize, k));
+    DecodedRecord r{k, "entry", {}};
+    r.Add("pair_index", Value::Integer(e.pair_index));
+    r.Add("congress_number", Value::Integer(e.congress_number));
+    out.records.push_back(std::move(r));
+  }
+}
+
+// --- Player archive -------------------------------------------------------------
+
+void DecodePlayers(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<StringField, 8> kStrings = {
+      {{4, 20, "surname"}, {25, 20, "patronymic"}, {46, 20, "first_name"}, {67, 20, "initials_surname"},
+       {96, 60, "family"}, {177, 80, "education"}, {258, 80, "work"}, {339, 80, "address"}}};
+  std::size_t count = WholeRecords(bytes, archive::kPlayerRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, archive::kPlayerRecordSize, k);
+    CheckStrings(record, k, kStrings);
+    archive::PlayerRecord p = archive::DecodePlayerRecord(record);
+    DecodedRecord r{k, k == 0 ? "not a player" : "player", {}};
+    r.Add("number", Value::Integer(p.number));
+    r.Add("status", Value::Integer(p.status));
+    r.Add("city_code", Value::Integer(p.city_code));
+    r.Add("surname", Utf8(p.surname));
+    r.Add("patronymic", Utf8(p.patronymic));
+    r.Add("first_name", Utf8(p.first_name));
+    r.Add("initials_surname", Utf8(p.initials_surname));
+    r.Add("birth_year", Value::Integer(p.birth_year));
+    r.Add("birth_month", Value::Integer(p.birth_month));
+    r.Add("birth_day", Value::Integer(p.birth_day));
+    r.Add("first_year_of_play", Value::Integer(p.first_year_of_play));
+    r.Add("family", Utf8(p.family));
+    r.Add("tournament_results", ListOf(p.tournament_results));
+    r.Add("education", Utf8(p.education));
+    r.Add("work", Utf8(p.work));
+    r.Add("address", Utf8(p.address));
+    r.Add("home_phone", Value::Integer(p.home_phone));
+    r.Add("work_phone", Value::Integer(p.work_phone));
+    r.Add("rank", Value::Real(p.rank));
+    r.Add("prize_points", Value::Integer(p.prize_points));
+    r.Add("master_points_total", Value::Integer(p.master_points_total));
+    r.Add("ebl_points", Value::Integer(p.ebl_points));
+    r.Add("rating", Value::Integer(p.rating));
+    r.Add("national_figures", ListOf(p.national_figures));
+    r.Add("rating_points", ListOf(p.rating_points));
+    r.Add("away_master_points", Value::Integer(p.away_master_points));
+    r.Add("rating_tournament_count", Value::Integer(p.rating_tournament_count));
+    r.Add("fee", Value::Integer(p.fee));
+    r.Add("female", Value::Boolean(p.female));
+    r.Add("master_points_before", Value::Integer(p.master_points_before));
+    r.Add("master_points_of_year", Value::Integer(p.master_points_of_year));
+    r.Add("national_marker", Value::Integer(p.national_marker));
+    r.Add("local_master_points", Value::Integer(p.local_master_points));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodePlayerIndex(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<StringField, 3> kStrings = {
+      {{2, 20, "surname"}, {23, 20, "patronymic"}, {44, 20, "first_name"}}};
+  std::size_t count = WholeRecords(bytes, archive::kAlphaIndexRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, archive::kAlphaIndexRecordSize, k);
+    CheckStrings(record, k, kStrings);
+    archive::AlphaIndexRecord e = archive::DecodeAlphaIndexRecord(record);
+    DecodedRecord r{k, k == 0 ? "dummy" : "entry", {}};
+    r.Add("number", Value::Integer(e.number));
+    r.Add("surname", Utf8(e.surname));
+    r.Add("patronymic", Utf8(e.patronymic));
+    r.Add("first_name", Utf8(e.first_name));
+    r.Add("city_code", Value::Integer(e.city_code));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeCities(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  static constexpr std::array<StringField, 2> kStrings = {{{0, 20, "name"}, {21, 6, "short_name"}}};
+  std::size_t count = WholeRecords(bytes, archive::kCityRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ConstBytes record = RecordAt(bytes, archive::kCityRecordSize, k);
+    CheckStrings(record, k, kStrings);
+    archive::CityRecord c = archive::DecodeCityRecord(record);
+    DecodedRecord r{k, "city", {}};
+    r.Add("code", Value::Integer(static_cast<long long>(k)));
+    r.Add("name", Utf8(c.name));
+    r.Add("short_name", Utf8(c.short_name));
+    out.records.push_back(std::move(r));
+  }
+}
+
+void DecodeClassification(std::span<const std::uint8_t> bytes, DecodedFile& out) {
+  std::size_t count = WholeRecords(bytes, kClassRecordSize);
+  for (std::size_t k = 0; k < count; ++k) {
+    ClassRecord c = DecodeClassRecord(RecordAt(bytes, kClassRecordSize, k));
+    DecodedRecord r{k, "player", {}};
+    r.Add("number", Value::Integer(c.number));
+    r.Add("rank_tenths", Value::Integer(c.rank_tenths));
+    r.Add("prize_points", Value::Integer(c.prize_points));
+    r.Add("master_points_total", Value::Integer(c.master_points_total));
+    r.Add("ebl_points", Value::Integer(c.ebl_points));
+    r.Add("away_master_points", Value::Integer(c.away_master_points));
+    r.Add("master_points_of_year", Value::Integer(c.master_points_of_year));
+    r.Add("rating", Value::Integer(c.rating));
+    out.records.push_back(std::move(r));
+  }
+}
+
+}  // namespace
+
+std::optional<Layout> LayoutOfName(std::string_view file_name) {
+  std::string name = Lower(file_name);
+  std::size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (name == "congress.inf") return Layout::kCongressInfo;
+  if (name == "congrp.arx" || name == "pairs.tmp") return Layout::kPairArchive;
+  if (name == "abcpair.arx") return Layout::kPairAlphaIndex;
+  if (name == "pairstot.rnk") return Layout::kParticipants;
+  if (extension == "rnk" && (base == "pairs" || (StartsWith(base, "pairs") && AllDigits(base.substr(5)))))
+    return Layout::kSeeding;
+  if (name == "kvam.arx" || (extension == "arx" && StartsWith(base, "kvam") && AllDigits(base.substr(4))))
+    return Layout::kPlayers;
+  if (name == "abc.arx" || name == "city.tmp") return Layout::kPlayerIndex;
+  if (name == "city.arx") return Layout::kCities;
+  if (extension == "arx" && (base == "class" || base == "classr" || base == "classb" || base == "classy"))
+    return Layout::kClassification;
+  if (dot == std::string::npos) return std::nullopt;
+  if (base == "boards") return Layout::kSession;
+  if (base == "penalty") return Layout::kPenalty;
+  if (base == "weight") return Layout::kWeight;
+  if (base == "contract") return Layout::kContracts;
+  if (base == "hands") return Layout::kDeals;
+  return std::nullopt;
+}
+
+std::string_view LayoutName(Layout layout) {
+  switch (layout) {
+    case Layout::kSession: return "session";
+    case Layout::kCongressInfo: return "congress composition";
+    case Layout::kPairArchive: return "pair archive";
+    case Layout::kPairAlphaIndex: return "alphabetical pair index";
+    case Layout::kSeeding: return "seeding order";
+    case Layout::kParticipants: return "participants";
+    case Layout::kPenalty: return "penalties";
+    case Layout::kWeight: return "session weight";
+    case Layout::kContracts: return "contracts";
+    case Layout::kDeals: return "deals";
+    case Layout::kPlayers: return "player archive";
+    case Layout::kPlayerIndex: return "alphabetical player index";
+    case Layout::kCities: return "city directory";
+    case Layout::kClassification: return "classification";
+  }
+  return "unknown";
+}
+
+DecodeOutcome DecodeDataFile(Layout layout, std::string file_name, std::span<const std::uint8_t> bytes) {
+  DecodeOutcome outcome;
+  outcome.file.file = std::move(file_name);
+  outcome.file.layout = std::string(LayoutName(layout));
+  DecodedFile& out = outcome.file;
+  try {
+    switch (layout) {
+      case Layout::kSession: DecodeSession(bytes, out); break;
+      case Layout::kCongressInfo: DecodeCongressInfo(bytes, out); break;
+      case Layout::kPairArchive: DecodePairArchive(bytes, out); break;
+      case Layout::kPairAlphaIndex: DecodePairAlphaIndex(bytes, out); break;
+      case Layout::kSeeding: DecodeSeeding(bytes, out); break;
+      case Layout::kParticipants: DecodeParticipants(bytes, out); break;
+      case Layout::kPenalty: DecodePenalties(bytes, out); break;
+      case Layout::kWeight: DecodeWeight(bytes, out); break;
+      case Layout::kContracts: DecodeContracts(bytes, out); break;
+      case Layout::kDeals: DecodeDeals(bytes, out); break;
+      case Layout::kPlayers: DecodePlayers(bytes, out); break;
+      case Layout::kPlayerIndex: DecodePlayerIndex(bytes, out); break;
+      case Layout::kCities: DecodeCities(bytes, out); break;
+      case Layout::kClassification: DecodeClassification(bytes, out); break;
+    }
+  } catch (const Damage& damage) {
+    outcome.damage = "record " + std::to_string(damage.record) + ": " + damage.what;
+  }
+  return outcome;
+}
+
+}  // namespace bridgetool
