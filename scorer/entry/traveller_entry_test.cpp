@@ -89,6 +89,7 @@ TEST(TravellerEntry, EnterOnAPreFilledLineKeepsItsText) {
   EXPECT_EQ(e.Line(3), "420");  // pre-filled from line 2
   EXPECT_EQ(e.Line(4), kDefault);
   EXPECT_EQ(r.confirmed, (std::vector<bool>{true, true, true, false}));
+  EXPECT_TRUE(e.ui.speaker.sounds().empty());  // sound effects are off
 }
 
 TEST(TravellerEntry, TypingOverAPreFilledLineReplacesIt) {
