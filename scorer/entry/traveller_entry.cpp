@@ -586,6 +586,27 @@ TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller,
   return Entry(kit, traveller, setup, correction_mode, sound_on, control).Run();
 }
 
+EntryTraveller EntryTravellerOf(const SessionState& state, int traveller) {
+  EntryTraveller t;
+  t.number = traveller;
+  for (int s = 1; s <= std::clamp(state.sections, 1, kMaxSections); ++s) t.section_lines.push_back(state.Section(s).records);
+  const int lines = std::min(t.Lines(), kMaxRecordsPerTraveller);
+  for (int k = 0; k < lines; ++k) {
+    const TravellerRecord& record = state.buffer[static_cast<std::size_t>(k)];
+    t.texts.push_back(EntryTextOfCode(record.code, state.method));
+    t.pairs.push_back(SeatPair{record.ns, record.ew});
+  }
+  return t;
+}
+
+void StoreEntryPairs(const EntryTraveller& traveller, SessionState& state) {
+  const std::size_t lines = std::min<std::size_t>(traveller.pairs.size(), kMaxRecordsPerTraveller);
+  for (std::size_t k = 0; k < lines; ++k) {
+    state.buffer[k].ns = traveller.pairs[k].ns;
+    state.buffer[k].ew = traveller.pairs[k].ew;
+  }
+}
+
 bool EntryNeedsFiftyRows(int lines) { return lines >= kFiftyRowLines; }
 
 std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table) {

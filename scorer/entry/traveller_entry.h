@@ -72,6 +72,13 @@ struct TravellerEntryResult {
 TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
                                     bool& correction_mode, bool& sound_on, PairNumberControl& control);
 
+// The traveller in the session buffer as the screen takes it: the entry
+// text of every record's code, its pairs, and the lines of every section.
+EntryTraveller EntryTravellerOf(const SessionState& state, int traveller);
+// The pair numbers of the screen back into the session buffer (the texts
+// become codes through TextToScore once the screen has ended with F9 or F10).
+void StoreEntryPairs(const EntryTraveller& traveller, SessionState& state);
+
 // Whether a traveller of this many lines is entered on the 50-row screen.
 bool EntryNeedsFiftyRows(int lines);
 

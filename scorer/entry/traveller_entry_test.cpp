@@ -552,5 +552,27 @@ TEST(TravellerEntryLayout, F7ShowsTheDealWithSuitCharacters) {
   e.Run();
 }
 
+// --- The session buffer -------------------------------------------------
+
+TEST(TravellerEntryData, TakesTheTravellerFromTheSessionBufferAndGivesThePairsBack) {
+  SessionState state;
+  state.sections = 2;
+  state.Section(1).records = 2;
+  state.Section(2).records = 1;
+  state.method = ScoringMethod::kMatchpoints;
+  state.buffer[0] = TravellerRecord{.ns = 1, .ew = 4, .code = 420};
+  state.buffer[1] = TravellerRecord{.ns = 2, .ew = 5, .code = 15050};
+  state.buffer[2] = TravellerRecord{.ns = 3, .ew = 6, .code = 16000};
+  EntryTraveller t = EntryTravellerOf(state, 9);
+  EXPECT_EQ(t.number, 9);
+  EXPECT_EQ(t.section_lines, (std::vector<int>{2, 1}));
+  EXPECT_EQ(t.texts, (std::vector<std::string>{"  420", "50%50%", "60%0%"}));
+  t.pairs[2] = SeatPair{6, 3};
+  StoreEntryPairs(t, state);
+  EXPECT_EQ(state.buffer[2].ns, 6);
+  EXPECT_EQ(state.buffer[2].ew, 3);
+  EXPECT_EQ(state.buffer[2].code, 16000);
+}
+
 }  // namespace
 }  // namespace scorer
