@@ -295,7 +295,13 @@ bool AskNumber(screen::Kit& kit, int row, std::string_view prompt, int& value, i
   int width = static_cast<int>(prompt.size()) + 8;
   int left = (80 - width) / 2;
   screen::OpenWindow(kit, left, row, left + width, row + 2, 9, 15, true, false, true, 1, 15, 0);
-  screen::Field f{.column = left + 2, .row = row + 1, .prompt = prompt, .width = 4};
+  // Members set one by one: the exit keys and colours keep their defaults
+  // without an aggregate that leaves members out.
+  screen::Field f;
+  f.column = left + 2;
+  f.row = row + 1;
+  f.prompt = prompt;
+  f.width = 4;
   screen::EditResult result = screen::EditInt(kit, f, value, min, max);
   screen::PopScreen(kit, kMenuSlot);
   return result.key != keys::Esc;
