@@ -1,15 +1,11 @@
 #include "tools/bridgetool/recount.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 #include "common/archive/cp866.h"
-#include "common/archive/errors.h"
+#include "common/archive/typed_file.h"
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
 #include "scorer/session/session_file.h"
@@ -22,11 +18,50 @@ using namespace archive::literals;
 using scorer::ScoringMethod;
 using scorer::SessionState;
 
+constexpr std::size_t kRecord = scorer::kTravellerRecordSize;
 // A score above this is not an ordinary result of the board.
 constexpr int kHighestOrdinaryScore = 9000;
 
 std::span<scorer::TravellerRecord> Buffer(SessionState& state) {
   return {state.buffer.data(), static_cast<std::size_t>(state.records)};
+}
+
+std::size_t FirstRecordOf(const SessionState& state, int t) {
+  return static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
+}
+
+void ReadBuffer(std::span<const std::uint8_t> session, SessionState& state, int t) {
+  std::size_t first = FirstRecordOf(state, t);
+  for (int j = 0; j < state.records; ++j)
+    state.buffer[static_cast<std::size_t>(j)] =
+        scorer::DecodeTravellerRecord(session.subspan((first + static_cast<std::size_t>(j)) * kRecord, kRecord));
+}
+
+void WriteBuffer(std::span<std::uint8_t> session, SessionState& state, int t) {
+  std::size_t first = FirstRecordOf(state, t);
+  for (int j = 0; j < state.records; ++j) {
+    auto bytes = scorer::EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
+    std::copy(bytes.begin(), bytes.end(), session.begin() + static_cast<long>((first + static_cast<std::size_t>(j)) * kRecord));
+  }
+}
+
+// The codes of the traveller in the buffer under the method being recounted
+// to; false at an adjusted matchpoint result with no IMP counterpart. After a
+// conversion to matchpoints an adjusted record's results are its percentages
+// of the session top.
+bool ConvertBuffer(SessionState& state) {
+  for (scorer::TravellerRecord& record : Buffer(state)) {
+    if (state.method == ScoringMethod::kImps) {
+      if (!scorer::ConvertCodeToImps(record.code)) return false;
+      continue;
+    }
+    scorer::ConvertCodeToMatchpoints(record.code);
+    if (scorer::IsAdjustedCode(record.code)) {
+      long double top = state.top;
+      record.SetResults(scorer::AdjustedNs(record.code) * top / 100, scorer::AdjustedEw(record.code) * top / 100);
+    }
+  }
+  return true;
 }
 
 std::string NonStandardMessage(const SessionState& state) {
@@ -40,11 +75,10 @@ std::string NonStandardMessage(const SessionState& state) {
   return text + ")";
 }
 
-void MarkEveryTravellerComplete(const archive::TypedFile& file, SessionState& state) {
-  for (int t = 1; t <= state.travellers; ++t) {
-    scorer::CountEnteredRecords(file, state, t);
+// A complete traveller counts every record as entered.
+void MarkEveryTravellerComplete(SessionState& state) {
+  for (int t = 1; t <= state.travellers; ++t)
     state.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(state.records);
-  }
   state.current_traveller = state.travellers;
 }
 
@@ -67,90 +101,67 @@ void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
     return;
   }
   scorer::MatchpointFigures figures = scorer::CountMatchpointFigures(records);
-  if (auto warning = scorer::TopWarning(figures.top, state.top)) 
+  if (auto warning = scorer::TopWarning(figures.top, state.top))
     outcome.warnings.push_back("traveller " + std::to_string(t) + ": " + archive::ToUtf8(*warning));
   scorer::ScoreTravellerMP(records, figures);
 }
 
-// Removes the work copy unless it has been put in the file's place.
-class WorkCopy {
- public:
-  explicit WorkCopy(const std::filesystem::path& original) : original_(original) {
-    std::string pattern = (original.parent_path() / ("." + original.filename().string() + ".recount-XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) archive::ThrowIoError("create", pattern);
-    ::close(fd);
-    path_ = pattern;
-    archive::RewriteFile(path_, archive::ReadWholeFile(original));
-  }
-  WorkCopy(const WorkCopy&) = delete;
-  WorkCopy& operator=(const WorkCopy&) = delete;
-  ~WorkCopy() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
+void PutRecord(std::span<std::uint8_t> session, std::size_t k, const scorer::SessionRecord& record) {
+  std::copy(record.begin(), record.end(), session.begin() + static_cast<long>(k * kRecord));
+}
 
-  void ReplaceOriginal() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::status(original_).permissions(), ec);
-    std::filesystem::rename(path_, original_, ec);
-    if (ec) archive::ThrowIoError(ec.value(), "rename", path_.string());
-    path_.clear();
-  }
-
- private:
-  std::filesystem::path original_;
-  std::filesystem::path path_;
-};
+RecountOutcome ReadSession(std::span<const std::uint8_t> session, SessionState& state) {
+  if (session.empty())
+    return {RecountStatus::kEmpty,
+            std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp), 0, {}};
+  if (session.size() < kRecord)
+    return {RecountStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !"), 0, {}};
+  std::span<const std::uint8_t> header = session.first(kRecord);
+  std::string why = scorer::CheckSessionHeader(header);
+  if (why.empty()) why = scorer::CheckSessionSize(header, session.size());
+  if (!why.empty()) return {RecountStatus::kDamaged, why, 0, {}};
+  scorer::DecodeHeader(header, state);
+  scorer::DecodeTail(session.last(kRecord), state);
+  return {};
+}
 
 }  // namespace
 
-RecountOutcome RecountSession(archive::TypedFile& file, SessionState& state, const RecountRequest& request) {
+RecountOutcome RecountSession(std::vector<std::uint8_t>& session, SessionState& state, const RecountRequest& request) {
   state = SessionState{};
   state.work_mode = scorer::work_mode::kRecount;
-  RecountOutcome outcome;
-  if (file.Count() == 0 && std::filesystem::file_size(file.path()) > 0)
-    return {RecountStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !"), 0, {}};
-  scorer::SessionFileCheck check = scorer::ReadHeader(file, state);
-  if (check.status != scorer::SessionFileStatus::kReady) {
-    bool empty = check.status == scorer::SessionFileStatus::kEmpty;
-    outcome.status = empty ? RecountStatus::kEmpty : RecountStatus::kDamaged;
-    outcome.message = check.message;
-    return outcome;
-  }
-  scorer::ReadTail(file, state);
+  RecountOutcome outcome = ReadSession(session, state);
+  if (outcome.status != RecountStatus::kDone) return outcome;
+  std::size_t tail = session.size() / kRecord - 1;
   bool listed = std::any_of(state.non_standard.begin(), state.non_standard.end(), [](auto t) { return t != 0; });
   if (listed && !request.ignore_non_standard) return {RecountStatus::kNonStandard, NonStandardMessage(state), 0, {}};
   if (listed) {
     state.non_standard = {};
-    scorer::WriteTail(file, state);
+    PutRecord(session, tail, scorer::EncodeTail(state));
   }
 
   state.method = request.method.value_or(state.file_method);
-  MarkEveryTravellerComplete(file, state);
+  MarkEveryTravellerComplete(state);
   if (state.method != state.file_method) {
     for (int t = 1; t <= state.travellers; ++t) {
-      if (scorer::ReadTraveller(file, state, t) == scorer::TravellerRead::kUnconvertible)
+      ReadBuffer(session, state, t);
+      if (!ConvertBuffer(state))
         return {RecountStatus::kUnconvertible, std::string("Следует сначала исправить судейские результаты !"_cp), t,
                 outcome.warnings};
       state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
       ScoreBuffer(state, t, outcome);
-      scorer::WriteTraveller(file, state, t);
+      WriteBuffer(session, state, t);
     }
   }
-  scorer::WriteHeader(file, state);
+  PutRecord(session, 0, scorer::EncodeHeader(state));
   return outcome;
 }
 
-scorer::SessionTravellers LoadSessionTravellers(const archive::TypedFile& file, const SessionState& state) {
-  scorer::SessionTravellers session(state.travellers, state.records);
-  std::vector<std::uint8_t> bytes = archive::ReadWholeFile(file.path());
-  for (std::size_t i = 0; i < session.records.size(); ++i) {
-    std::size_t at = (i + 1) * scorer::kTravellerRecordSize;
-    session.records[i] = scorer::DecodeTravellerRecord(std::span(bytes).subspan(at, scorer::kTravellerRecordSize));
-  }
-  return session;
+scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
+  scorer::SessionTravellers travellers(state.travellers, state.records);
+  for (std::size_t i = 0; i < travellers.records.size(); ++i)
+    travellers.records[i] = scorer::DecodeTravellerRecord(session.subspan((i + 1) * kRecord, kRecord));
+  return travellers;
 }
 
 SessionStandings WorkOutStandings(const scorer::SessionTravellers& travellers, const SessionState& state) {
@@ -173,18 +184,12 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   RecountReport report;
   std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
   auto state = std::make_unique<SessionState>();
-  WorkCopy copy(session_file);
-  {
-    archive::TypedFile file = archive::TypedFile::Open(copy.path(), scorer::kTravellerRecordSize);
-    report.outcome = RecountSession(file, *state, request);
-    if (report.outcome.status != RecountStatus::kDone) return report;
-    file.Flush();
-  }
-  archive::TypedFile file = archive::TypedFile::OpenReadOnly(copy.path(), scorer::kTravellerRecordSize);
-  SessionStandings standings = WorkOutStandings(LoadSessionTravellers(file, *state), *state);
-  file.Close();
-  copy.ReplaceOriginal();
+  std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file);
+  report.outcome = RecountSession(session, *state, request);
+  if (report.outcome.status != RecountStatus::kDone) return report;
+  archive::RewriteFile(session_file, session);
 
+  SessionStandings standings = WorkOutStandings(SessionTravellersOf(session, *state), *state);
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
   std::string extension = SessionExtension(session_file);
   scorer::WriteResultsFile(dir, extension, standings.totals, standings.results, labels);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/archive/typed_file.h"
+#include <cstdint>
+#include <span>
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_state.h"
@@ -38,16 +39,20 @@ struct RecountOutcome {
   std::vector<std::string> warnings;  // UTF-8, the top warnings of the travellers
 };
 
-// Mode 5 of the session work on an open session file: header and tail are
-// read, every traveller is marked complete; under the stored method only the
-// header is rewritten, under the other one every traveller is read with code
-// conversion, its records with a score below 9001 become ordinary and the
-// others adjusted, it is scored and written, and the header follows. On any
-// status but kDone the file may hold part of the work: callers work on a copy.
-RecountOutcome RecountSession(archive::TypedFile& file, scorer::SessionState& state, const RecountRequest& request);
+// Mode 5 of the session work over the bytes of a session file: header and
+// tail are checked and read, every traveller is marked complete; under the
+// stored method only the header is rewritten, under the other one every
+// traveller's codes are converted, its records with a score below 9001
+// become ordinary and the others adjusted, it is scored, and the header
+// follows. On any status but kDone the bytes may hold part of the work and
+// must not be written. The whole file is worked on in memory: a recount
+// reads and writes every record, one system call each would cost more than
+// all the scoring.
+RecountOutcome RecountSession(std::vector<std::uint8_t>& session, scorer::SessionState& state,
+                              const RecountRequest& request);
 
-// Every traveller of the session file, as RebuildTotals takes them.
-scorer::SessionTravellers LoadSessionTravellers(const archive::TypedFile& file, const scorer::SessionState& state);
+// Every traveller of a session file, as RebuildTotals takes them.
+scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const scorer::SessionState& state);
 
 struct SessionStandings {
   scorer::PairTotals totals;
@@ -63,9 +68,9 @@ struct RecountReport {
   std::filesystem::path results_file;
 };
 
-// The whole "recount FILE": the work runs on a copy beside the file, which
-// replaces it only when the recount is done, so a session that is damaged or
-// cannot be converted is left exactly as it was. Then "Results." + the file's
+// The whole "recount FILE": the file is rewritten (atomically) only when the
+// recount is done, so a session that is damaged or cannot be converted is
+// left exactly as it was. Then "Results." + the file's
 // extension is written in the file's folder with the pair names of its
 // archive. I/O failures throw archive::RunTimeError.
 RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request);

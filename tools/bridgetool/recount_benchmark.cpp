@@ -1,0 +1,77 @@
+// The recount of the largest session the files hold, 38 travellers of 84
+// records (six sections of 14 tables), from the file to the results file.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "common/archive/temp_dir.h"
+#include "common/archive/typed_file.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/session/session_file.h"
+#include "tools/bridgetool/recount.h"
+
+namespace {
+
+using scorer::ScoringMethod;
+
+void WriteLargestSession(const std::filesystem::path& path) {
+  auto state = std::make_unique<scorer::SessionState>();
+  scorer::SessionState& s = *state;
+  constexpr int kTables = 14;
+  s.sections = 6;
+  for (int k = 1; k <= 6; ++k) s.Section(k) = {scorer::MovementKind::kMitchell, 2, kTables, kTables};
+  s.pairs = 168;
+  s.travellers = scorer::kMaxTravellers;
+  s.boards_per_round = 2;
+  s.rounds = 19;
+  s.boards_played = 38;
+  s.tables = kTables;
+  s.records = scorer::kMaxRecordsPerTraveller;
+  s.results_expected = s.records;
+  s.top = 2 * kTables - 2;
+  for (int t = 1; t <= s.travellers; ++t)
+    for (int k = 0; k < 6; ++k)
+      for (int j = 1; j <= kTables; ++j)
+        s.movement.at(t, k * kTables + j) = {static_cast<std::int16_t>(28 * k + j),
+                                             static_cast<std::int16_t>(28 * k + kTables + 1 + (j + t) % kTables)};
+  scorer::CreateSessionFile(path, s);
+  archive::TypedFile file = archive::TypedFile::Open(path, scorer::kTravellerRecordSize);
+  for (int t = 1; t <= s.travellers; ++t) {
+    scorer::ReadTraveller(file, s, t);
+    std::span<scorer::TravellerRecord> records(s.buffer.data(), static_cast<std::size_t>(s.records));
+    for (int j = 0; j < s.records; ++j) {
+      auto& r = records[static_cast<std::size_t>(j)];
+      bool adjusted = (t + j) % 17 == 0;
+      r.code = static_cast<std::int16_t>(adjusted ? 16040 : ((t * 37 + j * 11) % 23) * 30 - 200);
+      r.excluded = adjusted ? 1 : 0;
+      if (adjusted) scorer::SetAdjustedMatchpoints(r, s.top);
+    }
+    scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
+    scorer::WriteTraveller(file, s, t);
+  }
+}
+
+void BM_RecountLargestSession(benchmark::State& bench, ScoringMethod first, ScoringMethod second) {
+  archive::TempDir dir;
+  std::filesystem::path path = dir / "boards.001";
+  WriteLargestSession(path);
+  bool odd = false;
+  for (auto _ : bench) {
+    bridgetool::RecountRequest request{odd ? second : first, false};
+    odd = !odd;
+    bridgetool::RecountReport report = bridgetool::RecountSessionFile(path, request);
+    benchmark::DoNotOptimize(report.standings.data());
+  }
+}
+
+// Alternating methods: every run converts and scores all 38 travellers.
+BENCHMARK_CAPTURE(BM_RecountLargestSession, converting, ScoringMethod::kImps, ScoringMethod::kMatchpoints)
+    ->Unit(benchmark::kMillisecond);
+// The stored method: only the header is rewritten, then the standings.
+BENCHMARK_CAPTURE(BM_RecountLargestSession, stored_method, ScoringMethod::kMatchpoints, ScoringMethod::kMatchpoints)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
