@@ -271,8 +271,7 @@ Expected ExpectedRecount(const Bytes& original, ScoringMethod target) {
         if (!scorer::ConvertCodeToImps(r.code)) e.converted = false;
       } else {
         scorer::ConvertCodeToMatchpoints(r.code);
-        if (scorer::IsAdjustedCode(r.code))
-          r.SetResults(scorer::AdjustedNs(r.code) * s->top / 100.0L, scorer::AdjustedEw(r.code) * s->top / 100.0L);
+        if (scorer::IsAdjustedCode(r.code)) scorer::SetAdjustedMatchpoints(r, s->top);
       }
       r.excluded = r.code <= 9000 ? 0 : 1;
     }
@@ -327,6 +326,7 @@ struct RecountCase {
   ScoringMethod stored;
   const char* option;  // nullptr: the stored method
   ScoringMethod target;
+  SessionShape shape = {2, 5, 6, 2};
 };
 
 class RecountTest : public ::testing::TestWithParam<RecountCase> {};
@@ -337,8 +337,8 @@ TEST_P(RecountTest, SameSessionBytesAndResultsAsTheLibrary) {
   std::filesystem::path path = dir / "boards.001";
   std::vector<int> adjusted = c.stored == ScoringMethod::kMatchpoints ? std::vector<int>{16040, 14060, 15050}
                                                                       : std::vector<int>{10298, 19802, 10000};
-  MakeSession(path, {2, 5, 6, 2}, c.stored, adjusted);
-  std::vector<scorer::PairLabel> labels = WritePairArchive(dir.path(), 20);
+  MakeSession(path, c.shape, c.stored, adjusted);
+  std::vector<scorer::PairLabel> labels = WritePairArchive(dir.path(), 150);
   Bytes original = archive::ReadWholeFile(path);
   Expected expected = ExpectedRecount(original, c.target);
   ASSERT_TRUE(expected.converted);
@@ -357,7 +357,7 @@ TEST_P(RecountTest, SameSessionBytesAndResultsAsTheLibrary) {
   std::string utf8;
   for (const std::string& line : archive::SplitTextLines(results)) utf8 += archive::ToUtf8(line) + "\n";
   EXPECT_EQ(run.out, utf8);
-  EXPECT_NE(run.out.find("Иванов1 - Петров1"), std::string::npos);
+  EXPECT_NE(run.out.find(" - Петров"), std::string::npos) << "names from the archive";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RecountCase{"MatchpointsAsMp", ScoringMethod::kMatchpoints, "--mp", ScoringMethod::kMatchpoints},
                       RecountCase{"MatchpointsToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps},
                       RecountCase{"ImpsKept", ScoringMethod::kImps, nullptr, ScoringMethod::kImps},
-                      RecountCase{"ImpsToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints}),
+                      RecountCase{"ImpsToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints},
+                      // The largest session the file holds: 38 travellers of 84 records.
+                      RecountCase{"LargestToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps,
+                                  {6, 14, 38, 2}},
+                      RecountCase{"LargestToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints,
+                                  {6, 14, 38, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Recount, SixtyFortyBecomesPlusTwoMinusTwoImpsAndBack) {
@@ -389,6 +394,21 @@ TEST(Recount, SixtyFortyBecomesPlusTwoMinusTwoImpsAndBack) {
   EXPECT_NEAR(static_cast<double>(back.EwResult()), 0.4 * state->top, 1e-9);
   // Without an archive the pairs are shown under their own numbers.
   EXPECT_NE(ReadText(dir / "Results.002").find(archive::ToCp866("Имя не введено")), std::string::npos);
+}
+
+TEST(Recount, AdjustedCodeOfZeroAndHundredPercentGetsItsResults) {
+  TempDir dir;
+  std::filesystem::path path = dir / "boards.006";
+  auto state = MakeSession(path, {1, 4, 4, 1}, ScoringMethod::kImps);
+  Bytes bytes = archive::ReadWholeFile(path);
+  archive::PutInt16(bytes, 19 * 1 + 4, 10100);  // traveller 1, record 1: NS 0 %, EW 100 % under matchpoints
+  archive::RewriteFile(path, bytes);
+  ASSERT_EQ(RunTool({"recount", path.string(), "--mp"}).status, 0);
+  Bytes after = archive::ReadWholeFile(path);
+  TravellerRecord record = scorer::DecodeTravellerRecord(std::span(after).subspan(19, 19));
+  EXPECT_EQ(record.code, 10100);
+  EXPECT_EQ(record.NsResult(), 0);
+  EXPECT_NEAR(static_cast<double>(record.EwResult()), state->top, 1e-9);
 }
 
 // Conditions where the screens stop the recount: the file stays as it was and

@@ -56,10 +56,8 @@ bool ConvertBuffer(SessionState& state) {
       continue;
     }
     scorer::ConvertCodeToMatchpoints(record.code);
-    if (scorer::IsAdjustedCode(record.code)) {
-      long double top = state.top;
-      record.SetResults(scorer::AdjustedNs(record.code) * top / 100, scorer::AdjustedEw(record.code) * top / 100);
-    }
+    // Through the percentages of the code, so that 10100 gives NS 0 % and EW 100 %.
+    if (scorer::IsAdjustedCode(record.code)) scorer::SetAdjustedMatchpoints(record, state.top);
   }
   return true;
 }
