@@ -1,5 +1,7 @@
 #include "tools/newinstall/install.h"
 
+#include <algorithm>
+
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
@@ -42,7 +44,82 @@ void WritePrinterSettings(const std::filesystem::path& dir) {
   writer.Commit();
 }
 
+template <typename Record, typename Encode>
+void WriteRecords(const std::filesystem::path& path, const std::vector<Record>& records, Encode encode) {
+  std::vector<std::uint8_t> bytes;
+  for (const Record& record : records) {
+    auto raw = encode(record);
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
+  }
+  archive::RewriteFile(path, bytes);
+}
+
+void WritePlayerArchive(const std::filesystem::path& dir) {
+  std::vector<archive::PlayerRecord> players = DemoPlayers();
+  players.insert(players.begin(), archive::NewPlayer(0));  // record 0 is not a player
+  WriteRecords(dir / archive::kPlayerArchiveFile, players, archive::EncodePlayerRecord);
+  WriteRecords(dir / archive::kPlayerIndexFile, AlphaIndexOf(players), archive::EncodeAlphaIndexRecord);
+}
+
+struct DemoPlayer {
+  const char* surname;  // UTF-8
+  const char* first_name;
+  const char* patronymic;
+  std::uint8_t city_code;
+  long double rank;
+  std::int16_t master_points;
+  bool female;
+};
+
 }  // namespace
+
+std::vector<archive::PlayerRecord> DemoPlayers() {
+  static const DemoPlayer demo[] = {
+      {"Соколов", "Андрей", "Петрович", 1, 1.0L, 120, false},
+      {"Иванова", "Мария", "Сергеевна", 1, 2.0L, 45, true},
+      {"Кузнецов", "Олег", "Иванович", 1, 0.5L, 310, false},
+      {"Петров", "Игорь", "Николаевич", 2, -1.0L, 780, false},
+      {"Андреева", "Елена", "Викторовна", 1, 3.0L, 12, true},
+      {"Волков", "Дмитрий", "Алексеевич", 1, 2.0L, 60, false},
+      {"Иванов", "Сергей", "Павлович", 1, 0.0L, 420, false},
+      {"Морозова", "Анна", "Дмитриевна", 3, 1.0L, 150, true},
+      {"Лебедев", "Павел", "Юрьевич", 1, 4.0L, 5, false},
+      {"Новиков", "Виктор", "Андреевич", 32, 2.0L, 70, false},
+      {"Иванов", "Алексей", "Олегович", 1, 3.0L, 25, false},
+      {"Федорова", "Ольга", "Борисовна", 1, -2.0L, 1200, true},
+  };
+  std::vector<archive::PlayerRecord> players;
+  for (const DemoPlayer& d : demo) {
+    archive::PlayerRecord p = archive::NewPlayer(static_cast<std::int16_t>(players.size() + 1));
+    p.status = 1;
+    p.city_code = d.city_code;
+    p.surname = archive::ToCp866(d.surname);
+    p.first_name = archive::ToCp866(d.first_name);
+    p.patronymic = archive::ToCp866(d.patronymic);
+    p.initials_surname = (p.first_name.substr(0, 1) + "." + p.surname).substr(0, 20);
+    p.rank = d.rank;
+    p.master_points_before = d.master_points;
+    p.master_points_total = d.master_points;
+    p.female = d.female;
+    players.push_back(p);
+  }
+  return players;
+}
+
+std::vector<archive::AlphaIndexRecord> AlphaIndexOf(const std::vector<archive::PlayerRecord>& players) {
+  std::vector<archive::AlphaIndexRecord> listed;
+  for (std::size_t k = 1; k < players.size(); ++k)
+    if (players[k].number != 0 && !players[k].IsEmptySlot()) listed.push_back(archive::IndexRecordOf(players[k]));
+  // CP866 byte order over the first 10 characters; a shorter key first.
+  auto before = [](const archive::AlphaIndexRecord& a, const archive::AlphaIndexRecord& b) {
+    auto end_of = [](const std::string& s) { return s.begin() + static_cast<long>(std::min<std::size_t>(s.size(), 10)); };
+    return std::lexicographical_compare(a.surname.begin(), end_of(a.surname), b.surname.begin(), end_of(b.surname),
+                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  };
+  std::stable_sort(listed.begin(), listed.end(), before);
+  listed.insert(listed.begin(), archive::AlphaIndexRecord{});
+  return listed;
+}
 
 std::string InstructionFileBytes() {
   std::string out;
@@ -103,6 +180,11 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
     if (!Present(dir, "abcpair.arx")) {  // the alphabetical index of no pairs
       archive::RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{});
       note("abcpair.arx");
+    }
+    if (!Present(dir, archive::kPlayerArchiveFile) && !Present(dir, archive::kPlayerIndexFile)) {
+      WritePlayerArchive(dir);
+      note(archive::kPlayerArchiveFile);
+      note(archive::kPlayerIndexFile);
     }
   }
   return written;

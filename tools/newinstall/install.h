@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/player_record.h"
+
 namespace scorer::install {
 
 // The instructions in UTF-8, LF line ends, pages of 16 lines.
@@ -24,9 +26,18 @@ struct City {
 // Record 0 names the whole country; the cities follow as codes 1, 2, ...
 const std::vector<City>& StandardCities();
 
+// The players of the demo's player archive, numbered 1, 2, ... in order.
+std::vector<archive::PlayerRecord> DemoPlayers();
+// "abc.arx" for these players (record k of the archive is players[k]):
+// a dummy record 0, then every player but the empty slots, ordered by the
+// first 10 characters of the surname, equal keys in archive order.
+std::vector<archive::AlphaIndexRecord> AlphaIndexOf(const std::vector<archive::PlayerRecord>& players);
+
 struct Options {
   std::string title_utf8 = "г. Москва";
-  bool demo = false;  // also a congress of one preliminary session and an empty pair archive
+  // Also a congress of one preliminary session, an empty pair archive and a
+  // small player archive "kvam.arx" with its index "abc.arx".
+  bool demo = false;
 };
 
 // Returns the names of the files written.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/pair_table.h"
@@ -43,8 +45,8 @@ TEST(PrepareWorkingDirectory, FreshInstallation) {
   EXPECT_EQ(archive::ToUtf8(cities.names[1]).substr(0, 6 * 2), "Москва");
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Тверь"));
   EXPECT_EQ(ReadPrinterDestination(dir.path()).target, "Printer.prn");
-  EXPECT_FALSE(std::filesystem::exists(dir / "Congress.inf"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "congrp.arx"));
+  for (const char* name : {"Congress.inf", "congrp.arx", "abcpair.arx", "kvam.arx", "abc.arx"})
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
 }
 
 TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
@@ -52,13 +54,72 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   archive::RewriteFile(dir / "CITY.ARX", std::vector<std::uint8_t>(56, 0));
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
-  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx", "abcpair.arx"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx",
+                                               "abcpair.arx", "kvam.arx", "abc.arx"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), 161u);
   archive::CongressPairTable table;
   EXPECT_EQ(archive::LoadPairTable(dir.path(), table).count, 0);
+}
+
+std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {
+  auto bytes = archive::ReadWholeFile(path);
+  EXPECT_EQ(bytes.size() % size, 0u) << path;
+  std::vector<std::vector<std::uint8_t>> out;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+    out.emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
+  return out;
+}
+
+TEST(PrepareWorkingDirectory, DemoPlayerArchiveWithItsAlphabeticalIndex) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
+  auto players = Records(dir / "kvam.arx", archive::kPlayerRecordSize);
+  ASSERT_EQ(players.size(), DemoPlayers().size() + 1);
+  EXPECT_GE(players.size(), 13u);
+  EXPECT_TRUE(archive::DecodePlayerRecord(players[0]).IsEmptySlot());
+  EXPECT_EQ(archive::DecodePlayerRecord(players[0]).number, 0);
+  for (std::size_t k = 1; k < players.size(); ++k) {
+    auto player = archive::DecodePlayerRecord(players[k]);
+    EXPECT_EQ(player.number, static_cast<int>(k));
+    EXPECT_EQ(archive::EncodePlayerRecord(player), archive::EncodePlayerRecord(DemoPlayers()[k - 1]));
+    EXPECT_EQ(player.initials_surname, player.first_name.substr(0, 1) + "." + player.surname);
+  }
+
+  auto index = Records(dir / "abc.arx", archive::kAlphaIndexRecordSize);
+  ASSERT_EQ(index.size(), players.size());
+  EXPECT_EQ(archive::DecodeAlphaIndexRecord(index[0]), archive::AlphaIndexRecord{});
+  std::vector<std::string> order, keys;
+  for (std::size_t k = 1; k < index.size(); ++k) {
+    auto entry = archive::DecodeAlphaIndexRecord(index[k]);
+    auto player = archive::DecodePlayerRecord(players[static_cast<std::size_t>(entry.number)]);
+    EXPECT_EQ(entry, archive::IndexRecordOf(player));
+    order.push_back(archive::ToUtf8(entry.surname + " " + entry.first_name));
+    keys.push_back(entry.surname.substr(0, 10));  // all letters >= 0x80: plain comparison is byte order
+  }
+  EXPECT_EQ(order.front(), "Андреева Елена");
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  // Equal surnames keep the archive order.
+  auto sergei = std::find(order.begin(), order.end(), "Иванов Сергей");
+  auto alexei = std::find(order.begin(), order.end(), "Иванов Алексей");
+  EXPECT_LT(sergei, alexei);
+}
+
+TEST(AlphaIndexOf, LeavesOutEmptySlotsAndSortsByTheFirstTenBytes) {
+  std::vector<archive::PlayerRecord> players = {archive::NewPlayer(0), archive::NewPlayer(1), archive::NewPlayer(2),
+                                                archive::NewPlayer(3), archive::NewPlayer(4)};
+  players[1].surname = "Smith";  // Latin bytes lie below the Cyrillic ones
+  players[2].surname = archive::ToCp866("абвгдежзийк");  // the 11th letter does not count
+  players[3].surname = archive::ToCp866("абвгдежзийа");
+  // players[4] stays an empty slot.
+  auto index = AlphaIndexOf(players);
+  ASSERT_EQ(index.size(), 4u);
+  EXPECT_EQ(index[0], archive::AlphaIndexRecord{});
+  EXPECT_EQ(index[1].number, 1);
+  EXPECT_EQ(index[2].number, 2);
+  EXPECT_EQ(index[3].number, 3);
 }
 
 }  // namespace
