@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the scorer and starts it in a demo working directory (demo/): a city
-# directory, an empty pair archive and a congress of one preliminary session.
+# directory, a small player archive with its index, an empty pair archive and
+# a congress of one preliminary session, so the scorer opens on its main menu.
 # Installs missing Debian build packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
