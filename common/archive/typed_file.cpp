@@ -87,18 +87,32 @@ void TypedFile::CheckSize(std::span<const std::uint8_t> record) const {
   if (record.size() != record_size_) ThrowIoError(EINVAL, "record size", path_.string());
 }
 
-void TypedFile::Read(std::size_t k, std::span<std::uint8_t> record) const {
-  CheckSize(record);
+void TypedFile::CheckWholeRecords(std::span<const std::uint8_t> records) const {
+  if (records.size() % record_size_ != 0) ThrowIoError(EINVAL, "record size", path_.string());
+}
+
+void TypedFile::ReadRecords(std::size_t first, std::span<std::uint8_t> records) const {
+  CheckWholeRecords(records);
   std::size_t done = 0;
-  auto offset = static_cast<off_t>(k * record_size_);
-  while (done < record_size_) {
-    ssize_t n = ::pread(fd_, record.data() + done, record_size_ - done, offset + static_cast<off_t>(done));
+  auto offset = static_cast<off_t>(first * record_size_);
+  while (done < records.size()) {
+    ssize_t n = ::pread(fd_, records.data() + done, records.size() - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowIoError("read", path_.string());
     // Reading past the last whole record is the DOS "read beyond end of file".
     if (n == 0) ThrowIoError(EIO, "read past the end of", path_.string());
     done += static_cast<std::size_t>(n);
   }
+}
+
+void TypedFile::WriteRecords(std::size_t first, std::span<const std::uint8_t> records) {
+  CheckWholeRecords(records);
+  WriteAllAt(fd_, records.data(), records.size(), static_cast<off_t>(first * record_size_), path_);
+}
+
+void TypedFile::Read(std::size_t k, std::span<std::uint8_t> record) const {
+  CheckSize(record);
+  ReadRecords(k, record);
 }
 
 std::vector<std::uint8_t> TypedFile::Read(std::size_t k) const {

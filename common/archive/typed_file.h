@@ -38,6 +38,10 @@ class TypedFile {
   void Read(std::size_t k, std::span<std::uint8_t> record) const;
   std::vector<std::uint8_t> Read(std::size_t k) const;
   void Write(std::size_t k, std::span<const std::uint8_t> record);
+  // Several consecutive records from record `first` in one system call;
+  // the span holds a whole number of records.
+  void ReadRecords(std::size_t first, std::span<std::uint8_t> records) const;
+  void WriteRecords(std::size_t first, std::span<const std::uint8_t> records);
   void Append(std::span<const std::uint8_t> record);
   void Truncate(std::size_t records);
   void Flush();
@@ -46,6 +50,7 @@ class TypedFile {
  private:
   TypedFile(int fd, std::filesystem::path path, std::size_t record_size);
   void CheckSize(std::span<const std::uint8_t> record) const;
+  void CheckWholeRecords(std::span<const std::uint8_t> records) const;
 
   int fd_ = -1;
   std::filesystem::path path_;

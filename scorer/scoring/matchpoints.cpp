@@ -151,17 +151,6 @@ std::optional<std::string> TopWarning(int top, int session_top) {
   return text;
 }
 
-std::pair<int, int> MatchpointPercentages(int code) {
-  if (code == 10100) return {0, 100};
-  if (code == 20000) return {100, 0};
-  return {AdjustedNs(code), AdjustedEw(code)};
-}
-
-void SetAdjustedMatchpoints(TravellerRecord& record, int session_top) {
-  auto [ns, ew] = MatchpointPercentages(record.code);
-  record.SetResults(static_cast<long double>(ns) * session_top / 100, static_cast<long double>(ew) * session_top / 100);
-}
-
 bool ScoreTravellerMP(std::span<TravellerRecord> records, const MatchpointFigures& figures) {
   return ScoreTraveller(records, figures, Side::kNs);
 }

@@ -34,11 +34,7 @@ MatchpointFigures CountMatchpointFigures(std::span<const TravellerRecord> record
 // nothing when they agree.
 std::optional<std::string> TopWarning(int top, int session_top);
 
-// Percentages of an adjusted matchpoint code: (a, b), with 10100 = 0/100 and
-// 20000 = 100/0.
-std::pair<int, int> MatchpointPercentages(int code);
-// The results of an adjusted record: its percentages of the session top.
-void SetAdjustedMatchpoints(TravellerRecord& record, int session_top);
+// MatchpointPercentages and SetAdjustedMatchpoints come with traveller.h.
 
 // Standard scoring (F10). Returns false, leaving the records alone, when
 // fewer than two records are not adjusted.

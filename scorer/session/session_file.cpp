@@ -64,28 +64,16 @@ std::size_t FirstRecordOf(const SessionState& state, int t) {
 
 void ReadRecords(const archive::TypedFile& file, SessionState& state, int t) {
   CheckTravellerShape(state, t);
-  SessionRecord bytes{};
-  std::size_t first = FirstRecordOf(state, t);
-  for (int j = 0; j < state.records; ++j) {
-    file.Read(first + static_cast<std::size_t>(j), bytes);
-    state.buffer[static_cast<std::size_t>(j)] = DecodeTravellerRecord(bytes);
-  }
+  std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
+  std::span<std::uint8_t> wanted(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records));
+  file.ReadRecords(FirstRecordOf(state, t), wanted);
+  for (int j = 0; j < state.records; ++j)
+    state.buffer[static_cast<std::size_t>(j)] = DecodeTravellerRecord(wanted.subspan(kTravellerRecordSize * static_cast<std::size_t>(j), kTravellerRecordSize));
 }
 
 bool ConvertBuffer(SessionState& state) {
-  for (int j = 0; j < state.records; ++j) {
-    TravellerRecord& record = state.buffer[static_cast<std::size_t>(j)];
-    if (state.method == ScoringMethod::kImps) {
-      if (!ConvertCodeToImps(record.code)) return false;
-      continue;
-    }
-    ConvertCodeToMatchpoints(record.code);
-    if (IsAdjustedCode(record.code)) {
-      long double top = state.top;
-      record.SetResults(AdjustedNs(record.code) * top / 100, AdjustedEw(record.code) * top / 100);
-    }
-  }
-  return true;
+  std::span<TravellerRecord> records(state.buffer.data(), static_cast<std::size_t>(state.records));
+  return ConvertTravellerCodes(records, state.method, state.top);
 }
 
 void FillTraveller(SessionState& state, int t) {
@@ -260,9 +248,12 @@ TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state,
 
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {
   CheckTravellerShape(state, t);
-  std::size_t first = FirstRecordOf(state, t);
-  for (int j = 0; j < state.records; ++j)
-    file.Write(first + static_cast<std::size_t>(j), EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]));
+  std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
+  for (int j = 0; j < state.records; ++j) {
+    TravellerRecordBytes record = EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
+    std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kTravellerRecordSize * static_cast<std::size_t>(j)));
+  }
+  file.WriteRecords(FirstRecordOf(state, t), std::span<const std::uint8_t>(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records)));
 }
 
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t) {

@@ -89,4 +89,27 @@ void ConvertCodeToMatchpoints(std::int16_t& code) {
   }
 }
 
+std::pair<int, int> MatchpointPercentages(int code) {
+  if (code == 10100) return {0, 100};
+  if (code == 20000) return {100, 0};
+  return {AdjustedNs(code), AdjustedEw(code)};
+}
+
+void SetAdjustedMatchpoints(TravellerRecord& record, int session_top) {
+  auto [ns, ew] = MatchpointPercentages(record.code);
+  record.SetResults(static_cast<long double>(ns) * session_top / 100, static_cast<long double>(ew) * session_top / 100);
+}
+
+bool ConvertTravellerCodes(std::span<TravellerRecord> records, ScoringMethod to, int top) {
+  for (TravellerRecord& record : records) {
+    if (to == ScoringMethod::kImps) {
+      if (!ConvertCodeToImps(record.code)) return false;
+      continue;
+    }
+    ConvertCodeToMatchpoints(record.code);
+    if (IsAdjustedCode(record.code)) SetAdjustedMatchpoints(record, top);
+  }
+  return true;
+}
+
 }  // namespace scorer

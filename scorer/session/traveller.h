@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace scorer {
 
@@ -72,5 +73,17 @@ std::int16_t DefaultCode(ScoringMethod method, std::int16_t ns_pair, std::int16_
 // that has no IMP equivalent: the adjusted results must be mended first.
 bool ConvertCodeToImps(std::int16_t& code);
 void ConvertCodeToMatchpoints(std::int16_t& code);
+
+// Percentages of an adjusted matchpoint code: (a, b), with 10100 = 0/100 and
+// 20000 = 100/0.
+std::pair<int, int> MatchpointPercentages(int code);
+// The results of an adjusted record: its percentages of the session top.
+void SetAdjustedMatchpoints(TravellerRecord& record, int session_top);
+
+// Converts the codes of one traveller for a recount under the method `to`.
+// After a conversion to matchpoints every adjusted record gets its results
+// from its percentages of the top. Returns false at the first matchpoint
+// code with no IMP counterpart; the records before it stay converted.
+bool ConvertTravellerCodes(std::span<TravellerRecord> records, ScoringMethod to, int top);
 
 }  // namespace scorer

@@ -73,3 +73,33 @@ TEST(ScoreCodes, RecountConversionBothWays) {
 
 }  // namespace
 }  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST(ScoreCodes, ConversionToMatchpointsGivesAdjustedRecordsTheirPercentagesOfTheTop) {
+  TravellerRecord records[3];
+  records[0].code = 10100;  // NS 0 %, EW 100 %
+  records[1].code = 19802;  // -2/+2 IMPs become 40 %/60 %
+  records[2].code = 420;
+  ASSERT_TRUE(ConvertTravellerCodes(records, ScoringMethod::kMatchpoints, 10));
+  EXPECT_EQ(records[0].NsResult(), 0.0L);
+  EXPECT_EQ(records[0].EwResult(), 10.0L);
+  EXPECT_EQ(records[1].code, 14060);
+  EXPECT_EQ(records[1].NsResult(), 4.0L);
+  EXPECT_EQ(records[1].EwResult(), 6.0L);
+  EXPECT_EQ(records[2].code, 420);
+}
+
+TEST(ScoreCodes, ConversionToImpsStopsAtTheFirstCodeWithoutCounterpart) {
+  TravellerRecord records[3];
+  records[0].code = 16040;
+  records[1].code = 17030;
+  records[2].code = 15050;
+  EXPECT_FALSE(ConvertTravellerCodes(records, ScoringMethod::kImps, 10));
+  EXPECT_EQ(records[0].code, 10298);
+  EXPECT_EQ(records[2].code, 15050);
+}
+
+}  // namespace
+}  // namespace scorer

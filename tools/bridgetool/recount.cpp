@@ -45,21 +45,8 @@ void WriteBuffer(std::span<std::uint8_t> session, SessionState& state, int t) {
   }
 }
 
-// The codes of the traveller in the buffer under the method being recounted
-// to; false at an adjusted matchpoint result with no IMP counterpart. After a
-// conversion to matchpoints an adjusted record's results are its percentages
-// of the session top.
 bool ConvertBuffer(SessionState& state) {
-  for (scorer::TravellerRecord& record : Buffer(state)) {
-    if (state.method == ScoringMethod::kImps) {
-      if (!scorer::ConvertCodeToImps(record.code)) return false;
-      continue;
-    }
-    scorer::ConvertCodeToMatchpoints(record.code);
-    // Through the percentages of the code, so that 10100 gives NS 0 % and EW 100 %.
-    if (scorer::IsAdjustedCode(record.code)) scorer::SetAdjustedMatchpoints(record, state.top);
-  }
-  return true;
+  return scorer::ConvertTravellerCodes(Buffer(state), state.method, state.top);
 }
 
 std::string NonStandardMessage(const SessionState& state) {
