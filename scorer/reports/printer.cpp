@@ -39,7 +39,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 class FilePort : public PrinterPort {
  public:
   FilePort(std::filesystem::path path, bool device) : path_(std::move(path)), device_(device) {}
+  // A printer file not there yet is ready when it can be created; asking
+  // must not leave an empty file behind.
   bool Ready() override {
+    if (!device_ && ::access(path_.c_str(), F_OK) != 0) {
+      std::filesystem::path parent = path_.parent_path().empty() ? "." : path_.parent_path();
+      return ::access(parent.c_str(), W_OK | X_OK) == 0;
+    }
     int fd = Open();
     if (fd < 0) return false;
     ::close(fd);

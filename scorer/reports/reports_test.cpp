@@ -128,6 +128,7 @@ class PrinterToFile : public ::testing::Test {
 
 TEST_F(PrinterToFile, FreshInstallationPrintsIntoTheWorkingDirectory) {
   EXPECT_TRUE(printer.Ready());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn"));  // asking leaves no empty file
   EXPECT_TRUE(printer.SetLineSpacing(110));
   EXPECT_EQ(printer.state().page_length, 110);
   EXPECT_TRUE(printer.SetPitch(17));

@@ -6,9 +6,13 @@
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
+#include "common/archive/real48.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
+#include "common/archive/file_names.h"
+#include "scorer/reports/output_settings.h"
 #include "scorer/shell/shell.h"
 
 namespace scorer {
@@ -41,8 +45,8 @@ class ScorerRun : public ::testing::Test {
   void PassPlayerArchiveNote() { ui.Press(" "); }
 
   int Run() {
-    ProgramState state(dir.path(), nullptr, [this] { return Now(); });
-    return RunScorer(ui.kit, state);
+    state = std::make_unique<ProgramState>(dir.path(), nullptr, [this] { return Now(); });
+    return RunScorer(ui.kit, *state);
   }
   DateTime Now() {
     std::int64_t s = start_seconds + ui.Now() / 1000;
@@ -55,10 +59,41 @@ class ScorerRun : public ::testing::Test {
   // ends, a key closes the running-time window.
   void PressEnd() { ui.Press(Esc, Esc, " "); }
 
+  // A CP866 text file with CR LF from UTF-8 lines.
+  void WriteText(const std::string& name, const std::vector<std::string>& lines) {
+    archive::TextFileWriter writer(dir / name);
+    for (const auto& line : lines) writer.Line(archive::ToCp866(line));
+    writer.Commit();
+  }
+  std::string FileText(const std::string& name) {
+    Bytes bytes = File(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   archive::TempDir dir;
   screen::TestUi ui;
   std::int64_t start_seconds = 10 * 3600 + 50 * 60;
+  std::unique_ptr<ProgramState> state;  // of the last run
 };
+
+// Numbered lines "<stem> 001" ... of a text file.
+std::vector<std::string> Numbered(const std::string& stem, int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) {
+    std::string number = std::to_string(i);
+    lines.push_back(stem + " " + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number);
+  }
+  return lines;
+}
+
+// The printer's bytes for lines (UTF-8) cut to 80 characters, copies times.
+std::string Printed(const std::vector<std::string>& lines, int copies) {
+  std::string one;
+  for (const auto& line : lines) one += archive::ToCp866(line).substr(0, 80) + "\r\n";
+  std::string all;
+  for (int i = 0; i < copies; ++i) all += one;
+  return all;
+}
 
 TEST_F(ScorerRun, FirstRunCreatesAnEmptyCongressAndRefusesSessionSelection) {
   PassPlayerArchiveNote();
@@ -220,6 +255,334 @@ TEST_F(ScorerRun, PrinterItemsAreRefusedWhenThePrinterIsNotReady) {
   Run();
   EXPECT_THAT(message, HasSubstr("   Принтер не готов !   "));
   EXPECT_FALSE(std::filesystem::exists(dir / "no-printer"));
+}
+
+// --- the instruction viewer ---------------------------------------------
+
+TEST_F(ScorerRun, InstructionsPageBySixteenLinesUpToPageTwentySeven) {
+  PassPlayerArchiveNote();
+  WriteText("readme.028", Numbered("Строка", 40));
+  // The first and last text row of the page (window rows 1 and 16) and the hint.
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(ui.Text(11, 7, 10) + "|" + ui.Text(11, 22, 10)); };
+  std::string hint, menu_before, menu_after;
+  ui.Press(Esc, Left, Left);  // "Инструкция", left of "Выход "
+  ui.Then([&] { menu_before = Screen(); });
+  ui.Press(Enter);
+  ui.Then([&] {
+    look();
+    hint = ui.Text(12, 23, 48);
+  });
+  for (screen::Key key : {screen::keys::PgDn, screen::keys::PgDn, screen::keys::CtrlPgDn, screen::keys::PgDn,
+                          screen::keys::PgUp, screen::keys::CtrlPgUp, screen::keys::PgUp}) {
+    ui.Press(key);
+    ui.Then(look);
+  }
+  ui.Press(Esc);
+  ui.Then([&] { menu_after = Screen(); });
+  ui.Press(Esc, " ");
+  Run();
+  const std::string empty(10, ' ');
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Строка 001|Строка 016", "Строка 017|Строка 032",
+                      "Строка 033|" + empty,  // 8 lines on page 3
+                      empty + "|" + empty,    // page 27, past the end of the file
+                      empty + "|" + empty,    // PgDn on page 27 stays there
+                      empty + "|" + empty,    // page 26
+                      "Строка 001|Строка 016", "Строка 001|Строка 016"}));
+  EXPECT_EQ(hint, "PgUp/PgDn - страница вперед/назад, <ESC> - выход");
+  EXPECT_EQ(menu_after, menu_before);
+}
+
+TEST_F(ScorerRun, MissingInstructionsAreReportedForThreeSeconds) {
+  PassPlayerArchiveNote();
+  std::int64_t before = 0, after = 0;
+  std::string menu_before, menu_after;
+  ui.Press(Esc, Left, Left);
+  ui.Then([&] {
+    before = ui.Now();
+    menu_before = Screen();
+  });
+  ui.Press(Enter);
+  ui.Then([&] {
+    after = ui.Now();
+    menu_after = Screen();
+  });
+  ui.Press(Esc, " ");
+  Run();
+  EXPECT_GE(after - before, 3000);
+  EXPECT_EQ(menu_after, menu_before);
+}
+
+// --- the result-file viewer -------------------------------------------------
+
+// "Печать" / item (1-based) of its submenu.
+void OpenPrintItem(screen::TestUi& ui, int item) {
+  ui.Press(Right, Right, Right, Home);
+  for (int i = 1; i < item; ++i) ui.Press(Down);
+}
+
+constexpr std::string_view kPagingHint = " PgDn/PgUp - листание, <F5> - печать файла, <ESC> - конец просмотра";
+
+TEST_F(ScorerRun, ResultFileOfTwentyThreeLinesHasTwoPagesAndPrintsInCopies) {
+  PassPlayerArchiveNote();
+  auto lines = Numbered("Итог", 23);
+  lines[4] = std::string(40, '=') + std::string(45, '-');  // 85 characters
+  WriteText("Sess001.trn", lines);
+  WriteText("Other.lst", {"not a result"});
+  std::string chooser, page1, page2, hint, long_line, after_pgdn;
+  OpenPrintItem(ui, 1);  // "Итоги cессии": the files of "*.trn"
+  ui.Press(Enter);
+  ui.Then([&] { chooser = Screen(); });
+  ui.Press(Enter, Enter);  // the only file, then OK
+  ui.Then([&] {
+    page1 = ui.Text(2, 1, 8) + "|" + ui.Text(2, 22, 8);
+    hint = ui.Text(7, 23, static_cast<int>(archive::ToCp866(kPagingHint).size()));
+    long_line = ui.Text(2, 5, 79);
+  });
+  ui.Press(screen::keys::PgDn);
+  ui.Then([&] { page2 = ui.Text(2, 1, 8) + "|" + ui.Text(2, 2, 8); });
+  ui.Press(screen::keys::PgDn);
+  ui.Then([&] { after_pgdn = ui.Text(2, 1, 8) + "|" + ui.Text(2, 2, 8); });
+  ui.Press(screen::keys::F5, "2", Enter, " ");  // two copies, the printer is on
+  ui.Wait(1000);                                // no key while printing
+  ui.Press(Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(chooser, HasSubstr("Выберите файл или нажмите <ESC> для создания нового"));
+  EXPECT_THAT(chooser, HasSubstr("Sess001.trn"));
+  EXPECT_THAT(chooser, testing::Not(HasSubstr("Other.lst")));
+  EXPECT_EQ(page1, "Итог 001|Итог 022");
+  EXPECT_EQ(hint, kPagingHint);
+  EXPECT_EQ(long_line, lines[4].substr(0, 78) + " ");
+  EXPECT_EQ(page2, "Итог 023|" + std::string(8, ' '));
+  EXPECT_EQ(after_pgdn, page2);
+  EXPECT_EQ(FileText("Printer.prn"), Printed(lines, 2));
+}
+
+TEST_F(ScorerRun, ResultFileOfTwentyTwoLinesIsOnePageWithoutThePagingHint) {
+  PassPlayerArchiveNote();
+  WriteText("abcpairs.lst", Numbered("Пара", 22));
+  std::string shown, after_keys, hint;
+  OpenPrintItem(ui, 3);  // "Алфавитный список": "Abcpairs.lst", found whatever its case
+  ui.Press(Enter);
+  ui.Then([&] {
+    shown = Screen();
+    hint = ui.Row(23);
+  });
+  ui.Press(screen::keys::PgDn, screen::keys::PgUp);
+  ui.Then([&] { after_keys = Screen(); });
+  ui.Press(Esc, Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(shown, HasSubstr("Пара 022"));
+  EXPECT_THAT(hint, testing::StartsWith("      <F5> - печать файла, <ESC> - конец просмотра"));
+  EXPECT_EQ(after_keys, shown);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn"));
+}
+
+TEST_F(ScorerRun, LongResultFileShowsTwoHundredFortyTwoLinesAndPrintsThemAll) {
+  PassPlayerArchiveNote();
+  auto lines = Numbered("Пара", 250);
+  WriteText("PairSort.lst", lines);
+  std::string last_page;
+  OpenPrintItem(ui, 4);  // "Cписок по линиям"
+  ui.Press(Enter);
+  for (int i = 0; i < 12; ++i) ui.Press(screen::keys::PgDn);
+  ui.Then([&] { last_page = ui.Text(2, 1, 8) + "|" + ui.Text(2, 22, 8); });
+  ui.Press(screen::keys::F5, Enter, " ");  // one copy is proposed
+  ui.Wait(1000);
+  ui.Press(Esc, Esc, " ");
+  Run();
+  EXPECT_EQ(last_page, "Пара 221|Пара 242");
+  EXPECT_EQ(FileText("Printer.prn"), Printed(lines, 1));
+}
+
+TEST_F(ScorerRun, NothingIsPrintedForNoCopiesEscOrAPrinterLeftOff) {
+  struct Case {
+    const char* what;
+    std::function<void(screen::TestUi&)> keys;
+  };
+  const Case cases[] = {
+      {"0 copies", [](screen::TestUi& ui) { ui.Press("0", Enter); }},
+      {"Esc in the copies", [](screen::TestUi& ui) { ui.Press("3", Esc); }},
+      {"Esc at the printer", [](screen::TestUi& ui) { ui.Press("1", Enter, Esc); }},
+      {"Esc before the first line", [](screen::TestUi& ui) { ui.Press("1", Enter, " ", Esc); }},
+  };
+  WriteText("abcpairs.lst", Numbered("Пара", 5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PassPlayerArchiveNote();
+    OpenPrintItem(ui, 3);
+    ui.Press(Enter, screen::keys::F5);
+    c.keys(ui);
+    ui.Wait(1000);
+    ui.Press(Esc, Esc, " ");
+    Run();
+    EXPECT_TRUE(ui.backend.ScriptDone());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn")) << FileText("Printer.prn");
+  }
+}
+
+// --- output settings, menu delay ------------------------------------------
+
+// "Разное" / item (1-based).
+void OpenVariousItem(screen::TestUi& ui, int item) {
+  ui.Press(Right, Right, Right, Right, Home);
+  for (int i = 1; i < item; ++i) ui.Press(Down);
+  ui.Press(Enter);
+}
+
+TEST_F(ScorerRun, OutputSettingsScreenChangesTheSettingsOfTheRun) {
+  PassPlayerArchiveNote();
+  WriteDefaultTitle(dir.path(), archive::ToCp866("г. Тверь"));
+  std::vector<std::string> rows;
+  std::uint8_t item7_attr = 0;
+  bool menu_sounds = false;
+  OpenVariousItem(ui, 1);
+  ui.Then([&] {
+    for (int row = 8; row <= 18; ++row) rows.push_back(ui.Row(row));
+    item7_attr = ui.Attr(3, 16);
+  });
+  ui.Press(screen::keys::PgUp, "Y", Enter);  // sound on
+  ui.Press("N", Enter);                      // no cities
+  ui.Press(Enter);                           // the date stays
+  ui.Press("Кубок города", Enter);           // the title
+  ui.Press("Y", Enter, Enter, Enter);        // penalties; ranks stay N; Enter on item 7 ends
+  ui.Then([&] { ui.speaker.Clear(); });
+  ui.Press(Right);
+  ui.Then([&] { menu_sounds = !ui.speaker.sounds().empty(); });
+  ui.Press(Esc, Esc, " ");
+  Run();
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_THAT(rows[0], HasSubstr("Измените параметры. На вопрoсы отвечать только Y или N"));
+  EXPECT_THAT(rows[2], HasSubstr(" Звуковые эффекты ? N"));
+  EXPECT_THAT(rows[3], HasSubstr(" Вывод городов на печать ? Y"));
+  EXPECT_THAT(rows[4], HasSubstr(" Дата турнира Результаты на 10:50  1 марта 2024 г."));
+  EXPECT_THAT(rows[5], HasSubstr(" Заголовок г. Тверь"));  // the installation's title
+  EXPECT_THAT(rows[6], HasSubstr(" Вывод на печать штрафов ? N"));
+  EXPECT_THAT(rows[7], HasSubstr(" Вывод на печать разрядов ? N"));
+  EXPECT_THAT(rows[8], HasSubstr(" <F10> - конец настройки"));
+  EXPECT_THAT(rows[10], HasSubstr("Клавиши  ↓ ↑ PgUp, PgDn - выбор"));
+  EXPECT_EQ(item7_attr, screen::MakeAttr(0, 15));  // the screen opens on item 7
+  const OutputSettings& out = state->output;
+  EXPECT_TRUE(out.sound_on);
+  EXPECT_FALSE(out.print_cities);
+  EXPECT_TRUE(out.print_penalties);
+  EXPECT_FALSE(out.print_ranks);
+  EXPECT_EQ(out.current_title, archive::ToCp866("Кубок города"));
+  EXPECT_EQ(out.date_line, archive::ToCp866("Результаты на 10:50  1 марта 2024 г."));
+  EXPECT_TRUE(menu_sounds);  // the menu makes its sounds from now on
+}
+
+TEST_F(ScorerRun, MenuDelayRebuildsTheMenuOnItsItemWithTheNewDelay) {
+  PassPlayerArchiveNote();
+  std::string field, help;
+  std::int64_t before = 0, after = 0;
+  OpenVariousItem(ui, 2);
+  ui.Then([&] { field = ui.Row(10); });
+  ui.Press("120", Enter);
+  ui.Then([&] {
+    help = ui.Row(25);
+    before = ui.Now();
+  });
+  ui.Press(Right);  // opens the submenu of "Принтер"
+  ui.Then([&] { after = ui.Now(); });
+  ui.Press(Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(field, HasSubstr("Новое значение задержки 30"));
+  EXPECT_THAT(help, HasSubstr("Изменяется задержка открытия пунктов главного меню"));
+  EXPECT_EQ(state->menu.delay, 120);
+  EXPECT_EQ(after - before, 3 * 120 / 4);  // the submenu opens in three steps
+}
+
+TEST_F(ScorerRun, EscInTheMenuDelayKeepsTheDelay) {
+  PassPlayerArchiveNote();
+  std::string help;
+  OpenVariousItem(ui, 2);
+  ui.Press("7", Esc);
+  ui.Then([&] { help = ui.Row(25); });
+  ui.Press(Esc, Esc, " ");
+  Run();
+  EXPECT_EQ(state->menu.delay, 30);
+  EXPECT_THAT(help, HasSubstr("Изменяется задержка открытия пунктов главного меню"));
+}
+
+// --- session weights ----------------------------------------------------
+
+// "Конгресс" / "Коэффициенты сессий" / item 1 or 2.
+void OpenWeightItem(screen::TestUi& ui, int item) {
+  ui.Press(Right, Home, Down, Down, Down, Enter);
+  if (item == 2) ui.Press(Down);
+  ui.Press(Enter);
+}
+
+Bytes Real48(long double value) {
+  auto bytes = archive::EncodeReal48(value);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+TEST_F(ScorerRun, WeightOfTheChosenSessionIsAskedAndStored) {
+  PassPlayerArchiveNote();
+  archive::RewriteFile(dir / "Congress.inf", Bytes{2, 0, 1, 0, 1, 0});
+  std::string list, prompt, status;
+  OpenWeightItem(ui, 1);
+  ui.Then([&] { list = Screen(); });
+  ui.Press(Down, Down, Down, Enter);  // the consolation session, session 4
+  ui.Then([&] { prompt = ui.Row(20); });
+  ui.Press("1,5", Enter);
+  ui.Then([&] { status = ui.Row(23); });
+  ui.Press(Esc, Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(list, HasSubstr("  Утешительная cессия 1"));
+  EXPECT_THAT(prompt, HasSubstr("  Утешительная cессия 1. Введите весовой коэффициент 1.00000"));
+  EXPECT_EQ(File("Weight.004"), Real48(1.5L));
+  EXPECT_THAT(status, HasSubstr(" Обрабaтываемая сессия :  Утешительная cессия 1"));
+  for (const char* other : {"Weight.001", "Weight.002", "Weight.003"})
+    EXPECT_FALSE(std::filesystem::exists(dir / other)) << other;
+}
+
+TEST_F(ScorerRun, AllWeightsAreAskedInTurnAndDamagedFilesOfferOne) {
+  PassPlayerArchiveNote();
+  archive::RewriteFile(dir / "Congress.inf", Bytes{2, 0, 1, 0, 1, 0});
+  archive::RewriteFile(dir / "Weight.001", Real48(200));    // outside 0..99
+  archive::RewriteFile(dir / "Weight.002", Bytes{0x81, 0, 0});  // not a whole record
+  archive::RewriteFile(dir / "Weight.004", Real48(1.5L));
+  std::vector<std::string> prompts;
+  auto look = [&] { prompts.push_back(ui.Row(20)); };
+  OpenWeightItem(ui, 2);
+  ui.Then(look);
+  ui.Press(Enter);  // 1 stays
+  ui.Then(look);
+  ui.Press("2", Enter);
+  ui.Then(look);
+  ui.Press("3", Esc);  // Esc keeps the value offered
+  ui.Then(look);
+  ui.Press(Enter);
+  ui.Press(Esc, Esc, Esc, " ");
+  Run();
+  ASSERT_EQ(prompts.size(), 4u);
+  const char* names[] = {"  Предварительная cессия 1", "  Предварительная cессия 2", "  Финальная cессия 1",
+                         "  Утешительная cессия 1"};
+  const char* values[] = {"1.00000", "1.00000", "1.00000", "1.50000"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_THAT(prompts[static_cast<std::size_t>(i)],
+                HasSubstr(std::string(names[i]) + ". Введите весовой коэффициент " + values[i]));
+  EXPECT_EQ(File("Weight.001"), Real48(1));
+  EXPECT_EQ(File("Weight.002"), Real48(2));
+  EXPECT_EQ(File("Weight.003"), Real48(1));
+  EXPECT_EQ(File("Weight.004"), Real48(1.5L));
+}
+
+TEST_F(ScorerRun, WeightsWithoutACongressAskNothing) {
+  PassPlayerArchiveNote();
+  std::string message;
+  OpenWeightItem(ui, 1);
+  ui.Then([&] { message = Screen(); });
+  ui.Press(" ");
+  OpenWeightItem(ui, 2);  // no session to ask for
+  ui.Press(Esc, Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(message, HasSubstr("Не заданы параметры конгресса !"));
+  EXPECT_TRUE(archive::ListMatching(dir.path(), "Weight.*").empty());
 }
 
 }  // namespace
