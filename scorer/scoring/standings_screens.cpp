@@ -104,7 +104,7 @@ TravellerLayout LayoutOf(const SessionState& state) {
 }
 
 std::string PointsText(long double value, int decimals) {
-  return Format("%4.*Lf", decimals, value);
+  return Format("%5.*Lf", decimals, value);
 }
 
 std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored) {
@@ -121,7 +121,7 @@ std::string RecordLine(const SessionState& state, const TravellerRecord& r, int 
   line += Format("%8s", score.c_str());
   if (!scored) return line;
   const int decimals = state.sections == 1 ? 1 : 0;
-  return line + " " + PointsText(r.NsResult(), decimals) + PointsText(r.EwResult(), decimals);
+  return line + PointsText(r.NsResult(), decimals) + PointsText(r.EwResult(), decimals);
 }
 
 // --- Standings ---------------------------------------------------------------

@@ -157,7 +157,7 @@ TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
   EXPECT_THAT(results_window, HasSubstr("Итоги турнира без штрафов"));
   EXPECT_THAT(results_window, HasSubstr("Нажмите клавишу для возврата"));
   EXPECT_THAT(traveller, HasSubstr("Бланк 1 "));
-  EXPECT_THAT(traveller, HasSubstr(" 1   1   2     420  2.0 0.0"));
+  EXPECT_THAT(traveller, HasSubstr(" 1   1   2     420  2.0  0.0"));
 }
 
 TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {

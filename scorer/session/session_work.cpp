@@ -1,0 +1,570 @@
+#include "scorer/session/session_work.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/fields.h"
+#include "common/screen/kit.h"
+#include "scorer/congress/congress_screens.h"
+#include "scorer/entry/notation.h"
+#include "scorer/entry/traveller_entry.h"
+#include "scorer/reports/output_screens.h"
+#include "scorer/scoring/imps.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/standings_screens.h"
+#include "scorer/session/movement_screens.h"
+#include "scorer/session/number_screen.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/setup.h"
+#include "scorer/session/setup_dialogs.h"
+#include "scorer/shell/program_state.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+namespace keys = screen::keys;
+
+constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kYellow = 14, kWhite = 15;
+constexpr std::size_t kPenaltyRecordSize = 6;
+constexpr int kWindowSlot = 4;
+
+// Texts of the dispatcher (CP866).
+constexpr std::string_view kStopQuestion = "STOP! Bы формируете новый файл вместо уже введенного. Продолжить "_cp;
+constexpr std::string_view kFirstTraveller = " Номер первого вводимого бланка "_cp;
+constexpr std::string_view kKeptResults = "При этом введенные ранее результаты будут сохранены"_cp;
+constexpr std::string_view kStartOver = "Хотите просчитать турнир заново, начав с любой сдачи "_cp;
+constexpr std::string_view kNonStandardHead = " В сессии есть бланки, посчитанные нестандартно ("_cp;
+constexpr std::string_view kRecommendMode = " Рекомендуется войти в режим \"Kорректировка бланков\""_cp;
+constexpr std::string_view kIgnoreQuestion = " Если хотите, можно и проигнорировать этот факт "_cp;
+constexpr std::string_view kWait = "Минуточку..."_cp;
+constexpr std::string_view kMendAdjusted = "Следует сначала исправить судейские результаты !"_cp;
+constexpr std::string_view kControlLine1 = " Для снятия контроля соответствия номеров пар номерам в конгрессе"_cp;
+constexpr std::string_view kControlLine2 = " нажмите <ESC>. Любая другая клавиша контроль сохраняет..."_cp;
+constexpr std::string_view kTravellerNumber = " Номер бланка "_cp;
+constexpr std::string_view kCopySeating = "Продублировать рассадку во все бланки комплекта "_cp;
+constexpr std::string_view kNotAllEntered = "  Введены не все бланки. Считать турнир "_cp;
+constexpr std::string_view kNameNotGiven = "Имя не введено"_cp;
+
+// A red question window of one or two lines and the question below them.
+bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines, std::string_view question,
+                 char answer) {
+  screen::PushScreen(kit, kWindowSlot);
+  const int top = 17 - static_cast<int>(lines.size());
+  screen::OpenWindow(kit, 5, top, 76, 21, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  int row = 1;
+  for (std::string_view line : lines) {
+    kit.screen.GotoXY(1, row++);
+    kit.screen.Write(line);
+  }
+  kit.screen.GotoXY(1, row);
+  bool yes = screen::AskYesNo(kit, question, answer);
+  screen::PopScreen(kit, kWindowSlot);
+  return yes;
+}
+
+// A number on a window row; nothing for Esc.
+std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, int value, int min, int max) {
+  screen::PushScreen(kit, kWindowSlot);
+  const int width = static_cast<int>(prompt.size()) + 8;
+  const int left = std::max(1, (80 - width) / 2);
+  screen::OpenWindow(kit, left, 11, left + width, 13, kLightBlue, kWhite, true, false, false, 2, kYellow, 0);
+  screen::Field field{.column = left + 2, .row = 12, .prompt = prompt, .width = 3};
+  screen::EditResult result = screen::EditInt(kit, field, value, min, max);
+  screen::PopScreen(kit, kWindowSlot);
+  if (result.key == keys::Esc) return std::nullopt;
+  return value;
+}
+
+std::string Format3(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%3d", n);
+  return buffer;
+}
+
+// --- The dispatcher ----------------------------------------------------------
+
+enum class Entered { kScored, kBrokenOff };
+
+class SessionWork {
+ public:
+  SessionWork(screen::Kit& kit, ProgramState& program, int mode) : kit_(kit), program_(program), mode_(mode) {
+    state_.work_mode = mode;
+    state_.imp_cap = 14;
+    for (int k = 1; k <= program.pairs.count && k <= kMaxPairs; ++k)
+      control_.congress_numbers.push_back(program.pairs.entries[static_cast<std::size_t>(k)].congress_number);
+  }
+
+  bool Run() {
+    screen::ClearScreenWith(kit_, kBlue, kWhite);
+    if (program_.session.selected == 0 && !ChooseCongressSession()) return false;
+    if (!OpenSessionFiles()) return false;
+    std::optional<int> sections;
+    if (mode_ == work_mode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
+    if (!PrepareState(sections.value_or(1))) return false;
+    ClearCounters();
+    MakeStandings();
+    if (!DoWork()) return false;
+    return Finish();
+  }
+
+ private:
+  bool IsEntryMode() const { return mode_ == work_mode::kNewSession || mode_ == work_mode::kContinueEntry; }
+  bool AsksCompleteness() const {
+    return mode_ == work_mode::kNewSession || mode_ == work_mode::kContinueEntry || mode_ == work_mode::kCorrect;
+  }
+
+  bool ChooseCongressSession() {
+    auto& p = program_;
+    SelectSession(kit_, p.congress, p.session, kLightBlue, kYellow, p.output.edited_title);
+    return p.session.selected != 0;
+  }
+
+  // The session file "boards." + extension and the penalty file, created
+  // empty when missing; a new session over an entered one asks first.
+  bool OpenSessionFiles() {
+    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, mode_};
+    FileChoice choice = ChooseSessionOrFile(kit_, context, "congress.*");
+    if (choice.cancelled()) return false;
+    extension_ = choice.extension;
+    path_ = archive::ResolveFile(program_.dir, choice.name);
+    if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    if (mode_ == work_mode::kNewSession && file_.Count() > 0) {
+      kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
+      if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
+    }
+    auto penalty = archive::ResolveFile(program_.dir, "penalty." + extension_);
+    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, kPenaltyRecordSize).Close();
+    PreparePairNames();
+    return true;
+  }
+
+  // The names of the printouts: from the pair archive when it holds the
+  // pairs, else "Имя не введено". Done for every session opened, so that a
+  // session continued after a restart shows its names too.
+  void PreparePairNames() {
+    auto& out = program_.output;
+    out.names_from_archive = program_.pairs.count > 0;
+    for (int k = 1; k <= kMaxPairs; ++k) {
+      if (k <= program_.pairs.count) {
+        const archive::PairRecord& r = program_.pairs.entries[static_cast<std::size_t>(k)];
+        out.pair_names.Set(k, r.name1 + " - " + r.name2);
+      } else {
+        out.pair_names.Set(k, kNameNotGiven);
+      }
+    }
+  }
+
+  bool PrepareState(int sections) {
+    if (mode_ == work_mode::kNewSession) {
+      state_.movement.Clear();
+      if (!RunSessionSetup(kit_, state_, setup_, sections)) return false;
+      return true;
+    }
+    SessionFileCheck check = ReadHeader(file_, state_);
+    if (check.status != SessionFileStatus::kReady) {
+      screen::MessageBox(kit_, 13, check.message, 0);
+      return false;
+    }
+    state_.work_mode = mode_;
+    state_.maximum_total = state_.top * state_.boards_played;
+    if (mode_ == work_mode::kCorrect || mode_ == work_mode::kRecount || mode_ == work_mode::kContinueEntry ||
+        mode_ == work_mode::kPairNumbers)
+      ReadTail(file_, state_);
+    if (mode_ == work_mode::kRecount) {
+      if (!ChooseScoringMethod(kit_, state_)) return false;
+      if (state_.method == ScoringMethod::kImps && !EditImpOptions(kit_, state_)) return false;
+    }
+    return true;
+  }
+
+  void ClearCounters() {
+    state_.boards_scored = {};
+    state_.running_total = {};
+    state_.entered = {};
+    state_.adjusted = {};
+    if (mode_ == work_mode::kNewSession) return;
+    for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(file_, state_, t);
+  }
+
+  void MakeStandings() {
+    standings_ = std::make_unique<StandingsContext>(
+        StandingsContext{kit_, state_, file_, program_.dir, extension_, Labels(), &program_.printer,
+                         program_.sound_on(), CongressViewOf(), {}, true, true, false});
+  }
+
+  std::vector<PairLabel> Labels() const {
+    std::vector<PairLabel> labels(kMaxPairs + 1);
+    labels[0] = {0, program_.output.pair_names[0]};
+    for (int k = 1; k <= kMaxPairs; ++k) {
+      int number = k <= program_.pairs.count ? program_.pairs.entries[static_cast<std::size_t>(k)].congress_number : k;
+      labels[static_cast<std::size_t>(k)] = {number, program_.output.pair_names[k]};
+    }
+    return labels;
+  }
+
+  // From the second session on: the weighted results of the earlier sessions.
+  CongressView CongressViewOf() const {
+    CongressView view;
+    int session = 0;
+    for (char ch : extension_) {
+      if (ch < '0' || ch > '9') return view;
+      session = session * 10 + (ch - '0');
+    }
+    view.session = session;
+    if (session < 2 || session > kMaxCongressSessions) return view;
+    view.weight = ReadSessionWeight(program_.dir, session).value_or(1);
+    view.earlier.assign(kMaxPairs + 1, 0);
+    for (int s = 1; s < session; ++s) {
+      long double weight = ReadSessionWeight(program_.dir, s).value_or(1);
+      for (int k = 1; k <= program_.pairs.count && k <= kMaxPairs; ++k)
+        view.earlier[static_cast<std::size_t>(k)] +=
+            weight * program_.pairs.entries[static_cast<std::size_t>(k)].results[static_cast<std::size_t>(s - 1)];
+    }
+    return view;
+  }
+
+  bool DoWork() {
+    switch (mode_) {
+      case work_mode::kNewSession:
+        return NewSession() && EntryLoop();
+      case work_mode::kContinueEntry:
+        return EntryLoop();
+      case work_mode::kViewResults:
+        SessionResults(*standings_, [](int) {}, true);
+        done_ = false;
+        return true;
+      case work_mode::kCorrect:
+        PrepareCorrection();
+        return true;
+      case work_mode::kRecount:
+        return Recount();
+      case work_mode::kPairNumbers:
+        PairNumbers();
+        return true;
+      default:
+        done_ = false;
+        return true;
+    }
+  }
+
+  // Builds the movement and creates the file; then the first traveller.
+  bool NewSession() {
+    if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
+    if (!first) {
+      done_ = false;
+      return false;
+    }
+    first_traveller_ = *first;
+    return true;
+  }
+
+  bool EntryLoop() {
+    if (mode_ == work_mode::kNewSession) {
+      state_.entry_passes = 1;
+    } else {
+      state_.entry_passes = state_.results_expected;
+      first_traveller_ = state_.next_traveller == state_.travellers ? 1 : std::max(state_.next_traveller, 1);
+    }
+    int t = first_traveller_;
+    while (t > 0) {
+      // Every traveller starts in initial entry; the screen itself turns to
+      // correction when the traveller has no line left to enter.
+      correction_mode_ = false;
+      Entered entered = EnterTraveller(t);
+      if (t == state_.travellers && mode_ == work_mode::kContinueEntry) ++state_.entry_passes;
+      if (entered == Entered::kBrokenOff) {
+        done_ = false;
+        break;
+      }
+      PairTotals totals = RebuildSessionTotals(file_, state_, false);
+      t = ShowStandings(*standings_, totals, NextTravellerToEnter(state_, t));
+    }
+    WriteHeader(file_, state_);
+    RebuildSessionTotals(file_, state_, true);
+    return true;
+  }
+
+  // Reads traveller t, runs the entry screen on it, and scores and writes it.
+  Entered EnterTraveller(int t) {
+    state_.current_traveller = t;
+    ReadTraveller(file_, state_, t);
+    ShowTraveller(kit_, state_, t, standings_->labels, false);
+    EntryTraveller traveller = EntryTravellerOf(state_, t);
+    EntrySetup setup;
+    setup.method = state_.method;
+    setup.correction_work = state_.work_mode == work_mode::kCorrect;
+    setup.pairs = state_.pairs;
+    setup.pair_names = EntryPairNames(program_.pairs);
+    bool sound = program_.output.sound_on;
+    TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, sound, control_);
+    program_.output.sound_on = sound;
+    kit_.SoundOn = sound;
+    if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
+    if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
+    TakeTexts(t, traveller);
+    ScoreTraveller(t, result);
+    ShowTraveller(kit_, state_, t, standings_->labels, true);
+    return Entered::kScored;
+  }
+
+  // The texts of the screen become score codes again.
+  void TakeTexts(int t, const EntryTraveller& traveller) {
+    int ordinary = 0, adjusted = 0;
+    StoreEntryPairs(traveller, state_);
+    for (int j = 0; j < state_.records; ++j) {
+      TravellerRecord& r = state_.buffer[static_cast<std::size_t>(j)];
+      auto score = TextToScore(traveller.texts[static_cast<std::size_t>(j)], state_.method, state_.top);
+      if (!score) continue;  // refused by the finish check of the screen
+      r.code = score->code;
+      r.excluded = score->adjusted ? 1 : 0;
+      if (score->adjusted && state_.method == ScoringMethod::kMatchpoints)
+        r.SetResults(score->ns_result, score->ew_result);
+      ++(score->adjusted ? adjusted : ordinary);
+    }
+    state_.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(ordinary);
+    state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(adjusted);
+  }
+
+  void ScoreTraveller(int t, const TravellerEntryResult& result) {
+    std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
+    bool non_standard = false;
+    if (state_.method == ScoringMethod::kImps) {
+      ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
+    } else {
+      MatchpointFigures figures = CountMatchpointFigures(records);
+      if (auto warning = TopWarning(figures.top, state_.top)) screen::MessageBox(kit_, 19, *warning, 0);
+      if (result.groups_used) {
+        std::vector<std::uint8_t> groups(result.groups.begin(), result.groups.end());
+        groups.resize(records.size(), 0);
+        ScoreTravellerGroups(records, groups, result.group_count, figures);
+        non_standard = true;
+      } else if (result.exit_key == kEntryStandard) {
+        ScoreTravellerMP(records, figures);
+      } else {
+        ScoreTravellerEW(records, figures);
+        non_standard = true;
+      }
+      state_.results_expected = figures.expected;
+    }
+    WriteTraveller(file_, state_, t);
+    if (non_standard) WriteTail(file_, state_);
+  }
+
+  void PrepareCorrection() {
+    bool start_over = AskInWindow(kit_, {kKeptResults}, kStartOver, 'N');
+    for (int t = 1; t <= state_.travellers; ++t) {
+      if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
+    }
+    PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    for (int p = 1; p <= kMaxPairs; ++p) {
+      long double total = totals.total[static_cast<std::size_t>(p)];
+      standings_->flagged[static_cast<std::size_t>(p)] =
+          state_.maximum_total > 0 && 100 * total / state_.maximum_total > 60;
+    }
+  }
+
+  bool Recount() {
+    if (std::any_of(state_.non_standard.begin(), state_.non_standard.end(), [](std::uint8_t t) { return t != 0; })) {
+      std::string list(kNonStandardHead);
+      for (std::uint8_t t : state_.non_standard)
+        if (t != 0) list += Format3(t);
+      list += ")";
+      if (!AskInWindow(kit_, {list, kRecommendMode}, kIgnoreQuestion, 'N')) {
+        done_ = false;
+        return false;
+      }
+      state_.non_standard = {};
+      state_.current_traveller = 0;
+      WriteTail(file_, state_);
+    }
+    MarkAllTravellersComplete(state_);
+    kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
+    kit_.Flush();
+    if (state_.method == state_.file_method) {
+      WriteHeader(file_, state_);
+      return true;
+    }
+    // Every traveller is checked before the first is rewritten, so that a
+    // refused adjusted result leaves the whole file under one method.
+    for (int t = 1; t <= state_.travellers; ++t) {
+      if (ReadTraveller(file_, state_, t) == TravellerRead::kUnconvertible) {
+        screen::MessageBox(kit_, 13, kMendAdjusted, 0);
+        done_ = false;
+        return false;
+      }
+    }
+    for (int t = 1; t <= state_.travellers; ++t) {
+      ReadTraveller(file_, state_, t);
+      std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
+      int adjusted = 0;
+      for (TravellerRecord& r : records) {
+        r.excluded = r.code < 9001 ? 0 : 1;
+        if (r.excluded) ++adjusted;
+      }
+      state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(adjusted);
+      if (state_.method == ScoringMethod::kImps) {
+        ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
+      } else {
+        ScoreTravellerMP(records, CountMatchpointFigures(records));
+      }
+      WriteTraveller(file_, state_, t);
+    }
+    state_.file_method = state_.method;
+    WriteHeader(file_, state_);
+    return true;
+  }
+
+  // Pair numbers of one traveller after another, and of its board set.
+  void PairNumbers() {
+    screen::PushScreen(kit_, kWindowSlot);
+    screen::OpenWindow(kit_, 5, 17, 76, 20, kRed, kYellow, true, false, false, 2, kYellow, 0);
+    kit_.screen.GotoXY(1, 1);
+    kit_.screen.Write(kControlLine1);
+    kit_.screen.GotoXY(1, 2);
+    kit_.screen.Write(kControlLine2);
+    if (screen::ReadKey(kit_) == keys::Esc) control_.on = false;
+    screen::PopScreen(kit_, kWindowSlot);
+    int proposed = 1;
+    for (;;) {
+      auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
+      if (!t || *t == 0) {
+        done_ = false;
+        return;
+      }
+      if (NumbersOfTraveller(*t) && *t % std::max(state_.boards_per_round, 1) == 1 && state_.boards_per_round > 1) {
+        if (AskInWindow(kit_, {}, kCopySeating, 'Y')) CopySeating(*t);
+      }
+      proposed = std::min(*t + 1, state_.travellers);
+    }
+  }
+
+  // The number screen for traveller t; true when the numbers were stored.
+  bool NumbersOfTraveller(int t) {
+    CountEnteredRecords(file_, state_, t);
+    NumberScreen screen{NumberScreenMode::kTraveller, {}, 1, {t}, state_.pairs};
+    for (int s = 1; s <= state_.sections; ++s) {
+      Seating rows;
+      for (int j = 1; j <= state_.Section(s).records; ++j) {
+        const TravellerRecord& r = state_.buffer[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)];
+        rows.push_back({CongressNumberOf(r.ns), CongressNumberOf(r.ew)});
+      }
+      screen.sections.push_back(rows);
+    }
+    if (RunNumberScreen(kit_, screen, control_) != NumberScreenEnd::kStored) return false;
+    for (int s = 1; s <= state_.sections; ++s) {
+      const Seating& rows = screen.sections[static_cast<std::size_t>(s - 1)];
+      for (int j = 1; j <= state_.Section(s).records && j <= static_cast<int>(rows.size()); ++j)
+        seats_[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)] = rows[static_cast<std::size_t>(j - 1)];
+    }
+    PutSeats(t);
+    return true;
+  }
+
+  // The pair numbers just typed into traveller t, with the defaults of its
+  // records when none is entered yet.
+  void PutSeats(int t) {
+    for (int j = 0; j < state_.records; ++j) {
+      state_.movement.at(t, j + 1) = seats_[static_cast<std::size_t>(j)];
+      TravellerRecord& r = state_.buffer[static_cast<std::size_t>(j)];
+      r.ns = seats_[static_cast<std::size_t>(j)].ns;
+      r.ew = seats_[static_cast<std::size_t>(j)].ew;
+      if (state_.entered[static_cast<std::size_t>(t)] == 0) GiveDefaults(r, state_.method, state_.records);
+    }
+    WriteTraveller(file_, state_, t);
+  }
+
+  void CopySeating(int t) {
+    const int last = std::min(t + state_.boards_per_round - 1, state_.travellers);
+    for (int other = t + 1; other <= last; ++other) {
+      CountEnteredRecords(file_, state_, other);
+      PutSeats(other);
+    }
+  }
+
+  // The number shown for a pair of the session: its congress number while
+  // the control is on.
+  std::int16_t CongressNumberOf(std::int16_t pair) const {
+    if (!control_.on || pair < 1 || pair > kMaxPairs) return pair;
+    if (pair <= static_cast<int>(control_.congress_numbers.size()))
+      return static_cast<std::int16_t>(control_.congress_numbers[static_cast<std::size_t>(pair - 1)]);
+    return pair;
+  }
+
+  // The correction of one traveller from the session results menu.
+  void Correct(int t) {
+    state_.work_mode = work_mode::kCorrect;
+    correction_mode_ = true;
+    EnterTraveller(t);
+    state_.work_mode = mode_;
+  }
+
+  bool Finish() {
+    if (IsEntryMode()) {
+      for (int t = 1; t <= state_.travellers; ++t)
+        if (state_.entered[static_cast<std::size_t>(t)] == 0) done_ = false;
+    }
+    if (AsksCompleteness() && !done_) {
+      if (AskInWindow(kit_, {}, kNotAllEntered, 'N')) {
+        MarkAllTravellersComplete(state_);
+        done_ = true;
+      }
+    }
+    if (done_) SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+    file_.Close();
+    return done_;
+  }
+
+  screen::Kit& kit_;
+  ProgramState& program_;
+  int mode_;
+  SessionState state_;
+  SessionSetup setup_;
+  PairNumberControl control_;
+  archive::TypedFile file_;
+  std::filesystem::path path_;
+  std::string extension_;
+  std::unique_ptr<StandingsContext> standings_;
+  std::array<SeatPair, kMaxRecordsPerTraveller> seats_{};
+  bool done_ = true;
+  bool correction_mode_ = false;
+  int first_traveller_ = 1;
+};
+
+}  // namespace
+
+std::optional<int> WorkModeOfCode(int menu_code) {
+  switch (menu_code) {
+    case 14: return work_mode::kNewSession;
+    case 15: return work_mode::kContinueEntry;
+    case 16: return work_mode::kCorrect;
+    case 17: return work_mode::kViewResults;
+    case 18: return work_mode::kRecount;
+    case 25: return work_mode::kProtocols;
+    case 33: return work_mode::kContracts;
+    case 34: return work_mode::kPairNumbers;
+    case 38: return work_mode::kImport;
+    default: return std::nullopt;
+  }
+}
+
+bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
+  auto mode = WorkModeOfCode(menu_code);
+  if (!mode) return false;
+  // Protocols, contracts and the import have their own work, not built here.
+  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
+  program.work_mode = static_cast<std::int16_t>(*mode);
+  SessionWork work(kit, program, *mode);
+  return work.Run();
+}
+
+}  // namespace scorer

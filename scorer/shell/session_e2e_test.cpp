@@ -1,0 +1,282 @@
+// The real scorer run on the headless kit through whole sessions: a session
+// set up, every traveller typed as a director types it, the session
+// finished, interrupted and resumed, recounted, and its files checked
+// against figures worked out here independently.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include "common/archive/city_record.h"
+#include "common/archive/cp866.h"
+#include "common/archive/pair_files.h"
+#include "common/archive/pair_table.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
+#include "scorer/session/session_file.h"
+#include "scorer/shell/shell.h"
+
+namespace scorer {
+namespace {
+
+using screen::keys::Down;
+using screen::keys::Enter;
+using screen::keys::Esc;
+using screen::keys::F10;
+using screen::keys::F4;
+using screen::keys::F9;
+using screen::keys::Home;
+using testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+// One line of a traveller as the director reads it off the slip.
+struct Line {
+  int score = 0;             // the NS score in points
+  std::string adjusted;      // an adjusted score as typed ("60%40"), else empty
+  bool bye = false;          // the EW pair did not come: F4, 0 and "60%0"
+  int ns_percent = 0, ew_percent = 0;  // of an adjusted score or a bye
+};
+using Traveller = std::vector<Line>;
+
+Line Score(int points) { return {points, {}, false, 0, 0}; }
+Line Adjusted(int ns, int ew) { return {0, std::to_string(ns) + "%" + std::to_string(ew), false, ns, ew}; }
+Line Bye() { return {0, {}, true, 60, 0}; }
+
+// The scores of the 14 travellers of the main session: seven lines each,
+// with neighbouring lines often equal, an adjusted score on traveller 3 and
+// a bye on the last line of traveller 8.
+std::vector<Traveller> MainSession() {
+  const int pool[] = {420, 450, 400, -50, 170, 140, -100, 620, 110, 420, -200};
+  std::vector<Traveller> travellers;
+  for (int t = 1; t <= 14; ++t) {
+    Traveller lines;
+    for (int j = 1; j <= 7; ++j) lines.push_back(Score(pool[(t * 3 + j / 2) % 11]));
+    travellers.push_back(lines);
+  }
+  travellers[2][1] = Adjusted(60, 40);
+  travellers[7][6] = Bye();
+  return travellers;
+}
+
+struct Figures {
+  std::int16_t code = 0;
+  bool ordinary = true;
+  long double ns = 0, ew = 0;
+};
+
+// Matchpoints on a top of 2 (N - 1): 2 for every ordinary result beaten, 1
+// for an equal one; with a adjusted results the others are scaled by
+// Neuberg, (raw + 1) * N / (N - a) - 1, and an adjusted record gets its
+// percentages of the top.
+std::vector<Figures> ExpectedMatchpoints(const Traveller& lines) {
+  const int n = static_cast<int>(lines.size()), top = 2 * n - 2;
+  int adjusted = 0;
+  for (const Line& l : lines) adjusted += l.bye || !l.adjusted.empty();
+  const int k = n - adjusted;
+  std::vector<Figures> out;
+  for (const Line& l : lines) {
+    Figures f;
+    if (l.bye || !l.adjusted.empty()) {
+      f.code = static_cast<std::int16_t>(10000 + 100 * l.ns_percent + l.ew_percent);
+      f.ordinary = false;
+      f.ns = l.ns_percent * top / 100.0L;
+      f.ew = l.ew_percent * top / 100.0L;
+    } else {
+      long double raw = 0;
+      for (const Line& other : lines) {
+        if (&other == &l || other.bye || !other.adjusted.empty()) continue;
+        raw += other.score < l.score ? 2 : other.score == l.score ? 1 : 0;
+      }
+      f.code = static_cast<std::int16_t>(l.score);
+      f.ns = adjusted == 0 ? raw : (raw + 1) * n / k - 1;
+      f.ew = top - f.ns;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+class SessionRun : public ::testing::Test {
+ protected:
+  SessionRun() {
+    Bytes cities;
+    for (const char* name : {"Россия", "Москва"}) {
+      auto record = archive::EncodeCityRecord({archive::ToCp866(name), ""});
+      cities.insert(cities.end(), record.begin(), record.end());
+    }
+    archive::RewriteFile(dir / "City.arx", cities);
+    archive::RewriteFile(dir / "Congress.inf", Bytes{1, 0, 0, 0, 0, 0});
+    archive::CongressPairTable table;
+    archive::CreatePairArchive(dir.path(), table, 28);
+    for (int k = 1; k <= 28; ++k) {
+      table.entries[static_cast<std::size_t>(k)].name1 = archive::ToCp866("Игрок" + std::to_string(k) + "А");
+      table.entries[static_cast<std::size_t>(k)].name2 = archive::ToCp866("Игрок" + std::to_string(k) + "Б");
+    }
+    archive::SavePairTable(dir.path(), table);
+  }
+
+  // Runs the scorer over the keys queued; a script that runs out shows the
+  // screen it stopped on.
+  int Run() {
+    ProgramState state(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
+    try {
+      return RunScorer(ui.kit, state);
+    } catch (const screen::ScriptEnded&) {
+      ADD_FAILURE() << "the keys ran out on this screen:\n" << ui.Dump();
+      return -1;
+    }
+  }
+
+  // The session menu stays open on the item chosen last; Home goes to its
+  // first item.
+  void Choose(int row) {
+    ui.Press(Home);
+    for (int i = 1; i < row; ++i) ui.Press(Down);
+    ui.Press(Enter);
+  }
+  // The menu opens on the bar; Enter pulls down "Cессия" on "Выбор сессии",
+  // Enter opens the list and Enter takes its first session.
+  void SelectFirstSession() { ui.Press(Enter, Enter, Enter); }
+  void End() { ui.Press(Esc, Esc, " "); }
+  void Snapshot(std::string& into) {
+    ui.Then([this, &into] { into = ui.Dump(); });
+  }
+
+  // "Ввод параметров" of one Mitchell section of 14 pairs, 7 rounds of 2
+  // boards, the first round numbered 1, 2, ..., axes never switched.
+  void SetUpMitchell() {
+    Choose(1);
+    ui.Press("1", Enter);  // sections
+    ui.Press(Enter);       // Mitchell
+    ui.Press(Enter);       // matchpoints on top
+    ui.Press("14", Enter, Enter, Enter, Enter, "N", Enter, F10);  // no seating typed
+    ui.Press(Enter, Enter);  // 7 records a traveller, top 12
+    ui.Press(Enter);         // seat the pairs now
+    for (int round = 1; round <= 7; ++round) ui.Press(Enter);  // no switch
+    ui.Press(Enter);  // first traveller 1
+  }
+
+  // The keys of one traveller in initial entry: a line equal to the one
+  // above needs only Enter, a score is typed without its last zero, a
+  // negative one ended with '-'.
+  void Type(const Traveller& lines) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      const Line& l = lines[j];
+      const bool plain = !l.bye && l.adjusted.empty();
+      const Line* above = j > 0 ? &lines[j - 1] : nullptr;
+      const bool same = plain && above && !above->bye && above->adjusted.empty() && above->score == l.score;
+      if (l.bye) {
+        ui.Press(F4, "0", Enter, "60%0", Enter);
+      } else if (!l.adjusted.empty()) {
+        ui.Press(l.adjusted, Enter);
+      } else if (same) {
+        ui.Press(Enter);
+      } else {
+        ui.Press(std::to_string(std::abs(l.score) / 10));
+        ui.Press(l.score < 0 ? screen::Char('-') : Enter);
+      }
+    }
+    ui.Press(Enter);  // " Закончить работу с бланком"
+  }
+  // Travellers first..last typed one after the other; the standings window
+  // is left with a key and the traveller proposed is taken.
+  void TypeTravellers(const std::vector<Traveller>& session, int first, int last) {
+    for (int t = first; t <= last; ++t) {
+      Type(session[static_cast<std::size_t>(t - 1)]);
+      ui.Press(" ", Enter);
+    }
+  }
+  // The menu of the completed session: " Продолжить работу".
+  void ContinueWork() { ui.Press(Down, Down, Enter); }
+
+  std::vector<TravellerRecord> Records() {
+    Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
+    std::vector<TravellerRecord> records;
+    for (std::size_t k = 1; (k + 1) * kTravellerRecordSize <= bytes.size() - kTravellerRecordSize; ++k)
+      records.push_back(DecodeTravellerRecord(std::span(bytes).subspan(k * kTravellerRecordSize, kTravellerRecordSize)));
+    return records;
+  }
+  Bytes Header() { return Bytes(archive::ReadWholeFile(dir / "boards.001").begin(), archive::ReadWholeFile(dir / "boards.001").begin() + 19); }
+  Bytes Tail() {
+    Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
+    return Bytes(bytes.end() - 19, bytes.end());
+  }
+
+  // Every record of the file against the figures worked out here.
+  void ExpectMatchpointRecords(const std::vector<Traveller>& session) {
+    std::vector<TravellerRecord> records = Records();
+    ASSERT_EQ(records.size(), 14u * 7u);
+    for (int t = 1; t <= 14; ++t) {
+      std::vector<Figures> expected = ExpectedMatchpoints(session[static_cast<std::size_t>(t - 1)]);
+      for (int j = 0; j < 7; ++j) {
+        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
+        const Figures& f = expected[static_cast<std::size_t>(j)];
+        SCOPED_TRACE("traveller " + std::to_string(t) + " record " + std::to_string(j + 1));
+        EXPECT_EQ(r.code, f.code);
+        EXPECT_EQ(r.excluded, f.ordinary ? 0 : 1);
+        EXPECT_NEAR(static_cast<double>(r.NsResult()), static_cast<double>(f.ns), 1e-9);
+        EXPECT_NEAR(static_cast<double>(r.EwResult()), static_cast<double>(f.ew), 1e-9);
+      }
+    }
+  }
+
+  // The results file: each pair's percentage of its boards' tops, ranked
+  // with equal results in pair order.
+  void ExpectResultsFile(const std::vector<Traveller>& session) {
+    std::vector<TravellerRecord> records = Records();
+    std::map<int, long double> total;
+    std::map<int, int> boards;
+    for (int t = 1; t <= 14; ++t) {
+      std::vector<Figures> expected = ExpectedMatchpoints(session[static_cast<std::size_t>(t - 1)]);
+      for (int j = 0; j < 7; ++j) {
+        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
+        const Figures& f = expected[static_cast<std::size_t>(j)];
+        if (r.ns > 0) total[r.ns] += f.ns, ++boards[r.ns];
+        if (r.ew > 0) total[r.ew] += f.ew, ++boards[r.ew];
+      }
+    }
+    std::vector<std::pair<long double, int>> ranked;
+    for (auto [pair, sum] : total) ranked.push_back({100 * sum / (boards[pair] * 12.0L), pair});
+    std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<std::string> lines = archive::ReadTextLines(dir / "Results.001");
+    ASSERT_EQ(lines.size(), ranked.size() + 1);
+    EXPECT_EQ(archive::ToUtf8(lines[0]), "   Итоги турнира без штрафов");
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      char expected[160];
+      std::string name = "Игрок" + std::to_string(ranked[i].second) + "А - Игрок" + std::to_string(ranked[i].second) + "Б";
+      std::string padded = archive::ToCp866(name);
+      padded.resize(30, ' ');
+      std::snprintf(expected, sizeof expected, "%3d.<%4d>%s%7.3Lf", static_cast<int>(i + 1), ranked[i].second,
+                    padded.c_str(), ranked[i].first);
+      EXPECT_EQ(lines[i + 1], expected) << "place " << i + 1;
+    }
+  }
+
+  archive::TempDir dir;
+  screen::TestUi ui;
+};
+
+TEST_F(SessionRun, MitchellOfFourteenPairsTypedAndFinished) {
+  const std::vector<Traveller> session = MainSession();
+  SelectFirstSession();
+  SetUpMitchell();
+  TypeTravellers(session, 1, 14);  // after the last no traveller is proposed
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  ExpectMatchpointRecords(session);
+  ExpectResultsFile(session);
+  Bytes header = Header();
+  EXPECT_EQ(header[0], 14);  // pairs
+  EXPECT_EQ(header[9], 14);  // travellers
+  EXPECT_EQ(header[16], 12);  // top
+  EXPECT_EQ(Tail()[6], 0);  // every traveller scored the standard way
+}
+
+}  // namespace
+}  // namespace scorer
