@@ -1,5 +1,6 @@
 #include "scorer/congress/congress.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +9,8 @@
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
+#include "scorer/congress/congress_screens.h"
 
 namespace scorer {
 namespace {
@@ -112,6 +115,27 @@ TEST(SessionSelection, PickedRowBecomesTheSelectedSession) {
   EXPECT_FALSE(PickSession(s, rows, 3));
   EXPECT_FALSE(PickSession(s, rows, 5));
   EXPECT_EQ(s.selected, 3);
+}
+
+// The congress totals load the weights in their own work mode: a stored
+// weight is taken as it is, a missing or damaged one is 1 and asked for.
+TEST(SessionWeightScreen, AsksOnlyForAMissingOrDamagedWeightOutsideTheWeightItems) {
+  archive::TempDir dir;
+  CongressSetup setup{{2, 1, 1}, true, {}};
+  WriteSessionWeight(dir.path(), 4, 1.5L);
+  archive::RewriteFile(dir / "Weight.002", Bytes{0x81, 0, 0});
+  screen::TestUi ui;
+  EXPECT_EQ(SessionWeight(ui.kit, dir.path(), setup, 4, 19), 1.5L);  // no key asked
+  std::string prompt;
+  ui.Then([&] { prompt = ui.Row(20); });
+  ui.Press(screen::keys::Enter);
+  EXPECT_EQ(SessionWeight(ui.kit, dir.path(), setup, 2, 19), 1.0L);
+  EXPECT_THAT(prompt, testing::HasSubstr("  Предварительная cессия 2. Введите весовой коэффициент 1.00000"));
+  EXPECT_EQ(ReadSessionWeight(dir.path(), 2), 1.0L);  // rewritten whole
+  ui.Press("0,75", screen::keys::Enter);
+  EXPECT_EQ(SessionWeight(ui.kit, dir.path(), setup, 3, 19), 0.75L);  // missing
+  EXPECT_EQ(ReadSessionWeight(dir.path(), 3), 0.75L);
+  EXPECT_TRUE(ui.backend.ScriptDone());
 }
 
 class CongressTail : public ::testing::Test {
