@@ -278,5 +278,143 @@ TEST_F(SessionRun, MitchellOfFourteenPairsTypedAndFinished) {
   EXPECT_EQ(Tail()[6], 0);  // every traveller scored the standard way
 }
 
+TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) {
+  const std::vector<Traveller> session = MainSession();
+  std::string question;
+  int resume_at = 0;
+  SelectFirstSession();
+  SetUpMitchell();
+  TypeTravellers(session, 1, 4);
+  Type(session[4]);
+  ui.Press(" ", Esc);  // no next traveller: the entry is left after traveller 5
+  Snapshot(question);
+  ui.Press(Enter);     // "Считать турнир" N: the session stays incomplete
+  ui.Then([&] { resume_at = Header()[5]; });
+  Choose(2);           // "Продолжение ввода" starts at traveller 6 at once
+  TypeTravellers(session, 6, 14);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
+  EXPECT_EQ(resume_at, 6);
+  ExpectMatchpointRecords(session);
+  ExpectResultsFile(session);
+}
+
+TEST_F(SessionRun, RecountUnderImpsAndBackToMatchpoints) {
+  const std::vector<Traveller> session = MainSession();
+  Bytes matchpoints, imps, imp_results;
+  SelectFirstSession();
+  SetUpMitchell();
+  TypeTravellers(session, 1, 14);
+  ContinueWork();
+  ui.Then([&] { matchpoints = archive::ReadWholeFile(dir / "boards.001"); });
+  Choose(4);                  // "Пересчет сессии"
+  ui.Press(Down, Enter, F10);  // " Подсчет от среднего" with the options as they are
+  ContinueWork();
+  ui.Then([&] { imps = archive::ReadWholeFile(dir / "boards.001"); });
+  Choose(4);
+  ui.Press(screen::keys::Up, Enter);  // back to " Подсчет на Мах"
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+
+  ASSERT_EQ(imps.size(), matchpoints.size());
+  EXPECT_EQ(imps[8], 100);  // IMPs, own result kept, nothing trimmed
+  auto record = [&](int t, int j) {
+    return DecodeTravellerRecord(std::span(imps).subspan(((t - 1) * 7 + j) * kTravellerRecordSize, 19));
+  };
+  const TravellerRecord adjusted = record(3, 2), bye = record(8, 7);
+  EXPECT_EQ(adjusted.code, 10298);  // 60 % / 40 %: +2 / -2
+  EXPECT_EQ(adjusted.NsImps(), 2);
+  EXPECT_EQ(adjusted.EwImps(), -2);
+  EXPECT_EQ(bye.code, 10200);  // 60 % with the opponents absent: +2 / 0
+  EXPECT_EQ(bye.NsImps(), 2);
+  for (int t = 1; t <= 14; ++t) {
+    for (int j = 1; j <= 7; ++j) {
+      TravellerRecord r = record(t, j);
+      if (IsAdjustedCode(r.code)) continue;
+      EXPECT_NE(r.Datum(), 9999);
+      EXPECT_EQ(r.NsImps(), -r.EwImps()) << t << "/" << j;
+    }
+  }
+  // Back under matchpoints every traveller is what it was before.
+  Bytes back = archive::ReadWholeFile(dir / "boards.001");
+  ASSERT_EQ(back.size(), matchpoints.size());
+  EXPECT_TRUE(std::equal(back.begin() + 19, back.end(), matchpoints.begin() + 19));
+  EXPECT_EQ(back[8], 0);
+  ExpectResultsFile(session);
+}
+
+TEST_F(SessionRun, EwOnlyScoringWithF9EntersTheTailList) {
+  std::vector<Traveller> session = MainSession();
+  SelectFirstSession();
+  SetUpMitchell();
+  // Traveller 1: its last line repeats the one above and F9 ends the entry.
+  Traveller first = session[0];
+  first.pop_back();
+  for (std::size_t j = 0; j < first.size(); ++j) {
+    const Line& l = first[j];
+    if (j > 0 && first[j - 1].score == l.score) ui.Press(Enter);
+    else ui.Press(std::to_string(std::abs(l.score) / 10), l.score < 0 ? screen::Char('-') : Enter);
+  }
+  ui.Press(F9);
+  ui.Press(" ", Enter);
+  TypeTravellers(session, 2, 14);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Tail()[6], 1);
+  EXPECT_EQ(Tail()[7], 0);
+  std::vector<Figures> expected = ExpectedMatchpoints(session[0]);
+  std::vector<TravellerRecord> records = Records();
+  for (int j = 0; j < 7; ++j) {
+    EXPECT_EQ(records[static_cast<std::size_t>(j)].code, expected[static_cast<std::size_t>(j)].code);
+    // NS keeps the half top it was created with.
+    EXPECT_NEAR(static_cast<double>(records[static_cast<std::size_t>(j)].NsResult()), 6.0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(records[static_cast<std::size_t>(j)].EwResult()),
+                static_cast<double>(expected[static_cast<std::size_t>(j)].ew), 1e-9);
+  }
+}
+
+TEST_F(SessionRun, FouledTravellerScoredInTwoGroups) {
+  const std::vector<Traveller> session = MainSession();
+  SelectFirstSession();
+  SetUpMitchell();
+  // Traveller 1: the lines typed, then lines 1-4 marked as group 1 and
+  // lines 5-7 as group 2.
+  Traveller lines = session[0];
+  lines.pop_back();
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (j > 0 && lines[j - 1].score == lines[j].score) ui.Press(Enter);
+    else ui.Press(std::to_string(std::abs(lines[j].score) / 10), lines[j].score < 0 ? screen::Char('-') : Enter);
+  }
+  for (int j = 1; j < 7; ++j) ui.Press(screen::keys::Up);
+  for (int j = 1; j <= 4; ++j) ui.Press(screen::keys::Alt('Q'));
+  ui.Press(screen::keys::Alt('N'), "2", Enter);
+  for (int j = 5; j <= 7; ++j) ui.Press(screen::keys::Alt('Q'));
+  ui.Press(F10, " ", Enter);
+  TypeTravellers(session, 2, 14);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Tail()[6], 1);
+  // Within a group of n records the results are compared among themselves
+  // and scaled to the traveller: (raw + 1) * 7 / n - 1.
+  std::vector<TravellerRecord> records = Records();
+  const Traveller& t = session[0];
+  for (int j = 0; j < 7; ++j) {
+    const int lo = j < 4 ? 0 : 4, hi = j < 4 ? 4 : 7, n = hi - lo;
+    long double raw = 0;
+    for (int i = lo; i < hi; ++i)
+      if (i != j) raw += t[i].score < t[j].score ? 2 : t[i].score == t[j].score ? 1 : 0;
+    const long double ns = (raw + 1) * 7 / n - 1;
+    EXPECT_NEAR(static_cast<double>(records[static_cast<std::size_t>(j)].NsResult()), static_cast<double>(ns), 1e-9)
+        << "record " << j + 1;
+    EXPECT_NEAR(static_cast<double>(records[static_cast<std::size_t>(j)].EwResult()), static_cast<double>(12 - ns),
+                1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace scorer
