@@ -162,13 +162,13 @@ class SessionRun : public ::testing::Test {
   }
 
   // The keys of one traveller in initial entry: a line equal to the one
-  // above needs only Enter, a score is typed without its last zero, a
-  // negative one ended with '-'.
+  // above in its section needs only Enter, a score is typed without its last
+  // zero, a negative one ended with '-'.
   void Type(const Traveller& lines) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
       const Line& l = lines[j];
       const bool plain = !l.bye && l.adjusted.empty();
-      const Line* above = j > 0 ? &lines[j - 1] : nullptr;
+      const Line* above = j % section_lines != 0 ? &lines[j - 1] : nullptr;
       const bool same = plain && above && !above->bye && above->adjusted.empty() && above->score == l.score;
       if (l.bye) {
         ui.Press(F4, "0", Enter, "60%0", Enter);
@@ -201,7 +201,10 @@ class SessionRun : public ::testing::Test {
       records.push_back(DecodeTravellerRecord(std::span(bytes).subspan(k * kTravellerRecordSize, kTravellerRecordSize)));
     return records;
   }
-  Bytes Header() { return Bytes(archive::ReadWholeFile(dir / "boards.001").begin(), archive::ReadWholeFile(dir / "boards.001").begin() + 19); }
+  Bytes Header() {
+    Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
+    return Bytes(bytes.begin(), bytes.begin() + 19);
+  }
   Bytes Tail() {
     Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
     return Bytes(bytes.end() - 19, bytes.end());
@@ -210,11 +213,12 @@ class SessionRun : public ::testing::Test {
   // Every record of the file against the figures worked out here.
   void ExpectMatchpointRecords(const std::vector<Traveller>& session) {
     std::vector<TravellerRecord> records = Records();
-    ASSERT_EQ(records.size(), 14u * 7u);
-    for (int t = 1; t <= 14; ++t) {
+    const int n = static_cast<int>(session.size()), r_count = static_cast<int>(session[0].size());
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(n * r_count));
+    for (int t = 1; t <= n; ++t) {
       std::vector<Figures> expected = ExpectedMatchpoints(session[static_cast<std::size_t>(t - 1)]);
-      for (int j = 0; j < 7; ++j) {
-        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
+      for (int j = 0; j < r_count; ++j) {
+        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * r_count + j)];
         const Figures& f = expected[static_cast<std::size_t>(j)];
         SCOPED_TRACE("traveller " + std::to_string(t) + " record " + std::to_string(j + 1));
         EXPECT_EQ(r.code, f.code);
@@ -231,17 +235,19 @@ class SessionRun : public ::testing::Test {
     std::vector<TravellerRecord> records = Records();
     std::map<int, long double> total;
     std::map<int, int> boards;
-    for (int t = 1; t <= 14; ++t) {
+    const int n = static_cast<int>(session.size()), r_count = static_cast<int>(session[0].size());
+    const long double top = 2 * r_count - 2;
+    for (int t = 1; t <= n; ++t) {
       std::vector<Figures> expected = ExpectedMatchpoints(session[static_cast<std::size_t>(t - 1)]);
-      for (int j = 0; j < 7; ++j) {
-        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
+      for (int j = 0; j < r_count; ++j) {
+        const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * r_count + j)];
         const Figures& f = expected[static_cast<std::size_t>(j)];
         if (r.ns > 0) total[r.ns] += f.ns, ++boards[r.ns];
         if (r.ew > 0) total[r.ew] += f.ew, ++boards[r.ew];
       }
     }
     std::vector<std::pair<long double, int>> ranked;
-    for (auto [pair, sum] : total) ranked.push_back({100 * sum / (boards[pair] * 12.0L), pair});
+    for (auto [pair, sum] : total) ranked.push_back({100 * sum / (boards[pair] * top), pair});
     std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::vector<std::string> lines = archive::ReadTextLines(dir / "Results.001");
     ASSERT_EQ(lines.size(), ranked.size() + 1);
@@ -259,6 +265,7 @@ class SessionRun : public ::testing::Test {
 
   archive::TempDir dir;
   screen::TestUi ui;
+  std::size_t section_lines = 84;  // lines of a section on the entry screen
 };
 
 TEST_F(SessionRun, MitchellOfFourteenPairsTypedAndFinished) {
@@ -414,6 +421,54 @@ TEST_F(SessionRun, FouledTravellerScoredInTwoGroups) {
     EXPECT_NEAR(static_cast<double>(records[static_cast<std::size_t>(j)].EwResult()), static_cast<double>(12 - ns),
                 1e-9);
   }
+}
+
+TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
+  // Eight travellers of two sections of four records, compared over all
+  // eight records on a top of 14.
+  const int pool[] = {420, 450, 400, -50, 170, 620, -100};
+  std::vector<Traveller> session;
+  for (int t = 1; t <= 8; ++t) {
+    Traveller lines;
+    for (int j = 1; j <= 8; ++j) lines.push_back(Score(pool[(t * 2 + j / 3) % 7]));
+    session.push_back(lines);
+  }
+  SelectFirstSession();
+  Choose(1);
+  ui.Press("2", Enter);  // sections
+  ui.Press(Enter);       // matchpoints on top
+  // Section 1: Mitchell, 8 pairs, 4 rounds of 2 boards, skip round 3; then section 2 the same.
+  ui.Press(Enter, "8", Enter, Enter, Enter, Enter, Enter, screen::keys::PgDn);
+  ui.Press(Enter, "8", Enter, Enter, Enter, Enter, Enter, F10);
+  ui.Press(Enter, Enter, Enter, Enter);  // 8 travellers, 8 boards played, 8 records, top 14
+  ui.Press(Enter);  // seat the pairs now
+  ui.Press(Enter);  // round 1 of section 1 not switched; then its first round typed
+  for (int p = 1; p <= 8; ++p) ui.Press(std::to_string(p), Enter);
+  ui.Press(screen::keys::PgDn);
+  for (int p = 9; p <= 16; ++p) ui.Press(std::to_string(p), Enter);
+  ui.Press(F10);
+  for (int question = 1; question <= 7; ++question) ui.Press(Enter);  // no round switched
+  ui.Press(Enter);  // first traveller 1
+  section_lines = 4;  // a new section starts without the line above
+  TypeTravellers(session, 1, 8);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  Bytes header = Header();
+  EXPECT_EQ(header[3], 2);   // sections
+  EXPECT_EQ(header[0], 16);  // pairs
+  EXPECT_EQ(header[9], 8);   // travellers
+  EXPECT_EQ(header[10], 4);  // Mitchell of 4 records in section 1
+  EXPECT_EQ(header[11], 4);  // and in section 2
+  ExpectMatchpointRecords(session);
+  ExpectResultsFile(session);
+  // Section 2 holds only the pairs of its line.
+  std::vector<TravellerRecord> records = Records();
+  for (int t = 0; t < 8; ++t)
+    for (int j = 4; j < 8; ++j) {
+      EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ns, 9);
+      EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ew, 9);
+    }
 }
 
 }  // namespace
