@@ -296,7 +296,11 @@ TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) 
   ui.Press(" ", Esc);  // no next traveller: the entry is left after traveller 5
   Snapshot(question);
   ui.Press(Enter);     // "Считать турнир" N: the session stays incomplete
-  ui.Then([&] { resume_at = Header()[5]; });
+  bool results_before = true;
+  ui.Then([&] {
+    resume_at = Header()[5];
+    results_before = std::filesystem::exists(dir / "Results.001");
+  });
   Choose(2);           // "Продолжение ввода" starts at traveller 6 at once
   TypeTravellers(session, 6, 14);
   ContinueWork();
@@ -304,6 +308,7 @@ TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) 
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
   EXPECT_EQ(resume_at, 6);
+  EXPECT_FALSE(results_before);  // an incomplete session has no results
   ExpectMatchpointRecords(session);
   ExpectResultsFile(session);
 }
