@@ -263,6 +263,29 @@ class SessionRun : public ::testing::Test {
     }
   }
 
+  // The results file against the points stored in the session file.
+  void ExpectResultsOfTheFile(int records_per_traveller) {
+    std::map<int, long double> total;
+    std::map<int, int> boards;
+    for (const TravellerRecord& r : Records()) {
+      if (r.ns > 0) total[r.ns] += r.NsResult(), ++boards[r.ns];
+      if (r.ew > 0) total[r.ew] += r.EwResult(), ++boards[r.ew];
+    }
+    std::vector<std::pair<long double, int>> ranked;
+    const long double top = 2 * records_per_traveller - 2;
+    for (auto [pair, sum] : total) ranked.push_back({100 * sum / (boards[pair] * top), pair});
+    std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<std::string> lines = archive::ReadTextLines(dir / "Results.001");
+    ASSERT_EQ(lines.size(), ranked.size() + 1);
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%3d.<%4d>", static_cast<int>(i + 1), ranked[i].second);
+      EXPECT_EQ(lines[i + 1].substr(0, 10), expected) << "place " << i + 1;
+      std::snprintf(expected, sizeof expected, "%7.3Lf", ranked[i].first);
+      EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - 7), expected) << "place " << i + 1;
+    }
+  }
+
   archive::TempDir dir;
   screen::TestUi ui;
   std::size_t section_lines = 84;  // lines of a section on the entry screen
@@ -474,6 +497,42 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
       EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ns, 9);
       EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ew, 9);
     }
+}
+
+TEST_F(SessionRun, CorrectionOfATravellerRescoresItAndRunsTheCompensation) {
+  std::vector<Traveller> session = MainSession();
+  std::string compensation;
+  SelectFirstSession();
+  SetUpMitchell();
+  TypeTravellers(session, 1, 14);
+  ContinueWork();
+  Choose(3);                // "Корректировка бланков"
+  ui.Press(Enter);          // not from the start: the results entered stay
+  ui.Press(Enter, "2", Enter);  // " Исправление бланков" of traveller 2
+  ui.Press("99", Enter, F10);   // its first line becomes 990
+  ui.Press("0", Enter);
+  Snapshot(compensation);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(compensation, HasSubstr(" Считается судейская компенсация..."));
+  session[1][0] = Score(990);
+  // The ordinary results are those of the corrected travellers; the
+  // adjusted ones are the compensation's.
+  std::vector<TravellerRecord> records = Records();
+  for (int t = 1; t <= 14; ++t) {
+    std::vector<Figures> expected = ExpectedMatchpoints(session[static_cast<std::size_t>(t - 1)]);
+    for (int j = 0; j < 7; ++j) {
+      const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
+      if (!expected[static_cast<std::size_t>(j)].ordinary) continue;
+      EXPECT_EQ(r.code, expected[static_cast<std::size_t>(j)].code);
+      EXPECT_NEAR(static_cast<double>(r.NsResult()), static_cast<double>(expected[static_cast<std::size_t>(j)].ns), 1e-9)
+          << t << "/" << j + 1;
+    }
+  }
+  // The pair with the bye now has its own percentage on that board.
+  EXPECT_NE(records[7 * 7 + 6].code, 16000);
+  ExpectResultsOfTheFile(7);
 }
 
 }  // namespace
