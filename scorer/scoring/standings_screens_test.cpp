@@ -60,6 +60,9 @@ class Standings : public ::testing::Test {
     WriteTraveller(file, state, t);
     state.entered[static_cast<std::size_t>(t)] = 2;
   }
+  void Snapshot(std::string& into) {
+    ui.Then([this, &into] { into = ui.Dump(); });
+  }
   StandingsContext Context() { return {ui.kit, state, file, dir.path(), "001", labels, nullptr, false, {}, {}, true, true, false}; }
 
   archive::TempDir dir;
@@ -109,6 +112,31 @@ TEST_F(Standings, F1AndF2SwitchTheWindowAndTheTableAndEscEndsTheEntry) {
   EXPECT_THAT(after, Not(HasSubstr("Количество введенных записей")));
   EXPECT_FALSE(c.standings_on);
   EXPECT_FALSE(c.table_on);
+}
+
+TEST_F(Standings, F1InTheWindowSwitchesToTheCongressStandingsFromTheSecondSession) {
+  StandingsContext c = Context();
+  // Session 2 of the congress, weight 2; pair 3 led the first session.
+  c.congress = {2, {0, 10, 20, 90, 0}, 2};
+  PairTotals totals = RebuildSessionTotals(file, state, false);
+  std::string session_view, congress_view;
+  Snapshot(session_view);
+  ui.Press(F1);
+  Snapshot(congress_view);
+  ui.Press(" ", Esc);
+  EXPECT_EQ(ShowStandings(c, totals, 1), 0);
+  EXPECT_THAT(session_view, HasSubstr("Положение после 2 сдач 2-й сессии в конгрессе"));
+  EXPECT_THAT(session_view, HasSubstr("1.< 101>"));
+  // Earlier sessions plus twice this one: pair 1 10 + 150, pair 4 0 + 150,
+  // pair 3 90 + 50, pair 2 20 + 50.
+  auto first = congress_view.find("1.< 101>"), second = congress_view.find("2.< 104>"),
+       third = congress_view.find("3.< 103>"), fourth = congress_view.find("4.< 102>");
+  ASSERT_NE(fourth, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_LT(third, fourth);
+  EXPECT_THAT(congress_view, HasSubstr("160.00"));
+  EXPECT_THAT(congress_view, HasSubstr("  %"));
 }
 
 TEST_F(Standings, NextTravellerGoesRoundToOneNotYetEntered) {
