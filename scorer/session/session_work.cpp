@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/archive/cp866.h"
+#include "common/archive/fields.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
@@ -305,6 +306,7 @@ class SessionWork {
     setup.correction_work = state_.work_mode == work_mode::kCorrect;
     setup.pairs = state_.pairs;
     setup.pair_names = EntryPairNames(program_.pairs);
+    setup.deal = DealOfBoard(t);
     bool sound = program_.output.sound_on;
     TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, sound, control_);
     program_.output.sound_on = sound;
@@ -315,6 +317,20 @@ class SessionWork {
     ScoreTraveller(t, result);
     ShowTraveller(kit_, state_, t, standings_->labels, true);
     return Entered::kScored;
+  }
+
+  // The 15 lines of board t in the deal file "hands." + extension, when the
+  // session has one and it holds the board.
+  std::optional<std::vector<std::string>> DealOfBoard(int t) const {
+    constexpr std::size_t kDealRecord = 555, kDealLines = 15, kDealLine = 36;
+    auto found = archive::FindFile(program_.dir, "hands." + extension_);
+    if (!found) return std::nullopt;
+    auto deals = archive::TypedFile::OpenReadOnly(*found, kDealRecord);
+    if (static_cast<std::size_t>(t) > deals.Count()) return std::nullopt;
+    std::vector<std::uint8_t> record = deals.Read(static_cast<std::size_t>(t - 1));
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < kDealLines; ++k) lines.push_back(archive::GetString(record, k * (kDealLine + 1), kDealLine));
+    return lines;
   }
 
   // The texts of the screen become score codes again.

@@ -192,5 +192,23 @@ TEST_F(SessionWorkRun, PairNumbersOfaTravellerCopiedToItsBoardSetOnlyFromItsFirs
   EXPECT_EQ(Record(4, 2).ew, 4);
 }
 
+TEST_F(SessionWorkRun, DealOfTheBoardShownWithF7FromTheDealFile) {
+  MakeSession(1);
+  Bytes deals(2 * 555, 0);
+  const std::string line = "$ AKQ2  # 53";
+  for (int board = 0; board < 2; ++board) {
+    std::size_t at = static_cast<std::size_t>(board) * 555 + 37;  // line 2 of the board
+    deals[at] = static_cast<std::uint8_t>(line.size());
+    std::copy(line.begin(), line.end(), deals.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  }
+  archive::RewriteFile(dir / "hands.001", deals);
+  std::string shown;
+  ui.Press(screen::keys::F(7));
+  Snapshot(shown);
+  ui.Press(screen::keys::F(7), F10, " ", Esc, Down, Down, Enter);
+  EXPECT_TRUE(Run(15));
+  EXPECT_THAT(shown, HasSubstr("♠ AKQ2  ♥ 53"));
+}
+
 }  // namespace
 }  // namespace scorer
