@@ -210,5 +210,16 @@ TEST_F(SessionWorkRun, DealOfTheBoardShownWithF7FromTheDealFile) {
   EXPECT_THAT(shown, HasSubstr("♠ AKQ2  ♥ 53"));
 }
 
+TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {
+  MakeSession(1);
+  Bytes before = File();
+  std::string question;
+  Snapshot(question);
+  ui.Press(Enter);  // N
+  EXPECT_FALSE(Run(14));
+  EXPECT_THAT(question, HasSubstr("STOP! Bы формируете новый файл вместо уже введенного. Продолжить (Y/N) ? N"));
+  EXPECT_EQ(File(), before);
+}
+
 }  // namespace
 }  // namespace scorer
