@@ -434,30 +434,38 @@ void MarkAllTravellersComplete(SessionState& state) {
 
 // --- Screens ----------------------------------------------------------------
 
+// Before entry the traveller is laid out on the grid of the entry screen
+// (three columns of 27, records of sections 1-3 from row 3, each further
+// block two rows below the longest section above it), so that the entry
+// screen writes its lines exactly over the records shown here.
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels, bool scored) {
   screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), kBlue, kWhite, false, false, false, 0, kWhite, 0);
   screen::ClearScreenWith(kit, kBlue, kWhite);
-  const TravellerLayout layout = LayoutOf(state);
+  const TravellerLayout layout = scored || state.method != ScoringMethod::kImps
+                                     ? LayoutOf(state)
+                                     : TravellerLayout{27, 3, kImpColumnsNarrow};
   const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);
   const std::uint8_t heading = screen::MakeAttr(kBlue, kYellow);
-  kit.screen.FastWrite(1, 1, std::string(kTravellerTitle) + std::to_string(traveller) + " ", heading);
+  const std::string title = std::string(kTravellerTitle) + std::to_string(traveller) + " ";
+  kit.screen.FastWrite(1, 1, title, heading);
   const int bottom = LastRow(kit) - 6;
-  int block_top = 2, block_lines = 0;
+  int block_top = 3, block_lines = 0;
   for (int s = 1; s <= state.sections; ++s) {
     const int column_index = (s - 1) % layout.columns;
     if (column_index == 0 && s > 1) {
-      block_top += block_lines + 3;
+      block_top += block_lines + 2;
       block_lines = 0;
     }
     const int left = 1 + column_index * layout.width;
-    if (block_top + 1 > bottom) break;
-    kit.screen.FastWrite(left, block_top, std::string(kSectionTitle) + std::to_string(s), heading);
-    kit.screen.FastWrite(left, block_top + 1, layout.heading, screen::MakeAttr(kBlue, kLightCyan));
+    if (block_top - 1 > bottom) break;
+    const int title_column = s == 1 ? left + static_cast<int>(title.size()) : left;
+    kit.screen.FastWrite(title_column, block_top - 2, std::string(kSectionTitle) + std::to_string(s), heading);
+    kit.screen.FastWrite(left, block_top - 1, layout.heading, screen::MakeAttr(kBlue, kLightCyan));
     const int offset = state.SectionOffset(s);
     const int lines = state.Section(s).records;
     block_lines = std::max(block_lines, lines);
     for (int j = 1; j <= lines; ++j) {
-      const int row = block_top + 1 + j;
+      const int row = block_top + j - 1;
       if (row > bottom) break;
       const TravellerRecord& r = state.buffer[static_cast<std::size_t>(offset + j - 1)];
       kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored), normal);

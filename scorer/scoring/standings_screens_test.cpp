@@ -205,6 +205,28 @@ TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   EXPECT_LT(session.Traveller(2)[1].NsResult(), 1.2L);
 }
 
+TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines) {
+  screen::TestUi ui;
+  SessionState s;
+  s.method = ScoringMethod::kImps;  // the wide IMP columns are for the scored view only
+  s.sections = 4;
+  for (int sec = 1; sec <= 4; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, sec == 1 ? 3 : 2, 3};
+  s.records = 9;
+  for (int j = 0; j < s.records; ++j) {
+    s.buffer[static_cast<std::size_t>(j)].ns = static_cast<std::int16_t>(10 + j);
+    s.buffer[static_cast<std::size_t>(j)].ew = static_cast<std::int16_t>(30 + j);
+  }
+  ShowTraveller(ui.kit, s, 7, {}, false);
+  EXPECT_THAT(ui.Row(1), HasSubstr("Бланк 7  Секция 1"));
+  EXPECT_EQ(ui.Row(2).substr(0, 7), " #  NS ");
+  // Entry lines: sections 1-3 from row 3, NS at column 27k - 24; section 4
+  // from row (lines of section 1) + 5.
+  EXPECT_EQ(ui.Row(3).substr(0, 10), " 1  10  30");
+  EXPECT_EQ(ui.Row(3).substr(27, 10), " 1  13  33");
+  EXPECT_EQ(ui.Row(6).rfind(" Секция 4", 0), 0u);
+  EXPECT_EQ(ui.Row(8).substr(0, 10), " 1  17  37");  // records 8.. belong to section 4
+}
+
 TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
   screen::TestUi ui;
   SessionState s;
