@@ -186,7 +186,9 @@ class Numbers {
       int column = NsColumn(s) + (field % 2 == 0 ? 0 : 5);
       int value = Number(s, field);
       int highest = control_.on ? 9999 : data_.pairs;
-      screen::Field f{.column = column + 1, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits};
+      // The 4-position field ends where the number shown in 6 (NS) or 5 (EW)
+      // positions ends, so that typing covers every digit shown.
+      screen::Field f{.column = column + 2, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits};
       screen::EditResult result = screen::EditInt(kit_, f, value, -1, std::max(highest, 0));
       Key key = result.key;
       if (key != keys::Esc && result.typed) {

@@ -92,3 +92,25 @@ TEST_F(NumberScreenTest, LeavingWithoutSavingStoresNothing) {
 
 }  // namespace
 }  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST_F(NumberScreenTest, TheFieldCoversTheNumberShownSoNoOldDigitStays) {
+  NumberScreen data = Seating(3);
+  control.on = false;
+  data.sections[0][1] = SeatPair{9, 10};
+  std::string row;
+  ui.Press(keys::Enter, keys::Enter, "1");
+  ui.Then([&] { row = ui.Row(5); });
+  ui.Press(keys::Enter, keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  // Row 2 of section 1: the NS number stands in columns 11-16 and the field
+  // over its last four, so typing "1" over "9" leaves no 9 on the screen.
+  EXPECT_THAT(row, HasSubstr("стол     1      10"));
+  EXPECT_THAT(row, ::testing::Not(HasSubstr("9")));
+  EXPECT_EQ(data.sections[0][1], (SeatPair{1, 10}));
+}
+
+}  // namespace
+}  // namespace scorer
