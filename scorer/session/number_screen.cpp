@@ -12,7 +12,7 @@ namespace scorer {
 namespace {
 
 using namespace archive::literals;
-constexpr std::string_view kNumbersTitle = " В в о д   н о м е р о в   п а р   в   б л а н к "_cp;
+constexpr std::string_view kNumbersTitle = "В в о д   н о м е р о в   п а р   в   б л а н к "_cp;
 constexpr std::string_view kTravellersTitle = "и : "_cp;
 constexpr std::string_view kSeatingTitle = "Р а с с а д к а   н а   п е р в ы й   т у р"_cp;
 constexpr std::string_view kSectionWord = "Секция "_cp;
@@ -26,7 +26,7 @@ constexpr std::string_view kKeyBarEnd = " F3/F4 сдвиг F10 Конец"_cp;
 constexpr std::string_view kOnAxis = ". На ось "_cp;
 constexpr std::string_view kPlaceLine = " расположить линию "_cp;
 constexpr std::string_view kRepeatedNumber = "Повторяющийся номер !"_cp;
-constexpr std::string_view kPleaseCorrect = " Поправьте..."_cp;
+constexpr std::string_view kPleaseCorrect = "Поправьте..."_cp;
 constexpr std::string_view kPairNumber = " Пары с номером "_cp;
 constexpr std::string_view kNotInCongress = " в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp;
 constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
@@ -51,13 +51,16 @@ std::string Padded(int n, int width) {
 class Numbers {
  public:
   Numbers(screen::Kit& kit, NumberScreen& data, PairNumberControl& control)
-      : kit_(kit), data_(data), control_(control) {}
+      : kit_(kit), data_(data), control_(control) {
+    for (const Seating& rows : data_.sections) as_typed_.emplace_back(2 * rows.size(), !control_.on);
+  }
 
   NumberScreenEnd Run() {
     screen::PushScreen(kit_, kSlot);
     screen::SetBrightBackgrounds(kit_, true);
     Draw();
     NumberScreenEnd end = Loop();
+    control_.on = true;
     screen::PopScreen(kit_, kSlot);
     return end;
   }
@@ -73,6 +76,17 @@ class Numbers {
     return field % 2 == 0 ? pair.ns : pair.ew;
   }
   int NsColumn(int s) { return 11 * s; }
+  // True where a field's number stays as it stands: it was typed (or spread)
+  // while the control was off. The other fields hold congress numbers, which
+  // become pair indexes at the finish even when the control was switched off
+  // after they were typed.
+  char& AsTyped(int s, int field) {
+    return as_typed_[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(field)];
+  }
+  void ShiftAsTypedUp(int s, bool ns) {
+    std::vector<char>& flags = as_typed_[static_cast<std::size_t>(s - 1)];
+    for (std::size_t f = ns ? 0 : 1; f + 2 < flags.size(); f += 2) std::swap(flags[f], flags[f + 2]);
+  }
 
   std::string Title() {
     if (data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating)
@@ -119,9 +133,10 @@ class Numbers {
     ClearPromptRow();
     if (result.key == keys::Esc) return;
     SpreadLine(Rows(s), ns, line);
-    for (SeatPair& pair : Rows(s)) {
-      std::int16_t& number = ns ? pair.ns : pair.ew;
+    for (int field = ns ? 0 : 1; field < FieldCount(s); field += 2) {
+      std::int16_t& number = Number(s, field);
       if (ControlPairNumber(kit_, control_, number).value == 0) number = 0;
+      AsTyped(s, field) = !control_.on;
     }
     DrawSection(s);
   }
@@ -147,11 +162,13 @@ class Numbers {
   // keeps showing congress numbers until the numbers are stored.
   bool Finish(int& s, int& field) {
     std::vector<Seating> stored = data_.sections;
+    const PairNumberControl checking{true, control_.congress_numbers};
     for (int section = 1; section <= static_cast<int>(stored.size()); ++section) {
       for (int f = 0; f < FieldCount(section); ++f) {
+        if (AsTyped(section, f)) continue;
         SeatPair& pair = stored[static_cast<std::size_t>(section - 1)][static_cast<std::size_t>(f / 2)];
         std::int16_t& number = f % 2 == 0 ? pair.ns : pair.ew;
-        PairLookup lookup = ControlPairNumber(kit_, control_, number);
+        PairLookup lookup = control_.on ? ControlPairNumber(kit_, control_, number) : LookUpPair(checking, number);
         if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
           s = section;
           field = f;
@@ -198,6 +215,7 @@ class Numbers {
           continue;  // refused: the cursor stays
         }
         Number(s, field) = static_cast<std::int16_t>(value);
+        AsTyped(s, field) = !control_.on;
       }
       DrawSection(s);
       int last = FieldCount(s) - 1;
@@ -219,6 +237,7 @@ class Numbers {
         SpreadLineOf(s, key == keys::F1);
       } else if (key == keys::F3 || key == keys::F4) {
         ShiftUp(Rows(s), key == keys::F3);
+        ShiftAsTypedUp(s, key == keys::F3);
         DrawSection(s);
       } else if (key == keys::F10) {
         if (Finish(s, field)) return NumberScreenEnd::kStored;
@@ -233,6 +252,7 @@ class Numbers {
   screen::Kit& kit_;
   NumberScreen& data_;
   PairNumberControl& control_;
+  std::vector<std::vector<char>> as_typed_;  // per section, per field
 };
 
 }  // namespace

@@ -50,6 +50,33 @@ TEST_F(NumberScreenTest, UnknownNumberThenEscKeepsItAndStopsTheChecks) {
   EXPECT_TRUE(control.on);  // on again once the screen ends
 }
 
+TEST_F(NumberScreenTest, NumbersTypedBeforeTheControlIsSwitchedOffStillBecomeIndexes) {
+  NumberScreen data = Seating(3);
+  data.sections[0][2] = {107, 0};  // shown as it came in, a congress number
+  ui.Press("105", keys::Enter, "999", keys::Enter, keys::Esc);  // the control goes off at 999
+  ui.Press(keys::F4, keys::F10);                                 // 999 moves up and is kept
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_EQ(data.sections[0], (scorer::Seating{{5, 0}, {0, 0}, {7, 999}}));
+}
+
+TEST_F(NumberScreenTest, ControlIsOnAgainAfterLeavingWithoutSaving) {
+  NumberScreen data = Seating(3);
+  ui.Press("999", keys::Enter, keys::Esc, keys::Esc, keys::Down, keys::Enter);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kBrokenOff);
+  EXPECT_TRUE(control.on);
+}
+
+TEST_F(NumberScreenTest, TravellerTitleStartsTheRow) {
+  NumberScreen data = Seating(3);
+  data.mode = NumberScreenMode::kTraveller;
+  data.travellers = {12};
+  std::string title;
+  ui.Then([&] { title = ui.Row(1); });
+  ui.Press(keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_THAT(title, ::testing::StartsWith("В в о д   н о м е р о в   п а р   в   б л а н к  12"));
+}
+
 TEST_F(NumberScreenTest, UnknownNumberThenAnyKeyIsRefused) {
   NumberScreen data = Seating(3);
   ui.Press("999", keys::Enter, keys::Space, "101", keys::F10);
@@ -63,7 +90,7 @@ TEST_F(NumberScreenTest, RepeatedNumbersBlockTheFinish) {
   Remember();
   ui.Press("102", keys::F10);
   ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
-  EXPECT_THAT(seen, HasSubstr("Повторяющийся номер !   1 Поправьте..."));
+  EXPECT_THAT(seen, HasSubstr("Повторяющийся номер !   1Поправьте..."));
   EXPECT_EQ(data.sections[0][0], (SeatPair{1, 2}));
 }
 
