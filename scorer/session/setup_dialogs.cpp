@@ -310,7 +310,7 @@ bool AskNumber(screen::Kit& kit, int row, std::string_view prompt, int& value, i
 }  // namespace
 
 std::optional<int> AskSectionCount(screen::Kit& kit) {
-  int sections = 1;
+  int sections = 4;
   if (!AskNumber(kit, 10, "Количество секций ? "_cp, sections, 0, kMaxSections) || sections == 0) return std::nullopt;
   return sections;
 }

@@ -27,7 +27,8 @@ class SetupDialogTest : public ::testing::Test {
 };
 
 TEST_F(SetupDialogTest, SectionCount) {
-  ui.Press("3", keys::Enter, "0", keys::Enter, keys::Esc);
+  ui.Press(keys::Enter, "3", keys::Enter, "0", keys::Enter, keys::Esc);
+  EXPECT_EQ(AskSectionCount(ui.kit), 4);  // offered at first
   EXPECT_EQ(AskSectionCount(ui.kit), 3);
   EXPECT_EQ(AskSectionCount(ui.kit), std::nullopt);
   EXPECT_EQ(AskSectionCount(ui.kit), std::nullopt);
