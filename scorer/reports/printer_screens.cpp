@@ -53,9 +53,10 @@ void SetMargins(screen::Kit& kit, Printer& printer) {
   int left = std::clamp<int>(state.left_margin, 0, 78);
   screen::Field left_field = FieldAt(14, 15, "Введите размер левого поля "_cp, 3);
   auto result = screen::EditInt(kit, left_field, left, 0, 78);
-  if (!Escaped(result)) {
-    state.left_margin = static_cast<std::int16_t>(left);
-    if (printer.Ready()) SendJob(printer, LeftMarginCommand(left));
+  if (!Escaped(result)) state.left_margin = static_cast<std::int16_t>(left);
+  // A printer that is not ready ends the item after its first question.
+  if (!Escaped(result) && printer.Ready()) {
+    SendJob(printer, LeftMarginCommand(left));
     int right = std::clamp<int>(state.right_margin, 4, state.right_limit);
     screen::Field right_field = FieldAt(14, 16, "Введите размер правого поля  "_cp, 3);
     result = screen::EditInt(kit, right_field, right, 4, state.right_limit);

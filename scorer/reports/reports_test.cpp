@@ -9,6 +9,8 @@
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/reports/printer_screens.h"
+#include "common/screen/test_ui.h"
 
 namespace scorer {
 namespace {
@@ -191,6 +193,61 @@ TEST(PrinterPort, CommandReceivesTheRawBytesOnItsInput) {
   Printer failing(MakePrinterPort({PrinterDestination::Kind::kCommand, "", {"false"}}, dir.path()));
   failing.Send("x");
   EXPECT_FALSE(failing.EndJob());
+}
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+// A printer whose readiness the test sets; it keeps the bytes it was sent.
+class FakePort : public PrinterPort {
+ public:
+  explicit FakePort(bool ready, std::string* sent) : ready_(ready), sent_(sent) {}
+  bool Ready() override { return ready_; }
+  bool Write(std::string_view bytes) override {
+    if (!ready_) return false;
+    *sent_ += bytes;
+    return true;
+  }
+
+ private:
+  bool ready_;
+  std::string* sent_;
+};
+
+struct MarginCase {
+  const char* what;
+  bool ready;
+  std::vector<std::string> keys;  // "<esc>" for Esc
+  int left, right;
+  std::string sent;
+};
+
+TEST(PrinterItems, MarginsGoOnlyToAReadyPrinterAndEscOnTheLeftSkipsBoth) {
+  const MarginCase cases[] = {
+      {"both margins", true, {"5", "\r", "70", "\r"}, 5, 70, std::string("\x1bl\x05\x1bQ\x46", 6)},
+      {"Esc on the left", true, {"<esc>"}, 1, 80, ""},
+      {"Esc on the right", true, {"5", "\r", "<esc>"}, 5, 80, std::string("\x1bl\x05", 3)},
+      // Not ready: the item ends after its first question, nothing is sent.
+      {"printer not ready", false, {"5", "\r"}, 5, 80, ""},
+  };
+  for (const auto& c : cases) {
+    std::string sent;
+    Printer printer(std::make_unique<FakePort>(c.ready, &sent));
+    screen::TestUi ui;
+    for (const auto& key : c.keys) {
+      if (key == "<esc>") ui.Press(screen::keys::Esc);
+      else if (key == "\r") ui.Press(screen::keys::Enter);
+      else ui.Press(key);
+    }
+    SetMargins(ui.kit, printer);
+    EXPECT_EQ(printer.state().left_margin, c.left) << c.what;
+    EXPECT_EQ(printer.state().right_margin, c.right) << c.what;
+    EXPECT_EQ(sent, c.sent) << c.what;
+    EXPECT_TRUE(ui.backend.ScriptDone()) << c.what;
+  }
 }
 
 }  // namespace
