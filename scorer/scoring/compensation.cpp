@@ -88,11 +88,12 @@ std::vector<int> ApplyCompensation(int pair, SessionTravellers& session, PairTot
   if (!fewer_boards && p <= kCompensationLine && !flagged) return changed;
   if (!fewer_boards && p0 <= kCompensationLine) return changed;  // the records were not kept in the list
 
-  const long double own = p0 * f.top / 100;
+  // Every record touched gets the pair's own percentage: a bye always, an
+  // average-plus only for a pair above 60 % or flagged as such.
+  const long double value = p0 * f.top / 100;
   for (const Listed& item : ListRecords(session, pair, flagged)) {
     if (!item.bye && !(p0 > kCompensationLine || flagged)) continue;
     TravellerRecord& r = session.Traveller(item.traveller)[static_cast<std::size_t>(item.index)];
-    const long double value = item.bye || p0 > kCompensationLine ? own : 0.6L * f.top;
     const long double old = item.sits_ns ? r.NsResult() : r.EwResult();
     if (item.sits_ns) r.SetResults(value, r.EwResult());
     else r.SetResults(r.NsResult(), value);

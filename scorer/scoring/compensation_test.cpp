@@ -75,16 +75,16 @@ TEST(Compensation, AnAveragePlusOfAPairBelowSixtyStays) {
 
 TEST(Compensation, EwSideKeepsTheNsPartOfTheCode) {
   Fixture f;
-  // Pair 5 sits EW on board 2; a flag makes its average-plus move to 60 % of
-  // the top as its own 50 % is not above 60.
+  // Pair 5 sits EW on board 2; a flag makes its average-plus of 70 % take the
+  // pair's own 50 %, though that is not above 60.
   f.session.Traveller(2)[2] = Record(6, 5, 14070, 4, 7);
   const std::uint8_t entered[] = {0, 3, 3};
   f.totals = RebuildTotals(f.session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
   EXPECT_EQ(ApplyCompensation(5, f.session, f.totals, f.figures, true), std::vector<int>{2});
   const TravellerRecord& r = f.session.Traveller(2)[2];
-  EXPECT_EQ(r.EwResult(), 6);
+  EXPECT_EQ(r.EwResult(), 5);
   EXPECT_EQ(r.NsResult(), 4);
-  EXPECT_EQ(r.code, 14060);
+  EXPECT_EQ(r.code, 14050);
 }
 
 TEST(Compensation, WithoutATopNothingIsDivided) {
