@@ -142,7 +142,8 @@ void AddArchiveActions(ActionTable& t) {
                         {" Внимание ! Все данные в архиве будут уничтожены !"_cp,
                          " Если Вы действительно хотите этого, подтвердите"_cp})) {
       archive::ClearSessionData(s.state.dir, s.state.pairs);
-      if (s.state.sound_on()) screen::EndOfWorkSound(s.kit.speaker);
+      // The end of this item sounds whatever the sound-effects setting.
+      screen::EndOfWorkSound(s.kit.speaker);
     }
   });
   t.Set(36, [](Shell& s, int) {

@@ -12,6 +12,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_record.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/shell/shell.h"
 
@@ -255,6 +256,31 @@ TEST_F(ScorerRun, PrinterItemsAreRefusedWhenThePrinterIsNotReady) {
   Run();
   EXPECT_THAT(message, HasSubstr("   Принтер не готов !   "));
   EXPECT_FALSE(std::filesystem::exists(dir / "no-printer"));
+}
+
+// --- the pair archive items ---------------------------------------------
+
+TEST_F(ScorerRun, ClearingTheSessionDataEndsWithItsSoundEvenWithSoundEffectsOff) {
+  archive::PairRecord pair = archive::FreshPairRecord(1);
+  pair.name1 = archive::ToCp866("К.Рябова");
+  pair.results[0] = 5.0L;
+  pair.places[0] = 3;
+  pair.sessions_played = 1;
+  Bytes archive_bytes;
+  for (const auto& record : {archive::EncodePairRecord(archive::FreshPairRecord(0)), archive::EncodePairRecord(pair)})
+    archive_bytes.insert(archive_bytes.end(), record.begin(), record.end());
+  archive::RewriteFile(dir / "congrp.arx", archive_bytes);
+  PassPlayerArchiveNote();
+  bool pulses = false;
+  ui.Press(Right, Right, Right, Right, Right, Right, Down, Down, Enter, "Y");  // "Имена" / "Обнуление данных "
+  ui.Then([&] { pulses = !ui.speaker.pulses().empty(); });
+  PressEnd();
+  Run();
+  pair.ClearSessions();
+  Bytes after = File("congrp.arx");
+  ASSERT_EQ(after.size(), 2 * 161u);
+  EXPECT_EQ(archive::DecodePairRecord(std::span(after).subspan(161)), pair);
+  EXPECT_TRUE(pulses);
 }
 
 // --- the instruction viewer ---------------------------------------------
