@@ -142,6 +142,9 @@ class LineEditor {
     std::string shown = text_.substr(std::min<std::size_t>(static_cast<std::size_t>(offset_), text_.size()));
     shown.resize(static_cast<std::size_t>(width), ' ');
     kit_.screen.FastWrite(start_, field_.row, shown, attr_);
+    // A refusal message puts the caller's window back; the field's cursor is
+    // placed on the whole screen all the same.
+    kit_.screen.SetWholeScreenWindow();
     kit_.screen.GotoXY(start_ + pos_ - offset_, field_.row);
     kit_.screen.SetCursorShape(insert_ ? CursorShape::kNormal : CursorShape::kBlock);
   }

@@ -97,6 +97,7 @@ TEST(TextFieldTest, ShowsPromptAndScrollsALongText) {
 
 TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   TestUi ui;
+  OpenWindow(ui.kit, 20, 9, 60, 11, 4, 14, true, false, false, 2, 14, 0);  // the field lies in a window
   int value = 16;
   ui.Press("30", keys::Enter);
   ui.Then([&] { EXPECT_THAT(ui.Dump(), HasSubstr("Допустимые значения: от 1 до 26")); });
@@ -104,6 +105,8 @@ TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   ui.Then([&] {
     EXPECT_EQ(value, 16);
     EXPECT_THAT(ui.Row(10), HasSubstr(" Количество пар ? 30"));
+    EXPECT_EQ(ui.kit.screen.CursorColumn(), 22 + 18 + 2);  // still in the field, after "30"
+    EXPECT_EQ(ui.kit.screen.CursorRow(), 10);
   });
   ui.Press(keys::Backspace, keys::Enter);
   EditResult r = EditInt(ui.kit, At(22, 10, " Количество пар ? "_cp, 3), value, 1, 26);
@@ -201,3 +204,4 @@ TEST(FieldTest, FieldOutsideTheWindowKeepsTheCallersWindowAndCursor) {
 
 }  // namespace
 }  // namespace screen
+
