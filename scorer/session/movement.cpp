@@ -256,6 +256,11 @@ std::string CheckMovementFits(const MovementPlan& plan) {
       return says(" Howell возможен только для 7 - 20 пар, а" + name + " пар " + std::to_string(section.pairs) + " !");
     if (section.tables < 1 || section.boards_per_round < 1 || section.records < 1)
       return says(" Неполные данные" + name + " !");
+    // Header bytes 10..15 hold (movement code - 1) * 100 + records in one
+    // byte, which leaves a section of kind other at most 55 records.
+    if (section.kind == MovementKind::kOther && section.records > kMaxOtherRecords)
+      return says(" Не помещается: записей в бланке" + name + " " + std::to_string(section.records) +
+                  ", а при другом движении их не более 55 !");
     records += section.records;
     if (section.kind != MovementKind::kOther) travellers = std::max(travellers, TravellersNeeded(section));
   }

@@ -82,13 +82,18 @@ struct PresetAnswers : MovementAnswers {
 inline constexpr int kHowellMinPairs = 7;
 inline constexpr int kHowellMaxPairs = 20;
 
+// Records per traveller a section of kind other can have: its header byte
+// holds 200 + records.
+inline constexpr int kMaxOtherRecords = 55;
+
 // Travellers a section needs: tables x boards per round for Mitchell,
 // (2 x tables - 1) x boards per round for Howell.
 int TravellersNeeded(const SectionPlan& section);
 
 // Why the plan cannot be built into the session tables (a Howell section
 // outside 7..20 pairs, more than 38 travellers, more than 84 records per
-// traveller); empty when it can. CP866, for the message window.
+// traveller, more than 55 records in a section of kind other); empty when it
+// can. CP866, for the message window.
 std::string CheckMovementFits(const MovementPlan& plan);
 
 enum class BuildOutcome { kBuilt, kAbandoned };

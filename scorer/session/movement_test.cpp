@@ -346,7 +346,7 @@ TEST(Movement, ShapesTheTablesCannotHoldAreRefused) {
       {"HowellOfTwentyOne", Single(Howell(21, 1)), "пар 21"},
       {"HowellOfTwentyTwoBoards", Single(Howell(20, 3)), "нужно бланков 57"},
       {"Mitchell168", Single(Mitchell(168, 1, 84)), "нужно бланков 84, а в сессии их не более 38"},
-      {"OtherRecords", OtherOfRecords(100), "нужно записей в бланке 100"},
+      {"OtherRecords", OtherOfRecords(56), "записей в бланке 56, а при другом движении их не более 55"},
       {"SixSections", SixSectionsOfFortyRounds(), "нужно записей в бланке 240, а их не более 84"},
   };
   for (const Refusal& refusal : refusals) {

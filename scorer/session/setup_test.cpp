@@ -105,10 +105,12 @@ TEST_F(SetupTest, ShapesBeyondTheSessionTablesAreRefused) {
 
   Single(MovementKind::kOther, 60, 50, 1);
   state.travellers = 20;
-  SetSectionRounds(state, 1, 60);
+  SetSectionRounds(state, 1, 55);
   EXPECT_EQ(Refusal(), "");
-  SetSectionRounds(state, 1, 85);
-  EXPECT_NE(Refusal().find("нужно записей в бланке 85"), std::string::npos) << Refusal();
+  // 200 + records must fit the section's header byte.
+  SetSectionRounds(state, 1, 56);
+  EXPECT_NE(Refusal().find("записей в бланке 56, а при другом движении их не более 55"), std::string::npos)
+      << Refusal();
 
   StartSetup(state, setup, 6);
   for (int s = 1; s <= 6; ++s) {
