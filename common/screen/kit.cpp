@@ -448,9 +448,10 @@ void ProgressTitle(Kit& kit, int row, std::string_view title) {
 }
 
 void ProgressStep(Kit& kit, int row, long done, long total) {
-  // A total of 0 counts as finished rather than dividing by zero.
-  const double ratio = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-  const long p = static_cast<long>(archive::RoundHalfEven(100.0 * ratio));
+  // A total of 0 counts as finished rather than dividing by zero. The
+  // hundredfold comes before the division so that exact halves stay exact.
+  const long double hundredfold = total > 0 ? 100.0L * done / total : 100.0L;
+  const long p = static_cast<long>(archive::RoundHalfEven(hundredfold));
   const Rect& w = kit.screen.window();
   const int y = w.top + row;
   if (p % 2 == 0 && p > 1) {

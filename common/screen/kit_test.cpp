@@ -366,6 +366,23 @@ TEST(ProgressTest, OddPercentagesLeaveTheBar) {
   EXPECT_EQ(ui.Text(52, 2, 4), "100%");
 }
 
+TEST(ProgressTest, ExactHalvesGoToTheEvenPercentage) {
+  struct Case {
+    long done, total;
+    const char* percent;
+    int blocks;  // 0: the bar is left as it was
+  } cases[] = {{23, 40, " 58%", 29}, {1, 8, " 12%", 6}, {3, 8, " 38%", 19}, {7, 40, " 18%", 9}, {1, 200, "  0%", 0}};
+  for (const Case& c : cases) {
+    TestUi ui;
+    ProgressTitle(ui.kit, 1, "x");
+    ProgressStep(ui.kit, 1, c.done, c.total);
+    EXPECT_EQ(ui.Text(52, 2, 4), c.percent) << c.done << "/" << c.total;
+    std::string bar;
+    for (int i = 0; i < 50; ++i) bar += i < c.blocks ? "█" : "░";
+    EXPECT_EQ(ui.Text(1, 2, 50), bar) << c.done << "/" << c.total;
+  }
+}
+
 TEST(GridTest, StylesDrawTheirJunctions) {
   const std::uint8_t widths[] = {2, 1};
   const std::uint8_t heights[] = {1, 1, 1};
