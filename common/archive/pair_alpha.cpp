@@ -52,6 +52,7 @@ std::string_view AlphaIndexTitle() { return "Формирование алфав
 std::string_view AlphaIndexSorting() { return " Сортировка. Ждите ..."_cp; }
 
 std::size_t RebuildAlphaIndex(const std::filesystem::path& dir, const ArchiveProgress& progress) {
+  if (progress.start) progress.start();
   std::vector<PairRecord> pairs = ReadPairRecords(dir);
   PlayerArchiveReader players(dir);
   std::vector<AlphaSortItem> items;
@@ -70,6 +71,7 @@ std::size_t RebuildAlphaIndex(const std::filesystem::path& dir, const ArchivePro
     bytes.insert(bytes.end(), entry.begin(), entry.end());
   }
   RewriteFile(ResolveFile(dir, kPairAlphaIndexFile), bytes);
+  if (progress.done) progress.done();
   return items.size();
 }
 

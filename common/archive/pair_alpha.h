@@ -19,6 +19,8 @@ namespace archive {
 struct ArchiveProgress {
   std::function<void(std::size_t done, std::size_t total)> step;  // reading
   std::function<void()> sorting;                                  // the sort starts
+  std::function<void()> start;                                    // before the reading
+  std::function<void()> done;                                     // the file is written
 };
 
 inline constexpr std::size_t kAlphaKeyLength = 10;

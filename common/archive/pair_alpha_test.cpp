@@ -72,7 +72,7 @@ TEST_F(AlphaIndexTest, AnArchiveWithoutPairsGivesAnEmptyIndex) {
   WriteArchive(dir.path(), {});
   RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{1, 0, 1});
   std::size_t steps = 0;
-  EXPECT_EQ(RebuildAlphaIndex(dir.path(), {[&](std::size_t, std::size_t) { ++steps; }, nullptr}), 0u);
+  EXPECT_EQ(RebuildAlphaIndex(dir.path(), {[&](std::size_t, std::size_t) { ++steps; }, nullptr, nullptr, nullptr}), 0u);
   EXPECT_TRUE(ReadWholeFile(dir / "abcpair.arx").empty());
   EXPECT_EQ(steps, 0u);
 }

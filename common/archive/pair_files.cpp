@@ -156,7 +156,8 @@ int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProg
   return CountPairsInArchive(dir);
 }
 
-PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table) {
+PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table,
+                                 const ArchiveProgress& index_progress) {
   std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
   PlayerArchiveReader players(dir);
   std::vector<PairRecordBytes> kept{HeaderRecordOf(records)};
@@ -168,7 +169,7 @@ PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairT
     kept.push_back(raw);
   }
   WriteWorkCopy(dir, kept);
-  ReplaceArchiveByWorkCopy(dir);
+  ReplaceArchiveByWorkCopy(dir, index_progress);
   return LoadPairTable(dir, table);
 }
 
@@ -186,7 +187,8 @@ PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTab
   return LoadPairTable(dir, table);
 }
 
-PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTable& table, int pairs) {
+PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTable& table, int pairs,
+                                const ArchiveProgress& index_progress) {
   if (pairs < 1 || pairs > kMaxArchivePairs)
     throw std::invalid_argument("a new archive holds 1.." + std::to_string(kMaxArchivePairs) + " pairs");
   PairArchiveHeader header = DecodePairArchiveHeader(EncodePairRecord(FreshPairRecord(0)));
@@ -203,12 +205,12 @@ PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTa
   Append(bytes, EncodePairArchiveHeader(header));
   for (int k = 1; k <= pairs; ++k) Append(bytes, EncodePairRecord(FreshPairRecord(static_cast<std::int16_t>(k))));
   RewriteFile(path, bytes);
-  RebuildAlphaIndex(dir);
+  RebuildAlphaIndex(dir, index_progress);
   return LoadPairTable(dir, table);
 }
 
 PairTableLoad ReorganisePairArchive(const std::filesystem::path& dir, CongressPairTable& table,
-                                    const ArchiveProgress& progress) {
+                                    const ArchiveProgress& progress, const ArchiveProgress& index_progress) {
   std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
   std::vector<std::pair<std::int16_t, std::size_t>> order;  // (congress number, record)
   for (std::size_t k = 1; k < records.size(); ++k) {
@@ -221,7 +223,7 @@ PairTableLoad ReorganisePairArchive(const std::filesystem::path& dir, CongressPa
   std::vector<PairRecordBytes> sorted{HeaderRecordOf(records)};
   for (const auto& [number, k] : order) sorted.push_back(records[k]);
   WriteWorkCopy(dir, sorted);
-  ReplaceArchiveByWorkCopy(dir);
+  ReplaceArchiveByWorkCopy(dir, index_progress);
   return LoadPairTable(dir, table);
 }
 

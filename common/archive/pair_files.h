@@ -71,7 +71,10 @@ int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProg
 
 // "Обновление архива": drops the pairs whose congress number is not above 0
 // and takes each player's rank from his kvam.arx record when he has one.
-PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table);
+// index_progress follows the rebuild of the alphabetical index that ends it
+// (and ends CreatePairArchive and ReorganisePairArchive).
+PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table,
+                                 const ArchiveProgress& index_progress = {});
 
 // "Обнуление данных ": sessions played, results and places of every pair to 0.
 PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table);
@@ -80,12 +83,14 @@ PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTab
 // 1..pairs (1..400, else std::invalid_argument). Record 0 keeps the scoring
 // marker and title of the archive it replaces. The dispersal that follows is
 // the caller's.
-PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTable& table, int pairs);
+PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTable& table, int pairs,
+                                const ArchiveProgress& index_progress = {});
 
 // "Реорганизация архива": the pairs in ascending order of congress number,
 // pairs with equal numbers in their archive order.
 PairTableLoad ReorganisePairArchive(const std::filesystem::path& dir, CongressPairTable& table,
-                                    const ArchiveProgress& progress = {});
+                                    const ArchiveProgress& progress = {},
+                                    const ArchiveProgress& index_progress = {});
 
 // Screen texts of the reorganisation (CP866).
 std::string_view ReorganiseTitle();    // "Реорганизация парного архива. Минуточку..."

@@ -154,9 +154,17 @@ TEST_F(PairFilesTest, ReorganiseOrdersByNumberKeepingArchiveOrderAmongEquals) {
   RewriteFile(dir / "congrp.arx", before);
   std::vector<std::size_t> steps;
   int sorting = 0;
+  // The rebuild of the alphabetical index that follows shows its own screens.
+  std::string index_screens;
+  ArchiveProgress index_progress{[&](std::size_t done, std::size_t) { index_screens += std::to_string(done); },
+                                 [&] { index_screens += "s"; }, [&] { index_screens += "<"; },
+                                 [&] { index_screens += ">"; }};
   PairTableLoad load = ReorganisePairArchive(
-      dir.path(), table, {[&](std::size_t done, std::size_t total) { steps.push_back(done * 10 + total); },
-                          [&] { ++sorting; }});
+      dir.path(), table,
+      {[&](std::size_t done, std::size_t total) { steps.push_back(done * 10 + total); }, [&] { ++sorting; }, nullptr,
+       nullptr},
+      index_progress);
+  EXPECT_EQ(index_screens, "<12345s>");
   EXPECT_EQ(Names(), (std::vector<std::string>{"E", "B", "D", "A", "C"}));
   EXPECT_EQ(Numbers(), (std::vector<std::int16_t>{0, 101, 102, 203, 203}));
   std::vector<std::uint8_t> after = ReadWholeFile(dir / "congrp.arx");

@@ -20,7 +20,7 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kBlack = 0, kRed = 4, kBrown = 6, kLightBlue = 9, kLightCyan = 11, kYellow = 14, kWhite = 15;
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kBrown = 6, kLightBlue = 9, kLightCyan = 11, kYellow = 14, kWhite = 15;
 constexpr int kMainLoopSlot = 5;
 
 screen::MenuItem ToScreenItem(const MenuItem& item) {
@@ -76,6 +76,45 @@ CongressParametersContext CongressContext(ProgramState& state) {
 
 // --- actions --------------------------------------------------------------
 
+constexpr int kLightGreen = 10;
+constexpr int kProgressRow = 22;
+
+void ShowSortingNote(screen::Kit& kit, std::string_view note) {
+  screen::SetBrightBackgrounds(kit, false);
+  kit.screen.FastWrite(20, kProgressRow, note, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kLightGreen)));
+  screen::SetCursor(kit, screen::CursorShape::kHidden);
+}
+
+// The screens of the alphabetical index rebuilt after a change of the archive.
+archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit) {
+  archive::ArchiveProgress progress;
+  progress.start = [&kit] {
+    screen::ClearScreen(kit, kBlack);
+    screen::ProgressTitle(kit, kProgressRow, archive::AlphaIndexTitle());
+  };
+  progress.step = [&kit](std::size_t done, std::size_t total) {
+    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
+  };
+  progress.sorting = [&kit] {
+    screen::ClearScreen(kit, kBlack);
+    ShowSortingNote(kit, archive::AlphaIndexSorting());
+  };
+  progress.done = [&kit] {
+    screen::SetColours(kit, kBlue, kYellow);
+    screen::SetCursor(kit, screen::CursorShape::kNormal);
+  };
+  return progress;
+}
+
+archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
+  archive::ArchiveProgress progress;
+  progress.step = [&kit](std::size_t done, std::size_t total) {
+    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
+  };
+  progress.sorting = [&kit] { ShowSortingNote(kit, archive::ReorganiseSorting()); };
+  return progress;
+}
+
 bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
                      std::initializer_list<std::string_view> lines) {
   screen::OpenWindow(kit, left, top, right, bottom, kRed, kYellow, true, false, false, 2, kYellow, 0);
@@ -115,7 +154,7 @@ void CreateArchive(Shell& shell) {
   int pairs = 1;
   auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
-  archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs);
+  archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
 }
 
 void AddPrinterActions(ActionTable& t) {
@@ -134,7 +173,7 @@ void AddPrinterActions(ActionTable& t) {
 void AddArchiveActions(ActionTable& t) {
   t.Set(30, [](Shell& s, int) {
     screen::PushScreen(s.kit, 1);
-    archive::CompactPairArchive(s.state.dir, s.state.pairs);
+    archive::CompactPairArchive(s.state.dir, s.state.pairs, AlphaIndexProgress(s.kit));
     screen::PopScreen(s.kit, 1);
   });
   t.Set(32, [](Shell& s, int) {
@@ -152,8 +191,8 @@ void AddArchiveActions(ActionTable& t) {
                          " когда было ручное исправление номеров в конгрессе,"_cp,
                          " но если Вы уверены в успехе, подтвердите"_cp})) {
       screen::ClearScreen(s.kit, kBlack);
-      screen::ProgressTitle(s.kit, 22, archive::ReorganiseTitle());
-      archive::ReorganisePairArchive(s.state.dir, s.state.pairs);
+      screen::ProgressTitle(s.kit, kProgressRow, archive::ReorganiseTitle());
+      archive::ReorganisePairArchive(s.state.dir, s.state.pairs, ReorganiseProgress(s.kit), AlphaIndexProgress(s.kit));
     }
   });
   t.Set(42, [](Shell& s, int) { CreateArchive(s); });
