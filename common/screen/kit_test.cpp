@@ -94,8 +94,8 @@ TEST(KitSlotTest, RestoringAnUnsavedWindowStateDoesNothing) {
 }
 
 TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
-  TestUi ui;
-  SetMode(ui.kit, Mode::k80x50);
+  TestUi ui(Mode::k80x50);
+  ASSERT_EQ(ui.kit.screen.rows(), 50);
   ui.kit.screen.FastWrite(1, 40, "lower half", 7);
   ui.kit.screen.FastWrite(1, 3, "upper half", 7);
   SaveScreen(ui.kit, 1);

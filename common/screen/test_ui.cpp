@@ -4,7 +4,10 @@
 
 namespace screen {
 
-TestUi::TestUi(Mode mode) : kit(backend, speaker, mode) { InitScreens(kit); }
+TestUi::TestUi(Mode mode) : kit(backend, speaker, mode) {
+  InitScreens(kit);  // starts in 80 x 25
+  if (mode != Mode::k80x25) SetMode(kit, mode);
+}
 
 std::string TestUi::Text(int column, int row, int count) const {
   std::string out;
