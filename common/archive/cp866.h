@@ -81,36 +81,42 @@ std::string Cp866Upper(std::string_view text);
 std::string Cp866Lower(std::string_view text);
 
 // Compile-time conversion: "Выход "_cp is a std::string_view of CP866 bytes.
+// The literal is taken as a pack of characters (the string literal operator
+// template that GCC and Clang both accept) rather than as a class-type
+// template argument, which crashes Clang 14 inside function bodies.
 namespace detail {
 template <std::size_t N>
-struct Utf8Literal {
-  char bytes[N]{};
-  constexpr Utf8Literal(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
-  }
-};
-
-template <std::size_t N>
 struct Cp866Literal {
-  char bytes[N]{};
+  char bytes[N + 1]{};
   std::size_t size = 0;
 };
 
-template <Utf8Literal S>
-inline constexpr auto kCp866Of = [] {
-  Cp866Literal<sizeof(S.bytes)> out;
-  std::string_view text(S.bytes, sizeof(S.bytes) - 1);
-  std::size_t pos = 0;
-  while (pos < text.size()) out.bytes[out.size++] = static_cast<char>(UnicodeToCp866(NextUtf8(text, pos)));
-  return out;
-}();
+template <char... Utf8>
+struct Cp866Of {
+  static constexpr Cp866Literal<sizeof...(Utf8)> value = [] {
+    constexpr char utf8[] = {Utf8..., '\0'};
+    Cp866Literal<sizeof...(Utf8)> out;
+    std::string_view text(utf8, sizeof...(Utf8));
+    std::size_t pos = 0;
+    while (pos < text.size()) out.bytes[out.size++] = static_cast<char>(UnicodeToCp866(NextUtf8(text, pos)));
+    return out;
+  }();
+};
 }  // namespace detail
 
 inline namespace literals {
-template <detail::Utf8Literal S>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... Utf8>
 constexpr std::string_view operator""_cp() {
-  return {detail::kCp866Of<S>.bytes, detail::kCp866Of<S>.size};
+  static_assert(sizeof(Char) == 1, "_cp takes narrow UTF-8 literals");
+  const auto& converted = detail::Cp866Of<static_cast<char>(Utf8)...>::value;
+  return {converted.bytes, converted.size};
 }
+#pragma GCC diagnostic pop
 }  // namespace literals
 
 }  // namespace archive

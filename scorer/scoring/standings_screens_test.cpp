@@ -210,7 +210,7 @@ TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines)
   SessionState s;
   s.method = ScoringMethod::kImps;  // the wide IMP columns are for the scored view only
   s.sections = 4;
-  for (int sec = 1; sec <= 4; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, sec == 1 ? 3 : 2, 3};
+  for (int sec = 1; sec <= 4; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, static_cast<std::int16_t>(sec == 1 ? 3 : 2), 3};
   s.records = 9;
   for (int j = 0; j < s.records; ++j) {
     s.buffer[static_cast<std::size_t>(j)].ns = static_cast<std::int16_t>(10 + j);

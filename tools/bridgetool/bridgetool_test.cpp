@@ -81,11 +81,14 @@ struct Json {
   bool boolean = false;
   std::string text;  // number as written, or string
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // Keys and values of an object side by side: a pair of an incomplete type
+  // cannot stand in a vector.
+  std::vector<std::string> keys;
+  std::vector<Json> values;
 
   const Json& operator[](const std::string& key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return v;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return values[i];
     throw std::out_of_range("no member " + key);
   }
   long long Int() const { return std::stoll(text); }
@@ -143,7 +146,8 @@ class JsonReader {
       do {
         std::string key = String();
         Expect(':');
-        v.members.emplace_back(key, Value());
+        v.keys.push_back(key);
+        v.values.push_back(Value());
         Blank();
       } while (text_.at(pos_++) == ',');
       if (text_[pos_ - 1] != '}') throw std::runtime_error("expected }");
