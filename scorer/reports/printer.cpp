@@ -54,6 +54,10 @@ class FilePort : public PrinterPort {
   bool Write(std::string_view bytes) override {
     int fd = Open();
     if (fd < 0) return false;
+    // A device is opened without blocking so that a printer that is off
+    // is noticed at once; once open, a busy printer is waited for rather
+    // than losing the rest of the printout.
+    if (device_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bool ok = WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;
   }

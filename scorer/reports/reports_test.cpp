@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
@@ -178,6 +183,30 @@ TEST(PrinterPort, NotReadyWhenTheDestinationCannotBeWritten) {
   EXPECT_FALSE(file.Ready());
   Printer command(MakePrinterPort({PrinterDestination::Kind::kCommand, "", {"no-such-program-xyz"}}, dir.path()));
   EXPECT_FALSE(command.Ready());
+}
+
+// A busy device (here a pipe whose reader starts late) is waited for: the
+// whole printout arrives.
+TEST(PrinterPort, ABusyDeviceGetsTheWholePrintout) {
+  archive::TempDir dir;
+  std::string fifo = (dir / "lp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread late_reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  });
+  Printer printer(MakePrinterPort({PrinterDestination::Kind::kDevice, fifo, {}}, dir.path()));
+  std::string printout(300000, 'x');
+  bool sent = printer.Send(printout);
+  late_reader.join();
+  ::close(reader);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(received.size(), printout.size());
 }
 
 TEST(PrinterPort, CommandReceivesTheRawBytesOnItsInput) {
