@@ -1,6 +1,7 @@
 #include "scorer/entry/notation.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <cstdio>
@@ -187,6 +188,8 @@ std::optional<int> ReadOrdinaryScore(std::string_view text) {
 bool IsAcceptableLineText(std::string_view text, ScoringMethod method) {
   if (!IsAdjustedText(text)) return ReadOrdinaryScore(text).has_value();
   AdjustedValues values = SplitAdjustedText(text, method);
+  // The code keeps whole values only: "50.5/50" would be stored as 51/0.
+  if (values.ns != std::floor(values.ns) || values.ew != std::floor(values.ew)) return false;
   auto within = [](long double v, long double low, long double high) { return v >= low && v <= high; };
   if (method == ScoringMethod::kImps) return within(values.ns, -29, 70) && within(values.ew, -29, 70);
   bool full_swing = (values.ns == 0 && values.ew == 100) || (values.ns == 100 && values.ew == 0);

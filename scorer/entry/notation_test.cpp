@@ -124,7 +124,8 @@ TEST(ScoreNotation, FinishCheck) {
       {"0", kMp, true},       {"42a0", kMp, false},   {"", kMp, false},      {"--420", kMp, false},
       {"60/40", kMp, true},   {"0/100", kMp, true},   {"100/0", kMp, true},  {"100/100", kMp, false},
       {"999/0", kMp, false},  {"50/150", kMp, false}, {"-2/2", kImp, true},  {"70/-29", kImp, true},
-      {"-30/0", kImp, false}, {"0/71", kImp, false},
+      {"-30/0", kImp, false}, {"0/71", kImp, false},  {"50.5/50", kMp, false}, {"60/40.4", kMp, false},
+      {"1.5/-1", kImp, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAcceptableLineText(c.text, c.method), c.accepted) << c.text;
   EXPECT_EQ(ReadOrdinaryScore(" -7800"), -7800);

@@ -65,6 +65,9 @@ std::vector<int> PairsNeedingCompensation(const PairTotals& totals, int pairs, c
   std::vector<int> needing;
   for (int p = 1; p <= pairs && p <= kMaxPairs; ++p) {
     const int boards = totals.boards[p];
+    // A pair with no counted board has no percentage of its own: its byes
+    // would fall to 0 if it were compensated.
+    if (boards < 1) continue;
     const bool is_flagged = static_cast<std::size_t>(p) < flagged.size() && flagged[static_cast<std::size_t>(p)];
     if (totals.total[p] <= boards * f.top * 6 / 10 || is_flagged || (boards >= 1 && boards < f.boards_played))
       needing.push_back(p);
@@ -83,6 +86,7 @@ std::vector<int> ApplyCompensation(int pair, SessionTravellers& session, PairTot
                                                                   static_cast<std::size_t>(session.travellers) + 1, 1));
   totals.boards[pair] = rebuilt.boards[pair];
   totals.total[pair] = rebuilt.total[pair];
+  if (totals.boards[pair] < 1) return changed;
   const bool fewer_boards = totals.boards[pair] < f.boards_played;
   const long double p = PercentOf(totals.total[pair], totals.boards[pair], f.top);
   if (!fewer_boards && p <= kCompensationLine && !flagged) return changed;

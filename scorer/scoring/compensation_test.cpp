@@ -38,8 +38,12 @@ struct Fixture {
 TEST(Compensation, PairsThatNeedIt) {
   Fixture f;
   const bool flagged[] = {false, false, false, false, false, false, false, true};
-  // 1, 3, 5: fewer boards; 2, 4, 6: at most 60 %; 7: flagged; 8: no board, total 0.
-  EXPECT_EQ(PairsNeedingCompensation(f.totals, 8, f.figures, flagged), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // 1, 3, 5: fewer boards; 2, 4, 6: at most 60 %; 7 (flagged) and 8 have no
+  // counted board, so no percentage to compensate by.
+  EXPECT_EQ(PairsNeedingCompensation(f.totals, 8, f.figures, flagged), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  f.totals.boards[7] = 2;
+  f.totals.total[7] = 14;
+  EXPECT_EQ(PairsNeedingCompensation(f.totals, 8, f.figures, flagged), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   f.totals.boards[3] = 2;
   f.totals.total[3] = 13;  // 65 % on every board: no need
   EXPECT_EQ(PairsNeedingCompensation(f.totals, 3, f.figures, {}), (std::vector<int>{1, 2}));

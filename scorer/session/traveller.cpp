@@ -77,7 +77,10 @@ bool ConvertCodeToImps(std::int16_t& code) {
       return true;
     }
   }
-  return code <= 11000;
+  // An adjusted matchpoint code without a counterpart, such as 10100 (NS 0 %,
+  // EW 100 %), would otherwise be read as IMPs (+1/0); 10000, the empty
+  // record, is the same under both methods.
+  return code <= kAdjustedBase;
 }
 
 void ConvertCodeToMatchpoints(std::int16_t& code) {
@@ -106,7 +109,10 @@ bool ConvertTravellerCodes(std::span<TravellerRecord> records, ScoringMethod to,
       if (!ConvertCodeToImps(record.code)) return false;
       continue;
     }
-    ConvertCodeToMatchpoints(record.code);
+    // The empty record (no pairs, 10000) is the same under both methods; as
+    // 15050 it would count as an adjusted result and change N and the top.
+    bool empty = record.ns + record.ew < 1 && record.code == kAdjustedBase;
+    if (!empty) ConvertCodeToMatchpoints(record.code);
     if (IsAdjustedCode(record.code)) SetAdjustedMatchpoints(record, top);
   }
   return true;

@@ -69,7 +69,7 @@ std::int16_t MakeAdjustedCode(long double ns_value, long double ew_value);
 std::int16_t DefaultCode(ScoringMethod method, std::int16_t ns_pair, std::int16_t ew_pair);
 
 // Conversion of a code when a session is recounted under the other method.
-// Returns false (and leaves code alone) for a matchpoint code above 11000
+// Returns false (and leaves code alone) for an adjusted matchpoint code
 // that has no IMP equivalent: the adjusted results must be mended first.
 bool ConvertCodeToImps(std::int16_t& code);
 void ConvertCodeToMatchpoints(std::int16_t& code);

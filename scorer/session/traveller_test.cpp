@@ -56,9 +56,9 @@ TEST(ScoreCodes, DefaultsFollowThePairsPresent) {
 }
 
 TEST(ScoreCodes, RecountConversionBothWays) {
-  const std::int16_t mp[] = {15050, 10060, 15060, 16000, 16050, 16060, 16040, 14060, 14040, 420, -50, 10400};
-  const std::int16_t imp[] = {10000, 10002, 10002, 10200, 10200, 10202, 10298, 19802, 19898, 420, -50, 10400};
-  const std::int16_t back[] = {15050, 10060, 10060, 16000, 16000, 16060, 16040, 14060, 14040, 420, -50, 10400};
+  const std::int16_t mp[] = {15050, 10060, 15060, 16000, 16050, 16060, 16040, 14060, 14040, 420, -50, 10000};
+  const std::int16_t imp[] = {10000, 10002, 10002, 10200, 10200, 10202, 10298, 19802, 19898, 420, -50, 10000};
+  const std::int16_t back[] = {15050, 10060, 10060, 16000, 16000, 16060, 16040, 14060, 14040, 420, -50, 15050};
   for (std::size_t i = 0; i < std::size(mp); ++i) {
     std::int16_t code = mp[i];
     EXPECT_TRUE(ConvertCodeToImps(code)) << mp[i];
@@ -66,9 +66,11 @@ TEST(ScoreCodes, RecountConversionBothWays) {
     ConvertCodeToMatchpoints(code);
     EXPECT_EQ(code, back[i]) << mp[i];
   }
-  std::int16_t unconvertible = 17030;
-  EXPECT_FALSE(ConvertCodeToImps(unconvertible));
-  EXPECT_EQ(unconvertible, 17030);
+  for (std::int16_t unconvertible : {17030, 10100, 10040, 20000}) {
+    std::int16_t code = unconvertible;
+    EXPECT_FALSE(ConvertCodeToImps(code)) << unconvertible;
+    EXPECT_EQ(code, unconvertible);
+  }
 }
 
 }  // namespace
@@ -89,6 +91,18 @@ TEST(ScoreCodes, ConversionToMatchpointsGivesAdjustedRecordsTheirPercentagesOfTh
   EXPECT_EQ(records[1].NsResult(), 4.0L);
   EXPECT_EQ(records[1].EwResult(), 6.0L);
   EXPECT_EQ(records[2].code, 420);
+}
+
+TEST(ScoreCodes, TheEmptyRecordSurvivesARecountBothWays) {
+  TravellerRecord records[2];
+  records[0].code = 10000;  // no pairs: the empty record
+  records[1].code = 10000;
+  records[1].ns = 3;        // a real 0/0 IMP award becomes 50 %/50 %
+  records[1].ew = 4;
+  ASSERT_TRUE(ConvertTravellerCodes(records, ScoringMethod::kImps, 10));
+  ASSERT_TRUE(ConvertTravellerCodes(records, ScoringMethod::kMatchpoints, 10));
+  EXPECT_EQ(records[0].code, 10000);
+  EXPECT_EQ(records[1].code, 15050);
 }
 
 TEST(ScoreCodes, ConversionToImpsStopsAtTheFirstCodeWithoutCounterpart) {
