@@ -108,7 +108,8 @@ class Panel {
     std::vector<int> fields{kPairs, kRounds, kBoards};
     if (DefaultSkipRound(state_.Section(s).tables) != 0) fields.push_back(kSkipOrTravellers);
     fields.push_back(kSwitch);
-    if (!Several()) fields.insert(fields.end(), {kSeating, kSwitchAll, kSwitchLast});
+    if (!Several())
+      for (int field : {kSeating, kSwitchAll, kSwitchLast}) fields.push_back(field);
     return fields;
   }
 
