@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/text_file.h"
 #include "scorer/entry/notation.h"
 #include "scorer/scoring/imps.h"
+#include "scorer/scoring/row_text.h"
 
 namespace scorer {
 namespace {
@@ -30,23 +30,6 @@ constexpr std::string_view kDistributionClasses = "    0-10% 10-20% 20-30% 30-40
 constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kOpponentNameWidth = 16;
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-PairLabel LabelOf(PairLabels labels, int pair) {
-  if (pair >= 0 && static_cast<std::size_t>(pair) < labels.size()) return labels[static_cast<std::size_t>(pair)];
-  return {pair, {}};
-}
 
 // The round of record `index` of a traveller: its place within its section.
 int RoundOfRecord(const std::vector<int>& section_records, int index) {
@@ -95,6 +78,11 @@ std::string OpponentColumns(const HistoryLine& line, PairLabels labels) {
 }
 
 }  // namespace
+
+PairLabel LabelOf(PairLabels labels, int pair) {
+  if (pair >= 0 && static_cast<std::size_t>(pair) < labels.size()) return labels[static_cast<std::size_t>(pair)];
+  return {pair, {}};
+}
 
 std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairResults& results, PairLabels labels) {
   std::vector<std::string> lines;

@@ -20,6 +20,7 @@ struct PairLabel {
 // Labels indexed by session pair number; a pair beyond them is shown by its
 // own number without a name.
 using PairLabels = std::span<const PairLabel>;
+PairLabel LabelOf(PairLabels labels, int pair);
 
 inline constexpr int kResultsFileLines = 46;  // pairs listed in the results file
 

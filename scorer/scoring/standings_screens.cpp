@@ -1,7 +1,6 @@
 #include "scorer/scoring/standings_screens.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "common/archive/cp866.h"
@@ -13,6 +12,7 @@
 #include "scorer/entry/notation.h"
 #include "scorer/reports/printer.h"
 #include "scorer/scoring/compensation.h"
+#include "scorer/scoring/row_text.h"
 #include "scorer/session/session_file.h"
 
 namespace scorer {
@@ -56,23 +56,6 @@ constexpr std::string_view kCorrectQuestion = " Номер корректиру�
 constexpr std::string_view kCompensationNote = " Считается судейская компенсация..."_cp;
 
 constexpr int kResultsShown = 48;
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-PairLabel LabelOf(PairLabels labels, int pair) {
-  if (pair >= 0 && static_cast<std::size_t>(pair) < labels.size()) return labels[static_cast<std::size_t>(pair)];
-  return {pair, {}};
-}
 
 int LastRow(const screen::Kit& kit) { return kit.screen.rows(); }
 
