@@ -1,7 +1,6 @@
 #include "scorer/session/session_work.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "scorer/scoring/standings_screens.h"
 #include "scorer/session/movement_screens.h"
 #include "scorer/session/number_screen.h"
+#include "scorer/session/recount.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
 #include "scorer/session/setup_dialogs.h"
@@ -41,11 +41,9 @@ constexpr std::string_view kStopQuestion = "STOP! Bы формируете но�
 constexpr std::string_view kFirstTraveller = " Номер первого вводимого бланка "_cp;
 constexpr std::string_view kKeptResults = "При этом введенные ранее результаты будут сохранены"_cp;
 constexpr std::string_view kStartOver = "Хотите просчитать турнир заново, начав с любой сдачи "_cp;
-constexpr std::string_view kNonStandardHead = " В сессии есть бланки, посчитанные нестандартно ("_cp;
 constexpr std::string_view kRecommendMode = " Рекомендуется войти в режим \"Kорректировка бланков\""_cp;
 constexpr std::string_view kIgnoreQuestion = " Если хотите, можно и проигнорировать этот факт "_cp;
 constexpr std::string_view kWait = "Минуточку..."_cp;
-constexpr std::string_view kMendAdjusted = "Следует сначала исправить судейские результаты !"_cp;
 constexpr std::string_view kControlLine1 = " Для снятия контроля соответствия номеров пар номерам в конгрессе"_cp;
 constexpr std::string_view kControlLine2 = " нажмите <ESC>. Любая другая клавиша контроль сохраняет..."_cp;
 constexpr std::string_view kTravellerNumber = " Номер бланка "_cp;
@@ -81,12 +79,6 @@ std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, 
   screen::PopScreen(kit, kWindowSlot);
   if (result.key == keys::Esc) return std::nullopt;
   return value;
-}
-
-std::string Format3(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%3d", n);
-  return buffer;
 }
 
 // --- The dispatcher ----------------------------------------------------------
@@ -389,54 +381,27 @@ class SessionWork {
     }
   }
 
+  // The recount itself works on the file's bytes (recount.h); here are its
+  // question, its note and its message, and the file is written once.
   bool Recount() {
-    if (std::any_of(state_.non_standard.begin(), state_.non_standard.end(), [](std::uint8_t t) { return t != 0; })) {
-      std::string list(kNonStandardHead);
-      for (std::uint8_t t : state_.non_standard)
-        if (t != 0) list += Format3(t);
-      list += ")";
-      if (!AskInWindow(kit_, {list, kRecommendMode}, kIgnoreQuestion, 'N')) {
-        done_ = false;
-        return false;
-      }
-      state_.non_standard = {};
-      state_.current_traveller = 0;
-      WriteTail(file_, state_);
+    const bool listed = HasNonStandardTravellers(state_);
+    if (listed && !AskInWindow(kit_, {NonStandardLine(state_), kRecommendMode}, kIgnoreQuestion, 'N')) {
+      done_ = false;
+      return false;
     }
-    MarkAllTravellersComplete(state_);
     kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
     kit_.Flush();
-    if (state_.method == state_.file_method) {
-      WriteHeader(file_, state_);
-      return true;
+    const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
+    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_), state_, request);
+    if (outcome.status != RecountStatus::kDone) {
+      screen::MessageBox(kit_, 13, outcome.message, 0);
+      done_ = false;
+      return false;
     }
-    // Every traveller is checked before the first is rewritten, so that a
-    // refused adjusted result leaves the whole file under one method.
-    for (int t = 1; t <= state_.travellers; ++t) {
-      if (ReadTraveller(file_, state_, t) == TravellerRead::kUnconvertible) {
-        screen::MessageBox(kit_, 13, kMendAdjusted, 0);
-        done_ = false;
-        return false;
-      }
-    }
-    for (int t = 1; t <= state_.travellers; ++t) {
-      ReadTraveller(file_, state_, t);
-      std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
-      int adjusted = 0;
-      for (TravellerRecord& r : records) {
-        r.excluded = r.code < 9001 ? 0 : 1;
-        if (r.excluded) ++adjusted;
-      }
-      state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(adjusted);
-      if (state_.method == ScoringMethod::kImps) {
-        ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
-      } else {
-        ScoreTravellerMP(records, CountMatchpointFigures(records));
-      }
-      WriteTraveller(file_, state_, t);
-    }
-    state_.file_method = state_.method;
-    WriteHeader(file_, state_);
+    // The rewrite puts a new file in place of the one open.
+    file_.Close();
+    archive::RewriteFile(path_, outcome.content);
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return true;
   }
 

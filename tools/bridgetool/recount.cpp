@@ -1,146 +1,39 @@
 #include "tools/bridgetool/recount.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "common/archive/cp866.h"
 #include "common/archive/typed_file.h"
-#include "scorer/scoring/imps.h"
-#include "scorer/scoring/matchpoints.h"
+#include "scorer/session/recount.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
 
 namespace bridgetool {
 namespace {
 
-using namespace archive::literals;
-using scorer::ScoringMethod;
 using scorer::SessionState;
 
 constexpr std::size_t kRecord = scorer::kTravellerRecordSize;
-// A score above this is not an ordinary result of the board.
-constexpr int kHighestOrdinaryScore = 9000;
 
-std::span<scorer::TravellerRecord> Buffer(SessionState& state) {
-  return {state.buffer.data(), static_cast<std::size_t>(state.records)};
-}
-
-std::size_t FirstRecordOf(const SessionState& state, int t) {
-  return static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
-}
-
-void ReadBuffer(std::span<const std::uint8_t> session, SessionState& state, int t) {
-  std::size_t first = FirstRecordOf(state, t);
-  for (int j = 0; j < state.records; ++j)
-    state.buffer[static_cast<std::size_t>(j)] =
-        scorer::DecodeTravellerRecord(session.subspan((first + static_cast<std::size_t>(j)) * kRecord, kRecord));
-}
-
-void WriteBuffer(std::span<std::uint8_t> session, SessionState& state, int t) {
-  std::size_t first = FirstRecordOf(state, t);
-  for (int j = 0; j < state.records; ++j) {
-    auto bytes = scorer::EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
-    std::copy(bytes.begin(), bytes.end(), session.begin() + static_cast<long>((first + static_cast<std::size_t>(j)) * kRecord));
+RecountStatus StatusOf(scorer::RecountStatus status) {
+  switch (status) {
+    case scorer::RecountStatus::kDone: return RecountStatus::kDone;
+    case scorer::RecountStatus::kDamaged: return RecountStatus::kDamaged;
+    case scorer::RecountStatus::kNonStandard: return RecountStatus::kNonStandard;
+    case scorer::RecountStatus::kUnconvertible: return RecountStatus::kUnconvertible;
   }
+  return RecountStatus::kDamaged;
 }
 
-bool ConvertBuffer(SessionState& state) {
-  return scorer::ConvertTravellerCodes(Buffer(state), state.method, state.top);
-}
-
-std::string NonStandardMessage(const SessionState& state) {
-  std::string text(" В сессии есть бланки, посчитанные нестандартно ("_cp);
-  for (std::uint8_t t : state.non_standard) {
-    if (t == 0) continue;
-    char number[8];
-    std::snprintf(number, sizeof number, "%3d", t);
-    text += number;
-  }
-  return text + ")";
-}
-
-// A complete traveller counts every record as entered.
-void MarkEveryTravellerComplete(SessionState& state) {
-  for (int t = 1; t <= state.travellers; ++t)
-    state.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(state.records);
-  state.current_traveller = state.travellers;
-}
-
-// The records of a converted traveller: a score below 9001 is an ordinary
-// result, anything else is adjusted and takes no part in comparisons.
-int SortRecords(SessionState& state) {
-  int adjusted = 0;
-  for (scorer::TravellerRecord& record : Buffer(state)) {
-    bool ordinary = record.code <= kHighestOrdinaryScore;
-    record.excluded = ordinary ? 0 : 1;
-    if (!ordinary) ++adjusted;
-  }
-  return adjusted;
-}
-
-void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
-  std::span<scorer::TravellerRecord> records = Buffer(state);
-  if (state.method == ScoringMethod::kImps) {
-    scorer::ScoreTravellerIMP(records, {state.discard_own, state.trimmed});
-    return;
-  }
-  scorer::MatchpointFigures figures = scorer::CountMatchpointFigures(records);
-  if (auto warning = scorer::TopWarning(figures.top, state.top))
-    outcome.warnings.push_back("traveller " + std::to_string(t) + ": " + archive::ToUtf8(*warning));
-  scorer::ScoreTravellerMP(records, figures);
-}
-
-void PutRecord(std::span<std::uint8_t> session, std::size_t k, const scorer::SessionRecord& record) {
-  std::copy(record.begin(), record.end(), session.begin() + static_cast<long>(k * kRecord));
-}
-
-RecountOutcome ReadSession(std::span<const std::uint8_t> session, SessionState& state) {
-  if (session.empty())
-    return {RecountStatus::kEmpty,
-            std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp), 0, {}};
-  if (session.size() < kRecord)
-    return {RecountStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !"), 0, {}};
-  std::span<const std::uint8_t> header = session.first(kRecord);
-  std::string why = scorer::CheckSessionHeader(header);
-  if (why.empty()) why = scorer::CheckSessionSize(header, session.size());
-  if (!why.empty()) return {RecountStatus::kDamaged, why, 0, {}};
-  scorer::DecodeHeader(header, state);
-  scorer::DecodeTail(session.last(kRecord), state);
-  return {};
+RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
+  RecountOutcome outcome{StatusOf(recount.status), recount.message, recount.traveller, {}};
+  for (const scorer::TopMismatch& mismatch : recount.top_mismatches)
+    outcome.warnings.push_back("traveller " + std::to_string(mismatch.traveller) + ": " +
+                               archive::ToUtf8(mismatch.warning));
+  return outcome;
 }
 
 }  // namespace
-
-RecountOutcome RecountSession(std::vector<std::uint8_t>& session, SessionState& state, const RecountRequest& request) {
-  state = SessionState{};
-  state.work_mode = scorer::work_mode::kRecount;
-  RecountOutcome outcome = ReadSession(session, state);
-  if (outcome.status != RecountStatus::kDone) return outcome;
-  std::size_t tail = session.size() / kRecord - 1;
-  bool listed = std::any_of(state.non_standard.begin(), state.non_standard.end(), [](auto t) { return t != 0; });
-  if (listed && !request.ignore_non_standard) return {RecountStatus::kNonStandard, NonStandardMessage(state), 0, {}};
-  if (listed) {
-    state.non_standard = {};
-    PutRecord(session, tail, scorer::EncodeTail(state));
-  }
-
-  state.method = request.method.value_or(state.file_method);
-  MarkEveryTravellerComplete(state);
-  if (state.method != state.file_method) {
-    for (int t = 1; t <= state.travellers; ++t) {
-      ReadBuffer(session, state, t);
-      if (!ConvertBuffer(state))
-        return {RecountStatus::kUnconvertible, std::string("Следует сначала исправить судейские результаты !"_cp), t,
-                outcome.warnings};
-      state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
-      ScoreBuffer(state, t, outcome);
-      WriteBuffer(session, state, t);
-    }
-  }
-  PutRecord(session, 0, scorer::EncodeHeader(state));
-  return outcome;
-}
 
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
   scorer::SessionTravellers travellers(state.travellers, state.records);
@@ -170,11 +63,21 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
   auto state = std::make_unique<SessionState>();
   std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file);
-  report.outcome = RecountSession(session, *state, request);
-  if (report.outcome.status != RecountStatus::kDone) return report;
-  archive::RewriteFile(session_file, session);
+  scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, *state);
+  if (check.status != scorer::SessionFileStatus::kReady) {
+    bool empty = check.status == scorer::SessionFileStatus::kEmpty;
+    report.outcome = {empty ? RecountStatus::kEmpty : RecountStatus::kDamaged, check.message, 0, {}};
+    return report;
+  }
+  scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);
+  recount.method = request.method.value_or(state->file_method);
+  recount.ignore_non_standard = request.ignore_non_standard;
+  scorer::RecountOutcome done = scorer::RecountSession(session, *state, recount);
+  report.outcome = OutcomeOf(done);
+  if (done.status != scorer::RecountStatus::kDone) return report;
+  archive::RewriteFile(session_file, done.content);
 
-  SessionStandings standings = WorkOutStandings(SessionTravellersOf(session, *state), *state);
+  SessionStandings standings = WorkOutStandings(SessionTravellersOf(done.content, *state), *state);
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
   std::string extension = SessionExtension(session_file);
   scorer::WriteResultsFile(dir, extension, standings.totals, standings.results, labels);

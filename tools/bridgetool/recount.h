@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_state.h"
@@ -39,18 +40,6 @@ struct RecountOutcome {
   std::vector<std::string> warnings;  // UTF-8, the top warnings of the travellers
 };
 
-// Mode 5 of the session work over the bytes of a session file: header and
-// tail are checked and read, every traveller is marked complete; under the
-// stored method only the header is rewritten, under the other one every
-// traveller's codes are converted, its records with a score below 9001
-// become ordinary and the others adjusted, it is scored, and the header
-// follows. On any status but kDone the bytes may hold part of the work and
-// must not be written. The whole file is worked on in memory: a recount
-// reads and writes every record, one system call each would cost more than
-// all the scoring.
-RecountOutcome RecountSession(std::vector<std::uint8_t>& session, scorer::SessionState& state,
-                              const RecountRequest& request);
-
 // Every traveller of a session file, as RebuildTotals takes them.
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const scorer::SessionState& state);
 
@@ -68,11 +57,12 @@ struct RecountReport {
   std::filesystem::path results_file;
 };
 
-// The whole "recount FILE": the file is rewritten (atomically) only when the
-// recount is done, so a session that is damaged or cannot be converted is
-// left exactly as it was. Then "Results." + the file's
-// extension is written in the file's folder with the pair names of its
-// archive. I/O failures throw archive::RunTimeError.
+// The whole "recount FILE", through scorer::RecountSession as the screens
+// do, with the IMP options and cap stored in the file: the file is
+// rewritten (atomically) only when the recount is done, so a session that is
+// damaged or cannot be converted is left exactly as it was. Then "Results." +
+// the file's extension is written in the file's folder with the pair names of
+// its archive. I/O failures throw archive::RunTimeError.
 RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request);
 
 // The extension of a session file name: "001" for "boards.001".
