@@ -1,7 +1,6 @@
 #include "common/archive/city_record.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
@@ -48,7 +47,7 @@ CityRecordBytes EncodeCityRecord(const CityRecord& record) {
 }
 
 CityRecord DecodeCityRecord(std::span<const std::uint8_t> b) {
-  if (b.size() < kCityRecordSize) throw std::invalid_argument("city record: record too short");
+  RequireRecordSize(b, kCityRecordSize, "city record");
   return {GetString(b, kNameAt, 20), GetString(b, kShortNameAt, 6)};
 }
 

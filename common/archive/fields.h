@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace archive {
 
 using Bytes = std::span<std::uint8_t>;
 using ConstBytes = std::span<const std::uint8_t>;
+
+// Refuses a buffer too short for the record `what` decoded from it.
+inline void RequireRecordSize(ConstBytes r, std::size_t size, const char* what) {
+  if (r.size() < size) throw std::invalid_argument(std::string(what) + ": record too short");
+}
 
 inline std::uint8_t GetByte(ConstBytes r, std::size_t at) { return r[at]; }
 inline void PutByte(Bytes r, std::size_t at, std::uint8_t v) { r[at] = v; }

@@ -1,7 +1,6 @@
 #include "common/archive/pair_record.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "common/archive/fields.h"
 
@@ -26,10 +25,6 @@ constexpr std::size_t kSex1At = 158;
 constexpr std::size_t kSex2At = 159;
 constexpr std::size_t kCategoryAt = 160;
 constexpr std::size_t kTitleAt = 1;
-
-void RequireSize(std::span<const std::uint8_t> bytes, std::size_t size, const char* what) {
-  if (bytes.size() < size) throw std::invalid_argument(std::string(what) + ": record too short");
-}
 
 }  // namespace
 
@@ -75,7 +70,7 @@ PairRecordBytes EncodePairRecord(const PairRecord& r) {
 }
 
 PairRecord DecodePairRecord(std::span<const std::uint8_t> b) {
-  RequireSize(b, kPairRecordSize, "pair record");
+  RequireRecordSize(b, kPairRecordSize, "pair record");
   PairRecord r;
   r.name1 = GetString(b, kName1At, kPairNameLength);
   r.name2 = GetString(b, kName2At, kPairNameLength);
@@ -107,7 +102,7 @@ PairRecordBytes EncodePairArchiveHeader(const PairArchiveHeader& header) {
 }
 
 PairArchiveHeader DecodePairArchiveHeader(std::span<const std::uint8_t> b) {
-  RequireSize(b, kPairRecordSize, "pair archive header");
+  RequireRecordSize(b, kPairRecordSize, "pair archive header");
   PairArchiveHeader header;
   std::copy_n(b.begin(), kPairRecordSize, header.raw.begin());
   header.imps = GetByte(b, 0) == kImpCongressMarker;
@@ -123,7 +118,7 @@ std::array<std::uint8_t, kAlphaEntrySize> EncodeAlphaEntry(const AlphaEntry& ent
 }
 
 AlphaEntry DecodeAlphaEntry(std::span<const std::uint8_t> b) {
-  RequireSize(b, kAlphaEntrySize, "alphabetical entry");
+  RequireRecordSize(b, kAlphaEntrySize, "alphabetical entry");
   return {GetInt16(b, 0), GetByte(b, 2)};
 }
 
@@ -135,7 +130,7 @@ std::array<std::uint8_t, kParticipantEntrySize> EncodeParticipantEntry(const Par
 }
 
 ParticipantEntry DecodeParticipantEntry(std::span<const std::uint8_t> b) {
-  RequireSize(b, kParticipantEntrySize, "participant entry");
+  RequireRecordSize(b, kParticipantEntrySize, "participant entry");
   return {GetInt16(b, 0), GetInt16(b, 2)};
 }
 
@@ -146,7 +141,7 @@ std::array<std::uint8_t, kSeedEntrySize> EncodeSeedEntry(std::int16_t pair_index
 }
 
 std::int16_t DecodeSeedEntry(std::span<const std::uint8_t> b) {
-  RequireSize(b, kSeedEntrySize, "seeding entry");
+  RequireRecordSize(b, kSeedEntrySize, "seeding entry");
   return GetInt16(b, 0);
 }
 

@@ -1,7 +1,5 @@
 #include "common/archive/player_record.h"
 
-#include <stdexcept>
-
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 
@@ -51,10 +49,6 @@ constexpr std::size_t kIndexSurnameAt = 2;
 constexpr std::size_t kIndexPatronymicAt = 23;
 constexpr std::size_t kIndexFirstNameAt = 44;
 constexpr std::size_t kIndexCityAt = 65;
-
-void RequireSize(std::span<const std::uint8_t> bytes, std::size_t size, const char* what) {
-  if (bytes.size() < size) throw std::invalid_argument(std::string(what) + ": record too short");
-}
 
 }  // namespace
 
@@ -116,7 +110,7 @@ PlayerRecordBytes EncodePlayerRecord(const PlayerRecord& p) {
 }
 
 PlayerRecord DecodePlayerRecord(std::span<const std::uint8_t> b) {
-  RequireSize(b, kPlayerRecordSize, "player record");
+  RequireRecordSize(b, kPlayerRecordSize, "player record");
   PlayerRecord p;
   p.number = GetInt16(b, kNumberAt);
   p.status = GetByte(b, kStatusAt);
@@ -171,7 +165,7 @@ AlphaIndexRecordBytes EncodeAlphaIndexRecord(const AlphaIndexRecord& r) {
 }
 
 AlphaIndexRecord DecodeAlphaIndexRecord(std::span<const std::uint8_t> b) {
-  RequireSize(b, kAlphaIndexRecordSize, "player index record");
+  RequireRecordSize(b, kAlphaIndexRecordSize, "player index record");
   return {GetInt16(b, kIndexNumberAt), GetString(b, kIndexSurnameAt, 20), GetString(b, kIndexPatronymicAt, 20),
           GetString(b, kIndexFirstNameAt, 20), GetByte(b, kIndexCityAt)};
 }
