@@ -18,14 +18,7 @@ using namespace archive::testing;
 
 class PairFilesTest : public ::testing::Test {
  protected:
-  void WriteCities() {
-    std::vector<std::uint8_t> bytes;
-    for (const char* name : {"Russia", "Moscow"}) {
-      CityRecordBytes b = EncodeCityRecord({name, "M"});
-      bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    RewriteFile(dir / "City.arx", bytes);
-  }
+  void WriteCities() { archive::testing::WriteCities(dir.path(), {"Russia", "Moscow"}, "M"); }
   std::vector<std::int16_t> Numbers() {
     std::vector<std::int16_t> numbers;
     std::vector<PairRecord> records = ReadPairRecords(dir.path());

@@ -1,11 +1,15 @@
 #pragma once
-// Helpers of the pair archive tests: archives written from plain records.
+// Helpers of the archive tests: archives written from plain records.
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/archive/city_record.h"
+#include "common/archive/cp866.h"
 #include "common/archive/pair_record.h"
 #include "common/archive/player_record.h"
 #include "common/archive/typed_file.h"
@@ -47,6 +51,18 @@ inline void WritePlayers(const std::filesystem::path& dir, const std::vector<Pla
   add(EncodePlayerRecord(NewPlayer(0)));
   for (const PlayerRecord& player : players) add(EncodePlayerRecord(player));
   RewriteFile(dir / "kvam.arx", bytes);
+}
+
+// City.arx of the cities named (UTF-8) in code order from 0, every one with
+// the same short name.
+inline void WriteCities(const std::filesystem::path& dir, std::initializer_list<std::string_view> names,
+                        std::string_view short_name = "") {
+  std::vector<std::uint8_t> bytes;
+  for (std::string_view name : names) {
+    CityRecordBytes b = EncodeCityRecord({ToCp866(name), ToCp866(short_name)});
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  RewriteFile(dir / kCityDirectoryFile, bytes);
 }
 
 inline PlayerRecord Player(std::int16_t number, std::string surname, long double rank = 5.0L) {

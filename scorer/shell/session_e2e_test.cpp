@@ -10,10 +10,10 @@
 #include <iostream>
 #include <map>
 
-#include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
+#include "common/archive/pair_test_support.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
@@ -104,12 +104,7 @@ std::vector<Figures> ExpectedMatchpoints(const Traveller& lines) {
 class SessionRun : public ::testing::Test {
  protected:
   SessionRun() {
-    Bytes cities;
-    for (const char* name : {"Россия", "Москва"}) {
-      auto record = archive::EncodeCityRecord({archive::ToCp866(name), ""});
-      cities.insert(cities.end(), record.begin(), record.end());
-    }
-    archive::RewriteFile(dir / "City.arx", cities);
+    archive::testing::WriteCities(dir.path(), {"Россия", "Москва"});
     archive::RewriteFile(dir / "Congress.inf", Bytes{1, 0, 0, 0, 0, 0});
     archive::CongressPairTable table;
     archive::CreatePairArchive(dir.path(), table, 28);

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
+#include "common/archive/pair_test_support.h"
 #include "common/archive/real48.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
@@ -34,12 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ScorerRun : public ::testing::Test {
  protected:
   ScorerRun() {
-    Bytes cities;
-    for (const char* name : {"Россия", "Москва", "Тверь"}) {
-      auto record = archive::EncodeCityRecord({archive::ToCp866(name), ""});
-      cities.insert(cities.end(), record.begin(), record.end());
-    }
-    archive::RewriteFile(dir / "City.arx", cities);
+    archive::testing::WriteCities(dir.path(), {"Россия", "Москва", "Тверь"});
     archive::RewriteFile(dir / "abcpair.arx", Bytes{});
   }
   // Closes the note that there is no player archive.
