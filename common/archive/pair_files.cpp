@@ -19,13 +19,7 @@ namespace {
 
 using namespace archive::literals;
 
-constexpr std::size_t kNumberAt = 44;
-constexpr std::size_t kResultsAt = 67;
-constexpr std::size_t kSessionsAt = 139;
-constexpr std::size_t kRank1At = 140;
-constexpr std::size_t kRank2At = 146;
-constexpr std::size_t kArchive1At = 152;
-constexpr std::size_t kArchive2At = 154;
+using namespace pair_field;
 
 std::int16_t CongressNumberOf(const PairRecordBytes& raw) { return GetInt16(raw, kNumberAt); }
 

@@ -7,23 +7,8 @@
 namespace archive {
 namespace {
 
-constexpr std::size_t kName1At = 0;
-constexpr std::size_t kName2At = 21;
-constexpr std::size_t kSeparatorAt = 42;
-constexpr std::size_t kNumberAt = 44;
-constexpr std::size_t kCityAt = 46;
-constexpr std::size_t kResultsAt = 67;
-constexpr std::size_t kPlacesAt = 121;
-constexpr std::size_t kSessionsAt = 139;
-constexpr std::size_t kRank1At = 140;
-constexpr std::size_t kRank2At = 146;
-constexpr std::size_t kArchive1At = 152;
-constexpr std::size_t kArchive2At = 154;
-constexpr std::size_t kCityCode1At = 156;
-constexpr std::size_t kCityCode2At = 157;
-constexpr std::size_t kSex1At = 158;
-constexpr std::size_t kSex2At = 159;
-constexpr std::size_t kCategoryAt = 160;
+using namespace pair_field;
+
 constexpr std::size_t kTitleAt = 1;
 
 }  // namespace

@@ -46,6 +46,28 @@ inline constexpr std::string_view kLineListFile = "pairsort.lst";
 
 using PairRecordBytes = std::array<std::uint8_t, kPairRecordSize>;
 
+// Offsets of the fields of a pair record, for the code that decodes it and
+// for the maintenance that changes a few fields of a raw record in place.
+namespace pair_field {
+inline constexpr std::size_t kName1At = 0;
+inline constexpr std::size_t kName2At = 21;
+inline constexpr std::size_t kSeparatorAt = 42;
+inline constexpr std::size_t kNumberAt = 44;
+inline constexpr std::size_t kCityAt = 46;
+inline constexpr std::size_t kResultsAt = 67;
+inline constexpr std::size_t kPlacesAt = 121;
+inline constexpr std::size_t kSessionsAt = 139;
+inline constexpr std::size_t kRank1At = 140;
+inline constexpr std::size_t kRank2At = 146;
+inline constexpr std::size_t kArchive1At = 152;
+inline constexpr std::size_t kArchive2At = 154;
+inline constexpr std::size_t kCityCode1At = 156;
+inline constexpr std::size_t kCityCode2At = 157;
+inline constexpr std::size_t kSex1At = 158;
+inline constexpr std::size_t kSex2At = 159;
+inline constexpr std::size_t kCategoryAt = 160;
+}  // namespace pair_field
+
 struct PairRecord {
   std::string name1;  // CP866, surname with initials
   std::string name2;
