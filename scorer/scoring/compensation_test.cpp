@@ -2,18 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "scorer/scoring/scoring_test_support.h"
+
 namespace scorer {
 namespace {
-
-TravellerRecord Record(int ns, int ew, int code, long double ns_result, long double ew_result) {
-  TravellerRecord r;
-  r.ns = static_cast<std::int16_t>(ns);
-  r.ew = static_cast<std::int16_t>(ew);
-  r.code = static_cast<std::int16_t>(code);
-  r.excluded = IsAdjustedCode(code) ? 1 : 0;
-  r.SetResults(ns_result, ew_result);
-  return r;
-}
 
 // Two boards on a top of 10. Pair 1 scores 70 % and sits out board 2; pair 3
 // scores 80 % and gets an average-plus against pair 2 on board 2; pair 5
@@ -24,12 +16,12 @@ struct Fixture {
   PairTotals totals;
   Fixture() {
     auto t1 = session.Traveller(1), t2 = session.Traveller(2);
-    t1[0] = Record(1, 2, 420, 7, 3);
-    t1[1] = Record(3, 4, 400, 8, 2);
-    t1[2] = Record(5, 6, 100, 5, 5);
-    t2[0] = Record(1, 0, 16000, 6, 0);
-    t2[1] = Record(3, 2, 16040, 6, 4);
-    t2[2] = Record(6, 5, 14060, 4, 6);
+    t1[0] = ScoredRecord(1, 2, 420, 7, 3);
+    t1[1] = ScoredRecord(3, 4, 400, 8, 2);
+    t1[2] = ScoredRecord(5, 6, 100, 5, 5);
+    t2[0] = ScoredRecord(1, 0, 16000, 6, 0);
+    t2[1] = ScoredRecord(3, 2, 16040, 6, 4);
+    t2[2] = ScoredRecord(6, 5, 14060, 4, 6);
     const std::uint8_t entered[] = {0, 3, 3};
     totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
   }
@@ -81,7 +73,7 @@ TEST(Compensation, EwSideKeepsTheNsPartOfTheCode) {
   Fixture f;
   // Pair 5 sits EW on board 2; a flag makes its average-plus of 70 % take the
   // pair's own 50 %, though that is not above 60.
-  f.session.Traveller(2)[2] = Record(6, 5, 14070, 4, 7);
+  f.session.Traveller(2)[2] = ScoredRecord(6, 5, 14070, 4, 7);
   const std::uint8_t entered[] = {0, 3, 3};
   f.totals = RebuildTotals(f.session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
   EXPECT_EQ(ApplyCompensation(5, f.session, f.totals, f.figures, true), std::vector<int>{2});

@@ -7,6 +7,7 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/screen/test_ui.h"
+#include "scorer/scoring/scoring_test_support.h"
 #include "scorer/session/session_file.h"
 
 namespace scorer {
@@ -20,16 +21,6 @@ using screen::keys::F2;
 using screen::keys::F5;
 using testing::HasSubstr;
 using testing::Not;
-
-TravellerRecord Scored(int ns, int ew, int code, long double ns_mp, long double ew_mp) {
-  TravellerRecord r;
-  r.ns = static_cast<std::int16_t>(ns);
-  r.ew = static_cast<std::int16_t>(ew);
-  r.code = static_cast<std::int16_t>(code);
-  r.excluded = IsAdjustedCode(code) ? 1 : 0;
-  r.SetResults(ns_mp, ew_mp);
-  return r;
-}
 
 // A Mitchell section of 4 pairs, 2 rounds of 1 board, two travellers of two
 // records on a top of 2, written to boards.001.
@@ -50,8 +41,8 @@ class Standings : public ::testing::Test {
     state.maximum_total = 4;
     CreateSessionFile(dir / "boards.001", state);
     file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
-    Put(1, {Scored(1, 2, 420, 2, 0), Scored(3, 4, 400, 0, 2)});
-    Put(2, {Scored(1, 4, 100, 1, 1), Scored(3, 2, 100, 1, 1)});
+    Put(1, {ScoredRecord(1, 2, 420, 2, 0), ScoredRecord(3, 4, 400, 0, 2)});
+    Put(2, {ScoredRecord(1, 4, 100, 1, 1), ScoredRecord(3, 2, 100, 1, 1)});
     labels.push_back({0, "Свободный тур"});
     for (int p = 1; p <= 4; ++p) labels.push_back({100 + p, archive::ToCp866("Пара " + std::to_string(p))});
   }
@@ -190,7 +181,7 @@ TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
 
 TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   // Pair 3 had a bye on traveller 2: 60 % that waits for the compensation.
-  Put(2, {Scored(1, 4, 100, 1, 1), Scored(3, 0, 16000, 1.2L, 0)});
+  Put(2, {ScoredRecord(1, 4, 100, 1, 1), ScoredRecord(3, 0, 16000, 1.2L, 0)});
   StandingsContext c = Context();
   std::vector<int> corrected;
   std::string compensating;

@@ -4,18 +4,10 @@
 
 #include <cmath>
 
+#include "scorer/scoring/scoring_test_support.h"
+
 namespace scorer {
 namespace {
-
-TravellerRecord MpRecord(int ns, int ew, int code, long double ns_result, long double ew_result) {
-  TravellerRecord r;
-  r.ns = static_cast<std::int16_t>(ns);
-  r.ew = static_cast<std::int16_t>(ew);
-  r.code = static_cast<std::int16_t>(code);
-  r.excluded = IsAdjustedCode(code) ? 1 : 0;
-  r.SetResults(ns_result, ew_result);
-  return r;
-}
 
 TravellerRecord ImpRecord(int ns, int ew, int ns_imps) {
   TravellerRecord r;
@@ -31,12 +23,12 @@ TravellerRecord ImpRecord(int ns, int ew, int ns_imps) {
 SessionTravellers MatchpointSession() {
   SessionTravellers s(3, 2);
   auto t1 = s.Traveller(1), t2 = s.Traveller(2), t3 = s.Traveller(3);
-  t1[0] = MpRecord(1, 2, 420, 7, 3);
-  t1[1] = MpRecord(3, 4, 400, 3, 7);
-  t2[0] = MpRecord(1, 4, 16040, 6, 4);  // an average-plus for pair 1
-  t2[1] = MpRecord(3, 0, 16000, 6, 0);  // pair 3 has a bye
-  t3[0] = MpRecord(2, 3, 15050, 5, 5);  // 50 % each
-  t3[1] = MpRecord(4, 1, -100, 2, 8);
+  t1[0] = ScoredRecord(1, 2, 420, 7, 3);
+  t1[1] = ScoredRecord(3, 4, 400, 3, 7);
+  t2[0] = ScoredRecord(1, 4, 16040, 6, 4);  // an average-plus for pair 1
+  t2[1] = ScoredRecord(3, 0, 16000, 6, 0);  // pair 3 has a bye
+  t3[0] = ScoredRecord(2, 3, 15050, 5, 5);  // 50 % each
+  t3[1] = ScoredRecord(4, 1, -100, 2, 8);
   return s;
 }
 
@@ -98,9 +90,9 @@ TEST(RebuildTotals, ARoundEnteredInPartStillCountsItsBoards) {
 
 TEST(RebuildTotals, PairNumbersOutsideTheTableArePassedOver) {
   SessionTravellers s(1, 3);
-  s.Traveller(1)[0] = MpRecord(500, 1, 420, 2, 2);
-  s.Traveller(1)[1] = MpRecord(-1, -1, 10000, 0, 0);
-  s.Traveller(1)[2] = MpRecord(kMaxPairs, kMaxPairs + 1, 420, 1, 3);
+  s.Traveller(1)[0] = ScoredRecord(500, 1, 420, 2, 2);
+  s.Traveller(1)[1] = ScoredRecord(-1, -1, 10000, 0, 0);
+  s.Traveller(1)[2] = ScoredRecord(kMaxPairs, kMaxPairs + 1, 420, 1, 3);
   PairTotals totals = RebuildTotals(s, {ScoringMethod::kMatchpoints, 4, 1, 14}, true);
   EXPECT_EQ(totals.total[1], 2);
   EXPECT_EQ(totals.total[kMaxPairs], 1);
