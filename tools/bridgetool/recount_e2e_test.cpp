@@ -12,6 +12,7 @@
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
+#include "common/archive/fields.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "common/archive/temp_dir.h"
@@ -36,12 +37,13 @@ std::string Quoted(const std::string& arg) {
   return q + "'";
 }
 
-// The exit status of `bridgetool recount FILE [option]`; its output is not
+// The exit status of `bridgetool recount FILE [options]`; its output is not
 // wanted here.
-int RunTool(const std::filesystem::path& file, const char* option) {
+int RunTool(const std::filesystem::path& file, const char* option, const char* other = nullptr) {
   std::string command = Quoted(BRIDGETOOL_PROGRAM) + " recount " + Quoted(file.string());
-  if (option != nullptr) command += " " + Quoted(option);
-  command += " >/dev/null";
+  for (const char* arg : {option, other})
+    if (arg != nullptr) command += " " + Quoted(arg);
+  command += " >/dev/null 2>&1";
   int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -82,9 +84,9 @@ void KeepMethod(screen::TestUi& ui) { ui.Press(Enter); }
 void ToImps(screen::TestUi& ui) { ui.Press(Down, Enter, F10); }
 void ToMatchpoints(screen::TestUi& ui) { ui.Press(screen::keys::Up, Enter); }
 
-class ToolAndScreens : public ::testing::TestWithParam<RecountCase> {
+class ScorerRun : public ::testing::Test {
  protected:
-  ToolAndScreens() {
+  ScorerRun() {
     Bytes cities;
     for (const char* name : {"Россия", "Москва"}) {
       auto record = archive::EncodeCityRecord({archive::ToCp866(name), ""});
@@ -166,6 +168,8 @@ class ToolAndScreens : public ::testing::TestWithParam<RecountCase> {
   screen::TestUi ui;
 };
 
+class ToolAndScreens : public ScorerRun, public ::testing::WithParamInterface<RecountCase> {};
+
 TEST_P(ToolAndScreens, GiveTheSameSessionFileAndResultsFile) {
   const RecountCase& c = GetParam();
   Bytes before;
@@ -198,6 +202,38 @@ INSTANTIATE_TEST_SUITE_P(
                       RecountCase{"ToImps", false, ToImps, "--imp"},
                       RecountCase{"BackToMatchpoints", true, ToMatchpoints, "--mp"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An adjusted result without an IMP counterpart (55 % / 55 %) on traveller 9
+// and traveller 5 in the non-standard list, which both are told to ignore:
+// neither the screens nor the tool write anything, the list included.
+TEST_F(ScorerRun, RefusedConversionLeavesTheSessionAsItWas) {
+  Bytes before;
+  int tool_status = -1;
+  std::string message;
+  EnterTheSession();
+  ui.Then([&] {
+    Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
+    bytes[bytes.size() - 19 + 6] = 5;
+    archive::PutInt16(bytes, (8 * 7 + 4 + 1) * 19 + 4, 15555);
+    archive::RewriteFile(dir / "boards.001", bytes);
+    before = bytes;
+    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |
+                                                       std::filesystem::copy_options::overwrite_existing);
+    tool_status = RunTool(copy / "boards.001", "--imp", "--ignore-non-standard");
+  });
+  Choose(4);
+  ToImps(ui);
+  ui.Press("Y");  // " Если хотите, можно и проигнорировать этот факт "
+  ui.Then([&] { message = ui.Dump(); });
+  ui.Press(" ");
+  ui.Press(Esc, Esc, " ");
+  ASSERT_EQ(Run(), 0);
+
+  EXPECT_NE(message.find("Следует сначала исправить судейские результаты !"), std::string::npos) << message;
+  EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), before);
+  EXPECT_EQ(tool_status, 1);
+  EXPECT_EQ(archive::ReadWholeFile(copy / "boards.001"), before);
+}
 
 }  // namespace
 }  // namespace scorer
