@@ -133,9 +133,8 @@ std::vector<StandingLine> StandingLines(const StandingsContext& c, const PairTot
       value[static_cast<std::size_t>(p)] = earlier + c.congress.weight * value[static_cast<std::size_t>(p)];
     }
   }
-  int pairs = std::clamp(c.state.pairs, 0, kMaxPairs);
   std::vector<StandingLine> lines;
-  for (int p : RankPairs(value, pairs)) {
+  for (int p : RankPairs(value, kMaxPairs)) {
     if (totals.boards[static_cast<std::size_t>(p)] < 1) continue;
     lines.push_back({p, static_cast<long double>(totals.boards[static_cast<std::size_t>(p)]),
                      totals.total[static_cast<std::size_t>(p)], value[static_cast<std::size_t>(p)]});
@@ -377,8 +376,12 @@ PairTotals RebuildSessionTotals(const archive::TypedFile& file, SessionState& st
   return totals;
 }
 
+// Every pair number a traveller can hold is ranked, not only 1 .. pairs of the
+// session: with the pair-number control on the numbers are archive indexes of
+// the congress, which may be above the session's count. Pairs without a board
+// are left out of the lists anyway.
 PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals) {
-  return ComputeSessionResults(totals, std::clamp(state.pairs, 0, kMaxPairs), state.method, state.top);
+  return ComputeSessionResults(totals, kMaxPairs, state.method, state.top);
 }
 
 PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair) {
@@ -518,7 +521,7 @@ void RunCompensation(StandingsContext& c) {
   CompensationFigures figures{c.state.top, c.state.boards_played};
   std::span<const bool> flagged(c.flagged);
   std::vector<bool> changed(static_cast<std::size_t>(c.state.travellers) + 1, false);
-  for (int pair : PairsNeedingCompensation(totals, std::clamp(c.state.pairs, 0, kMaxPairs), figures, flagged)) {
+  for (int pair : PairsNeedingCompensation(totals, kMaxPairs, figures, flagged)) {
     kit.screen.FastWrite(40, LastRow(kit) - 2, Format("%4d", LabelOf(c.labels, pair).number),
                          screen::MakeAttr(kBlue, kWhite));
     kit.Flush();

@@ -244,3 +244,25 @@ TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
 
 }  // namespace
 }  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST(SessionResults, PairNumbersAboveTheSessionsCountAreRankedToo) {
+  // A congress session of 4 pairs whose travellers hold archive indexes.
+  SessionState state;
+  state.pairs = 4;
+  state.top = 2;
+  PairTotals totals;
+  for (int p : {3, 17, 40}) totals.boards[static_cast<std::size_t>(p)] = 2;
+  totals.total[3] = 1;
+  totals.total[17] = 3;
+  totals.total[40] = 2;
+  PairResults results = SessionResultsOf(state, totals);
+  ASSERT_GE(results.order.size(), 3u);
+  EXPECT_EQ((std::vector<int>{results.order[0], results.order[1], results.order[2]}), (std::vector<int>{17, 40, 3}));
+  EXPECT_EQ(results.result[17], 75);
+}
+
+}  // namespace
+}  // namespace scorer
