@@ -137,15 +137,20 @@ class LineEditor {
 
   void Draw() {
     const int width = std::max(field_.width, 1);
+    const bool fits = static_cast<int>(text_.size()) <= width;
+    // A text that fits is always shown whole, even with the cursor after its
+    // last character ("50%50%" in a field of 6 stays "50%50%"); the cursor
+    // then stands on the last cell.
+    if (fits) offset_ = 0;
     if (pos_ < offset_) offset_ = pos_;
-    if (pos_ >= offset_ + width) offset_ = pos_ - width + 1;
+    if (!fits && pos_ >= offset_ + width) offset_ = pos_ - width + 1;
     std::string shown = text_.substr(std::min<std::size_t>(static_cast<std::size_t>(offset_), text_.size()));
     shown.resize(static_cast<std::size_t>(width), ' ');
     kit_.screen.FastWrite(start_, field_.row, shown, attr_);
     // A refusal message puts the caller's window back; the field's cursor is
     // placed on the whole screen all the same.
     kit_.screen.SetWholeScreenWindow();
-    kit_.screen.GotoXY(start_ + pos_ - offset_, field_.row);
+    kit_.screen.GotoXY(start_ + std::min(pos_ - offset_, width - 1), field_.row);
     kit_.screen.SetCursorShape(insert_ ? CursorShape::kNormal : CursorShape::kBlock);
   }
 

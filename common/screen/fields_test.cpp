@@ -95,6 +95,20 @@ TEST(TextFieldTest, ShowsPromptAndScrollsALongText) {
   EXPECT_EQ(value, archive::ToCp866("Краснодар"));
 }
 
+TEST(TextFieldTest, ATextThatFillsTheFieldIsShownWhole) {
+  TestUi ui;
+  std::string value = "50%50%";
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(12, 3, 6), "50%50%");
+    EXPECT_EQ(ui.kit.screen.CursorColumn(), 17);  // on the last cell, not past the field
+  });
+  ui.Press(keys::Backspace);
+  ui.Then([&] { EXPECT_EQ(ui.Text(12, 3, 6), "50%50 "); });
+  ui.Press(keys::Enter);
+  EditText(ui.kit, At(12, 3, {}, 6), value, 9);
+  EXPECT_EQ(value, "50%50");
+}
+
 TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   TestUi ui;
   OpenWindow(ui.kit, 20, 9, 60, 11, 4, 14, true, false, false, 2, 14, 0);  // the field lies in a window
