@@ -86,8 +86,8 @@ TravellerLayout LayoutOf(const SessionState& state) {
   return {27, 3, kMatchpointColumns};
 }
 
-std::string PointsText(long double value, int decimals) {
-  return Format("%5.*Lf", decimals, value);
+std::string PointsText(long double value, int width, int decimals) {
+  return Format("%*.*Lf", width, decimals, value);
 }
 
 std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored) {
@@ -103,8 +103,11 @@ std::string RecordLine(const SessionState& state, const TravellerRecord& r, int 
   }
   line += Format("%8s", score.c_str());
   if (!scored) return line;
-  const int decimals = state.sections == 1 ? 1 : 0;
-  return line + PointsText(r.NsResult(), decimals) + PointsText(r.EwResult(), decimals);
+  // A single section has the row to itself and shows tenths; beside another
+  // section the EW points keep to the 27 columns of the heading, or the next
+  // section's line would cover their last digit.
+  if (state.sections == 1) return line + PointsText(r.NsResult(), 5, 1) + PointsText(r.EwResult(), 5, 1);
+  return line + PointsText(r.NsResult(), 5, 0) + PointsText(r.EwResult(), 4, 0);
 }
 
 // --- Standings ---------------------------------------------------------------

@@ -473,10 +473,32 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
   for (int question = 1; question <= 7; ++question) ui.Press(Enter);  // no round switched
   ui.Press(Enter);  // first traveller 1
   section_lines = 4;  // a new section starts without the line above
-  TypeTravellers(session, 1, 8);
+  std::string scored_view;
+  Type(session[0]);
+  Snapshot(scored_view);  // the scored traveller beside the standings
+  ui.Press(" ", Enter);
+  TypeTravellers(session, 2, 8);
   ContinueWork();
   End();
   EXPECT_EQ(Run(), 0);
+  // Section 1 fills the first 27 columns with the points of both pairs;
+  // section 2 begins in the next column.
+  std::vector<std::string> rows;
+  for (std::size_t from = 0, to; from < scored_view.size(); from = to + 1) {
+    to = std::min(scored_view.find('\n', from), scored_view.size());
+    rows.push_back(scored_view.substr(from, to - from));
+  }
+  ASSERT_GE(rows.size(), 7u);
+  std::vector<Figures> first = ExpectedMatchpoints(session[0]);
+  std::vector<TravellerRecord> stored = Records();
+  for (int j = 1; j <= 4; ++j) {
+    const TravellerRecord& r = stored[static_cast<std::size_t>(j - 1)];
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%2d%4d%4d%8d%5.0Lf%4.0Lf", j, r.ns, r.ew,
+                  session[0][static_cast<std::size_t>(j - 1)].score, first[static_cast<std::size_t>(j - 1)].ns,
+                  first[static_cast<std::size_t>(j - 1)].ew);
+    EXPECT_EQ(rows[static_cast<std::size_t>(j + 1)].substr(0, 27), expected) << "record " << j;
+  }
   Bytes header = Header();
   EXPECT_EQ(header[3], 2);   // sections
   EXPECT_EQ(header[0], 16);  // pairs
