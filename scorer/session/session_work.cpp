@@ -303,6 +303,7 @@ class SessionWork {
     TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, sound, control_);
     program_.output.sound_on = sound;
     kit_.SoundOn = sound;
+    standings_->sound_on = sound;  // F8 on the entry screen holds for the pair histories too
     if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
     TakeTexts(t, traveller);

@@ -118,7 +118,7 @@ class SessionRun : public ::testing::Test {
   // Runs the scorer over the keys queued; a script that runs out shows the
   // screen it stopped on.
   int Run() {
-    ProgramState state(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
+    ProgramState state(dir.path(), std::move(printer), [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
     try {
       return RunScorer(ui.kit, state);
     } catch (const screen::ScriptEnded&) {
@@ -283,6 +283,7 @@ class SessionRun : public ::testing::Test {
 
   archive::TempDir dir;
   screen::TestUi ui;
+  std::unique_ptr<PrinterPort> printer;  // the installation's printer when none is given
   std::size_t section_lines = 84;  // lines of a section on the entry screen
 };
 
@@ -514,6 +515,42 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
       EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ns, 9);
       EXPECT_GE(records[static_cast<std::size_t>(t * 8 + j)].ew, 9);
     }
+}
+
+// A printer that is switched off.
+class PrinterOff : public PrinterPort {
+ public:
+  bool Ready() override { return false; }
+  bool Write(std::string_view) override { return false; }
+};
+
+TEST_F(SessionRun, SoundSwitchedOnDuringEntryPlaysThePrinterTuneInThePairHistory) {
+  const std::vector<Traveller> session = MainSession();
+  printer = std::make_unique<PrinterOff>();
+  std::size_t before_f5 = 0, after_f5 = 0;
+  std::string history;
+  SelectFirstSession();
+  SetUpMitchell();
+  ui.Press(screen::keys::F8);  // sound on, on the first traveller's screen
+  TypeTravellers(session, 1, 14);
+  ui.Press(Down, Enter, "3", Enter);  // " Просмотр результатов пар" of pair 3
+  ui.Then([&] { before_f5 = ui.speaker.sounds().size(); });
+  ui.Press(screen::keys::F5);
+  ui.Then([&] {
+    after_f5 = ui.speaker.sounds().size();
+    history = ui.Dump();
+  });
+  ui.Press(" ", Esc, "0", Enter);
+  ContinueWork();
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(history, HasSubstr("Принтер не готов !"));
+  screen::RecordingSpeaker tune;
+  screen::PlayTune(tune, 5, 5);
+  ASSERT_EQ(after_f5 - before_f5, tune.sounds().size());
+  EXPECT_TRUE(std::equal(tune.sounds().begin(), tune.sounds().end(),
+                         ui.speaker.sounds().begin() + static_cast<std::ptrdiff_t>(before_f5)));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Total  3.001"));
 }
 
 TEST_F(SessionRun, CorrectionOfATravellerRescoresItAndRunsTheCompensation) {
