@@ -88,7 +88,7 @@ constexpr int kDealSlot = 4;
 
 constexpr int kFiftyRowLines = 22;
 constexpr int kNameColumn = 21;
-constexpr int kNameWidth = 28;  // each of the two names beside a line
+constexpr std::size_t kNameCells = 80 - kNameColumn + 1;  // to the right edge
 constexpr int kMaxGroup = 9;
 
 std::uint8_t GroupAttr(int group) {
@@ -125,7 +125,10 @@ class Entry {
     const std::vector<SeatPair> original_pairs = t_.pairs;
     Prepare();
     if (Lines() == 0) return result_;
+    // The lines are drawn as they came, blanks and all; only then do the
+    // texts lose their leading blanks.
     DrawAll();
+    for (std::string& text : t_.texts) text = WithoutLeadingBlanks(text);
     cursor_ = StartLine();
     WriteMode();
     while (!Step()) {
@@ -170,7 +173,6 @@ class Entry {
     int lines = t_.Lines();
     t_.texts.resize(static_cast<std::size_t>(lines));
     t_.pairs.resize(static_cast<std::size_t>(lines));
-    for (std::string& text : t_.texts) text = WithoutLeadingBlanks(text);
     result_.confirmed.assign(static_cast<std::size_t>(lines), false);
     result_.groups.assign(static_cast<std::size_t>(lines), 0);
     result_.group_count = 1;
@@ -211,11 +213,11 @@ class Entry {
   void DrawName(int line) {
     const SeatPair& p = Pair(line);
     std::string text = p.ns == -1 && p.ew == -1 ? "  " + std::string(kFictitiousName)
-                                                : Fitted(NameOf(p.ns), kNameWidth) + " : " + NameOf(p.ew);
-    kit_.screen.FastWrite(kNameColumn, RowOf(line), Fitted(text, 80 - kNameColumn), kNameAttr);
+                                                : NameOf(p.ns) + " : " + NameOf(p.ew);
+    kit_.screen.FastWrite(kNameColumn, RowOf(line), Fitted(text, kNameCells), kNameAttr);
   }
   void ClearName(int line) {
-    kit_.screen.FastWrite(kNameColumn, RowOf(line), std::string(80 - kNameColumn, ' '), kNormalAttr);
+    kit_.screen.FastWrite(kNameColumn, RowOf(line), std::string(kNameCells, ' '), kNormalAttr);
   }
   void DrawLine(int line) {
     DrawPairs(line);
@@ -322,6 +324,7 @@ class Entry {
       ToggleDeal();
     } else if (key == keys::F8) {
       sound_ = !sound_;
+      kit_.SoundOn = sound_;  // the message windows and menus of this screen follow it at once
       WriteSound();
     } else if (key == keys::Alt('N')) {
       ChooseGroup();

@@ -5,6 +5,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/screen/test_ui.h"
+#include "scorer/entry/notation.h"
 
 namespace scorer {
 namespace {
@@ -156,13 +157,18 @@ TEST(TravellerEntry, CorrectionWorkStartsOnLineOneWhateverTheTexts) {
   EXPECT_TRUE(e.correction);
 }
 
-TEST(TravellerEntry, LeadingBlanksAreRemovedAtTheStart) {
-  EntryScreen e(MakeTraveller({2}));
-  e.t.texts = {"  420", " 50%50%"};
+TEST(TravellerEntry, LinesAreDrawnAsTheyCameThenLoseTheirLeadingBlanks) {
+  EntryScreen e(MakeTraveller({3}));
+  e.t.texts = {"  420", "  -50", " 50%50%"};
+  e.ui.Then([&] {
+    EXPECT_EQ(e.ui.Text(12, 3, 8), "  420   ");
+    EXPECT_EQ(e.ui.Text(12, 4, 8), "  -50   ");
+  });
+  e.ui.Press(keys::Up, keys::Up);  // from line 3 to line 1, drawing the lines left
+  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(12, 4, 8), "-50     "); });
   e.ui.Press(keys::F10);
   e.Run();
-  EXPECT_EQ(e.Line(1), "420");
-  EXPECT_EQ(e.Line(2), "50%50%");
+  EXPECT_EQ(e.t.texts, (std::vector<std::string>{"420", "-50", "50%50%"}));
 }
 
 // --- Automatic advance --------------------------------------------------
@@ -181,17 +187,21 @@ TEST(TravellerEntry, AdvanceSkipsAByeAwardAndPreFillsTheLineAfterIt) {
 
 TEST(TravellerEntry, AByeAwardOnTheLastLineStopsThereInCorrectionMode) {
   EntryScreen e(MakeTraveller({2}));
-  e.t.texts[1] = "0/2";
   e.setup.method = ScoringMethod::kImps;
-  e.t.texts = {"0/0", "2/0"};  // IMP default, then a bye award
+  // The IMP default, then a bye award, as the codes come to the screen.
+  e.t.texts = {EntryTextOfCode(10000, ScoringMethod::kImps), EntryTextOfCode(10200, ScoringMethod::kImps)};
+  e.ui.Then([&] { EXPECT_FALSE(e.correction); });  // line 1 is still to be entered
   e.ui.Press("42", keys::Enter);
   e.ui.Then([&] {
     EXPECT_EQ(e.CursorRow(), 4);
     EXPECT_TRUE(e.correction);
+    EXPECT_EQ(e.ui.Text(12, 4, 4), "2/ 0");  // not filled with the score above
   });
   e.ui.Press(keys::F10);
-  e.Run();
-  EXPECT_EQ(e.Line(2), "2/0");
+  TravellerEntryResult r = e.Run();
+  EXPECT_EQ(e.Line(1), "420");
+  EXPECT_EQ(e.Line(2), "2/ 0");
+  EXPECT_EQ(r.confirmed, (std::vector<bool>{true, false}));
 }
 
 TEST(TravellerEntry, TheLastLineOffersToFinish) {
@@ -496,10 +506,22 @@ TEST(TravellerEntryLayout, NamesBesideThePairsOfOneSection) {
   e.setup.pair_names[1] = ToCp866("Иванов - Петров");
   e.setup.pair_names[101] = ToCp866("Сидоров - Орлов");
   e.ui.Then([&] {
-    EXPECT_THAT(e.ui.Text(21, 3, 59), StartsWith("Иванов - Петров              : Сидоров - Орлов"));
+    EXPECT_EQ(e.ui.Text(21, 3, 60), "Иванов - Петров : Сидоров - Орлов" + std::string(27, ' '));
   });
+  e.ui.Press(keys::F2);  // the names follow the pairs, the longer line covering the shorter
+  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 34), "Сидоров - Орлов : Иванов - Петров "); });
   e.ui.Press(keys::F6);
-  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 20), std::string(20, ' ')); });
+  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 60), std::string(60, ' ')); });
+  e.ui.Press(keys::F10);
+  e.Run();
+}
+
+TEST(TravellerEntryLayout, LongNamesRunToTheRightEdge) {
+  EntryScreen e(MakeTraveller({1}, "420"));
+  e.setup.pair_names.assign(102, "");
+  e.setup.pair_names[1] = std::string(40, 'A');
+  e.setup.pair_names[101] = std::string(40, 'B');
+  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 60), std::string(40, 'A') + " : " + std::string(17, 'B')); });
   e.ui.Press(keys::F10);
   e.Run();
 }
@@ -537,6 +559,19 @@ TEST(TravellerEntryLayout, F8TogglesTheSoundText) {
   e.ui.Press(keys::F10);
   e.Run();
   EXPECT_TRUE(e.ui.kit.SoundOn);
+}
+
+TEST(TravellerEntryLayout, F8SilencesTheMessageWindowsOfTheScreenAtOnce) {
+  EntryScreen e(MakeTraveller({2, 2}, "420"));
+  e.ui.kit.SoundOn = true;
+  bool sound = true;  // the program's setting, kept apart from the kit as the session work does
+  e.ui.Press(keys::F8, keys::F6);  // the refusal of names waits with chirps when sound is on
+  e.ui.Then([&] { EXPECT_THAT(e.ui.Dump(), HasSubstr("Для нескольких секций вывод имен не предусмотрен !")); });
+  e.ui.Press(keys::Space, keys::F10);
+  TravellerEntry(e.ui.kit, e.t, e.setup, e.correction, sound, e.control);
+  EXPECT_FALSE(sound);
+  EXPECT_FALSE(e.ui.kit.SoundOn);
+  EXPECT_TRUE(e.ui.speaker.sounds().empty());
 }
 
 TEST(TravellerEntryLayout, F7ShowsTheDealWithSuitCharacters) {
