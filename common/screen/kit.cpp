@@ -365,7 +365,7 @@ void MessageBox(Kit& kit, int row, std::string_view text, int delayMs) {
   PopScreen(kit, 0);
 }
 
-bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer) {
+YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char defaultAnswer) {
   Screen& s = kit.screen;
   s.Write(prompt);
   s.Write("(Y/N) ? ");
@@ -389,7 +389,12 @@ bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer) {
     if (defaultAnswer == 'Y' || c == 'Y' || c == 'N' || c == 27) break;
   }
   SetCursor(kit, CursorShape::kNormal);
-  return answer == 'Y';
+  if (answer == 'Y') return YesNo::kYes;
+  return answer == 27 ? YesNo::kEscaped : YesNo::kNo;
+}
+
+bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer) {
+  return AskYesNoOrEsc(kit, prompt, defaultAnswer) == YesNo::kYes;
 }
 
 void PressAnyKey(Kit& kit, std::uint8_t& key) {

@@ -171,6 +171,10 @@ void TypeText(Kit& kit, int column, int row, std::string_view text, int lineWidt
 void MessageBox(Kit& kit, int row, std::string_view text, int delayMs);
 // defaultAnswer is 'Y' or 'N'.
 bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer);
+// The same question for callers that must tell Esc from N: Esc gives
+// kEscaped (AskYesNo takes it for no).
+enum class YesNo { kYes, kNo, kEscaped };
+YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char defaultAnswer);
 void PressAnyKey(Kit& kit, std::uint8_t& key);
 std::uint8_t PressAnyKey(Kit& kit);
 bool KeyWaiting(Kit& kit);

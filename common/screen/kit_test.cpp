@@ -293,6 +293,25 @@ TEST(AskYesNoTest, TypedLetterReplacesTheDefault) {
   EXPECT_EQ(ui.Text(1, 1, 11), "? (Y/N) ? Y");
 }
 
+TEST(AskYesNoOrEscTest, EscIsToldFromNo) {
+  struct Case {
+    char default_answer;
+    Key key;
+    YesNo answer;
+  };
+  const Case cases[] = {{'N', keys::Esc, YesNo::kEscaped}, {'Y', keys::Esc, YesNo::kEscaped},
+                        {'N', keys::Enter, YesNo::kNo},    {'Y', keys::Enter, YesNo::kYes},
+                        {'N', Char(0xE2), YesNo::kNo},     {'N', Char('y'), YesNo::kYes},
+                        {'Y', Char('q'), YesNo::kNo},      {'Y', keys::F10, YesNo::kNo}};
+  for (const Case& c : cases) {
+    TestUi ui;
+    ui.Press(c.key);
+    ui.kit.screen.GotoXY(1, 2);
+    EXPECT_EQ(AskYesNoOrEsc(ui.kit, "? ", c.default_answer), c.answer) << c.default_answer << " " << int(c.key.code);
+    EXPECT_EQ(ui.Text(1, 2, 10), "? (Y/N) ? ");
+  }
+}
+
 TEST(KeyTest, KeyWaitingTakesTheKeyAndSetsLastKey) {
   TestUi ui;
   EXPECT_FALSE(KeyWaiting(ui.kit));
