@@ -24,6 +24,10 @@ namespace keys = screen::keys;
 constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15;
 constexpr int kLightGreen = 10;
 constexpr int kSaveSlot = 5;         // the screen under the standings window
+// Pop-ups over the pair history, which may stand in the 50-row mode: that
+// mode keeps the lower half of a slot in the next one, so slot 5 will not do.
+constexpr int kHistorySlot = 2;
+constexpr int kRowsOf25 = 25;
 
 // Texts of the screens (CP866).
 constexpr std::string_view kTravellerTitle = "Бланк "_cp;
@@ -58,6 +62,23 @@ constexpr std::string_view kCompensationNote = " Считается судейс
 constexpr int kResultsShown = 48;
 
 int LastRow(const screen::Kit& kit) { return kit.screen.rows(); }
+
+// The text mode switched for as long as it lives, and back afterwards.
+class TextModeFor {
+ public:
+  TextModeFor(screen::Kit& kit, screen::Mode mode) : kit_(kit), before_(kit.screen.mode()) {
+    if (mode != before_) screen::SetMode(kit_, mode);
+  }
+  ~TextModeFor() {
+    if (kit_.screen.mode() != before_) screen::SetMode(kit_, before_);
+  }
+  TextModeFor(const TextModeFor&) = delete;
+  TextModeFor& operator=(const TextModeFor&) = delete;
+
+ private:
+  screen::Kit& kit_;
+  screen::Mode before_;
+};
 
 // Asks a whole number on the last row; nullopt for Esc.
 std::optional<int> AskNumber(screen::Kit& kit, std::string_view prompt, int value, int min, int max,
@@ -260,25 +281,33 @@ void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::
   if (c.sound_on) screen::PlayTune(kit.speaker, 5, 5);
 }
 
+// Up to 48 lines of the results file: the window takes the 50 rows of the
+// 80x50 mode, and the screen under it comes back in the mode it was in.
 void ShowResultsFile(StandingsContext& c) {
   auto& kit = c.kit;
-  screen::PushScreen(kit, kSaveSlot);
   auto found = archive::FindFile(c.dir, "Results." + c.extension);
   std::vector<std::string> lines;
   if (found) lines = archive::ReadTextLines(*found, 80);
-  const int shown = std::min({static_cast<int>(lines.size()), kResultsShown, LastRow(kit) - 3});
-  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), kBlue, kWhite, true, false, false, 2, kYellow, 0);
-  kit.screen.ClearWindow();
-  for (int i = 0; i < shown; ++i)
-    kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
-  kit.screen.FastWrite(26, LastRow(kit) - 1, kBackKey, screen::MakeAttr(kBlue, kYellow));
-  screen::ReadKey(kit);
-  screen::PopScreen(kit, kSaveSlot);
+  screen::PushScreen(kit, kHistorySlot);
+  {
+    TextModeFor fifty(kit, screen::Mode::k80x50);
+    // Rows 2 .. 49 inside the frame; the key note takes the last of them
+    // only when the file leaves it free.
+    const int shown = std::min(static_cast<int>(lines.size()), std::min(kResultsShown, LastRow(kit) - 2));
+    screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), kBlue, kWhite, true, false, false, 2, kYellow, 0);
+    kit.screen.ClearWindow();
+    for (int i = 0; i < shown; ++i)
+      kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
+    const int note_row = shown < LastRow(kit) - 2 ? LastRow(kit) - 1 : LastRow(kit);
+    kit.screen.FastWrite(26, note_row, kBackKey, screen::MakeAttr(kBlue, kYellow));
+    screen::ReadKey(kit);
+  }
+  screen::PopScreen(kit, kHistorySlot);
 }
 
 void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
   auto& kit = c.kit;
-  screen::PushScreen(kit, kSaveSlot);
+  screen::PushScreen(kit, kHistorySlot);
   for (;;) {
     auto t = AskNumber(kit, kTravellerQuestion, 0, 0, c.state.travellers);
     if (!t || *t == 0) break;
@@ -286,24 +315,36 @@ void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
     std::copy(records.begin(), records.end(), c.state.buffer.begin());
     ShowTraveller(kit, c.state, *t, c.labels, true);
   }
-  screen::PopScreen(kit, kSaveSlot);
+  screen::PopScreen(kit, kHistorySlot);
 }
 
-// The history of one pair until F10 or Esc.
+void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows) {
+  screen::ClearScreenWith(kit, kBlue, kWhite);
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < LastRow(kit) - 1; ++i)
+    kit.screen.FastWrite(1, 1 + i, rows[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
+  kit.screen.FastWrite(1, LastRow(kit), kHistoryKeys, screen::MakeAttr(kRed, kYellow));
+}
+
+// The history of one pair until F10 or Esc. Its h + 8 rows and the key line
+// take the 80x50 mode when they do not fit in 25 rows. After F5 the next key
+// is read over the screen as it stands, so that "Принтер не готов !" stays
+// in sight without a key of its own.
 void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int pair, int number,
                      long double result) {
   auto& kit = c.kit;
   std::vector<std::string> rows = PairHistoryRows(session, HistoryFiguresOf(c.state, session, pair), pair, result,
                                                   c.labels);
+  const bool tall = static_cast<int>(rows.size()) > kRowsOf25 - 1;
+  TextModeFor mode(kit, tall ? screen::Mode::k80x50 : kit.screen.mode());
+  bool redraw = true;
   for (;;) {
-    screen::ClearScreenWith(kit, kBlue, kWhite);
-    for (int i = 0; i < static_cast<int>(rows.size()) && i < LastRow(kit) - 1; ++i)
-      kit.screen.FastWrite(1, 1 + i, rows[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
-    kit.screen.FastWrite(1, LastRow(kit), kHistoryKeys, screen::MakeAttr(kRed, kYellow));
+    if (redraw) DrawPairHistory(kit, rows);
+    redraw = true;
     screen::Key key = screen::ReadKey(kit);
     if (key == keys::F5) {
+      DrawPairHistory(kit, rows);  // the file takes no message of an earlier F5
       PrintOrSaveHistory(c, number, rows);
-      screen::ReadKey(kit);
+      redraw = false;
     } else if (key == keys::F2) {
       ShowResultsFile(c);
     } else if (key == keys::F1) {
