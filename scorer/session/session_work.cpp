@@ -52,8 +52,8 @@ constexpr std::string_view kNotAllEntered = "  Введены не все бла
 constexpr std::string_view kNameNotGiven = "Имя не введено"_cp;
 
 // A red question window of one or two lines and the question below them.
-bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines, std::string_view question,
-                 char answer) {
+screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::string_view> lines,
+                               std::string_view question, char answer) {
   screen::PushScreen(kit, kWindowSlot);
   const int top = 17 - static_cast<int>(lines.size());
   screen::OpenWindow(kit, 5, top, 76, 21, kRed, kYellow, true, false, false, 2, kYellow, 0);
@@ -63,9 +63,14 @@ bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines
     kit.screen.Write(line);
   }
   kit.screen.GotoXY(1, row);
-  bool yes = screen::AskYesNo(kit, question, answer);
+  screen::YesNo yes = screen::AskYesNoOrEsc(kit, question, answer);
   screen::PopScreen(kit, kWindowSlot);
   return yes;
+}
+
+bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines, std::string_view question,
+                 char answer) {
+  return AskInWindowOrEsc(kit, lines, question, answer) == screen::YesNo::kYes;
 }
 
 // A number on a window row; nothing for Esc.
@@ -235,8 +240,7 @@ class SessionWork {
         done_ = false;
         return true;
       case work_mode::kCorrect:
-        PrepareCorrection();
-        return true;
+        return PrepareCorrection();
       case work_mode::kRecount:
         return Recount();
       case work_mode::kPairNumbers:
@@ -369,8 +373,15 @@ class SessionWork {
     if (non_standard) WriteTail(file_, state_);
   }
 
-  void PrepareCorrection() {
-    bool start_over = AskInWindow(kit_, {kKeptResults}, kStartOver, 'N');
+  // Esc on the question abandons the correction: nothing is rebuilt and the
+  // results step does not run.
+  bool PrepareCorrection() {
+    const screen::YesNo answer = AskInWindowOrEsc(kit_, {kKeptResults}, kStartOver, 'N');
+    if (answer == screen::YesNo::kEscaped) {
+      done_ = false;
+      return false;
+    }
+    const bool start_over = answer == screen::YesNo::kYes;
     for (int t = 1; t <= state_.travellers; ++t) {
       if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
     }
@@ -380,6 +391,7 @@ class SessionWork {
       standings_->flagged[static_cast<std::size_t>(p)] =
           state_.maximum_total > 0 && 100 * total / state_.maximum_total > 60;
     }
+    return true;
   }
 
   // The recount itself works on the file's bytes (recount.h); here are its
@@ -424,7 +436,13 @@ class SessionWork {
         return;
       }
       if (NumbersOfTraveller(*t) && *t % std::max(state_.boards_per_round, 1) == 1 && state_.boards_per_round > 1) {
-        if (AskInWindow(kit_, {}, kCopySeating, 'Y')) CopySeating(*t);
+        // Esc ends the pair-number work; the traveller just stored stays.
+        const screen::YesNo copy = AskInWindowOrEsc(kit_, {}, kCopySeating, 'Y');
+        if (copy == screen::YesNo::kEscaped) {
+          done_ = false;
+          return;
+        }
+        if (copy == screen::YesNo::kYes) CopySeating(*t);
       }
       proposed = std::min(*t + 1, state_.travellers);
     }
@@ -496,7 +514,8 @@ class SessionWork {
         if (state_.entered[static_cast<std::size_t>(t)] == 0) done_ = false;
     }
     if (AsksCompleteness() && !done_) {
-      if (AskInWindow(kit_, {}, kNotAllEntered, 'N')) {
+      // Esc answers as N does: the session stays incomplete.
+      if (AskInWindowOrEsc(kit_, {}, kNotAllEntered, 'N') == screen::YesNo::kYes) {
         MarkAllTravellersComplete(state_);
         done_ = true;
       }
