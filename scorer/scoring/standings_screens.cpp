@@ -451,9 +451,11 @@ PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTrav
     break;
   }
   const SectionShape& shape = state.Section(section);
-  f.board_rows = shape.kind == MovementKind::kMitchell
-                     ? shape.records * std::max<int>(shape.boards_per_round, 1)
-                     : state.travellers;
+  // A section read back from the file has no boards per round of its own:
+  // the header holds one figure for the whole session.
+  const int boards_per_round = shape.boards_per_round > 0 ? shape.boards_per_round : state.boards_per_round;
+  f.board_rows = shape.kind == MovementKind::kMitchell ? shape.records * std::max(boards_per_round, 1)
+                                                       : state.travellers;
   return f;
 }
 
