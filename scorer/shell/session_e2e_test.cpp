@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "common/archive/cp866.h"
 #include "common/archive/pair_files.h"
@@ -18,6 +19,8 @@
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/session/movement.h"
 #include "scorer/session/session_file.h"
 #include "scorer/shell/shell.h"
 
@@ -32,6 +35,7 @@ using screen::keys::F4;
 using screen::keys::F9;
 using screen::keys::Home;
 using testing::HasSubstr;
+using testing::Not;
 using Bytes = std::vector<std::uint8_t>;
 
 // One line of a traveller as the director reads it off the slip.
@@ -279,6 +283,55 @@ class SessionRun : public ::testing::Test {
       std::snprintf(expected, sizeof expected, "%7.3Lf", ranked[i].first);
       EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - 7), expected) << "place " << i + 1;
     }
+  }
+
+  // Session 1 written straight into boards.001: one Mitchell section of
+  // `pairs` pairs (even), every table playing every round, `boards` boards a
+  // round, each traveller scored by matchpoints except `unentered`, which
+  // keeps the defaults of a traveller never entered.
+  void WriteScoredMitchell(int pairs, int boards, int unentered = 0) {
+    const int tables = pairs / 2;
+    SectionPlan section{MovementKind::kMitchell, pairs, tables, boards, tables};
+    MovementPlan plan;
+    plan.sections = {section};
+    plan.pairs = pairs;
+    plan.initial_seating = false;
+    auto s = std::make_unique<SessionState>();
+    s->sections = 1;
+    s->Section(1) = {MovementKind::kMitchell, static_cast<std::int16_t>(boards), static_cast<std::int16_t>(tables),
+                     static_cast<std::int16_t>(tables)};
+    s->current_kind = MovementKind::kMitchell;
+    s->pairs = pairs;
+    s->rounds = tables;
+    s->boards_per_round = boards;
+    s->tables = tables;
+    s->travellers = tables * boards;
+    s->boards_played = s->travellers;
+    s->records = tables;
+    s->results_expected = tables;
+    s->top = 2 * tables - 2;
+    PresetAnswers answers;
+    ASSERT_EQ(BuildMovement(plan, answers, s->movement), BuildOutcome::kBuilt);
+    CreateSessionFile(dir / "boards.001", *s);
+    auto file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
+    const int pool[] = {420, 450, 400, -50, 170, 140, -100, 620, 110, 420, -200};
+    for (int t = 1; t <= s->travellers; ++t) {
+      if (t == unentered) continue;
+      ReadTraveller(file, *s, t);
+      std::span<TravellerRecord> records(s->buffer.data(), static_cast<std::size_t>(tables));
+      for (std::size_t j = 0; j < records.size(); ++j) {
+        records[j].code = static_cast<std::int16_t>(pool[(t * 7 + static_cast<int>(j) * 3) % 11]);
+        records[j].excluded = 0;
+      }
+      ScoreTravellerMP(records, CountMatchpointFigures(records));
+      WriteTraveller(file, *s, t);
+    }
+  }
+  // The rows of the screen as it stands, from row 1.
+  std::vector<std::string> ScreenRows() {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= ui.kit.screen.rows(); ++row) rows.push_back(ui.Row(row));
+    return rows;
   }
 
   archive::TempDir dir;
@@ -587,6 +640,127 @@ TEST_F(SessionRun, CorrectionOfATravellerRescoresItAndRunsTheCompensation) {
   // The pair with the bye now has its own percentage on that board.
   EXPECT_NE(records[7 * 7 + 6].code, 16000);
   ExpectResultsOfTheFile(7);
+}
+
+// What the pair history of pair 1 and its F2 window showed, from a
+// correction run of a session written beforehand.
+struct HistoryView {
+  std::vector<std::string> history, after_f5, results, after_results, question;
+  std::size_t history_rows = 0, results_rows = 0, question_rows = 0;
+};
+
+class TallScreens : public SessionRun {
+ protected:
+  HistoryView ViewPairOne(int pairs, int boards) {
+    WriteScoredMitchell(pairs, boards);
+    printer = std::make_unique<PrinterOff>();
+    HistoryView v;
+    SelectFirstSession();
+    Choose(3);                          // "Корректировка бланков"
+    ui.Press(Enter);                    // not from the start
+    ui.Press(Down, Enter, "1", Enter);  // " Просмотр результатов пар" of pair 1
+    ui.Then([&] { v.history = ScreenRows(); });
+    ui.Press(screen::keys::F5);
+    ui.Then([&] { v.after_f5 = ScreenRows(); });
+    ui.Press(screen::keys::F2);  // the key after F5 is a key of the history
+    ui.Then([&] { v.results = ScreenRows(); });
+    ui.Press(" ");
+    ui.Then([&] { v.after_results = ScreenRows(); });
+    ui.Press(Esc);
+    ui.Then([&] { v.question = ScreenRows(); });
+    ui.Press("0", Enter);
+    ContinueWork();
+    End();
+    EXPECT_EQ(Run(), 0);
+    return v;
+  }
+
+  // Every line of the results file in the window, one a row from row 2.
+  void ExpectEveryResultsLine(const HistoryView& v) {
+    std::vector<std::string> lines = archive::ReadTextLines(dir / "Results.001");
+    ASSERT_EQ(v.results.size(), 50u);
+    ASSERT_GT(lines.size(), 22u);  // more than a window of 25 rows holds
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_THAT(v.results[i + 1], HasSubstr(archive::ToUtf8(lines[i]))) << "line " << i + 1;
+    EXPECT_THAT(v.results[48], HasSubstr("Нажмите клавишу для возврата"));
+  }
+};
+
+TEST_F(TallScreens, HistoryOfMoreRowsThanTwentyFiveAndTheResultsTakeFiftyRows) {
+  const HistoryView v = ViewPairOne(26, 2);  // 13 rounds of 2 boards: 26 + 8 rows
+  std::vector<std::string> total = archive::ReadTextLines(dir / "Total  1.001");
+  ASSERT_EQ(total.size(), 34u);
+  ASSERT_EQ(v.history.size(), 50u);
+  for (std::size_t i = 0; i < total.size(); ++i) EXPECT_EQ(v.history[i], archive::ToUtf8(total[i])) << "row " << i + 1;
+  EXPECT_THAT(v.history[31], HasSubstr("К о л и ч е с т в о   р е з у л ь т а т о в"));
+  std::istringstream counts(v.history[33]);  // the last row: the 26 boards by class
+  int sum = 0;
+  for (int count = 0; counts >> count;) sum += count;
+  EXPECT_EQ(sum, 26);
+  EXPECT_THAT(v.history[49], HasSubstr("F1 просмотр бланков F2 итоги турнира F5 печать экрана F10/ESC выход"));
+  EXPECT_THAT(v.after_f5[46], HasSubstr("Принтер не готов !"));
+  ExpectEveryResultsLine(v);
+  EXPECT_EQ(v.after_results, v.history);
+  ASSERT_EQ(v.question.size(), 25u);
+  EXPECT_THAT(v.question[24], HasSubstr("Номер пары ( 0 - конец просмотра ) "));
+}
+
+TEST_F(TallScreens, ResultsOverAHistoryOfTwentyFiveRowsGiveThatScreenBack) {
+  const HistoryView v = ViewPairOne(24, 1);  // 12 rounds of 1 board: 20 rows
+  ASSERT_EQ(v.history.size(), 25u);
+  EXPECT_THAT(v.history[24], HasSubstr("F1 просмотр бланков F2 итоги турнира F5 печать экрана F10/ESC выход"));
+  ExpectEveryResultsLine(v);
+  EXPECT_EQ(v.after_results, v.history);
+  EXPECT_EQ(v.question.size(), 25u);
+}
+
+TEST_F(SessionRun, EscOnTheStartOverQuestionEndsTheCorrectionWithoutResults) {
+  WriteScoredMitchell(8, 1);
+  const Bytes before = archive::ReadWholeFile(dir / "boards.001");
+  std::string question, after;
+  SelectFirstSession();
+  Choose(3);  // "Корректировка бланков"
+  Snapshot(question);
+  ui.Press(Esc);
+  Snapshot(after);
+  bool results = true;
+  ui.Then([&] { results = std::filesystem::exists(dir / "Results.001"); });
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(question, HasSubstr("Хотите просчитать турнир заново, начав с любой сдачи (Y/N) ? N"));
+  EXPECT_THAT(after, Not(HasSubstr(" Исправление бланков")));
+  EXPECT_FALSE(results);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), before);
+}
+
+TEST_F(SessionRun, EscOnTheCopyOfASeatingEndsThePairNumberWork) {
+  WriteScoredMitchell(10, 2);  // board sets of 2 travellers
+  std::string question, after;
+  SelectFirstSession();
+  Choose(5);               // "Номера пар"
+  ui.Press(" ");           // the pair-number control kept
+  ui.Press("1", Enter, F10);  // traveller 1 stored as it stands
+  Snapshot(question);
+  ui.Press(Esc);
+  Snapshot(after);
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(question, HasSubstr("Продублировать рассадку во все бланки комплекта (Y/N) ? Y"));
+  EXPECT_THAT(after, Not(HasSubstr(" Номер бланка ")));
+}
+
+TEST_F(SessionRun, EscOnTheCompletenessQuestionLeavesTheSessionIncomplete) {
+  WriteScoredMitchell(8, 1, 3);  // traveller 3 never entered
+  std::string question;
+  SelectFirstSession();
+  Choose(2);                  // "Продолжение ввода"
+  ui.Press(Esc, Down, Enter);  // " Выход без сохранения данных"
+  Snapshot(question);
+  ui.Press(Esc);
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
 }
 
 }  // namespace
