@@ -138,6 +138,8 @@ void DecodeHeader(std::span<const std::uint8_t> h, SessionState& state) {
     std::uint8_t b = h[static_cast<std::size_t>(9 + s)];
     state.Section(s).kind = static_cast<MovementKind>(b / 100);
     state.Section(s).records = static_cast<std::int16_t>(b % 100);
+    // The file keeps one number of boards per round for the whole session.
+    state.Section(s).boards_per_round = h[2];
     state.records += b % 100;
   }
   state.current_kind = first_code >= 1 ? static_cast<MovementKind>(first_code - 1) : MovementKind::kMitchell;

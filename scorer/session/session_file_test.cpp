@@ -130,6 +130,8 @@ TEST(SessionHeader, SeveralSectionsRoundTrip) {
   EXPECT_EQ(read.records, 12);
   EXPECT_EQ(read.Section(2).kind, MovementKind::kHowell);
   EXPECT_EQ(read.Section(2).records, 5);
+  EXPECT_EQ(read.Section(1).boards_per_round, 2);  // each section gets the session's figure
+  EXPECT_EQ(read.Section(2).boards_per_round, 2);
   EXPECT_EQ(read.boards_played, 18);
   EXPECT_EQ(read.results_expected, 11);
   EXPECT_EQ(read.header_top, 22);
