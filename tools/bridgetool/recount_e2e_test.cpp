@@ -10,26 +10,20 @@
 
 #include <cstdlib>
 
-#include "common/archive/city_record.h"
-#include "common/archive/cp866.h"
 #include "common/archive/fields.h"
-#include "common/archive/pair_files.h"
-#include "common/archive/pair_table.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
-#include "scorer/shell/shell.h"
+#include "scorer/shell/scorer_run_testing.h"
 
 namespace scorer {
 namespace {
 
+using e2e::Bytes;
 using screen::keys::Down;
 using screen::keys::Enter;
 using screen::keys::Esc;
 using screen::keys::F10;
-using screen::keys::F4;
-using screen::keys::Home;
-using Bytes = std::vector<std::uint8_t>;
 
 std::string Quoted(const std::string& arg) {
   std::string q = "'";
@@ -48,29 +42,6 @@ int RunTool(const std::filesystem::path& file, const char* option, const char* o
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Fourteen travellers of seven lines, with repeated scores, an adjusted
-// score (60 % / 40 %) on traveller 3 and a bye on the last line of
-// traveller 8. A line is typed as the director types it: the score without
-// its last zero, '-' ending a negative one.
-struct Line {
-  int score = 0;
-  const char* adjusted = nullptr;  // typed as it stands
-  bool bye = false;                // F4, 0 and "60%0"
-};
-
-std::vector<std::vector<Line>> Session() {
-  const int pool[] = {420, 450, 400, -50, 170, 140, -100, 620, 110, 420, -200};
-  std::vector<std::vector<Line>> travellers;
-  for (int t = 1; t <= 14; ++t) {
-    std::vector<Line> lines;
-    for (int j = 1; j <= 7; ++j) lines.push_back({pool[(t * 3 + j / 2) % 11]});
-    travellers.push_back(lines);
-  }
-  travellers[2][1] = {0, "60%40"};
-  travellers[7][6] = {0, nullptr, true};
-  return travellers;
-}
-
 struct RecountCase {
   const char* name;
   bool start_under_imps;       // the session is recounted to IMPs by the screens first
@@ -84,72 +55,14 @@ void KeepMethod(screen::TestUi& ui) { ui.Press(Enter); }
 void ToImps(screen::TestUi& ui) { ui.Press(Down, Enter, F10); }
 void ToMatchpoints(screen::TestUi& ui) { ui.Press(screen::keys::Up, Enter); }
 
-class ScorerRun : public ::testing::Test {
+// The main session of the scorer's end-to-end runs, typed in full, then
+// recounted with "Пересчет сессии".
+class ScorerRun : public e2e::ScorerRunTest {
  protected:
-  ScorerRun() {
-    Bytes cities;
-    for (const char* name : {"Россия", "Москва"}) {
-      auto record = archive::EncodeCityRecord({archive::ToCp866(name), ""});
-      cities.insert(cities.end(), record.begin(), record.end());
-    }
-    archive::RewriteFile(dir / "City.arx", cities);
-    archive::RewriteFile(dir / "Congress.inf", Bytes{1, 0, 0, 0, 0, 0});
-    archive::CongressPairTable table;
-    archive::CreatePairArchive(dir.path(), table, 28);
-    for (int k = 1; k <= 28; ++k) {
-      table.entries[static_cast<std::size_t>(k)].name1 = archive::ToCp866("Игрок" + std::to_string(k) + "А");
-      table.entries[static_cast<std::size_t>(k)].name2 = archive::ToCp866("Игрок" + std::to_string(k) + "Б");
-    }
-    archive::SavePairTable(dir.path(), table);
-  }
-
-  int Run() {
-    ProgramState state(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
-    try {
-      return RunScorer(ui.kit, state);
-    } catch (const screen::ScriptEnded&) {
-      ADD_FAILURE() << "the keys ran out on this screen:\n" << ui.Dump();
-      return -1;
-    }
-  }
-
-  // The session menu stays open on the item chosen last; Home goes to its
-  // first item.
-  void Choose(int row) {
-    ui.Press(Home);
-    for (int i = 1; i < row; ++i) ui.Press(Down);
-    ui.Press(Enter);
-  }
-
-  // "Ввод параметров" of one Mitchell section of 14 pairs in 7 rounds of 2
-  // boards, seated 1, 2, ... with no switch, then every traveller typed.
   void EnterTheSession() {
-    ui.Press(Enter, Enter, Enter);  // "Выбор сессии": the first session
-    Choose(1);
-    ui.Press("1", Enter, Enter, Enter);
-    ui.Press("14", Enter, Enter, Enter, Enter, "N", Enter, F10);
-    ui.Press(Enter, Enter, Enter);
-    for (int round = 1; round <= 7; ++round) ui.Press(Enter);
-    ui.Press(Enter);  // first traveller 1
-    for (const std::vector<Line>& lines : Session()) {
-      for (std::size_t j = 0; j < lines.size(); ++j) {
-        const Line& l = lines[j];
-        const bool plain = !l.bye && l.adjusted == nullptr;
-        const bool same = plain && j > 0 && !lines[j - 1].bye && lines[j - 1].adjusted == nullptr &&
-                          lines[j - 1].score == l.score;
-        if (l.bye) {
-          ui.Press(F4, "0", Enter, "60%0", Enter);
-        } else if (!plain) {
-          ui.Press(l.adjusted, Enter);
-        } else if (same) {
-          ui.Press(Enter);  // the line above is repeated
-        } else {
-          ui.Press(std::to_string(std::abs(l.score) / 10));
-          ui.Press(l.score < 0 ? screen::Char('-') : Enter);
-        }
-      }
-      ui.Press(Enter, " ", Enter);  // end of the traveller, the standings, the next one
-    }
+    SelectFirstSession();
+    SetUpMitchell();
+    TypeTravellers(e2e::MainSession(), 1, 14);
     ContinueWork();
   }
 
@@ -160,12 +73,7 @@ class ScorerRun : public ::testing::Test {
     ContinueWork();
   }
 
-  // The menu of the completed session: " Продолжить работу".
-  void ContinueWork() { ui.Press(Down, Down, Enter); }
-
-  archive::TempDir dir;
   archive::TempDir copy;
-  screen::TestUi ui;
 };
 
 class ToolAndScreens : public ScorerRun, public ::testing::WithParamInterface<RecountCase> {};
