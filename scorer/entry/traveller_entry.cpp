@@ -9,6 +9,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "scorer/entry/deal_window.h"
 #include "scorer/entry/notation.h"
 #include "scorer/session/number_screen.h"
 
@@ -498,18 +499,13 @@ class Entry {
   void ToggleDeal() {
     if (!setup_.deal) return;
     if (deal_shown_) {
-      screen::PopScreen(kit_, kDealSlot);
+      HideDeal(kit_, kDealSlot);
       deal_shown_ = false;
       // Lines typed while the deal was shown are drawn again over the old copy.
       for (int s = 1; s <= Sections(); ++s) DrawSection(s);
       return;
     }
-    screen::PushScreen(kit_, kDealSlot);
-    const int top = Rows() - 14;
-    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, 2, 15, false, false, false, 0, 15, 0);
-    const std::vector<std::string>& deal = *setup_.deal;
-    for (std::size_t i = 1; i < deal.size() && i < 15; ++i)
-      kit_.screen.FastWrite(44, top + static_cast<int>(i) - 1, DealScreenLine(deal[i]), 0x2F);
+    ShowDeal(kit_, *setup_.deal, kDealSlot);
     deal_shown_ = true;
   }
 
@@ -619,20 +615,6 @@ std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table)
     names[static_cast<std::size_t>(k)] = pair.name1 + " - " + pair.name2;
   }
   return names;
-}
-
-std::string DealScreenLine(std::string_view stored) {
-  std::string line(stored);
-  for (char& c : line) {
-    switch (c) {
-      case '&': c = '\x05'; break;
-      case '@': c = '\x04'; break;
-      case '#': c = '\x03'; break;
-      case '$': c = '\x06'; break;
-      default: break;
-    }
-  }
-  return line;
 }
 
 }  // namespace scorer

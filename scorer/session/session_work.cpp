@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
@@ -316,18 +317,11 @@ class SessionWork {
     return Entered::kScored;
   }
 
-  // The 15 lines of board t in the deal file "hands." + extension, when the
-  // session has one and it holds the board.
-  std::optional<std::vector<std::string>> DealOfBoard(int t) const {
-    constexpr std::size_t kDealRecord = 555, kDealLines = 15, kDealLine = 36;
-    auto found = archive::FindFile(program_.dir, "hands." + extension_);
-    if (!found) return std::nullopt;
-    auto deals = archive::TypedFile::OpenReadOnly(*found, kDealRecord);
-    if (static_cast<std::size_t>(t) > deals.Count()) return std::nullopt;
-    std::vector<std::uint8_t> record = deals.Read(static_cast<std::size_t>(t - 1));
-    std::vector<std::string> lines;
-    for (std::size_t k = 0; k < kDealLines; ++k) lines.push_back(archive::GetString(record, k * (kDealLine + 1), kDealLine));
-    return lines;
+  // The deal of board t when the session has a deal file; a board the file
+  // does not hold shows empty.
+  std::optional<archive::DealLines> DealOfBoard(int t) const {
+    if (!archive::FindFile(program_.dir, archive::DealFileName(extension_))) return std::nullopt;
+    return archive::ReadDealOfBoard(program_.dir, extension_, t);
   }
 
   // The texts of the screen become score codes again.
