@@ -110,6 +110,7 @@ bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile&
     if (now_entered > 0) {
       window.Line(7, AlreadyEnteredLine(*t, now_entered));
       const screen::YesNo overwrite = window.Ask(8, kOverwrite, 'N');
+      window.Line(8, "");
       if (overwrite == screen::YesNo::kEscaped) return false;
       if (overwrite == screen::YesNo::kNo) {
         proposed = std::min(*t + 1, state.travellers);

@@ -13,12 +13,16 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "scorer/congress/congress_screens.h"
+#include "common/archive/contract_file.h"
+#include "scorer/entry/contract_entry.h"
 #include "scorer/entry/notation.h"
 #include "scorer/entry/traveller_entry.h"
 #include "scorer/reports/output_screens.h"
+#include "scorer/reports/protocol_screen.h"
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
 #include "scorer/scoring/standings_screens.h"
+#include "scorer/session/import_screen.h"
 #include "scorer/session/movement_screens.h"
 #include "scorer/session/number_screen.h"
 #include "scorer/session/recount.h"
@@ -246,6 +250,19 @@ class SessionWork {
         return Recount();
       case work_mode::kPairNumbers:
         PairNumbers();
+        return true;
+      case work_mode::kProtocols:
+        Protocols();
+        done_ = false;
+        return true;
+      case work_mode::kContracts:
+        Contracts();
+        done_ = false;
+        return true;
+      case work_mode::kImport:
+        // The import clears the done flag at its start and sets it at its end,
+        // so that the results are worked out from the travellers it brought.
+        done_ = Import();
         return true;
       default:
         done_ = false;
@@ -485,6 +502,42 @@ class SessionWork {
     }
   }
 
+  void Protocols() {
+    std::vector<int> congress_numbers;
+    for (const PairLabel& label : Labels()) congress_numbers.push_back(label.number);
+    const std::string& name = program_.session.name;
+    ProtocolScreenContext context{kit_, program_.output, program_.dir, extension_,
+                                  name.empty() ? program_.output.session_title : name, congress_numbers};
+    PrintProtocols(context, state_, file_);
+  }
+
+  // Contracts of one traveller after another; the contract file is made
+  // when the session has none.
+  void Contracts() {
+    int proposed = 1;
+    for (;;) {
+      auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
+      if (!t || *t == 0) return;
+      ReadTraveller(file_, state_, *t);
+      EntryTraveller shown = EntryTravellerOf(state_, *t);
+      ContractTraveller traveller{*t,
+                                  archive::ReadContractsOfTraveller(program_.dir, extension_, state_.travellers,
+                                                                    state_.records, *t),
+                                  shown.texts, shown.pairs, shown.section_lines};
+      const ContractSetup setup{DealOfBoard(*t), program_.output.sound_on};
+      if (ContractEntry(kit_, traveller, setup) == ContractEnd::kSave)
+        archive::WriteContractsOfTraveller(program_.dir, extension_, state_.travellers, *t, traveller.contracts);
+      if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
+      screen::ClearScreenWith(kit_, kBlue, kWhite);
+      proposed = std::min(*t + 1, state_.travellers);
+    }
+  }
+
+  bool Import() {
+    ImportContext context{kit_, program_.output.import_directory, program_.dir, path_.filename().string(), path_};
+    return ImportTravellers(context, state_, file_);
+  }
+
   // The number shown for a pair of the session: its congress number while
   // the control is on.
   std::int16_t CongressNumberOf(std::int16_t pair) const {
@@ -555,8 +608,6 @@ std::optional<int> WorkModeOfCode(int menu_code) {
 bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   auto mode = WorkModeOfCode(menu_code);
   if (!mode) return false;
-  // Protocols, contracts and the import have their own work, not built here.
-  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
   program.work_mode = static_cast<std::int16_t>(*mode);
   SessionWork work(kit, program, *mode);
   return work.Run();
