@@ -11,6 +11,7 @@
 #include "common/archive/text_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
+#include "scorer/entry/contracts.h"
 #include "scorer/reports/output_screens.h"
 #include "scorer/reports/protocols.h"
 #include "scorer/session/session_file.h"
@@ -116,10 +117,17 @@ class ProtocolDialog {
     board.number = t;
     ReadTraveller(file_, state_, t);
     board.records.assign(state_.buffer.begin(), state_.buffer.begin() + std::clamp(state_.records, 0, kMaxRecordsPerTraveller));
-    if (options_.contracts)
-      board.contracts = archive::ReadContractsOfTraveller(c_.dir, c_.extension, state_.travellers, state_.records, t);
+    if (options_.contracts) ReadContracts(board);
     if (options_.deals) board.deal = archive::ReadDealOfBoard(c_.dir, c_.extension, t);
     return board;
+  }
+
+  // The contracts of the board's records, from a contract file made empty
+  // when the session has none; true when any contract is there.
+  bool ReadContracts(ProtocolBoard& board) const {
+    board.contracts =
+        archive::ReadContractsOfTraveller(c_.dir, c_.extension, state_.travellers, state_.records, board.number);
+    return HasAnyContract(board.contracts);
   }
 
   std::vector<std::vector<ProtocolBoard>> AllBoards(int per_row) {
