@@ -165,7 +165,10 @@ TEST_F(AfterSessionRun, ImportAsksBeforeOverwritingAndOffersTheNextTraveller) {
   ui.Press("14", Enter);  // traveller 14 has entered records too
   ui.Press("Y");
   Snapshot(after_14);
-  ui.Press("0", Enter);
+  std::string refused;
+  ui.Press(Enter);  // 15 is offered but not taken
+  Snapshot(refused);
+  ui.Press(" ", screen::keys::Backspace, screen::keys::Backspace, "0", Enter);
   ContinueWork();  // the session results of the travellers imported
   End();
   EXPECT_EQ(Run(), 0);
@@ -178,6 +181,7 @@ TEST_F(AfterSessionRun, ImportAsksBeforeOverwritingAndOffersTheNextTraveller) {
   EXPECT_THAT(after_3, HasSubstr("(0/<ESC> - конец) 4 "));
   EXPECT_THAT(after_14, HasSubstr("Бланк 14 переписан !"));
   EXPECT_THAT(after_14, HasSubstr("(0/<ESC> - конец) 15 "));
+  EXPECT_THAT(refused, HasSubstr("Допустимые значения: от 0 до 14"));
   Bytes main_after = archive::ReadWholeFile(dir / "boards.001");
   ASSERT_EQ(main_after.size(), main_before.size());
   for (int t = 1; t <= 14; ++t) {
