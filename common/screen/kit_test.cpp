@@ -204,6 +204,67 @@ TEST_F(BarMenuTest, MovesPlaySweepsOnlyWithSound) {
   EXPECT_EQ(ui.speaker.sounds().front().hz, 1400);  // falling sweep on the way down
 }
 
+// A three-line pop-up at columns 10..30, rows 5..9: the lines on rows 6..8.
+ListChoice ThreeLineList(int initial_row, ListChoice::OtherKey other_key) {
+  return {.left = 10,
+          .top = 5,
+          .right = 30,
+          .bottom = 9,
+          .style = DoubleFrame(kBlue, kWhite, kYellow),
+          .title = "Pick",
+          .highlight = 0x4F,
+          .initial_row = initial_row,
+          .other_key = other_key};
+}
+constexpr std::string_view kThreeLines[] = {"first", "second", "third"};
+
+TEST(ChooseFromListTest, EnterGivesTheRowEscNothingAndOtherKeysFollowTheChoice) {
+  using enum ListChoice::OtherKey;
+  struct Case {
+    std::vector<Key> keys;
+    int initial_row;
+    ListChoice::OtherKey other_key;
+    std::optional<int> chosen;
+  } cases[] = {
+      {{keys::Enter}, 1, kCancels, 1},
+      {{keys::Enter}, 3, kCancels, 3},
+      {{keys::Enter}, 7, kCancels, 3},  // an initial row past the lines stays on the last
+      {{keys::Down, keys::Enter}, 2, kCancels, 3},
+      {{keys::Down, keys::Esc}, 1, kStays, std::nullopt},
+      {{keys::F10}, 2, kCancels, std::nullopt},
+      {{keys::Down, keys::F10, keys::Enter}, 1, kStays, 2},
+      {{keys::Down, keys::F10, keys::Enter}, 1, kRestarts, 1},
+      {{keys::Down, keys::Left, keys::Down, keys::Enter}, 2, kRestarts, 3},
+  };
+  for (const Case& c : cases) {
+    TestUi ui;
+    for (Key k : c.keys) ui.Press(k);
+    EXPECT_EQ(ChooseFromList(ui.kit, ThreeLineList(c.initial_row, c.other_key), kThreeLines), c.chosen)
+        << "initial row " << c.initial_row << ", first key " << KeyName(c.keys.front());
+    EXPECT_TRUE(ui.backend.ScriptDone());
+  }
+}
+
+TEST(ChooseFromListTest, ShowsTheLinesUnderTheTitleWithTheBarOnTheInitialRow) {
+  TestUi ui;
+  ui.kit.menu_lines[5] = "left over";  // lines of an earlier list go
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(10, 5, 21), "╔═══════Pick════════╗");
+    EXPECT_EQ(ui.Text(10, 6, 21), "║first              ║");
+    EXPECT_EQ(ui.Text(10, 7, 21), "║second             ║");
+    EXPECT_EQ(ui.Text(10, 8, 21), "║third              ║");
+    EXPECT_EQ(ui.Text(10, 9, 21), "╚═══════════════════╝");
+    EXPECT_EQ(ui.Attr(18, 5), 0x1E);  // the title in the frame's colours
+    EXPECT_EQ(ui.Attr(11, 6), 0x1F);
+    EXPECT_EQ(ui.Attr(11, 7), 0x4F);  // the bar
+    EXPECT_EQ(ui.Attr(29, 7), 0x4F);
+    EXPECT_EQ(ui.Attr(11, 8), 0x1F);
+  });
+  ui.Press(keys::Esc);
+  EXPECT_EQ(ChooseFromList(ui.kit, ThreeLineList(2, ListChoice::OtherKey::kCancels), kThreeLines), std::nullopt);
+  EXPECT_EQ(ui.kit.menu_lines.size(), 3);
+}
+
 TEST(MessageBoxTest, ShortMessageIsCentredThreeColumnsWider) {
   TestUi ui;
   const std::string text = archive::ToCp866("Нет файла");  // 9 characters
