@@ -28,7 +28,8 @@
 // to the current window. Colours are the 16 text-mode colours, an attribute
 // byte is background * 16 + foreground (colour.h names them).
 //
-// Other headers of the kit: keys.h (key codes), text_screen.h (cells),
+// Other headers of the kit: colour.h (Colour), window_style.h (WindowStyle
+// and its presets), keys.h (key codes), text_screen.h (cells),
 // menu.h (pull-down menu), fields.h (field editors), pick.h (pick lists and
 // the directory pick list), sound.h (speaker, signals, tunes).
 
@@ -45,6 +46,7 @@
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
 #include "common/screen/text_screen.h"
+#include "common/screen/window_style.h"
 
 namespace screen {
 
@@ -60,59 +62,6 @@ class LineTable {
  private:
   std::vector<std::string> lines_;  // lines_[0] is line 1
 };
-
-// The seven frame styles (see kFrameStyles). kBlank is an invisible frame
-// that still takes its cells.
-enum class FrameStyle : std::uint8_t {
-  kBlank = 0,         // eleven blanks
-  kSingle = 1,        // ┌ ┐ └ ┘
-  kDouble = 2,        // ╔ ╗ ╚ ╝ with ╦ ╩ ╬ junctions
-  kSingleOpenTop = 3, // ├ ┤ on top: hangs under a box above
-  kSingleOpenLeft = 4,// ┬ ┴ on the left: stands beside a box to the left
-  kDoubleSingleJunctions = 5,  // ╔ ╗ ╚ ╝ with ╤ ╧ ╪ ╟ ╢
-  kDoubleCrossUp = 6, // ╔ ╗ ╚ ╝ with ╬ as the junction up
-};
-
-// How a window looks: colours, frame, shadow, and whether it shows the
-// menu lines. Name a style once (the presets below, or Plain / SingleFrame /
-// DoubleFrame with Shadowed / Listing) and open windows by that name.
-struct WindowStyle {
-  Colour background = Colour::kBlack;
-  Colour foreground = Colour::kWhite;
-  bool framed = false;
-  FrameStyle frame = FrameStyle::kBlank;
-  Colour frame_colour = Colour::kWhite;
-  bool shadowed = false;
-  Colour shadow_colour = Colour::kBlack;  // background of the shadow
-  bool list_window = false;               // shows menu_lines from line 1
-
-  constexpr WindowStyle Shadowed() const {
-    WindowStyle s = *this;
-    s.shadowed = true;
-    return s;
-  }
-  constexpr WindowStyle Listing() const {
-    WindowStyle s = *this;
-    s.list_window = true;
-    return s;
-  }
-};
-
-// No frame, no shadow.
-constexpr WindowStyle Plain(Colour background, Colour foreground) {
-  return {.background = background, .foreground = foreground};
-}
-constexpr WindowStyle SingleFrame(Colour background, Colour foreground, Colour frame_colour) {
-  return {.background = background, .foreground = foreground, .framed = true, .frame = FrameStyle::kSingle,
-          .frame_colour = frame_colour};
-}
-constexpr WindowStyle DoubleFrame(Colour background, Colour foreground, Colour frame_colour) {
-  return {.background = background, .foreground = foreground, .framed = true, .frame = FrameStyle::kDouble,
-          .frame_colour = frame_colour};
-}
-
-// Yellow on red in a yellow double frame: MessageBox and the warnings.
-inline constexpr WindowStyle kMessageWindow = DoubleFrame(Colour::kRed, Colour::kYellow, Colour::kYellow);
 
 // The current window: inner rectangle (absolute), colours and frame.
 struct WindowState {
