@@ -54,7 +54,7 @@ constexpr std::uint8_t kKeyBarAttr = 0x4E;  // yellow on red
 constexpr std::uint8_t kKeyNameAttr = 0x4F;
 constexpr std::uint8_t kInitialModeAttr = 0x1A;
 constexpr std::uint8_t kCorrectionModeAttr = 0x1C;
-constexpr int kRed = 4, kCyan = 3, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 
 // Slots: 0 (1) the message window, 2 (3) the pop-ups, 4 (5) the deal.
 constexpr int kPopUpSlot = 2;
@@ -110,7 +110,7 @@ class ContractScreen {
     screen::Mode needed = EntryNeedsFiftyRows(layout_.Lines()) ? screen::Mode::k80x50 : screen::Mode::k80x25;
     if (kit_.screen.mode() != needed) screen::SetMode(kit_, needed);
     screen::SetBrightBackgrounds(kit_, true);
-    screen::ClearScreenWith(kit_, 1, 15);
+    screen::ClearScreenWith(kit_, kBlue, kWhite);
   }
 
   // --- Drawing -----------------------------------------------------------
@@ -148,7 +148,7 @@ class ContractScreen {
   }
   // The panel of the memory slots, opened by the first F9.
   void DrawMemory() {
-    screen::DrawFrame(kit_, kMemoryColumn, 2, 80, 9, 2);
+    screen::DrawFrame(kit_, kMemoryColumn, 2, 80, 9, screen::FrameStyle::kDouble);
     kit_.screen.FastWrite(kMemoryColumn + 1, 3, Fitted(kMemoryTitle, 14), screen::MakeAttr(kCyan, kYellow));
     for (int slot = 1; slot <= ContractMemory::kSlots; ++slot) {
       const std::string label = " F" + std::to_string(slot + 1) + " ";
@@ -251,7 +251,7 @@ class ContractScreen {
     lines.push_back(kHelpSections);
     const int top = Rows() - static_cast<int>(lines.size()) - 1;
     screen::PushScreen(kit_, kPopUpSlot);
-    screen::OpenWindow(kit_, 1, top, 80, Rows(), kCyan, kWhite, true, false, false, 2, kYellow, 0);
+    screen::OpenWindow(kit_, 1, top, 80, Rows(), screen::DoubleFrame(kCyan, kWhite, kYellow));
     screen::WriteCentred(kit_, top, correction_ ? kCorrectionHelpTitle : kInitialHelpTitle, 0x3E);
     for (std::size_t i = 0; i < lines.size(); ++i)
       kit_.screen.FastWrite(3, top + 1 + static_cast<int>(i), lines[i], 0x3F);
@@ -262,15 +262,11 @@ class ContractScreen {
   // 1 save, 2 leave without saving, 3 go on.
   int ExitWindow() {
     screen::PushScreen(kit_, kPopUpSlot);
-    kit_.MenuLines.Clear();
-    kit_.MenuLines[1] = std::string(kExitSaving);
-    kit_.MenuLines[2] = std::string(kExitNotSaving);
-    kit_.MenuLines[3] = std::string(kGoOn);
-    kit_.PageCount = 1;
-    kit_.CurrentPage = 1;
-    screen::OpenWindow(kit_, 23, Rows() - 8, 57, Rows() - 4, kRed, kYellow, true, true, true, 2, kYellow, 0);
-    screen::BarMenu(kit_, 0x2F);
-    const int choice = kit_.last_key == keys::Enter ? kit_.ChosenRow : 3;
+    const screen::ListChoice list{.left = 23, .top = Rows() - 8, .right = 57, .bottom = Rows() - 4,
+                                  .style = screen::kMessageWindow.Shadowed(),
+                                  .highlight = screen::MakeAttr(kGreen, kWhite)};
+    const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};
+    const int choice = screen::ChooseFromList(kit_, list, lines).value_or(3);
     screen::PopScreen(kit_, kPopUpSlot);
     return choice;
   }

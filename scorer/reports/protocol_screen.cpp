@@ -22,8 +22,9 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightBlue = 9, kWhite = 15;
-constexpr std::uint8_t kBarAttr = 0x1E;
+using enum screen::Colour;
+
+constexpr std::uint8_t kBarAttr = screen::MakeAttr(kBlue, kYellow);
 
 constexpr std::string_view kAllBoards = " Напечатать все бланки"_cp;
 constexpr std::string_view kSingleBoards = " Напечатать отдельные бланки"_cp;
@@ -38,16 +39,11 @@ constexpr std::string_view kBoardNumber = "Введите номер бланк�
 // blue double frame; 1 or 2, nothing for Esc.
 std::optional<int> ChooseOneOfTwo(screen::Kit& kit, int left, int right, std::string_view first,
                                   std::string_view second) {
-  kit.MenuLines.Clear();
-  kit.MenuLines[1] = std::string(first);
-  kit.MenuLines[2] = std::string(second);
-  kit.PageCount = 1;
-  kit.CurrentPage = 1;
   screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, left, 16, right, 19, kCyan, kWhite, true, true, false, 2, kLightBlue, 0);
-  screen::BarMenu(kit, kBarAttr);
-  if (kit.last_key == keys::Esc) return std::nullopt;
-  return kit.ChosenRow;
+  const screen::ListChoice list{.left = left, .top = 16, .right = right, .bottom = 19,
+                                .style = screen::DoubleFrame(kCyan, kWhite, kLightBlue), .highlight = kBarAttr};
+  const std::string_view lines[] = {first, second};
+  return screen::ChooseFromList(kit, list, lines);
 }
 
 // A whole number at an absolute place of the cleared screen; nothing for Esc.

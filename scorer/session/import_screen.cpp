@@ -16,7 +16,8 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kLightBlue = 9, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
+
 constexpr int kWindowSlot = 4;
 constexpr int kDirectoryLength = 30;
 
@@ -33,7 +34,7 @@ class ImportWindow {
   explicit ImportWindow(screen::Kit& kit) : kit_(kit) {
     screen::PushScreen(kit_, kWindowSlot);
     screen::SetBrightBackgrounds(kit_, true);
-    screen::OpenWindow(kit_, 1, 7, 80, 18, kLightBlue, kWhite, true, false, false, 2, kYellow, 0);
+    screen::OpenWindow(kit_, 1, 7, 80, 18, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   }
   ~ImportWindow() { screen::PopScreen(kit_, kWindowSlot); }
   ImportWindow(const ImportWindow&) = delete;
