@@ -94,9 +94,11 @@ class ProtocolDialog {
   }
 
  private:
-  // A missing deal file is reported and the protocols go without deals.
+  // A missing deal file is reported and the protocols go without deals. The
+  // file is looked for whatever the case of its name; the message names it
+  // "Hands." as the dialog always has.
   bool DealFileReady() {
-    archive::FileCheck check = archive::CheckFile(c_.dir, archive::DealFileName(c_.extension), true);
+    archive::FileCheck check = archive::CheckFile(c_.dir, "Hands." + c_.extension, true);
     if (!check.exists) screen::MessageBox(kit_, 13, check.message, 10);
     return check.exists;
   }
