@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
 #include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
@@ -13,7 +14,6 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "scorer/congress/congress_screens.h"
-#include "common/archive/contract_file.h"
 #include "scorer/entry/contract_entry.h"
 #include "scorer/entry/notation.h"
 #include "scorer/entry/traveller_entry.h"
