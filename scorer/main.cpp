@@ -7,7 +7,7 @@
 #include "common/screen/alsa_speaker.h"
 #include "common/screen/kit.h"
 #include "common/screen/terminal.h"
-#include "scorer/shell/program_state.h"
+#include "scorer/state/program_state.h"
 #include "scorer/shell/shell.h"
 
 int main() {

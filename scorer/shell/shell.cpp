@@ -7,12 +7,12 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
-#include "scorer/congress/congress_screens.h"
-#include "scorer/congress/field_place.h"
-#include "scorer/reports/output_screens.h"
-#include "scorer/reports/printer_screens.h"
-#include "scorer/shell/session_work.h"
+#include "scorer/screens/congress/congress_screens.h"
+#include "scorer/screens/congress/final_results.h"
+#include "scorer/screens/reports/output_screens.h"
+#include "scorer/screens/reports/printer_screens.h"
 #include "scorer/shell/viewers.h"
+#include "scorer/work/session_work.h"
 
 namespace scorer {
 
@@ -55,7 +55,7 @@ void ShowTitleScreen(screen::Kit& kit) {
 // The pair archive files and table; false when the program has to stop.
 bool LoadPairArchive(screen::Kit& kit, ProgramState& state) {
   state.pair_files = archive::OpenPairFiles(state.dir);
-  for (const auto& message : state.pair_files.messages) ShowMessage(kit, 12, message, 10);
+  for (const auto& message : state.pair_files.messages) screen::MessageBox(kit, 12, message, 10);
   if (state.pair_files.stop) {
     if (state.sound_on()) screen::FailureSignal(kit.speaker);
     return false;
@@ -66,7 +66,7 @@ bool LoadPairArchive(screen::Kit& kit, ProgramState& state) {
   if (!state.pairs.title().empty()) state.title() = state.pairs.title();
   kit.screen.FastWrite(1, 3, archive::PairCountNote(state.pairs.count), kit.screen.text_attr());
   screen::Delay(kit, 200);
-  if (state.pairs.Overflow()) ShowMessage(kit, 12, archive::PairOverflowNote(state.pairs.pairs_in_file));
+  if (state.pairs.Overflow()) screen::MessageBox(kit, 12, archive::PairOverflowNote(state.pairs.pairs_in_file), 0);
   return true;
 }
 
@@ -131,7 +131,7 @@ void MenuDelay(Shell& shell) {
   auto& kit = shell.kit;
   screen::OpenWindow(kit, 20, 9, 60, 11, kRed, kYellow, true, false, false, 2, kYellow, 0);
   int delay = shell.state.menu.delay;
-  auto result = screen::EditInt(kit, FieldAt(22, 10, "Новое значение задержки "_cp, 3), delay, 0, kMaxMenuDelay);
+  auto result = screen::EditInt(kit, screen::Field{22, 10, "Новое значение задержки "_cp, 3}, delay, 0, kMaxMenuDelay);
   if (result.key != screen::keys::Esc) shell.state.menu.delay = delay;
   shell.state.menu.initial_item = 35;
   shell.rebuild_menu = true;
@@ -143,7 +143,7 @@ void SelectSessionIn(Shell& shell, int foreground) {
 }
 
 void SessionWork(Shell& shell, int code) {
-  bool done = RunSessionWorkFromMenu(shell.kit, shell.state, code);
+  bool done = RunSessionWork(shell.kit, shell.state, code);
   shell.state.work_mode = static_cast<std::int16_t>(code);
   if (done && (code == 14 || code == 15 || code == 16 || code == 18)) RunFinalSessionResults(shell.kit, shell.state);
 }
@@ -152,7 +152,7 @@ void CreateArchive(Shell& shell) {
   auto& kit = shell.kit;
   screen::OpenWindow(kit, 25, 22, 55, 24, kBrown, kWhite, true, false, false, 2, kWhite, 0);
   int pairs = 1;
-  auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
+  auto result = screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
 }
@@ -203,7 +203,7 @@ void AddArchiveActions(ActionTable& t) {
 void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
-    ShowMessage(kit, 13, " Не выбрана сессия для обработки !"_cp);
+    screen::MessageBox(kit, 13, " Не выбрана сессия для обработки !"_cp, 0);
   screen::SaveScreen(kit, kMainLoopSlot);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
   auto shape = kit.screen.cursor_shape();

@@ -4,7 +4,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/typed_file.h"
-#include "scorer/session/recount.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
 

@@ -1,4 +1,4 @@
-#include "scorer/scoring/standings_screens.h"
+#include "scorer/screens/scoring/standings_screens.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "scorer/shell/program_state.h"
+#include "scorer/state/program_state.h"
 
 namespace scorer {
 

@@ -1,10 +1,9 @@
-#include "scorer/reports/printer_screens.h"
+#include "scorer/screens/reports/printer_screens.h"
 
 #include <algorithm>
 
 #include "common/archive/cp866.h"
 #include "common/screen/fields.h"
-#include "scorer/congress/field_place.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
 
@@ -31,7 +30,7 @@ void SetPageLength(screen::Kit& kit, Printer& printer) {
   screen::PushScreen(kit, 1);
   screen::OpenWindow(kit, 5, 12, 75, 15, kMagenta, kWhite, true, false, false, 1, 15, 0);
   int lines = std::clamp<int>(printer.state().page_length, 1, kMaxPageLength);
-  screen::Field field = FieldAt(7, 13, "Введите длину страницы "_cp, 3);
+  screen::Field field{7, 13, "Введите длину страницы "_cp, 3};
   auto result = screen::EditInt(kit, field, lines, 1, kMaxPageLength);
   if (!Escaped(result)) printer.state().page_length = static_cast<std::int16_t>(lines);
   if (!Escaped(result) && printer.Ready()) {
@@ -51,14 +50,14 @@ void SetMargins(screen::Kit& kit, Printer& printer) {
   screen::OpenWindow(kit, 12, 14, 68, 17, kMagenta, kWhite, true, false, false, 1, 15, 0);
   auto& state = printer.state();
   int left = std::clamp<int>(state.left_margin, 0, 78);
-  screen::Field left_field = FieldAt(14, 15, "Введите размер левого поля "_cp, 3);
+  screen::Field left_field{14, 15, "Введите размер левого поля "_cp, 3};
   auto result = screen::EditInt(kit, left_field, left, 0, 78);
   if (!Escaped(result)) state.left_margin = static_cast<std::int16_t>(left);
   // A printer that is not ready ends the item after its first question.
   if (!Escaped(result) && printer.Ready()) {
     SendJob(printer, LeftMarginCommand(left));
     int right = std::clamp<int>(state.right_margin, 4, state.right_limit);
-    screen::Field right_field = FieldAt(14, 16, "Введите размер правого поля  "_cp, 3);
+    screen::Field right_field{14, 16, "Введите размер правого поля  "_cp, 3};
     result = screen::EditInt(kit, right_field, right, 4, state.right_limit);
     if (!Escaped(result)) {
       state.right_margin = static_cast<std::int16_t>(right);
@@ -73,7 +72,7 @@ void SetLineSpacing(screen::Kit& kit, Printer& printer, int row, int column) {
   screen::PushScreen(kit, 0);
   screen::OpenWindow(kit, column, row, column + 49, row + 2, kLightBlue, kWhite, true, false, false, 2, 14, 0);
   int lines = std::clamp<int>(printer.state().page_length, kMinSheetLines, kMaxSheetLines);
-  screen::Field field = FieldAt(column + 3, row + 1, "Введите число строк на листе (45 - 110) "_cp, 3);
+  screen::Field field{column + 3, row + 1, "Введите число строк на листе (45 - 110) "_cp, 3};
   auto result = screen::EditInt(kit, field, lines, kMinSheetLines, kMaxSheetLines);
   if (!Escaped(result) && !printer.SetLineSpacing(lines)) NotReadyAtCursor(kit);
   screen::PopScreen(kit, 0);

@@ -1,4 +1,4 @@
-#include "scorer/session/session_work.h"
+#include "scorer/work/session_work.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/session/session_file.h"
-#include "scorer/shell/program_state.h"
+#include "scorer/state/program_state.h"
 
 namespace scorer {
 namespace {

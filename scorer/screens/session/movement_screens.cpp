@@ -1,11 +1,11 @@
-#include "scorer/session/movement_screens.h"
+#include "scorer/screens/session/movement_screens.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "common/archive/cp866.h"
-#include "scorer/session/number_screen.h"
+#include "scorer/screens/session/number_screen.h"
 #include "scorer/session/session_file.h"
 
 namespace scorer {

@@ -1,4 +1,4 @@
-#include "scorer/entry/traveller_entry.h"
+#include "scorer/screens/entry/traveller_entry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "scorer/session/setup_dialogs.h"
+#include "scorer/screens/session/setup_dialogs.h"
 
 #include <algorithm>
 #include <array>

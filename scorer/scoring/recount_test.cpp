@@ -1,4 +1,4 @@
-#include "scorer/session/recount.h"
+#include "scorer/scoring/recount.h"
 
 #include <gtest/gtest.h>
 

@@ -16,13 +16,20 @@
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
-#include "scorer/shell/menu_tree.h"
 
 namespace scorer {
 
 using Clock = std::function<DateTime()>;
 // The computer's local time.
 DateTime SystemNow();
+
+// The settings of the main menu.
+struct MenuSettings {
+  int delay = 30;          // 0..999, not kept between runs
+  int initial_item = 137;  // code of the item highlighted when the menu is built
+};
+
+inline constexpr int kMaxMenuDelay = 999;
 
 struct ProgramState {
   // dir is the working directory of every data file; the printer is the

@@ -1,4 +1,4 @@
-#include "scorer/session/movement_screens.h"
+#include "scorer/screens/session/movement_screens.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

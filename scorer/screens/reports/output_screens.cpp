@@ -1,10 +1,9 @@
-#include "scorer/reports/output_screens.h"
+#include "scorer/screens/reports/output_screens.h"
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
-#include "scorer/congress/field_place.h"
 #include "common/screen/kit.h"
 #include "common/screen/pick.h"
 #include "common/screen/sound.h"
@@ -81,7 +80,7 @@ screen::Key EditItem(screen::Kit& kit, OutputSettings& s, int item) {
     kit.screen.ChangeAttribute(2, row, 78, screen::MakeAttr(kRed, kWhite));
     return key;
   }
-  screen::Field field = FieldAt(2, row, LabelOf(item), 1);
+  screen::Field field{2, row, LabelOf(item), 1};
   field.exit_keys = kItemKeys;
   field.prompt_attr = kLabelAttr;
   field.field_attr = kValueAttr;
@@ -164,7 +163,7 @@ std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& s
   kit.screen.FastWrite(11, 19, prompts[static_cast<int>(kind) - 1], screen::MakeAttr(kLightBlue, kYellow));
   std::string name(default_name);
   for (;;) {
-    screen::Field field = FieldAt(11, 20, "", 12);
+    screen::Field field{11, 20, "", 12};
     auto result = screen::EditText(kit, field, name, 12);
     if (result.key == screen::keys::Esc) {
       kit.LastKey = 27;
@@ -193,7 +192,7 @@ std::string ExtensionOf(std::string_view name) {
 
 std::optional<std::string> TypeName(screen::Kit& kit, std::string_view prompt, int width) {
   std::string typed;
-  screen::Field field = FieldAt(2, 23, prompt, width);
+  screen::Field field{2, 23, prompt, width};
   auto result = screen::EditText(kit, field, typed, width);
   if (result.key == screen::keys::Esc || typed.empty()) return std::nullopt;
   return typed;

@@ -14,7 +14,7 @@
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
-#include "scorer/reports/printer_screens.h"
+#include "scorer/screens/reports/printer_screens.h"
 #include "common/screen/test_ui.h"
 
 namespace scorer {

@@ -1,4 +1,4 @@
-#include "scorer/congress/congress_screens.h"
+#include "scorer/screens/congress/congress_screens.h"
 
 #include <algorithm>
 
@@ -7,15 +7,10 @@
 #include "common/screen/kit.h"
 #include "common/screen/pick.h"
 #include "common/screen/sound.h"
-#include "scorer/congress/field_place.h"
 
 namespace scorer {
 
 using namespace archive::literals;
-
-void ShowMessage(screen::Kit& kit, int row, std::string_view text, int delay_ms) {
-  screen::MessageBox(kit, row, text, delay_ms);
-}
 
 namespace {
 
@@ -62,7 +57,7 @@ void DrawDialog(screen::Kit& kit, const DialogValues& v) {
 screen::Key EditDialogField(screen::Kit& kit, DialogValues& v, int field) {
   std::int16_t* counts[] = {&v.counts.preliminary, &v.counts.final, &v.counts.consolation};
   if (field <= 3) {
-    screen::Field f = FieldAt(kCountColumn, 11 + field, "", 1);
+    screen::Field f{kCountColumn, 11 + field, "", 1};
     f.exit_keys = kDialogKeys;
     int value = *counts[field - 1];
     auto result = screen::EditInt(kit, f, value, 0, kMaxSessionsOfKind);
@@ -70,13 +65,13 @@ screen::Key EditDialogField(screen::Kit& kit, DialogValues& v, int field) {
     return result.key;
   }
   if (field == 4) {
-    screen::Field f = FieldAt(kMethodColumn, 15, "", 1);
+    screen::Field f{kMethodColumn, 15, "", 1};
     f.exit_keys = kDialogKeys;
     auto result = screen::EditInt(kit, f, v.method, 1, 2);
     kit.screen.FastWrite(kMethodColumn + 2, 15, MethodName(v.method), kDialogAttr);
     return result.key;
   }
-  screen::Field f = FieldAt(kTitleColumn, 16, "", static_cast<int>(archive::kPairTitleLength));
+  screen::Field f{kTitleColumn, 16, "", static_cast<int>(archive::kPairTitleLength)};
   f.exit_keys = kDialogKeys;
   return screen::EditText(kit, f, v.title, static_cast<int>(archive::kPairTitleLength)).key;
 }
@@ -101,7 +96,7 @@ bool RunDialog(screen::Kit& kit, DialogValues& v) {
     if (key == screen::keys::Esc) return false;
     if (key == screen::keys::F10) {
       if (v.counts.Total() <= kMaxCongressSessions) return true;
-      ShowMessage(kit, 20, "В конгрессе может быть не больше 9 сессий ! Уменьшите число сессий."_cp);
+      screen::MessageBox(kit, 20, "В конгрессе может быть не больше 9 сессий ! Уменьшите число сессий."_cp, 0);
       field = 1;
       continue;
     }
@@ -140,7 +135,7 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
                    int foreground, std::string& output_title) {
   std::vector<std::string> rows = BuildSessionList(setup.counts);
   if (rows.empty()) {
-    ShowMessage(kit, 12, "Не заданы параметры конгресса !"_cp);
+    screen::MessageBox(kit, 12, "Не заданы параметры конгресса !"_cp, 0);
     return false;
   }
   const int count = static_cast<int>(rows.size());
@@ -187,7 +182,7 @@ long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, co
   screen::PushScreen(kit, 2);
   screen::OpenWindow(kit, 1, 19, 80, 21, kRed, kWhite, true, false, false, 2, kYellow, 0);
   std::string prompt = name + std::string(". Введите весовой коэффициент "_cp);
-  screen::EditReal(kit, FieldAt(2, 20, prompt, 8), weight, 5, 0, static_cast<double>(kMaxSessionWeight));
+  screen::EditReal(kit, screen::Field{2, 20, prompt, 8}, weight, 5, 0, static_cast<double>(kMaxSessionWeight));
   screen::PopScreen(kit, 2);
   WriteSessionWeight(dir, session, weight);
   return weight;

@@ -1,4 +1,4 @@
-#include "scorer/entry/traveller_entry.h"
+#include "scorer/screens/entry/traveller_entry.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
 #include "scorer/entry/notation.h"
-#include "scorer/session/number_screen.h"
+#include "scorer/screens/session/number_screen.h"
 
 namespace scorer {
 namespace {

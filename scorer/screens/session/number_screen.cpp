@@ -1,4 +1,4 @@
-#include "scorer/session/number_screen.h"
+#include "scorer/screens/session/number_screen.h"
 
 #include <algorithm>
 #include <cstdio>

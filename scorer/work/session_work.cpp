@@ -1,4 +1,4 @@
-#include "scorer/session/session_work.h"
+#include "scorer/work/session_work.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,20 +11,20 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
-#include "scorer/congress/congress_screens.h"
+#include "scorer/screens/congress/congress_screens.h"
 #include "scorer/entry/notation.h"
-#include "scorer/entry/traveller_entry.h"
-#include "scorer/reports/output_screens.h"
+#include "scorer/screens/entry/traveller_entry.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
-#include "scorer/scoring/standings_screens.h"
-#include "scorer/session/movement_screens.h"
-#include "scorer/session/number_screen.h"
-#include "scorer/session/recount.h"
+#include "scorer/screens/scoring/standings_screens.h"
+#include "scorer/screens/session/movement_screens.h"
+#include "scorer/screens/session/number_screen.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
-#include "scorer/session/setup_dialogs.h"
-#include "scorer/shell/program_state.h"
+#include "scorer/screens/session/setup_dialogs.h"
+#include "scorer/state/program_state.h"
 
 namespace scorer {
 namespace {

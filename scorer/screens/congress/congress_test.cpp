@@ -10,7 +10,7 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
-#include "scorer/congress/congress_screens.h"
+#include "scorer/screens/congress/congress_screens.h"
 
 namespace scorer {
 namespace {
