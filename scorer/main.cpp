@@ -1,6 +1,7 @@
 // scorer: the scoring program of a duplicate-bridge pairs congress, working
 // on the data files of the current directory.
 
+#include <exception>
 #include <filesystem>
 
 #include "common/archive/errors.h"
@@ -18,8 +19,10 @@ int main() {
     screen::InitScreens(kit);
     scorer::ProgramState state(std::filesystem::current_path());
     return scorer::RunScorer(kit, state);
-  } catch (const archive::RunTimeError& error) {
+  } catch (...) {
+    // Whatever escapes ends the run as a run-time error, on a terminal
+    // given back in the state it was found.
     screen::RestoreTerminal();
-    return archive::ReportRunTimeError(error);
+    return archive::ReportRunTimeError(archive::AsRunTimeError(std::current_exception()));
   }
 }

@@ -196,11 +196,6 @@ void DrawGrid(Kit& kit, int column, int row, int columnCount, int rowCount,
               std::span<const std::uint8_t> columnWidths, std::span<const std::uint8_t> rowHeights,
               int gridStyle);
 
-// Numeric helpers.
-double Log10(double x);
-double Log10Int(long n);
-double Power(double x, double y);
-
 inline constexpr std::string_view kPressAnyKeyUtf8 = "Нажмите любую клавишу...";
 
 }  // namespace screen

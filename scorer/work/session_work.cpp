@@ -24,6 +24,7 @@
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
 #include "scorer/screens/session/setup_dialogs.h"
+#include "scorer/state/menu_codes.h"
 #include "scorer/state/program_state.h"
 
 namespace scorer {
@@ -545,15 +546,15 @@ class SessionWork {
 
 std::optional<int> WorkModeOfCode(int menu_code) {
   switch (menu_code) {
-    case 14: return work_mode::kNewSession;
-    case 15: return work_mode::kContinueEntry;
-    case 16: return work_mode::kCorrect;
-    case 17: return work_mode::kViewResults;
-    case 18: return work_mode::kRecount;
-    case 25: return work_mode::kProtocols;
-    case 33: return work_mode::kContracts;
-    case 34: return work_mode::kPairNumbers;
-    case 38: return work_mode::kImport;
+    case menu_code::kNewSession: return work_mode::kNewSession;
+    case menu_code::kContinueEntry: return work_mode::kContinueEntry;
+    case menu_code::kCorrectTravellers: return work_mode::kCorrect;
+    case menu_code::kPairHistory: return work_mode::kViewResults;
+    case menu_code::kRecount: return work_mode::kRecount;
+    case menu_code::kProtocols: return work_mode::kProtocols;
+    case menu_code::kContracts: return work_mode::kContracts;
+    case menu_code::kPairNumbers: return work_mode::kPairNumbers;
+    case menu_code::kImport: return work_mode::kImport;
     default: return std::nullopt;
   }
 }
