@@ -21,6 +21,8 @@
 #include "scorer/screens/session/movement_screens.h"
 #include "scorer/screens/session/number_screen.h"
 #include "scorer/scoring/recount.h"
+#include "scorer/scoring/scoring_choice.h"
+#include "scorer/scoring/compensation.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
 #include "scorer/screens/session/setup_dialogs.h"
@@ -311,7 +313,7 @@ class SessionWork {
     standings_->sound_on = sound;  // F8 on the entry screen holds for the pair histories too
     if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
-    TakeTexts(t, traveller);
+    TakeEnteredTraveller(t, traveller);
     ScoreTraveller(t, result);
     ShowTraveller(kit_, state_, t, standings_->labels, true);
     return Entered::kScored;
@@ -332,46 +334,36 @@ class SessionWork {
   }
 
   // The texts of the screen become score codes again.
-  void TakeTexts(int t, const EntryTraveller& traveller) {
-    int ordinary = 0, adjusted = 0;
+  void TakeEnteredTraveller(int t, const EntryTraveller& traveller) {
     StoreEntryPairs(traveller, state_);
-    for (int j = 0; j < state_.records; ++j) {
-      TravellerRecord& r = state_.buffer[static_cast<std::size_t>(j)];
-      auto score = TextToScore(traveller.texts[static_cast<std::size_t>(j)], state_.method, state_.top);
-      if (!score) continue;  // refused by the finish check of the screen
-      r.code = score->code;
-      r.excluded = score->adjusted ? 1 : 0;
-      if (score->adjusted && state_.method == ScoringMethod::kMatchpoints)
-        r.SetResults(score->ns_result, score->ew_result);
-      ++(score->adjusted ? adjusted : ordinary);
-    }
-    state_.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(ordinary);
-    state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(adjusted);
+    std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
+    TakenTexts taken = TakeTexts(records, traveller.texts, state_.method, state_.top);
+    state_.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(taken.ordinary);
+    state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(taken.adjusted);
   }
 
   void ScoreTraveller(int t, const TravellerEntryResult& result) {
     std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
-    bool non_standard = false;
-    if (state_.method == ScoringMethod::kImps) {
+    const TravellerScoring scoring =
+        ChooseTravellerScoring(state_.method, result.groups_used, result.exit_key == kEntryStandard);
+    if (scoring == TravellerScoring::kImps) {
       ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
     } else {
       MatchpointFigures figures = CountMatchpointFigures(records);
       if (auto warning = TopWarning(figures.top, state_.top)) screen::MessageBox(kit_, 19, *warning, 0);
-      if (result.groups_used) {
+      if (scoring == TravellerScoring::kGroups) {
         std::vector<std::uint8_t> groups(result.groups.begin(), result.groups.end());
         groups.resize(records.size(), 0);
         ScoreTravellerGroups(records, groups, result.group_count, figures);
-        non_standard = true;
-      } else if (result.exit_key == kEntryStandard) {
+      } else if (scoring == TravellerScoring::kMatchpoints) {
         ScoreTravellerMP(records, figures);
       } else {
         ScoreTravellerEW(records, figures);
-        non_standard = true;
       }
       state_.results_expected = figures.expected;
     }
     WriteTraveller(file_, state_, t);
-    if (non_standard) WriteTail(file_, state_);
+    if (IsNonStandard(scoring)) WriteTail(file_, state_);
   }
 
   // Esc on the question abandons the correction: nothing is rebuilt and the
@@ -387,11 +379,7 @@ class SessionWork {
       if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
     }
     PairTotals totals = RebuildSessionTotals(file_, state_, true);
-    for (int p = 1; p <= kMaxPairs; ++p) {
-      long double total = totals.total[static_cast<std::size_t>(p)];
-      standings_->flagged[static_cast<std::size_t>(p)] =
-          state_.maximum_total > 0 && 100 * total / state_.maximum_total > 60;
-    }
+    standings_->flagged = PairsAboveSixtyPercent(totals, state_.maximum_total);
     return true;
   }
 
