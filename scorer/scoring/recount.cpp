@@ -15,23 +15,19 @@ constexpr std::size_t kRecord = kTravellerRecordSize;
 // A score above this is not an ordinary result of the board.
 constexpr int kHighestOrdinaryScore = 9000;
 
-std::size_t FirstRecordOf(const SessionState& state, int t) {
-  return static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
-}
-
 std::span<TravellerRecord> Buffer(SessionState& state) {
   return {state.buffer.data(), static_cast<std::size_t>(state.records)};
 }
 
 void ReadBuffer(std::span<const std::uint8_t> session, SessionState& state, int t) {
-  std::size_t first = FirstRecordOf(state, t);
+  std::size_t first = TravellerRecordRange(t, state.records).first;
   for (int j = 0; j < state.records; ++j)
     state.buffer[static_cast<std::size_t>(j)] =
         DecodeTravellerRecord(session.subspan((first + static_cast<std::size_t>(j)) * kRecord, kRecord));
 }
 
 void WriteBuffer(std::span<std::uint8_t> session, SessionState& state, int t) {
-  std::size_t first = FirstRecordOf(state, t);
+  std::size_t first = TravellerRecordRange(t, state.records).first;
   for (int j = 0; j < state.records; ++j) {
     TravellerRecordBytes bytes = EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
     std::copy(bytes.begin(), bytes.end(), session.begin() + static_cast<std::ptrdiff_t>((first + static_cast<std::size_t>(j)) * kRecord));

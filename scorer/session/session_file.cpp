@@ -58,9 +58,7 @@ void CheckTravellerShape(const SessionState& state, int t) {
     throw std::out_of_range("traveller outside the session");
 }
 
-std::size_t FirstRecordOf(const SessionState& state, int t) {
-  return static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
-}
+std::size_t FirstRecordOf(const SessionState& state, int t) { return TravellerRecordRange(t, state.records).first; }
 
 void ReadRecords(const archive::TypedFile& file, SessionState& state, int t) {
   CheckTravellerShape(state, t);
@@ -238,6 +236,11 @@ void ReadTail(const archive::TypedFile& file, SessionState& state) {
 void WriteTail(archive::TypedFile& file, SessionState& state) {
   if (state.current_traveller >= 1) EnterNonStandard(state, state.current_traveller);
   file.Write(file.Count() - 1, EncodeTail(state));
+}
+
+RecordRange TravellerRecordRange(int t, int records_per_traveller) {
+  const auto count = static_cast<std::size_t>(records_per_traveller);
+  return {static_cast<std::size_t>(t - 1) * count + 1, count};
 }
 
 TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t) {

@@ -62,6 +62,15 @@ void ReadTail(const archive::TypedFile& file, SessionState& state);
 // Also enters the current traveller (when there is one) into the list.
 void WriteTail(archive::TypedFile& file, SessionState& state);
 
+// Where traveller t (1-based) lies in the session file: record 0 is the
+// header, and the travellers follow it, records_per_traveller records each,
+// in traveller order.
+struct RecordRange {
+  std::size_t first = 0;  // record number of the traveller's first record
+  std::size_t count = 0;
+};
+RecordRange TravellerRecordRange(int t, int records_per_traveller);
+
 enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
 // Reads traveller t into the buffer. During a recount under the other method
 // the codes are converted; an adjusted matchpoint code with no IMP

@@ -302,3 +302,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST(SessionFileLayout, TravellerRecordsFollowTheHeaderInTravellerOrder) {
+  struct Case {
+    int t, records;
+    std::size_t first, count;
+  };
+  const Case cases[] = {{1, 7, 1, 7}, {2, 7, 8, 7}, {14, 7, 92, 7}, {1, 1, 1, 1}, {3, 84, 169, 84}};
+  for (const auto& c : cases) {
+    RecordRange range = TravellerRecordRange(c.t, c.records);
+    EXPECT_EQ(range.first, c.first) << c.t << " of " << c.records;
+    EXPECT_EQ(range.count, c.count) << c.t << " of " << c.records;
+  }
+}
+
+}  // namespace
+}  // namespace scorer

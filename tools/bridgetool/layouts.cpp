@@ -131,9 +131,10 @@ void DecodeSession(std::span<const std::uint8_t> bytes, DecodedFile& out) {
   scorer::DecodeHeader(header, *state);
   out.records.push_back(SessionHeaderRecord(header));
   for (int t = 1; t <= state->travellers; ++t) {
-    for (int j = 1; j <= state->records; ++j) {
-      std::size_t k = static_cast<std::size_t>((t - 1) * state->records + j);
-      out.records.push_back(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, j, state->method));
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state->records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      std::size_t k = range.first + j;
+      out.records.push_back(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, static_cast<int>(j) + 1, state->method));
     }
   }
   ConstBytes tail = RecordAt(bytes, kSize, count - 1);

@@ -37,8 +37,12 @@ RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
 
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
   scorer::SessionTravellers travellers(state.travellers, state.records);
-  for (std::size_t i = 0; i < travellers.records.size(); ++i)
-    travellers.records[i] = scorer::DecodeTravellerRecord(session.subspan((i + 1) * kRecord, kRecord));
+  for (int t = 1; t <= state.travellers; ++t) {
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state.records);
+    std::span<scorer::TravellerRecord> records = travellers.Traveller(t);
+    for (std::size_t j = 0; j < range.count; ++j)
+      records[j] = scorer::DecodeTravellerRecord(session.subspan((range.first + j) * kRecord, kRecord));
+  }
   return travellers;
 }
 

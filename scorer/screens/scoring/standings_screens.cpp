@@ -391,9 +391,13 @@ void WriteResults(StandingsContext& c) {
 SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state) {
   SessionTravellers session(state.travellers, state.records);
   SessionRecord bytes{};
-  for (std::size_t k = 0; k < session.records.size(); ++k) {
-    file.Read(k + 1, bytes);
-    session.records[k] = DecodeTravellerRecord(bytes);
+  for (int t = 1; t <= state.travellers; ++t) {
+    const RecordRange range = TravellerRecordRange(t, state.records);
+    std::span<TravellerRecord> records = session.Traveller(t);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      file.Read(range.first + j, bytes);
+      records[j] = DecodeTravellerRecord(bytes);
+    }
   }
   return session;
 }
@@ -401,7 +405,7 @@ SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const Se
 void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, const SessionTravellers& session,
                            int t) {
   std::span<const TravellerRecord> records = session.Traveller(t);
-  std::size_t first = static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
+  const std::size_t first = TravellerRecordRange(t, state.records).first;
   for (std::size_t j = 0; j < records.size(); ++j) file.Write(first + j, EncodeTravellerRecord(records[j]));
 }
 
