@@ -216,8 +216,12 @@ void DecodeDeals(std::span<const std::uint8_t> bytes, DecodedFile& out) {
 
 void DecodePairArchive(std::span<const std::uint8_t> bytes, DecodedFile& out) {
   static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
-  static constexpr std::array<StringField, 4> kStrings = {
-      {{0, 20, "name1"}, {21, 20, "name2"}, {42, 1, "separator"}, {46, 20, "city"}}};
+  // The room of each string runs to the next field of the record.
+  namespace f = archive::pair_field;
+  static constexpr std::array<StringField, 4> kStrings = {{{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
+                                                           {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
+                                                           {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
+                                                           {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
   std::size_t count = WholeRecords(bytes, archive::kPairRecordSize);
   for (std::size_t k = 0; k < count; ++k) {
     ConstBytes record = RecordAt(bytes, archive::kPairRecordSize, k);
