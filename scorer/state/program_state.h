@@ -45,13 +45,7 @@ struct ProgramState {
   std::int16_t work_mode = 0; // the code of the last menu choice, or the session work's mode
   MenuSettings menu;
 
-  std::int16_t boards_in_congress = 26;
-  std::uint8_t master_point_places = 84;
-  std::uint8_t prize_places = 0;
-  std::uint8_t rating_places = 0;
-  std::int16_t pairs_ranked = 0;
   DateTime start_time;
-  bool field_escaped = false;  // a field editor was left with Esc
 
   // The congress title is the current title of the output settings.
   OutputSettings output;

@@ -187,8 +187,6 @@ class SessionWork {
   }
 
   void ClearCounters() {
-    state_.boards_scored = {};
-    state_.running_total = {};
     state_.entered = {};
     state_.adjusted = {};
     if (mode_ == work_mode::kNewSession) return;

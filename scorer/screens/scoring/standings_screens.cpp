@@ -413,15 +413,9 @@ TotalsFigures TotalsFiguresOf(const SessionState& state) {
   return {state.method, state.top, std::max(state.boards_per_round, 1), state.imp_cap};
 }
 
-PairTotals RebuildSessionTotals(const archive::TypedFile& file, SessionState& state, bool all) {
+PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all) {
   SessionTravellers session = ReadSessionTravellers(file, state);
-  PairTotals totals = RebuildTotals(session, TotalsFiguresOf(state), all, state.entered);
-  for (int p = 0; p <= kMaxPairs; ++p) {
-    state.boards_scored[static_cast<std::size_t>(p)] =
-        static_cast<std::uint8_t>(std::min(totals.boards[static_cast<std::size_t>(p)], 255));
-    state.running_total[static_cast<std::size_t>(p)] = totals.total[static_cast<std::size_t>(p)];
-  }
-  return totals;
+  return RebuildTotals(session, TotalsFiguresOf(state), all, state.entered);
 }
 
 // Every pair number a traveller can hold is ranked, not only 1 .. pairs of the

@@ -35,8 +35,8 @@ void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, 
 
 TotalsFigures TotalsFiguresOf(const SessionState& state);
 // RebuildTotals over the session file (all = false: only the travellers with
-// entered records); the boards and totals are kept in the state as well.
-PairTotals RebuildSessionTotals(const archive::TypedFile& file, SessionState& state, bool all);
+// entered records).
+PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all);
 PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals);
 // The figures of a pair's history: board rows by the movement of its section.
 PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair);

@@ -63,14 +63,13 @@ class Standings : public ::testing::Test {
   screen::TestUi ui;
 };
 
-TEST_F(Standings, TotalsOfTheFileAreKeptInTheState) {
+TEST_F(Standings, TotalsOfTheFile) {
   PairTotals totals = RebuildSessionTotals(file, state, false);
   EXPECT_EQ(totals.processed, 2);
   EXPECT_EQ(totals.boards[1], 2);
   EXPECT_EQ(totals.total[1], 3);
-  EXPECT_EQ(state.boards_scored[1], 2);
-  EXPECT_EQ(state.running_total[4], 3);
-  EXPECT_EQ(state.running_total[2], 1);
+  EXPECT_EQ(totals.total[4], 3);
+  EXPECT_EQ(totals.total[2], 1);
 }
 
 TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
