@@ -243,12 +243,19 @@ RecordRange TravellerRecordRange(int t, int records_per_traveller) {
   return {static_cast<std::size_t>(t - 1) * count + 1, count};
 }
 
-TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t) {
+bool ConvertsOnRead(const SessionState& state) {
+  return state.work_mode == work_mode::kRecount && state.method != state.file_method;
+}
+
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t, bool convert) {
   if (t < 1 || t > state.travellers) return TravellerRead::kNotInSession;
   ReadRecords(file, state, t);
-  bool converts = state.work_mode == work_mode::kRecount && state.method != state.file_method;
-  if (converts && !ConvertBuffer(state)) return TravellerRead::kUnconvertible;
+  if (convert && !ConvertBuffer(state)) return TravellerRead::kUnconvertible;
   return TravellerRead::kRead;
+}
+
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t) {
+  return ReadTraveller(file, state, t, ConvertsOnRead(state));
 }
 
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {

@@ -76,6 +76,11 @@ enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
 // the codes are converted; an adjusted matchpoint code with no IMP
 // counterpart gives kUnconvertible.
 TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t);
+// The same with the conversion decided by the caller: the correction of one
+// traveller after a recount reads it as it is stored.
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t, bool convert);
+// A recount under the method the file does not store converts what it reads.
+bool ConvertsOnRead(const SessionState& state);
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
 // Reads traveller t and counts its records with an ordinary score.
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);

@@ -231,6 +231,12 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   state.method = ScoringMethod::kImps;
   ASSERT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);
   EXPECT_EQ(state.buffer[0].code, 10298);  // as written after the first recount
+
+  // The correction of a traveller within a recount reads it as stored.
+  state.work_mode = work_mode::kRecount;
+  EXPECT_TRUE(ConvertsOnRead(state));
+  ASSERT_EQ(ReadTraveller(file, state, 1, false), TravellerRead::kRead);
+  EXPECT_EQ(state.buffer[0].code, 10298);
 }
 
 TEST_F(SessionFileTest, RecountStopsOnAnAdjustedCodeWithoutImpCounterpart) {

@@ -146,7 +146,6 @@ void SelectSessionIn(Shell& shell, int foreground) {
 
 void SessionWork(Shell& shell, int code) {
   bool done = RunSessionWork(shell.kit, shell.state, code);
-  shell.state.work_mode = static_cast<std::int16_t>(code);
   if (done && (code == kNewSession || code == kContinueEntry || code == kCorrectTravellers || code == kRecount))
     RunFinalSessionResults(shell.kit, shell.state);
 }
@@ -239,7 +238,7 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
     WriteStatusLine(kit, state.session.name);
     screen::MenuChoice choice = shell.menu->Run(kit);
     int code = choice.code;
-    state.work_mode = static_cast<std::int16_t>(code);
+    state.last_menu_code = static_cast<std::int16_t>(code);
     if (IsPrinterCode(code) && !state.printer.Ready()) {
       screen::MessageBox(kit, 19, "   Принтер не готов !   "_cp, 200);
       code = kPrinter;

@@ -145,7 +145,7 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   std::string name(name_or_mask);
   if (name.find('*') != std::string::npos) {
     screen::PushScreen(kit, 2);
-    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.work_mode};
+    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.last_menu_code};
     name = ChooseSessionOrFile(kit, context, name_or_mask).name;
     screen::PopScreen(kit, 2);
     if (name.empty()) return;

@@ -42,7 +42,9 @@ struct ProgramState {
 
   CongressSetup congress;     // counts from "Congress.inf", method, session list
   SessionSelection session;   // the session being processed
-  std::int16_t work_mode = 0; // the code of the last menu choice, or the session work's mode
+  // The code of the last menu choice; the mode of a session work is kept in
+  // its session state.
+  std::int16_t last_menu_code = 0;
   MenuSettings menu;
 
   DateTime start_time;

@@ -95,7 +95,8 @@ enum class Entered { kScored, kBrokenOff };
 
 class SessionWork {
  public:
-  SessionWork(screen::Kit& kit, ProgramState& program, int mode) : kit_(kit), program_(program), mode_(mode) {
+  // The mode of the work is kept in one place, the session state.
+  SessionWork(screen::Kit& kit, ProgramState& program, int mode) : kit_(kit), program_(program) {
     state_.work_mode = mode;
     state_.imp_cap = 14;
     for (int k = 1; k <= program.pairs.count && k <= kMaxPairs; ++k)
@@ -107,7 +108,7 @@ class SessionWork {
     if (program_.session.selected == 0 && !ChooseCongressSession()) return false;
     if (!OpenSessionFiles()) return false;
     std::optional<int> sections;
-    if (mode_ == work_mode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
+    if (Mode() == work_mode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
     if (!PrepareState(sections.value_or(1))) return false;
     ClearCounters();
     MakeStandings();
@@ -116,9 +117,10 @@ class SessionWork {
   }
 
  private:
-  bool IsEntryMode() const { return mode_ == work_mode::kNewSession || mode_ == work_mode::kContinueEntry; }
+  int Mode() const { return state_.work_mode; }
+  bool IsEntryMode() const { return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry; }
   bool AsksCompleteness() const {
-    return mode_ == work_mode::kNewSession || mode_ == work_mode::kContinueEntry || mode_ == work_mode::kCorrect;
+    return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry || Mode() == work_mode::kCorrect;
   }
 
   bool ChooseCongressSession() {
@@ -130,14 +132,14 @@ class SessionWork {
   // The session file "boards." + extension and the penalty file, created
   // empty when missing; a new session over an entered one asks first.
   bool OpenSessionFiles() {
-    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, mode_};
+    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, Mode()};
     FileChoice choice = ChooseSessionOrFile(kit_, context, "congress.*");
     if (choice.cancelled()) return false;
     extension_ = choice.extension;
     path_ = archive::ResolveFile(program_.dir, choice.name);
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
-    if (mode_ == work_mode::kNewSession && file_.Count() > 0) {
+    if (Mode() == work_mode::kNewSession && file_.Count() > 0) {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }
@@ -164,7 +166,7 @@ class SessionWork {
   }
 
   bool PrepareState(int sections) {
-    if (mode_ == work_mode::kNewSession) {
+    if (Mode() == work_mode::kNewSession) {
       state_.movement.Clear();
       if (!RunSessionSetup(kit_, state_, setup_, sections)) return false;
       return true;
@@ -174,12 +176,11 @@ class SessionWork {
       screen::MessageBox(kit_, 13, check.message, 0);
       return false;
     }
-    state_.work_mode = mode_;
     state_.maximum_total = state_.top * state_.boards_played;
-    if (mode_ == work_mode::kCorrect || mode_ == work_mode::kRecount || mode_ == work_mode::kContinueEntry ||
-        mode_ == work_mode::kPairNumbers)
+    if (Mode() == work_mode::kCorrect || Mode() == work_mode::kRecount || Mode() == work_mode::kContinueEntry ||
+        Mode() == work_mode::kPairNumbers)
       ReadTail(file_, state_);
-    if (mode_ == work_mode::kRecount) {
+    if (Mode() == work_mode::kRecount) {
       if (!ChooseScoringMethod(kit_, state_)) return false;
       if (state_.method == ScoringMethod::kImps && !EditImpOptions(kit_, state_)) return false;
     }
@@ -189,7 +190,7 @@ class SessionWork {
   void ClearCounters() {
     state_.entered = {};
     state_.adjusted = {};
-    if (mode_ == work_mode::kNewSession) return;
+    if (Mode() == work_mode::kNewSession) return;
     for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(file_, state_, t);
   }
 
@@ -231,7 +232,7 @@ class SessionWork {
   }
 
   bool DoWork() {
-    switch (mode_) {
+    switch (Mode()) {
       case work_mode::kNewSession:
         return NewSession() && EntryLoop();
       case work_mode::kContinueEntry:
@@ -267,7 +268,7 @@ class SessionWork {
   }
 
   bool EntryLoop() {
-    if (mode_ == work_mode::kNewSession) {
+    if (Mode() == work_mode::kNewSession) {
       state_.entry_passes = 1;
     } else {
       state_.entry_passes = state_.results_expected;
@@ -279,7 +280,7 @@ class SessionWork {
       // correction when the traveller has no line left to enter.
       correction_mode_ = false;
       Entered entered = EnterTraveller(t);
-      if (t == state_.travellers && mode_ == work_mode::kContinueEntry) ++state_.entry_passes;
+      if (t == state_.travellers && Mode() == work_mode::kContinueEntry) ++state_.entry_passes;
       if (entered == Entered::kBrokenOff) {
         done_ = false;
         break;
@@ -293,14 +294,20 @@ class SessionWork {
   }
 
   // Reads traveller t, runs the entry screen on it, and scores and writes it.
-  Entered EnterTraveller(int t) {
+  // The entry of the work's own mode, or the correction of one traveller
+  // from the session results, which reads the traveller as it is stored and
+  // opens the screen in correction.
+  enum class Entry { kOfTheWork, kCorrection };
+
+  Entered EnterTraveller(int t, Entry entry = Entry::kOfTheWork) {
+    const bool correction = entry == Entry::kCorrection;
     state_.current_traveller = t;
-    ReadTraveller(file_, state_, t);
+    ReadTraveller(file_, state_, t, !correction && ConvertsOnRead(state_));
     ShowTraveller(kit_, state_, t, standings_->labels, false);
     EntryTraveller traveller = EntryTravellerOf(state_, t);
     EntrySetup setup;
     setup.method = state_.method;
-    setup.correction_work = state_.work_mode == work_mode::kCorrect;
+    setup.correction_work = correction || Mode() == work_mode::kCorrect;
     setup.pairs = state_.pairs;
     setup.pair_names = EntryPairNames(program_.pairs);
     setup.deal = DealOfBoard(t);
@@ -489,10 +496,8 @@ class SessionWork {
 
   // The correction of one traveller from the session results menu.
   void Correct(int t) {
-    state_.work_mode = work_mode::kCorrect;
     correction_mode_ = true;
-    EnterTraveller(t);
-    state_.work_mode = mode_;
+    EnterTraveller(t, Entry::kCorrection);
   }
 
   bool Finish() {
@@ -514,7 +519,6 @@ class SessionWork {
 
   screen::Kit& kit_;
   ProgramState& program_;
-  int mode_;
   SessionState state_;
   SessionSetup setup_;
   PairNumberControl control_;
@@ -550,7 +554,6 @@ bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   if (!mode) return false;
   // Protocols, contracts and the import have their own work, not built here.
   if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
-  program.work_mode = static_cast<std::int16_t>(*mode);
   SessionWork work(kit, program, *mode);
   return work.Run();
 }
