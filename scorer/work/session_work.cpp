@@ -197,7 +197,7 @@ class SessionWork {
   void MakeStandings() {
     standings_ = std::make_unique<StandingsContext>(
         StandingsContext{kit_, state_, file_, program_.dir, extension_, Labels(), &program_.printer,
-                         program_.sound_on(), CongressViewOf(), {}, true, true, false});
+                         CongressViewOf(), {}, true, true, false});
   }
 
   std::vector<PairLabel> Labels() const {
@@ -311,11 +311,7 @@ class SessionWork {
     setup.pairs = state_.pairs;
     setup.pair_names = EntryPairNames(program_.pairs);
     setup.deal = DealOfBoard(t);
-    bool sound = program_.output.sound_on;
-    TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, sound, control_);
-    program_.output.sound_on = sound;
-    kit_.SoundOn = sound;
-    standings_->sound_on = sound;  // F8 on the entry screen holds for the pair histories too
+    TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, control_);
     if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
     TakeEnteredTraveller(t, traveller);
@@ -555,7 +551,11 @@ bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   // Protocols, contracts and the import have their own work, not built here.
   if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
   SessionWork work(kit, program, *mode);
-  return work.Run();
+  const bool done = work.Run();
+  // F8 on the screens of the work switches the kit's sound; the setting
+  // follows it.
+  program.output.sound_on = kit.SoundOn;
+  return done;
 }
 
 }  // namespace scorer

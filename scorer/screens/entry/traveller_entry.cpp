@@ -116,9 +116,9 @@ std::string WithoutLeadingBlanks(const std::string& text) {
 
 class Entry {
  public:
-  Entry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup, bool& correction, bool& sound,
+  Entry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup, bool& correction,
         PairNumberControl& control)
-      : kit_(kit), t_(traveller), setup_(setup), correction_(correction), sound_(sound), control_(control) {}
+      : kit_(kit), t_(traveller), setup_(setup), correction_(correction), control_(control) {}
 
   TravellerEntryResult Run() {
     const std::vector<std::string> original_texts = t_.texts;
@@ -248,11 +248,11 @@ class Entry {
                           correction_ ? kCorrectionModeAttr : kInitialModeAttr);
   }
   void WriteSound() {
-    kit_.screen.FastWrite(67, Rows() - 1, sound_ ? kSoundOnText : kSoundOffText,
-                          sound_ ? kInitialModeAttr : kCorrectionModeAttr);
+    kit_.screen.FastWrite(67, Rows() - 1, kit_.SoundOn ? kSoundOnText : kSoundOffText,
+                          kit_.SoundOn ? kInitialModeAttr : kCorrectionModeAttr);
   }
   void ModeSound() {
-    if (!sound_) return;
+    if (!kit_.SoundOn) return;
     if (correction_) {
       screen::StepSweep(kit_.speaker, false, 3);
     } else {
@@ -260,7 +260,7 @@ class Entry {
     }
   }
   void ErrorTone() {
-    if (sound_) screen::PlayTune(kit_.speaker, 3, 1);
+    if (kit_.SoundOn) screen::PlayTune(kit_.speaker, 3, 1);
   }
   void MarkGroup(int line) {
     kit_.screen.ChangeAttribute(TextColumn(line) - 8, RowOf(line), 8,
@@ -323,8 +323,7 @@ class Entry {
     } else if (key == keys::F7) {
       ToggleDeal();
     } else if (key == keys::F8) {
-      sound_ = !sound_;
-      kit_.SoundOn = sound_;  // the message windows and menus of this screen follow it at once
+      kit_.SoundOn = !kit_.SoundOn;  // the message windows and menus of this screen follow it at once
       WriteSound();
     } else if (key == keys::Alt('N')) {
       ChooseGroup();
@@ -568,7 +567,6 @@ class Entry {
   EntryTraveller& t_;
   const EntrySetup& setup_;
   bool& correction_;
-  bool& sound_;
   PairNumberControl& control_;
   TravellerEntryResult result_;
   int cursor_ = 1;
@@ -585,8 +583,8 @@ int EntryTraveller::Lines() const {
 }
 
 TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
-                                    bool& correction_mode, bool& sound_on, PairNumberControl& control) {
-  return Entry(kit, traveller, setup, correction_mode, sound_on, control).Run();
+                                    bool& correction_mode, PairNumberControl& control) {
+  return Entry(kit, traveller, setup, correction_mode, control).Run();
 }
 
 EntryTraveller EntryTravellerOf(const SessionState& state, int traveller) {

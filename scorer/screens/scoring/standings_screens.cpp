@@ -278,7 +278,7 @@ void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::
     return;
   }
   kit.screen.FastWrite(28, LastRow(kit) - 3, kPrinterNotReady, screen::MakeAttr(kRed, kYellow));
-  if (c.sound_on) screen::PlayTune(kit.speaker, 5, 5);
+  if (kit.SoundOn) screen::PlayTune(kit.speaker, 5, 5);
 }
 
 // Up to 48 lines of the results file: the window takes the 50 rows of the

@@ -63,7 +63,6 @@ struct StandingsContext {
   std::string extension;          // of "boards.", the session's files
   std::vector<PairLabel> labels;  // by session pair number
   Printer* printer = nullptr;
-  bool sound_on = false;
   CongressView congress;
   std::array<bool, kMaxPairs + 1> flagged{};  // pairs above 60 % of the maximum total (compensation)
   // Toggles of the standings screen, kept from one traveller to the next.

@@ -54,7 +54,7 @@ class Standings : public ::testing::Test {
   void Snapshot(std::string& into) {
     ui.Then([this, &into] { into = ui.Dump(); });
   }
-  StandingsContext Context() { return {ui.kit, state, file, dir.path(), "001", labels, nullptr, false, {}, {}, true, true, false}; }
+  StandingsContext Context() { return {ui.kit, state, file, dir.path(), "001", labels, nullptr, {}, {}, true, true, false}; }
 
   archive::TempDir dir;
   SessionState state;
