@@ -548,8 +548,11 @@ std::optional<int> WorkModeOfCode(int menu_code) {
 bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   auto mode = WorkModeOfCode(menu_code);
   if (!mode) return false;
-  // Protocols, contracts and the import have their own work, not built here.
-  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
+  // Protocols, contracts and the import have their own work, not built yet.
+  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) {
+    screen::MessageBox(kit, menu_code::kNotBuiltRow, archive::ToCp866(menu_code::kNotBuiltUtf8), 0);
+    return false;
+  }
   SessionWork work(kit, program, *mode);
   const bool done = work.Run();
   // F8 on the screens of the work switches the kit's sound; the setting

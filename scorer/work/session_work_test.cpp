@@ -31,6 +31,22 @@ TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
   EXPECT_EQ(WorkModeOfCode(37), std::nullopt);
 }
 
+// The protocols, the contracts and the import are session work the program
+// does not have yet: each says so and changes nothing.
+TEST(SessionWorkNotBuilt, ProtocolsContractsAndImportSaySo) {
+  for (int code : {25, 33, 38}) {
+    archive::TempDir dir;
+    ProgramState program(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
+    screen::TestUi ui;
+    std::string message;
+    ui.Then([&] { message = ui.Text(20, 14, 44); });
+    ui.Press(" ");
+    EXPECT_FALSE(RunSessionWork(ui.kit, program, code)) << code;
+    EXPECT_EQ(message, "║  Этот режим в программе еще не сделан !  ║") << code;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << code;
+  }
+}
+
 // Session 1 of a congress of one session: a Mitchell section of 4 pairs,
 // 2 tables, 2 rounds of `boards` boards, every traveller entered and scored
 // 420 against 400 on a top of 2.
