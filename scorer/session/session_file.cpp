@@ -61,12 +61,8 @@ void CheckTravellerShape(const SessionState& state, int t) {
 std::size_t FirstRecordOf(const SessionState& state, int t) { return TravellerRecordRange(t, state.records).first; }
 
 void ReadRecords(const archive::TypedFile& file, SessionState& state, int t) {
-  CheckTravellerShape(state, t);
-  std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
-  std::span<std::uint8_t> wanted(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records));
-  file.ReadRecords(FirstRecordOf(state, t), wanted);
-  for (int j = 0; j < state.records; ++j)
-    state.buffer[static_cast<std::size_t>(j)] = DecodeTravellerRecord(wanted.subspan(kTravellerRecordSize * static_cast<std::size_t>(j), kTravellerRecordSize));
+  std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
+  std::copy(records.begin(), records.end(), state.buffer.begin());
 }
 
 bool ConvertBuffer(SessionState& state) {
@@ -236,6 +232,18 @@ void ReadTail(const archive::TypedFile& file, SessionState& state) {
 void WriteTail(archive::TypedFile& file, SessionState& state) {
   if (state.current_traveller >= 1) EnterNonStandard(state, state.current_traveller);
   file.Write(file.Count() - 1, EncodeTail(state));
+}
+
+std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file, const SessionState& state, int t) {
+  CheckTravellerShape(state, t);
+  const RecordRange range = TravellerRecordRange(t, state.records);
+  std::vector<std::uint8_t> bytes(kTravellerRecordSize * range.count);
+  file.ReadRecords(range.first, bytes);
+  std::vector<TravellerRecord> records;
+  records.reserve(range.count);
+  for (std::size_t j = 0; j < range.count; ++j)
+    records.push_back(DecodeTravellerRecord(std::span<const std::uint8_t>(bytes).subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
+  return records;
 }
 
 RecordRange TravellerRecordRange(int t, int records_per_traveller) {

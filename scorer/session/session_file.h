@@ -71,6 +71,9 @@ struct RecordRange {
 };
 RecordRange TravellerRecordRange(int t, int records_per_traveller);
 
+// The records of traveller t as the file holds them (no conversion).
+std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file, const SessionState& state, int t);
+
 enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
 // Reads traveller t into the buffer. During a recount under the other method
 // the codes are converted; an adjusted matchpoint code with no IMP

@@ -232,6 +232,12 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   ASSERT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);
   EXPECT_EQ(state.buffer[0].code, 10298);  // as written after the first recount
 
+  // Reading a traveller gives its records as stored, whatever the mode.
+  std::vector<TravellerRecord> stored = ReadTravellerRecords(file, state, 1);
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(state.records));
+  EXPECT_EQ(stored[0].code, 10298);
+  EXPECT_EQ(stored[1].code, 420);
+
   // The correction of a traveller within a recount reads it as stored.
   state.work_mode = work_mode::kRecount;
   EXPECT_TRUE(ConvertsOnRead(state));

@@ -390,14 +390,9 @@ void WriteResults(StandingsContext& c) {
 
 SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state) {
   SessionTravellers session(state.travellers, state.records);
-  SessionRecord bytes{};
   for (int t = 1; t <= state.travellers; ++t) {
-    const RecordRange range = TravellerRecordRange(t, state.records);
-    std::span<TravellerRecord> records = session.Traveller(t);
-    for (std::size_t j = 0; j < range.count; ++j) {
-      file.Read(range.first + j, bytes);
-      records[j] = DecodeTravellerRecord(bytes);
-    }
+    std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
+    std::copy(records.begin(), records.end(), session.Traveller(t).begin());
   }
   return session;
 }
