@@ -35,7 +35,7 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 constexpr std::size_t kPenaltyRecordSize = 6;
 constexpr int kWindowSlot = 4;
 
@@ -59,7 +59,7 @@ screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::stri
                                std::string_view question, char answer) {
   screen::PushScreen(kit, kWindowSlot);
   const int top = 17 - static_cast<int>(lines.size());
-  screen::OpenWindow(kit, 5, top, 76, 21, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 5, top, 76, 21, screen::kMessageWindow);
   int row = 1;
   for (std::string_view line : lines) {
     kit.screen.GotoXY(1, row++);
@@ -81,7 +81,7 @@ std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, 
   screen::PushScreen(kit, kWindowSlot);
   const int width = static_cast<int>(prompt.size()) + 8;
   const int left = std::max(1, (80 - width) / 2);
-  screen::OpenWindow(kit, left, 11, left + width, 13, kLightBlue, kWhite, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, left, 11, left + width, 13, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   screen::Field field{.column = left + 2, .row = 12, .prompt = prompt, .width = 3};
   screen::EditResult result = screen::EditInt(kit, field, value, min, max);
   screen::PopScreen(kit, kWindowSlot);
@@ -196,8 +196,8 @@ class SessionWork {
 
   void MakeStandings() {
     standings_ = std::make_unique<StandingsContext>(
-        StandingsContext{kit_, state_, file_, program_.dir, extension_, Labels(), &program_.printer,
-                         CongressViewOf(), {}, true, true, false});
+        StandingsContext{.kit = kit_, .state = state_, .file = file_, .dir = program_.dir, .extension = extension_,
+                         .labels = Labels(), .printer = &program_.printer, .congress = CongressViewOf()});
   }
 
   std::vector<PairLabel> Labels() const {
@@ -411,7 +411,7 @@ class SessionWork {
   // Pair numbers of one traveller after another, and of its board set.
   void PairNumbers() {
     screen::PushScreen(kit_, kWindowSlot);
-    screen::OpenWindow(kit_, 5, 17, 76, 20, kRed, kYellow, true, false, false, 2, kYellow, 0);
+    screen::OpenWindow(kit_, 5, 17, 76, 20, screen::kMessageWindow);
     kit_.screen.GotoXY(1, 1);
     kit_.screen.Write(kControlLine1);
     kit_.screen.GotoXY(1, 2);
@@ -557,7 +557,7 @@ bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   const bool done = work.Run();
   // F8 on the screens of the work switches the kit's sound; the setting
   // follows it.
-  program.output.sound_on = kit.SoundOn;
+  program.output.sound_on = kit.sound_on;
   return done;
 }
 

@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Entry, FinishCheck,
 
 TEST(TravellerEntry, RefusedLineSoundsTheErrorToneWhenSoundIsOn) {
   EntryScreen e(MakeTraveller({2}, "7810"));
-  e.ui.kit.SoundOn = true;
+  e.ui.kit.sound_on = true;
   e.ui.Press(keys::F10);
   e.ui.Then([&] { EXPECT_FALSE(e.ui.speaker.sounds().empty()); });
   e.ui.Press(keys::Esc, keys::Down, keys::Enter);
@@ -558,17 +558,17 @@ TEST(TravellerEntryLayout, F8TogglesTheSoundText) {
   e.ui.Then([&] { EXPECT_EQ(e.ui.Text(67, 24, 13), "Звук включен "); });
   e.ui.Press(keys::F10);
   e.Run();
-  EXPECT_TRUE(e.ui.kit.SoundOn);
+  EXPECT_TRUE(e.ui.kit.sound_on);
 }
 
 TEST(TravellerEntryLayout, F8SilencesTheMessageWindowsOfTheScreenAtOnce) {
   EntryScreen e(MakeTraveller({2, 2}, "420"));
-  e.ui.kit.SoundOn = true;
+  e.ui.kit.sound_on = true;
   e.ui.Press(keys::F8, keys::F6);  // the refusal of names waits with chirps when sound is on
   e.ui.Then([&] { EXPECT_THAT(e.ui.Dump(), HasSubstr("Для нескольких секций вывод имен не предусмотрен !")); });
   e.ui.Press(keys::Space, keys::F10);
   e.Run();
-  EXPECT_FALSE(e.ui.kit.SoundOn);
+  EXPECT_FALSE(e.ui.kit.sound_on);
   EXPECT_TRUE(e.ui.speaker.sounds().empty());
 }
 

@@ -63,7 +63,7 @@ struct StandingsContext {
   std::string extension;          // of "boards.", the session's files
   std::vector<PairLabel> labels;  // by session pair number
   Printer* printer = nullptr;
-  CongressView congress;
+  CongressView congress{};
   std::array<bool, kMaxPairs + 1> flagged{};  // pairs above 60 % of the maximum total (compensation)
   // Toggles of the standings screen, kept from one traveller to the next.
   bool standings_on = true;
