@@ -10,7 +10,7 @@
 
 #include "common/archive/contract_file.h"
 #include "common/archive/deal_file.h"
-#include "scorer/reports/protocols.h"
+#include "scorer/scoring/protocols.h"
 #include "scorer/session/import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

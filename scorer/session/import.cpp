@@ -1,6 +1,7 @@
 #include "scorer/session/import.h"
 
 #include "common/archive/cp866.h"
+#include "scorer/session/session_file.h"
 #include "scorer/session/traveller.h"
 
 namespace scorer {
@@ -14,8 +15,9 @@ constexpr std::uintmax_t kRecord = kTravellerRecordSize;
 // its tail after them.
 std::optional<std::span<const std::uint8_t>> TravellerBytes(std::span<const std::uint8_t> file, int t, int records) {
   if (t < 1 || records < 1) return std::nullopt;
-  const std::size_t first = (static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(records) + 1) * kRecord;
-  const std::size_t size = static_cast<std::size_t>(records) * kRecord;
+  const RecordRange range = TravellerRecordRange(t, records);
+  const std::size_t first = range.first * kRecord;
+  const std::size_t size = range.count * kRecord;
   if (file.size() < first + size + kRecord) return std::nullopt;
   return file.subspan(first, size);
 }
