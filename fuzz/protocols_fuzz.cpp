@@ -33,12 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        at += kTravellerRecordSize)
     row_records.push_back(DecodeTravellerRecord(bytes.subspan(at, kTravellerRecordSize)));
   ProtocolSession session{.method = data[2] & 1 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints,
-                          .top = data[2] >> 4, .travellers = std::max(board, 1),
-                          .section_records = {static_cast<int>(row_records.size()), 1}, .title = "T",
+                          .top = data[2] >> 4,
+                          .travellers = std::max(board, 1),
+                          .section_records = {static_cast<int>(row_records.size()), 1},
+                          .title = "T",
                           .congress_numbers = {0, 1, 2, 3}};
   std::vector<ProtocolBoard> row = {{std::max(board, 1), row_records, contracts, deal}};
   const ProtocolOptions options{.form = data[2] & 2 ? ProtocolForm::kFrequency : ProtocolForm::kFull,
-                                .deals = (data[2] & 4) != 0, .contracts = (data[2] & 8) != 0};
+                                .deals = (data[2] & 4) != 0,
+                                .contracts = (data[2] & 8) != 0};
   (void)ProtocolRowLines(session, row, options);
   return 0;
 }

@@ -47,8 +47,8 @@ std::vector<std::uint8_t> WithContractsOfTraveller(std::span<const std::uint8_t>
   return out;
 }
 
-std::filesystem::path EnsureContractFile(const std::filesystem::path& dir, std::string_view extension,
-                                         int travellers, int records) {
+std::filesystem::path EnsureContractFile(const std::filesystem::path& dir, std::string_view extension, int travellers,
+                                         int records) {
   if (auto found = FindFile(dir, ContractFileName(extension))) return *found;
   std::filesystem::path path = ResolveFile(dir, ContractFileName(extension));
   RewriteFile(path, EmptyContractFile(travellers, records));

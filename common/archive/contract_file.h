@@ -32,8 +32,8 @@ std::vector<std::uint8_t> WithContractsOfTraveller(std::span<const std::uint8_t>
 
 // The contract file of the session in dir: created with travellers x records
 // empty records when missing. Returns its path.
-std::filesystem::path EnsureContractFile(const std::filesystem::path& dir, std::string_view extension,
-                                         int travellers, int records);
+std::filesystem::path EnsureContractFile(const std::filesystem::path& dir, std::string_view extension, int travellers,
+                                         int records);
 std::vector<std::string> ReadContractsOfTraveller(const std::filesystem::path& dir, std::string_view extension,
                                                   int travellers, int records, int traveller);
 // Rewrites the file whole, so that a failed write leaves the old contracts.

@@ -16,8 +16,8 @@ TEST(ContractFile, TravellersTakeTheirRecordsAndAShortFileGivesEmptyOnes) {
   // 3 travellers of 2 records, contracts "t.r"; the last record cut short.
   Bytes file = EmptyContractFile(3, 2);
   ASSERT_EQ(file.size(), 60u);
-  for (int k = 0; k < 6; ++k) PutString(file, k * kContractRecordSize, kContractLength,
-                                        std::to_string(k / 2 + 1) + "." + std::to_string(k % 2));
+  for (int k = 0; k < 6; ++k)
+    PutString(file, k * kContractRecordSize, kContractLength, std::to_string(k / 2 + 1) + "." + std::to_string(k % 2));
   file.resize(55);
   struct Case {
     int traveller;

@@ -32,9 +32,9 @@ DealLines ReadDealOfBoard(const std::filesystem::path& dir, std::string_view ext
 
 // The three uses of the suit marks of a deal line.
 enum class SuitMarks {
-  kForStoring = 1,  // the suit characters 5, 4, 3, 6 become & @ # $
-  kForShowing = 2,  // & @ # $ become the suit characters 5, 4, 3, 6 (CP866 ♣ ♦ ♥ ♠)
-  kForPrinting = 3, // all eight become blanks: neither prints on the printer
+  kForStoring = 1,   // the suit characters 5, 4, 3, 6 become & @ # $
+  kForShowing = 2,   // & @ # $ become the suit characters 5, 4, 3, 6 (CP866 ♣ ♦ ♥ ♠)
+  kForPrinting = 3,  // all eight become blanks: neither prints on the printer
 };
 std::string ConvertSuitMarks(std::string_view line, SuitMarks direction);
 

@@ -73,7 +73,7 @@ TEST(SuitMarks, EachDirectionTurnsOnlyTheSuits) {
       {shown, SuitMarks::kForStoring, stored},
       {stored, SuitMarks::kForPrinting, "S  AK H  Q D  J C  T x"},
       {shown, SuitMarks::kForPrinting, "S  AK H  Q D  J C  T x"},
-      {shown, SuitMarks::kForShowing, shown},    // already shown: nothing left to turn
+      {shown, SuitMarks::kForShowing, shown},  // already shown: nothing left to turn
       {stored, SuitMarks::kForStoring, stored},
   };
   for (const Case& c : cases) {

@@ -15,9 +15,7 @@ struct EntryLayout {
   int Sections() const { return static_cast<int>(section_lines.size()); }
   int Lines() const { return std::accumulate(section_lines.begin(), section_lines.end(), 0); }
   int SectionLines(int s) const { return section_lines[static_cast<std::size_t>(s - 1)]; }
-  int FirstLine(int s) const {
-    return 1 + std::accumulate(section_lines.begin(), section_lines.begin() + (s - 1), 0);
-  }
+  int FirstLine(int s) const { return 1 + std::accumulate(section_lines.begin(), section_lines.begin() + (s - 1), 0); }
   int LastLine(int s) const { return FirstLine(s) + SectionLines(s) - 1; }
   int SectionOf(int line) const {
     for (int s = 1; s <= Sections(); ++s)

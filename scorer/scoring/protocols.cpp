@@ -24,9 +24,9 @@ constexpr std::string_view kSectionWord = " Секция "_cp;
 constexpr std::string_view kAdjustedImps = "    Суд. рез-т"_cp;
 constexpr std::string_view kAverageImps = " Среднее"_cp;
 
-constexpr std::size_t kRecordWidth = 35;      // a record of the full form, without contract
-constexpr std::size_t kContractWidth = 10;    // a blank and the contract in 9
-constexpr std::size_t kFrequencyWidth = 25;   // an entry of the frequency form
+constexpr std::size_t kRecordWidth = 35;     // a record of the full form, without contract
+constexpr std::size_t kContractWidth = 10;   // a blank and the contract in 9
+constexpr std::size_t kFrequencyWidth = 25;  // an entry of the frequency form
 constexpr std::string_view kDealSeparator = "   ";
 
 template <typename... Args>
@@ -85,8 +85,8 @@ struct Layout {
     const TravellerRecord& r = board.records[static_cast<std::size_t>(index)];
     // A record without pairs was not played: its place stays blank.
     if (r.ns + r.ew == 0) return Blanks(RecordWidth());
-    std::string text = Format("%2d)", j) + Format("%4d", session.CongressNumber(r.ns)) +
-                       Format("%5d", session.CongressNumber(r.ew));
+    std::string text =
+        Format("%2d)", j) + Format("%4d", session.CongressNumber(r.ns)) + Format("%5d", session.CongressNumber(r.ew));
     if (Contracts()) {
       const std::size_t k = static_cast<std::size_t>(index);
       text += " " + Fitted(k < board.contracts.size() ? board.contracts[k] : std::string(), 9);
@@ -101,7 +101,8 @@ struct Layout {
     const TravellerRecord& r = e.record;
     std::string text = Format("%2d", e.count);
     if (Imps()) {
-      if (IsAdjustedCode(r.code)) return text + std::string(kAverageImps) + Format("%10d", r.NsImps()) + Format("%4d", r.EwImps()) + " ";
+      if (IsAdjustedCode(r.code))
+        return text + std::string(kAverageImps) + Format("%10d", r.NsImps()) + Format("%4d", r.EwImps()) + " ";
       return text + Format("%8d", r.code) + Format("%6d", r.Datum()) + Format("%4d", r.NsImps()) +
              Format("%4d", r.EwImps()) + " ";
     }
@@ -154,8 +155,8 @@ void FrequencyLines(const Layout& layout, std::span<const ProtocolBoard> row, st
               std::string(layout.Separator());
     lines.push_back(line);
   }
-  const bool last_of_session =
-      std::any_of(row.begin(), row.end(), [&](const ProtocolBoard& b) { return b.number == layout.session.travellers; });
+  const bool last_of_session = std::any_of(
+      row.begin(), row.end(), [&](const ProtocolBoard& b) { return b.number == layout.session.travellers; });
   if (last_of_session) lines.emplace_back();
 }
 
@@ -174,7 +175,8 @@ std::vector<FrequencyEntry> BuildFrequencies(std::span<const TravellerRecord> re
   std::vector<FrequencyEntry> table;
   for (const TravellerRecord& r : records) {
     if (r.ns + r.ew == 0) continue;
-    auto same = std::find_if(table.begin(), table.end(), [&](const FrequencyEntry& e) { return e.record.code == r.code; });
+    auto same =
+        std::find_if(table.begin(), table.end(), [&](const FrequencyEntry& e) { return e.record.code == r.code; });
     if (same != table.end()) {
       ++same->count;
     } else {
@@ -192,7 +194,8 @@ void SortFrequencies(std::vector<FrequencyEntry>& table) {
 std::vector<BoardRow> BoardRows(int travellers, int per_row) {
   per_row = std::clamp(per_row, 1, kMaxBoardsPerRow);
   std::vector<BoardRow> rows;
-  for (int first = 1; first <= travellers; first += per_row) rows.push_back({first, std::min(per_row, travellers - first + 1)});
+  for (int first = 1; first <= travellers; first += per_row)
+    rows.push_back({first, std::min(per_row, travellers - first + 1)});
   return rows;
 }
 
@@ -236,7 +239,8 @@ std::vector<std::string> PrintDeals(std::span<const archive::DealLines> deals) {
   std::vector<std::string> lines(archive::kDealLines);
   for (std::size_t i = 0; i < archive::kDealLines; ++i)
     for (const archive::DealLines& deal : deals)
-      lines[i] += Fitted(archive::ConvertSuitMarks(deal[i], archive::SuitMarks::kForPrinting), archive::kDealLineLength);
+      lines[i] +=
+          Fitted(archive::ConvertSuitMarks(deal[i], archive::SuitMarks::kForPrinting), archive::kDealLineLength);
   return lines;
 }
 

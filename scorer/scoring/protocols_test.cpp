@@ -10,14 +10,16 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TravellerRecord Mp(std::int16_t ns, std::int16_t ew, std::int16_t code, long double ns_mp, long double ew_mp) {
-  TravellerRecord r{.ns = ns, .ew = ew, .code = code, .excluded = IsAdjustedCode(code) ? std::uint8_t{1} : std::uint8_t{0}};
+  TravellerRecord r{
+      .ns = ns, .ew = ew, .code = code, .excluded = IsAdjustedCode(code) ? std::uint8_t{1} : std::uint8_t{0}};
   r.SetResults(ns_mp, ew_mp);
   return r;
 }
 
 TravellerRecord Imp(std::int16_t ns, std::int16_t ew, std::int16_t code, std::int16_t datum, std::int16_t ns_imps,
                     std::int16_t ew_imps) {
-  TravellerRecord r{.ns = ns, .ew = ew, .code = code, .excluded = IsAdjustedCode(code) ? std::uint8_t{1} : std::uint8_t{0}};
+  TravellerRecord r{
+      .ns = ns, .ew = ew, .code = code, .excluded = IsAdjustedCode(code) ? std::uint8_t{1} : std::uint8_t{0}};
   r.SetImps(IsAdjustedCode(code) ? 9999 : datum, ns_imps, ew_imps);
   return r;
 }
@@ -95,8 +97,12 @@ TEST(BoardRows, RowsOfTheAskedWidthWithTheLastShorter) {
 }
 
 ProtocolSession MatchpointSession(int travellers, int top) {
-  ProtocolSession s{.method = ScoringMethod::kMatchpoints, .top = top, .travellers = travellers,
-                    .section_records = {3}, .title = "T", .congress_numbers = {}};
+  ProtocolSession s{.method = ScoringMethod::kMatchpoints,
+                    .top = top,
+                    .travellers = travellers,
+                    .section_records = {3},
+                    .title = "T",
+                    .congress_numbers = {}};
   for (int k = 0; k <= 8; ++k) s.congress_numbers.push_back(100 + k);
   return s;
 }
@@ -126,8 +132,11 @@ TEST(Protocols, FrequencyFormWithDealsGivesCountsAndPercentagesOfTheTop) {
   deal[14] = "C& 32 ###";
   std::vector<ProtocolBoard> row = {
       {1, {Mp(3, 6, -50, 0, 4), Mp(1, 4, 420, 3, 1), Mp(2, 5, 420, 3, 1), Mp(0, 0, 15050, 2, 2)}, {}, deal},
-      {2, {Mp(1, 4, 100, 2, 2), Mp(2, 5, 200, 4, 0), Mp(3, 6, 100, 2, 2), Mp(4, 7, 200, 4, 0),
-           Mp(5, 8, 16040, 2.4L, 1.6L)}, {}, {}},
+      {2,
+       {Mp(1, 4, 100, 2, 2), Mp(2, 5, 200, 4, 0), Mp(3, 6, 100, 2, 2), Mp(4, 7, 200, 4, 0),
+        Mp(5, 8, 16040, 2.4L, 1.6L)},
+       {},
+       {}},
   };
   const std::string gap = "   ";  // between boards when deals are printed
   Lines lines = Utf8(ProtocolRowLines(MatchpointSession(2, 4), row, {.form = ProtocolForm::kFrequency, .deals = true}));
@@ -156,8 +165,12 @@ TEST(Protocols, ASessionWithoutATopShowsNoPercentages) {
 }
 
 TEST(Protocols, ImpSessionOfTwoSectionsInBothForms) {
-  ProtocolSession session{.method = ScoringMethod::kImps, .top = 0, .travellers = 9, .section_records = {2, 1},
-                          .title = "T", .congress_numbers = {}};
+  ProtocolSession session{.method = ScoringMethod::kImps,
+                          .top = 0,
+                          .travellers = 9,
+                          .section_records = {2, 1},
+                          .title = "T",
+                          .congress_numbers = {}};
   std::vector<ProtocolBoard> row = {
       {5, {Imp(1, 4, 420, 400, 1, -1), Imp(2, 5, 10397, 0, 3, -3), Imp(7, 9, -100, -150, 2, -2)}, {}, {}}};
   EXPECT_EQ(Utf8(ProtocolRowLines(session, row, {.form = ProtocolForm::kFull})),

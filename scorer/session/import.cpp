@@ -27,7 +27,8 @@ std::optional<std::span<const std::uint8_t>> TravellerBytes(std::span<const std:
 ImportSource CheckImportSource(std::uintmax_t file_bytes, int records, std::string_view name) {
   ImportSource source;
   const std::uintmax_t count = file_bytes / kRecord;
-  if (records < 1 || file_bytes % kRecord != 0 || count < 2 || (count - 2) % static_cast<std::uintmax_t>(records) != 0) {
+  if (records < 1 || file_bytes % kRecord != 0 || count < 2 ||
+      (count - 2) % static_cast<std::uintmax_t>(records) != 0) {
     source.message = std::string("Файл "_cp) + std::string(name) +
                      std::string(" не подходит: в нем не целое число бланков по "_cp) + std::to_string(records) +
                      std::string(" записей"_cp);
@@ -35,7 +36,8 @@ ImportSource CheckImportSource(std::uintmax_t file_bytes, int records, std::stri
   }
   source.usable = true;
   source.travellers = static_cast<int>((count - 2) / static_cast<std::uintmax_t>(records));
-  source.message = std::string("Число бланков в файле "_cp) + std::string(name) + " : " + std::to_string(source.travellers);
+  source.message =
+      std::string("Число бланков в файле "_cp) + std::string(name) + " : " + std::to_string(source.travellers);
   return source;
 }
 
@@ -59,7 +61,9 @@ std::string AlreadyEnteredLine(int t, int entered) {
          std::to_string(entered) + std::string(" записей"_cp);
 }
 
-std::string ImportedLine(int t) { return std::string("Бланк "_cp) + std::to_string(t) + std::string(" переписан !"_cp); }
+std::string ImportedLine(int t) {
+  return std::string("Бланк "_cp) + std::to_string(t) + std::string(" переписан !"_cp);
+}
 
 std::string NotInCopyLine(int t, std::string_view name) {
   return std::string("В файле "_cp) + std::string(name) + std::string(" нет бланка "_cp) + std::to_string(t);

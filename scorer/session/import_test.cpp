@@ -25,10 +25,10 @@ TEST(ImportSource, OnlyHeaderWholeTravellersAndTailAreTaken) {
     int travellers;
   } cases[] = {
       {19 * (14 * 7 + 2), 7, true, 14},
-      {19 * (1 * 1 + 2), 1, true, 1},     // one record a traveller: the header and tail are not travellers
+      {19 * (1 * 1 + 2), 1, true, 1},  // one record a traveller: the header and tail are not travellers
       {19 * (3 * 2 + 2), 2, true, 3},
-      {19 * 2, 7, true, 0},               // a copy set up but holding no traveller
-      {19 * (14 * 7 + 2), 6, false, 0},   // another session's travellers
+      {19 * 2, 7, true, 0},                  // a copy set up but holding no traveller
+      {19 * (14 * 7 + 2), 6, false, 0},      // another session's travellers
       {19 * (14 * 7 + 2) + 5, 7, false, 0},  // a torn record
       {19, 7, false, 0},
       {0, 7, false, 0},

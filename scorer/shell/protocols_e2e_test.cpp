@@ -73,10 +73,10 @@ TEST_F(AfterSessionRun, ProtocolsOfAScoredSessionInBothFormsWithContractsAndDeal
   WriteDeals(dir.path(), 10);  // boards 11 .. 14 are not in the file
   ScoreMainSession();
   OpenService();
-  Choose(2);  // "Ввод контрактов"
-  ui.Press(Enter);   // traveller 1
+  Choose(2);        // "Ввод контрактов"
+  ui.Press(Enter);  // traveller 1
   ui.Press("4$=", Enter, "3NT", screen::keys::F9, Down, screen::keys::F2, screen::keys::F10);
-  ui.Press(Enter);   // traveller 2 is offered next
+  ui.Press(Enter);  // traveller 2 is offered next
   ui.Press(Down, Down, "1@X-2", screen::keys::F10);
   ui.Press("0", Enter);
   Choose(3);  // "Формирование протоколов": all boards, full form, 2 a row
@@ -87,7 +87,8 @@ TEST_F(AfterSessionRun, ProtocolsOfAScoredSessionInBothFormsWithContractsAndDeal
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Utf8File(dir / "Deals.001"), Golden("Deals.001"));
   EXPECT_EQ(Utf8File(dir / "Dealsf.001"), Golden("Dealsf.001"));
-  std::vector<std::string> contracts = archive::ContractsOfTraveller(archive::ReadWholeFile(dir / "contract.001"), 1, 7);
+  std::vector<std::string> contracts =
+      archive::ContractsOfTraveller(archive::ReadWholeFile(dir / "contract.001"), 1, 7);
   EXPECT_EQ(contracts, (std::vector<std::string>{"4$=", "3NT", "3NT", "", "", "", ""}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "contract.001").size(), 14u * 7 * archive::kContractRecordSize);
 }
@@ -102,8 +103,8 @@ TEST_F(AfterSessionRun, SingleBoardsOneARowUntilZeroAndEscWritesNothing) {
   std::string prompt;
   Choose(3);
   ui.Press(Down, Enter, Down, Enter, "Y");  // single boards, frequency form; no deal file
-  ui.Press(" ");  // the message of the missing deal file
-  ui.Press(Enter);  // "Dealsf.001"
+  ui.Press(" ");                            // the message of the missing deal file
+  ui.Press(Enter);                          // "Dealsf.001"
   ui.Press("5", Enter);
   Snapshot(prompt);
   ui.Press("12", Enter, "0", Enter);
@@ -136,7 +137,7 @@ TEST_F(AfterSessionRun, ImportAsksBeforeOverwritingAndOffersTheNextTraveller) {
     for (int t : {3, 14}) {
       for (int j = 0; j < 7; ++j) {
         const std::size_t at = static_cast<std::size_t>((t - 1) * 7 + j + 1) * 19;
-        archive::PutInt16(copy, at + 0, static_cast<std::int16_t>(20 + j));  // NS pair
+        archive::PutInt16(copy, at + 0, static_cast<std::int16_t>(20 + j));   // NS pair
         archive::PutInt16(copy, at + 4, static_cast<std::int16_t>(100 * j));  // score
       }
     }

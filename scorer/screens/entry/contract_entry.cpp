@@ -9,8 +9,8 @@
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
 #include "scorer/entry/contracts.h"
-#include "scorer/screens/entry/deal_window.h"
 #include "scorer/entry/entry_layout.h"
+#include "scorer/screens/entry/deal_window.h"
 #include "scorer/screens/entry/traveller_entry.h"
 
 namespace scorer {
@@ -43,8 +43,8 @@ constexpr std::string_view kHelpInsert = "ALT-I -вставить запись, 
 constexpr std::string_view kHelpMemory = "F9 - запись контракта в память, F2 - F6 - ввод контракта из памяти"_cp;
 constexpr std::string_view kHelpSections = "PgUp/PgDn - смена секций. F10 - конец ввода."_cp;
 
-constexpr Key kLineExits[] = {keys::Enter, keys::Up, keys::Down, keys::PgUp, keys::PgDn, keys::Esc,
-                              keys::F1,    keys::F2, keys::F3,   keys::F4,   keys::F5,   keys::F6,
+constexpr Key kLineExits[] = {keys::Enter, keys::Up, keys::Down, keys::PgUp, keys::PgDn,     keys::Esc,
+                              keys::F1,    keys::F2, keys::F3,   keys::F4,   keys::F5,       keys::F6,
                               keys::F7,    keys::F8, keys::F9,   keys::F10,  keys::Alt('I'), keys::Alt('Y')};
 
 constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
@@ -160,8 +160,12 @@ class ContractScreen {
 
   // --- The loop ----------------------------------------------------------
   std::optional<ContractEnd> Step() {
-    screen::Field field{.column = layout_.ContractColumn(cursor_), .row = layout_.RowOf(cursor_), .prompt = {},
-                        .width = kContractCells, .exit_keys = kLineExits, .field_attr = kFieldAttr};
+    screen::Field field{.column = layout_.ContractColumn(cursor_),
+                        .row = layout_.RowOf(cursor_),
+                        .prompt = {},
+                        .width = kContractCells,
+                        .exit_keys = kLineExits,
+                        .field_attr = kFieldAttr};
     // The field shows the suits as the line does; they go back to the
     // file's marks when the field is left.
     std::string text = Shown(Contract(cursor_));
@@ -262,7 +266,10 @@ class ContractScreen {
   // 1 save, 2 leave without saving, 3 go on.
   int ExitWindow() {
     screen::PushScreen(kit_, kPopUpSlot);
-    const screen::ListChoice list{.left = 23, .top = Rows() - 8, .right = 57, .bottom = Rows() - 4,
+    const screen::ListChoice list{.left = 23,
+                                  .top = Rows() - 8,
+                                  .right = 57,
+                                  .bottom = Rows() - 4,
                                   .style = screen::kMessageWindow.Shadowed(),
                                   .highlight = screen::MakeAttr(kGreen, kWhite)};
     const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};

@@ -43,7 +43,8 @@ std::vector<screen::RecordingSpeaker::Sound> SoundsOf(void (*play)(screen::Speak
 
 TEST(ContractEntryScreen, F2BeforeAnyF9SoundsTheErrorSignalAndChangesNothing) {
   ContractScreen s(MakeTraveller({3}, {"4$", "", ""}));
-  std::vector<screen::RecordingSpeaker::Sound> error = SoundsOf([](screen::Speaker& sp) { screen::PlayTune(sp, 3, 1); });
+  std::vector<screen::RecordingSpeaker::Sound> error =
+      SoundsOf([](screen::Speaker& sp) { screen::PlayTune(sp, 3, 1); });
   std::vector<screen::RecordingSpeaker::Sound> click = SoundsOf(screen::Click);
   s.ui.Press(keys::Down, keys::F2);
   s.ui.Then([&] {
@@ -89,15 +90,43 @@ TEST(ContractEntryScreen, KeysOfTheLinesAndTheWaysOut) {
     ContractEnd end;
     Contracts expected;
   } cases[] = {
-      {"Alt+I in correction", {"1", "2", "3"}, {keys::Down, keys::Alt('I'), keys::F10}, ContractEnd::kSave, {"1", "2", "2"}},
-      {"Alt+Y in correction", {"1", "2", "3"}, {keys::Down, keys::Alt('Y'), keys::F10}, ContractEnd::kSave, {"1", "3", "3"}},
+      {"Alt+I in correction",
+       {"1", "2", "3"},
+       {keys::Down, keys::Alt('I'), keys::F10},
+       ContractEnd::kSave,
+       {"1", "2", "2"}},
+      {"Alt+Y in correction",
+       {"1", "2", "3"},
+       {keys::Down, keys::Alt('Y'), keys::F10},
+       ContractEnd::kSave,
+       {"1", "3", "3"}},
       {"Alt+I ignored in initial entry", {"", "", ""}, {keys::Alt('I'), keys::F10}, ContractEnd::kSave, {"", "", ""}},
-      {"Alt+Y ignored in initial entry", {"", "", ""}, {screen::Char('a'), keys::Enter, screen::Char('b'), keys::Enter, keys::Up, keys::Alt('Y'), keys::F10}, ContractEnd::kSave, {"a", "b", ""}},
-      {"F8 turns initial entry to correction", {"", "", ""}, {screen::Char('a'), keys::Enter, screen::Char('b'), keys::Enter, keys::Up, keys::F8, keys::Alt('Y'), keys::F10}, ContractEnd::kSave, {"a", "", ""}},
-      {"Esc, leave without saving", {"1", "2", "3"}, {keys::Alt('Y'), keys::Esc, keys::Down, keys::Enter}, ContractEnd::kLeave, {"1", "2", "3"}},
-      {"Esc, go on", {"1", "2", "3"}, {keys::Esc, keys::Down, keys::Down, keys::Enter, keys::Alt('Y'), keys::F10}, ContractEnd::kSave, {"2", "3", "3"}},
+      {"Alt+Y ignored in initial entry",
+       {"", "", ""},
+       {screen::Char('a'), keys::Enter, screen::Char('b'), keys::Enter, keys::Up, keys::Alt('Y'), keys::F10},
+       ContractEnd::kSave,
+       {"a", "b", ""}},
+      {"F8 turns initial entry to correction",
+       {"", "", ""},
+       {screen::Char('a'), keys::Enter, screen::Char('b'), keys::Enter, keys::Up, keys::F8, keys::Alt('Y'), keys::F10},
+       ContractEnd::kSave,
+       {"a", "", ""}},
+      {"Esc, leave without saving",
+       {"1", "2", "3"},
+       {keys::Alt('Y'), keys::Esc, keys::Down, keys::Enter},
+       ContractEnd::kLeave,
+       {"1", "2", "3"}},
+      {"Esc, go on",
+       {"1", "2", "3"},
+       {keys::Esc, keys::Down, keys::Down, keys::Enter, keys::Alt('Y'), keys::F10},
+       ContractEnd::kSave,
+       {"2", "3", "3"}},
       {"Esc, save", {"1", "2", "3"}, {keys::Alt('Y'), keys::Esc, keys::Enter}, ContractEnd::kSave, {"2", "3", "3"}},
-      {"Enter past the last line comes back to the first", {"", "", ""}, {keys::Enter, keys::Enter, keys::Enter, keys::F9, keys::F2, keys::F10}, ContractEnd::kSave, {"", "", ""}},
+      {"Enter past the last line comes back to the first",
+       {"", "", ""},
+       {keys::Enter, keys::Enter, keys::Enter, keys::F9, keys::F2, keys::F10},
+       ContractEnd::kSave,
+       {"", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

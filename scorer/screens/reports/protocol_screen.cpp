@@ -12,8 +12,8 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "scorer/entry/contracts.h"
-#include "scorer/screens/reports/output_screens.h"
 #include "scorer/scoring/protocols.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/session/session_file.h"
 
 namespace scorer {
@@ -40,8 +40,12 @@ constexpr std::string_view kBoardNumber = "Введите номер бланк�
 std::optional<int> ChooseOneOfTwo(screen::Kit& kit, int left, int right, std::string_view first,
                                   std::string_view second) {
   screen::SetBrightBackgrounds(kit, true);
-  const screen::ListChoice list{.left = left, .top = 16, .right = right, .bottom = 19,
-                                .style = screen::DoubleFrame(kCyan, kWhite, kLightBlue), .highlight = kBarAttr};
+  const screen::ListChoice list{.left = left,
+                                .top = 16,
+                                .right = right,
+                                .bottom = 19,
+                                .style = screen::DoubleFrame(kCyan, kWhite, kLightBlue),
+                                .highlight = kBarAttr};
   const std::string_view lines[] = {first, second};
   return screen::ChooseFromList(kit, list, lines);
 }
@@ -104,8 +108,12 @@ class ProtocolDialog {
   }
 
   ProtocolSession Session() const {
-    ProtocolSession s{.method = state_.method, .top = state_.top, .travellers = state_.travellers,
-                      .section_records = {}, .title = c_.title, .congress_numbers = c_.congress_numbers};
+    ProtocolSession s{.method = state_.method,
+                      .top = state_.top,
+                      .travellers = state_.travellers,
+                      .section_records = {},
+                      .title = c_.title,
+                      .congress_numbers = c_.congress_numbers};
     for (int k = 1; k <= state_.sections; ++k) s.section_records.push_back(state_.Section(k).records);
     return s;
   }

@@ -22,9 +22,9 @@ struct ProtocolScreenContext {
   screen::Kit& kit;
   OutputSettings& output;
   const std::filesystem::path& dir;
-  std::string extension;               // of the session's files
-  std::string title;                   // heads every row of boards
-  std::vector<int> congress_numbers;   // session pair number -> congress number
+  std::string extension;              // of the session's files
+  std::string title;                  // heads every row of boards
+  std::vector<int> congress_numbers;  // session pair number -> congress number
 };
 
 // PrintProtocols over the session whose header is in state and whose file

@@ -17,9 +17,9 @@ namespace scorer {
 
 struct ImportContext {
   screen::Kit& kit;
-  std::string& directory;               // of the copy as last typed ("D:\Bridge\")
-  const std::filesystem::path& dir;     // the working directory
-  std::string file_name;                // "boards." + extension
+  std::string& directory;            // of the copy as last typed ("D:\Bridge\")
+  const std::filesystem::path& dir;  // the working directory
+  std::string file_name;             // "boards." + extension
   const std::filesystem::path& session_path;
 };
 
