@@ -1,7 +1,6 @@
 #include "scorer/screens/reports/protocol_screen.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
