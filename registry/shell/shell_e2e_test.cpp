@@ -1,0 +1,240 @@
+// The real registry run on the headless kit in a fresh directory: keys in,
+// screens and files checked.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/pair_test_support.h"
+#include "common/archive/player_archive.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
+#include "registry/shell/shell.h"
+
+namespace registry {
+namespace {
+
+using archive::PlayerRecord;
+using archive::ToCp866;
+using screen::keys::Down;
+using screen::keys::Enter;
+using screen::keys::Esc;
+using screen::keys::F1;
+using screen::keys::F10;
+using screen::keys::F5;
+using screen::keys::Home;
+using screen::keys::Right;
+using screen::keys::Up;
+using testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+PlayerRecord Member(std::int16_t n, const char* surname, const char* first, std::uint8_t city, std::uint16_t fee,
+                    std::uint8_t status) {
+  PlayerRecord p = archive::NewPlayer(n);
+  p.surname = ToCp866(surname);
+  p.first_name = ToCp866(first);
+  p.initials_surname = archive::InitialsSurname(p.first_name, p.surname);
+  p.city_code = city;
+  p.fee = fee;
+  p.status = status;
+  return p;
+}
+
+class RegistryRun : public ::testing::Test {
+ protected:
+  RegistryRun() {
+    archive::testing::WriteCities(dir.path(), {"Россия", "Москва", "Тверь"});
+    archive::testing::WritePlayers(dir.path(), {Member(1, "Петров", "Игорь", 1, 100, 1),
+                                                Member(2, "Андреева", "Елена", 2, 0, 3),
+                                                Member(3, "Волков", "Дмитрий", 1, 0, 4),
+                                                Member(4, "Зуев", "Олег", 1, 25, 5)});
+    archive::RebuildIndex(dir.path(), true);
+  }
+
+  int Run() {
+    state = std::make_unique<ProgramState>(dir.path(), Date{2026, 3, 7});
+    try {
+      return RunRegistry(ui.kit, *state, printer);
+    } catch (const screen::ScriptEnded&) {
+      ADD_FAILURE() << "the keys ran out on this screen:\n" << ui.Dump();
+      return -1;
+    }
+  }
+
+  // The bar item k (0 = "Игроки") pulled down, the item on row `row` of its
+  // submenu chosen.
+  void Choose(int bar_item, int row) {
+    for (int i = 0; i < bar_item; ++i) ui.Press(Right);
+    ui.Press(Enter);
+    for (int i = 1; i < row; ++i) ui.Press(Down);
+    ui.Press(Enter);
+  }
+  // From an open submenu: Esc closes it, Esc on the bar ends the run.
+  void EndFromSubmenu() { ui.Press(Esc, Esc); }
+  void Snapshot(std::string& into) {
+    ui.Then([this, &into] { into = ui.Dump(); });
+  }
+  std::vector<std::string> FileLines(const std::string& name) {
+    std::vector<std::string> lines;
+    for (const auto& line : archive::ReadTextLines(dir / name)) lines.push_back(archive::ToUtf8(line));
+    return lines;
+  }
+  std::vector<PlayerRecord> Players() {
+    archive::PlayerArchive archive = *archive::PlayerArchive::Open(dir.path());
+    std::vector<PlayerRecord> out;
+    for (int k = 1; k <= archive.players(); ++k) out.push_back(archive.Read(k));
+    return out;
+  }
+  std::vector<std::string> IndexSurnames() {
+    std::vector<std::string> out;
+    auto index = archive::ReadIndex(dir / "abc.arx");
+    for (std::size_t k = 1; k < index.size(); ++k) out.push_back(archive::ToUtf8(index[k].surname));
+    return out;
+  }
+
+  archive::TempDir dir;
+  screen::TestUi ui;
+  NoPrinter printer;
+  std::unique_ptr<ProgramState> state;
+};
+
+TEST_F(RegistryRun, TitleScreenAndMenuAtStartEscOnTheBarEndsAndDeletesTheCityIndex) {
+  archive::RewriteFile(dir / "City.tmp", Bytes(66, 0));
+  std::string start;
+  Snapshot(start);
+  ui.Press(Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(start, HasSubstr("Выберите режим работы"));
+  EXPECT_THAT(start, HasSubstr("Игроки  Классификация"));
+  EXPECT_THAT(ui.Row(25), testing::Not(HasSubstr("Поддержка")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "City.tmp"));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), archive::kPairRecordSize);  // created at start-up
+  EXPECT_TRUE(std::filesystem::exists(dir / "abcpair.arx"));
+}
+
+TEST_F(RegistryRun, AMissingCityDirectoryStopsWithItsMessage) {
+  std::filesystem::remove(dir / "City.arx");
+  std::string message;
+  Snapshot(message);
+  ui.Press(" ");
+  EXPECT_EQ(Run(), kMissingCityDirectoryExit);
+  EXPECT_THAT(message, HasSubstr("В каталоге отсутствует файл City.arx !"));
+}
+
+TEST_F(RegistryRun, WithoutAPlayerArchiveTheCardListYearEndAndRebuildDoNothing) {
+  std::filesystem::remove(dir / "kvam.arx");
+  Bytes index = archive::ReadWholeFile(dir / "abc.arx");
+  ui.Press(" ");  // the note that kvam.arx is missing
+  std::vector<std::string> after;
+  ui.Press(Enter, Enter);  // "Коррекция"
+  for (int row = 2; row <= 4; ++row) ui.Press(Down, Enter);  // "Список", "Сортировка", "Пересчет"
+  ui.Then([&] { after.push_back(ui.Row(25)); });
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_THAT(after[0], HasSubstr("Реорганизация архива игроков на 1 января"));  // still on the menu
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abc.arx"), index);
+  EXPECT_FALSE(std::filesystem::exists(dir / "kvam.arx"));
+}
+
+TEST_F(RegistryRun, TwoPlayersCreatedOnTheCardAreAddedToTheArchiveAndTheIndex) {
+  Choose(0, 1);  // "Игроки" / "Коррекция"
+  for (const char* names : {"Смирнов|Павел", "Белов|Антон"}) {
+    std::string s(names);
+    std::string surname = s.substr(0, s.find('|')), first = s.substr(s.find('|') + 1);
+    ui.Press("0", Enter);                   // a new card
+    ui.Press(Enter, Enter);                 // city 1, status 4
+    ui.Press(surname, Enter, first, Enter);  // surname, first name
+    ui.Press(F10);
+  }
+  ui.Press(Esc);  // the number question: the card loop ends, the index is rebuilt
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  std::vector<PlayerRecord> players = Players();
+  ASSERT_EQ(players.size(), 6u);
+  EXPECT_EQ(archive::ToUtf8(players[4].surname), "Смирнов");
+  EXPECT_EQ(archive::ToUtf8(players[4].initials_surname), "П.Смирнов");
+  EXPECT_EQ(players[4].number, 5);
+  EXPECT_EQ(archive::ToUtf8(players[5].initials_surname), "А.Белов");
+  EXPECT_EQ(players[5].number, 6);
+  EXPECT_EQ(players[5].status, 4);
+  EXPECT_EQ(players[5].city_code, 1);
+  EXPECT_THAT(IndexSurnames(), testing::ElementsAre("Андреева", "Белов", "Волков", "Зуев", "Петров", "Смирнов"));
+}
+
+TEST_F(RegistryRun, EscOnANewCardLeavesTheArchiveAsItWas) {
+  Bytes before = archive::ReadWholeFile(dir / "kvam.arx");
+  Choose(0, 1);
+  ui.Press("0", Enter, Enter, Enter, "Лишний", Enter, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx"), before);
+}
+
+TEST_F(RegistryRun, APlayerFoundThroughTheAlphabeticalListOpensHisCard) {
+  Choose(0, 1);
+  std::string card;
+  ui.Press(F1);               // the pick list, on its first line
+  ui.Press(Down, Down, Enter);  // Андреева, Волков, Зуев: player 4
+  ui.Press(Enter);            // the number question, now 4
+  Snapshot(card);
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(card, HasSubstr("Регистрационный номер    4 "));
+  EXPECT_THAT(card, HasSubstr("Зуев"));
+  EXPECT_EQ(state->alpha_list_line, 3);  // the list reopens there
+}
+
+TEST_F(RegistryRun, TheCardPrintedGoesToItsFileWhenThePrinterIsNotReady) {
+  Choose(0, 1);
+  ui.Press(Enter);  // player 1
+  ui.Press(F5);     // on the city field
+  ui.Press(Esc);    // the city field
+  ui.Press(Esc);    // the card
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::string> lines = FileLines("Card1");
+  ASSERT_EQ(lines.size(), 23u);
+  std::string double_line;
+  for (int i = 0; i < 78; ++i) double_line += "═";
+  EXPECT_EQ(lines[0], "╔" + double_line + "╗");
+  EXPECT_EQ(lines[1], "║   РЕГИСТРАЦИОННАЯ КАРТОЧКА ЧЛЕНА КВАМ   Регистрационный номер    1           ║");
+  EXPECT_EQ(lines[2], "║ Код города    1   Город   Москва                Краткое название             ║");
+  EXPECT_EQ(lines[5], "║  Петров                    Игорь                                             ║");
+  EXPECT_EQ(lines[14], "║ Призовые баллы     0           Баллы EBL  0           Мастерские баллы     0 ║");
+  EXPECT_EQ(lines[18], "║ Взнос за год  100  руб.            1   2   3   4   5   6   7   8   9  10     ║");
+  EXPECT_EQ(lines[21], "║" + std::string(78, ' ') + "║");  // row 22; row 23 is left out
+  EXPECT_EQ(lines[22], "╚" + double_line + "╝");
+}
+
+TEST_F(RegistryRun, FeeListOfTheMembersWhoPaid) {
+  Choose(3, 4);     // "Разное" / "Список сдавших взносы"
+  ui.Press(Enter);  // city 1
+  ui.Press(Up, Enter);  // " Только уплатившие "
+  ui.Press(Esc);    // the list shown
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(FileLines("Money01.Lst"),
+              testing::ElementsAre("Члены КВАМ, уплатившие взнос за текущий год на  7. 3.2026",
+                                   "Москва взнос за текущий год", "  1.О.Зуев                25",
+                                   "  2.И.Петров             100", "Всего взносов            125"));
+}
+
+TEST_F(RegistryRun, AlphabeticalListOfTheWholeCountryIntoANewFile) {
+  Choose(0, 2);  // "Игроки" / "Список"
+  ui.Press("all", Enter);  // no *.abc yet: a new name
+  ui.Press(F10);           // the settings as they are
+  ui.Press(Esc);           // the list shown
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::string> lines = FileLines("all.abc");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "                     Список российских игроков");
+}
+
+}  // namespace
+}  // namespace registry
