@@ -26,6 +26,7 @@ using screen::keys::F1;
 using screen::keys::F10;
 using screen::keys::F5;
 using screen::keys::Home;
+using screen::keys::PgDn;
 using screen::keys::Right;
 using screen::keys::Up;
 using testing::HasSubstr;
@@ -224,16 +225,132 @@ TEST_F(RegistryRun, FeeListOfTheMembersWhoPaid) {
                                    "  2.И.Петров             100", "Всего взносов            125"));
 }
 
-TEST_F(RegistryRun, AlphabeticalListOfTheWholeCountryIntoANewFile) {
+TEST_F(RegistryRun, AlphabeticalListOfACityIntoANewFile) {
   Choose(0, 2);  // "Игроки" / "Список"
-  ui.Press("all", Enter);  // no *.abc yet: a new name
-  ui.Press(F10);           // the settings as they are
+  ui.Press("moscow", Enter);  // no *.abc yet: a new name
+  ui.Press("1", Enter);       // the settings: Москва
+  ui.Press("Y", Enter);       // with names
+  ui.Press("N", F10);         // without the birth date
   ui.Press(Esc);           // the list shown
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
-  std::vector<std::string> lines = FileLines("all.abc");
-  ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "                     Список российских игроков");
+  const std::string blanks(42, ' ');  // the figures not above 0 and the empty address
+  EXPECT_THAT(FileLines("moscow.abc"),
+              testing::ElementsAre("                     Список игроков города Москва",
+                                   "                          Статус  Разряд   Мб  Пб EBL Рейтинг Дом.тел. Раб.тел."
+                                   "     Домашний адрес",
+                                   "   3.Волков Дмитрий                               4      5.0" + blanks,
+                                   "   4.Зуев Олег                                    5      5.0" + blanks,
+                                   "   1.Петров Игорь                                 1      5.0" + blanks,
+                                   "Расшифровка статуса игроков", "    1 - КВАМ. Полная лицензия ",
+                                   "    2 - КВАМ. Разовая лицензия", "    3 - КВАМ. Без лицензии    ",
+                                   "    4 - Городской статус      ", "    5 - Неактивные            ",
+                                   "    6 - Мертвые души          ", ""));
+  EXPECT_EQ(state->chosen_city, 1);
+}
+
+TEST_F(RegistryRun, TheFeeDecidesTheStatusOnSavingAndARenameReordersTheIndex) {
+  Choose(0, 1);
+  ui.Press("3", Enter);       // Волков, status 4, no fee
+  ui.Press(PgDn, PgDn);       // city field -> 20 -> 28, the fee
+  ui.Press("25", F10);
+  ui.Press("1", Enter);       // Петров
+  ui.Press(Enter, Enter);     // city, status
+  ui.Press("Абрамов", F10);   // the surname
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  std::vector<PlayerRecord> players = Players();
+  EXPECT_EQ(players[2].fee, 25);
+  EXPECT_EQ(players[2].status, 3);
+  EXPECT_EQ(archive::ToUtf8(players[0].initials_surname), "И.Абрамов");
+  EXPECT_THAT(IndexSurnames(), testing::ElementsAre("Абрамов", "Андреева", "Волков", "Зуев"));
+}
+
+TEST_F(RegistryRun, AChangedFirstNameKeepsTheIndexAsItWas) {
+  Bytes index = archive::ReadWholeFile(dir / "abc.arx");
+  Choose(0, 1);
+  ui.Press("1", Enter, Enter, Enter, Enter);  // Петров: city, status, surname
+  ui.Press("Иван", F10);                       // the first name
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(archive::ToUtf8(Players()[0].initials_surname), "И.Петров");
+  EXPECT_EQ(archive::ToUtf8(Players()[0].first_name), "Иван");
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abc.arx"), index);
+}
+
+TEST_F(RegistryRun, SoundToggleSaysWhatItDid) {
+  std::vector<std::string> messages;
+  Choose(3, 2);  // "Разное" / "Звук"
+  ui.Then([&] { messages.push_back(ui.Dump()); });
+  ui.Press(" ", Enter);
+  ui.Then([&] { messages.push_back(ui.Dump()); });
+  ui.Press(" ");
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], HasSubstr("Звуковые эффекты включены"));
+  EXPECT_THAT(messages[1], HasSubstr("Звуковые эффекты выключены"));
+  EXPECT_FALSE(ui.kit.SoundOn);
+}
+
+TEST_F(RegistryRun, StatusFromFeesAndTheYearEndFromTheMenu) {
+  Choose(3, 5);  // "Разное" / "Статус - взнос"
+  ui.Press(Esc, Home);  // back to the bar, "Игроки"
+  ui.Press(Enter, Up, Enter);  // "Пересчет"
+  ui.Press("Y");
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  std::vector<PlayerRecord> players = Players();
+  EXPECT_EQ(players[0].status, 1);  // fee 100
+  EXPECT_EQ(players[1].status, 4);  // no fee: the city status
+  EXPECT_EQ(players[3].status, 5);  // fee 25 keeps his status
+  EXPECT_EQ(players[0].fee, 100);   // the year-end leaves the fee
+}
+
+TEST_F(RegistryRun, ANewCityEnteredInTheDirectoryTakesTheNextCode) {
+  std::string chooser;
+  Choose(5, 1);  // "Города" / "Справочник городов"
+  Snapshot(chooser);
+  ui.Press(Esc);                     // a new city
+  ui.Press("Псков", Enter, "Пск", Enter);
+  ui.Press(F10);                     // the end of the corrections
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(chooser, HasSubstr("  1.Москва"));
+  EXPECT_THAT(chooser, HasSubstr(" ESC - новый город"));
+  archive::CityDirectory cities = archive::LoadCityDirectory(dir.path());
+  EXPECT_EQ(cities.count, 3);
+  EXPECT_EQ(archive::ToUtf8(cities.names[3]), "Псков ");
+  EXPECT_EQ(archive::ToUtf8(cities.short_names[3]), "Пск  ");
+  EXPECT_EQ(state->chosen_city, 0);  // F10 in the chooser
+  EXPECT_FALSE(state->city_edit_mode);
+}
+
+TEST_F(RegistryRun, AfterTheCitySliceItemTheMenuStandsOnTheSubmenuAbove) {
+  std::string help;
+  Choose(4, 1);  // "Базы" / "Создание"
+  ui.Press(Down, Down, Enter);  // "Создание справочника для города"
+  ui.Press(Esc);                // the chooser: the whole country, nothing cut
+  ui.Then([&] { help = ui.Row(25); });
+  ui.Press(Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(help, HasSubstr("Создание российской базы и справочников для городов"));
+}
+
+TEST_F(RegistryRun, TheItemsOfTheRegionsMenuChangeNothing) {
+  Bytes cities = archive::ReadWholeFile(dir / "City.arx");
+  Bytes players = archive::ReadWholeFile(dir / "kvam.arx");
+  std::string after;
+  Choose(6, 1);             // "Регионы" / first item
+  ui.Press(Down, Enter);    // second item
+  ui.Then([&] { after = ui.Row(25); });
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(after, HasSubstr(".............................."));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "City.arx"), cities);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx"), players);
 }
 
 }  // namespace
