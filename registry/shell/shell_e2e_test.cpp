@@ -143,10 +143,12 @@ TEST_F(RegistryRun, WithoutAPlayerArchiveTheCardListYearEndAndRebuildDoNothing) 
 
 TEST_F(RegistryRun, TwoPlayersCreatedOnTheCardAreAddedToTheArchiveAndTheIndex) {
   Choose(0, 1);  // "Игроки" / "Коррекция"
-  for (const char* names : {"Смирнов|Павел", "Белов|Антон"}) {
+  // 0 and the number one above the players both open a new card.
+  for (const char* names : {"0|Смирнов|Павел", "6|Белов|Антон"}) {
     std::string s(names);
-    std::string surname = s.substr(0, s.find('|')), first = s.substr(s.find('|') + 1);
-    ui.Press("0", Enter);                   // a new card
+    std::string number = s.substr(0, 1), rest = s.substr(2);
+    std::string surname = rest.substr(0, rest.find('|')), first = rest.substr(rest.find('|') + 1);
+    ui.Press(number, Enter);
     ui.Press(Enter, Enter);                 // city 1, status 4
     ui.Press(surname, Enter, first, Enter);  // surname, first name
     ui.Press(F10);
@@ -351,6 +353,54 @@ TEST_F(RegistryRun, TheItemsOfTheRegionsMenuChangeNothing) {
   EXPECT_THAT(after, HasSubstr(".............................."));
   EXPECT_EQ(archive::ReadWholeFile(dir / "City.arx"), cities);
   EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx"), players);
+}
+
+TEST_F(RegistryRun, TheFunctionKeysOfThePickListTurnSeveralPages) {
+  std::vector<PlayerRecord> many;
+  for (int k = 1; k <= 60; ++k) {
+    std::string surname = "Игрок" + std::string(k < 10 ? "0" : "") + std::to_string(k);
+    many.push_back(Member(static_cast<std::int16_t>(k), surname.c_str(), "А", 1, 0, 4));
+  }
+  archive::testing::WritePlayers(dir.path(), many);
+  archive::RebuildIndex(dir.path(), true);
+  std::string card;
+  Choose(0, 1);
+  ui.Press(F1, screen::keys::F(2));           // 23 rows a page: page 3 of 3
+  ui.Press(Down, Enter, Enter);                // its second line: line 48
+  Snapshot(card);
+  ui.Press(Esc);
+  ui.Press(F1, screen::keys::CtrlF(10), Enter, Esc);  // back to page 1, the bar on the same row
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(card, HasSubstr("Игрок48"));
+  EXPECT_EQ(state->alpha_list_line, 2);
+}
+
+TEST_F(RegistryRun, TheSelectionCityFromTheChooserAndAnEmptyRowForTheWholeCountry) {
+  std::string tver, country;
+  Choose(0, 1);
+  ui.Press(screen::keys::F2, Down, Enter);  // the chooser by name: Москва, Тверь
+  ui.Then([&] { tver = ui.Row(20); });
+  ui.Press(screen::keys::F2, screen::keys::End, Enter);  // the last row is empty
+  ui.Then([&] { country = ui.Row(20); });
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(tver, HasSubstr("алфавитный выбор (<F1>) : Тверь"));
+  EXPECT_THAT(country, HasSubstr("алфавитный выбор (<F1>) : Россия"));
+  EXPECT_EQ(state->chosen_city, 0);
+}
+
+TEST_F(RegistryRun, ATypedFileNameWithADirectoryIsRefused) {
+  std::string message;
+  Choose(0, 2);  // "Игроки" / "Список"
+  ui.Press("../x", Enter);
+  Snapshot(message);
+  ui.Press(" ");
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(message, HasSubstr("Недопустимое имя файла : ../x"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x.abc"));
 }
 
 }  // namespace
