@@ -368,12 +368,13 @@ TEST_F(RegistryRun, TheFunctionKeysOfThePickListTurnSeveralPages) {
   ui.Press(F1, screen::keys::F(2));           // 23 rows a page: page 3 of 3
   ui.Press(Down, Enter, Enter);                // its second line: line 48
   Snapshot(card);
-  ui.Press(Esc);
+  ui.Press(Esc);    // the card, and with it the card loop
+  ui.Press(Enter);  // "Коррекция" again
   ui.Press(F1, screen::keys::CtrlF(10), Enter, Esc);  // back to page 1, the bar on the same row
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(card, HasSubstr("Игрок48"));
-  EXPECT_EQ(state->alpha_list_line, 2);
+  EXPECT_EQ(state->alpha_list_line, 2) << state->alpha_list_line;
 }
 
 TEST_F(RegistryRun, TheSelectionCityFromTheChooserAndAnEmptyRowForTheWholeCountry) {
