@@ -52,7 +52,7 @@ bool OpenFiles(screen::Kit& kit, ProgramState& state) {
 void ShowTitleScreen(screen::Kit& kit) {
   screen::SetBrightBackgrounds(kit, true);
   screen::ClearScreenWith(kit, kLightBlue, kWhite);
-  const std::uint8_t text = screen::MakeAttr(kLightBlue, kWhite);
+  const std::uint8_t text = Attr(kLightBlue, kWhite);
   for (int row = 2; row <= 24; ++row) Put(kit, 1, row, std::string(80, '\xB0'), text);
   for (int row = 10; row <= 16; ++row) Put(kit, 23, row, std::string(36, ' '), text);
   screen::SetColours(kit, kLightBlue, kWhite);
@@ -61,7 +61,7 @@ void ShowTitleScreen(screen::Kit& kit) {
   screen::WriteCentred(kit, 12, std::string("Версия "_cp) + std::string(kRegistryVersion), text);
   screen::WriteCentred(kit, 13, "Регистрационные карточки,"_cp, text);
   screen::WriteCentred(kit, 14, "взносы и рейтинг игроков"_cp, text);
-  screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, screen::MakeAttr(kLightBlue, kYellow));
+  screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, Attr(kLightBlue, kYellow));
 }
 
 std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit) {

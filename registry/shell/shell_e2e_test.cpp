@@ -404,5 +404,30 @@ TEST_F(RegistryRun, ATypedFileNameWithADirectoryIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x.abc"));
 }
 
+TEST_F(RegistryRun, MasterPointsAndRatingFiguresOnTheCardKeepTheirTotals) {
+  std::string card;
+  Choose(0, 1);
+  ui.Press("2", Enter);                      // Андреева
+  ui.Press(PgDn);                            // field 20, the local points of the year
+  ui.Press("7", screen::keys::F9, "100", Enter);  // F9: the points before the year
+  ui.Press("5", Enter);                      // 21, away
+  ui.Press(Enter, Enter);                    // 22 rank, 23 rating
+  ui.Press("8", Enter, "20", Enter, "30", Enter);  // 24..26: three years back .. last year
+  Snapshot(card);
+  ui.Press(F10, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  PlayerRecord p = Players()[1];
+  EXPECT_EQ(p.master_points_before, 100);
+  EXPECT_EQ(p.local_master_points, 7);
+  EXPECT_EQ(p.away_master_points, 5);
+  EXPECT_EQ(p.master_points_of_year, 12);
+  EXPECT_EQ(p.master_points_total, 112);
+  EXPECT_EQ(p.rating_points, (std::array<std::uint16_t, 4>{8, 20, 30, 0}));
+  EXPECT_EQ(p.rating, 2 + 10 + 23);  // 0.75 * 30 = 22.5 -> 23
+  EXPECT_THAT(card, HasSubstr("Мастерские баллы   112"));
+  EXPECT_THAT(card, HasSubstr("Текущий рейтинг  35"));
+}
+
 }  // namespace
 }  // namespace registry

@@ -16,7 +16,7 @@ constexpr int kChooserSlot = 1;
 constexpr int kCardSlot = 3;
 constexpr int kEntryRow = 3;
 constexpr int kNameColumn = 29, kShortNameColumn = 73;
-constexpr std::uint8_t kChooserBar = screen::MakeAttr(kBlue, kYellow);
+constexpr std::uint8_t kChooserBar = Attr(kBlue, kYellow);
 
 constexpr WindowStyle kChooserFrame{kCyan, kBlack, true, 1, kBlack, false};
 constexpr WindowStyle kChooserList{kCyan, kBlack, false, 0, kBlack, true};
@@ -41,7 +41,7 @@ int CodeOnLine(const archive::CityDirectory& cities, int line) {
 
 void DrawChooserFoot(screen::Kit& kit, bool edit_mode) {
   const int last = kit.screen.rows();
-  const std::uint8_t attr = screen::MakeAttr(kCyan, kBlack);
+  const std::uint8_t attr = Attr(kCyan, kBlack);
   if (edit_mode) {
     Put(kit, 56, last - 2, " ESC - новый город"_cp, attr);
     Put(kit, 56, last - 1, "F10 - конец корректировки"_cp, attr);
@@ -97,7 +97,7 @@ std::optional<int> EnterCity(ScreenContext& ctx, int code) {
     ShowMessage(kit, 12, " Справочник городов полон: не более 100 городов !"_cp);
     return std::nullopt;
   }
-  const std::uint8_t attr = screen::MakeAttr(kBlack, kLightGreen);
+  const std::uint8_t attr = Attr(kBlack, kLightGreen);
   std::string name = code > 0 ? cities.names[static_cast<std::size_t>(code)] : std::string();
   while (!name.empty() && name.back() == ' ') name.pop_back();
   screen::EditResult r = screen::EditText(kit, FieldAt(kNameColumn, kEntryRow, "", 20, {}, attr), name, 20);
@@ -116,8 +116,8 @@ void CityDirectoryEditor(ScreenContext& ctx) {
   for (;;) {
     CityChoice choice = PickCity(ctx);
     if (choice.finished) break;
-    const std::uint8_t label = screen::MakeAttr(kLightBlue, kWhite);
-    const std::uint8_t value = screen::MakeAttr(kLightBlue, kLightGreen);
+    const std::uint8_t label = Attr(kLightBlue, kWhite);
+    const std::uint8_t value = Attr(kLightBlue, kLightGreen);
     Put(kit, 20, kEntryRow, "Город "_cp, label);
     Put(kit, 50, kEntryRow, "Краткое название "_cp, label);
     if (choice.code > 0) {

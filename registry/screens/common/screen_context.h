@@ -42,6 +42,9 @@ inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMa
                      kLightRed = 12, kYellow = 14, kWhite = 15;
 }  // namespace colour
 
+// The attribute byte of a background and a foreground colour.
+constexpr std::uint8_t Attr(int background, int foreground) { return screen::MakeAttr(background, foreground); }
+
 // A window look, named once and opened by name.
 struct WindowStyle {
   int background = colour::kLightBlue;

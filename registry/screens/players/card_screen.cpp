@@ -28,10 +28,10 @@ namespace keys = screen::keys;
 namespace {
 
 constexpr int kViewSlot = 5;
-constexpr std::uint8_t kLabel = screen::MakeAttr(kBlue, kYellow);
-constexpr std::uint8_t kValue = screen::MakeAttr(kBlack, kLightGreen);
-constexpr std::uint8_t kKeyLine = screen::MakeAttr(kMagenta, kWhite);
-constexpr std::uint8_t kKeyName = screen::MakeAttr(kBlack, kWhite);
+constexpr std::uint8_t kLabel = Attr(kBlue, kYellow);
+constexpr std::uint8_t kValue = Attr(kBlack, kLightGreen);
+constexpr std::uint8_t kKeyLine = Attr(kMagenta, kWhite);
+constexpr std::uint8_t kKeyName = Attr(kBlack, kWhite);
 constexpr WindowStyle kCardWindow{kBlue, kYellow, true, 2, kLightCyan, false};
 
 constexpr screen::Key kFieldExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2, keys::F3, keys::F4,
@@ -369,7 +369,8 @@ class Card {
     return key;
   }
 
-  void AfterNumber(int field, screen::Key key) {
+  // The chooser or second field a key opens from a number field.
+  void PopUpOf(int field, screen::Key key) {
     if (field == kCity && (key == keys::F2 || p_.city_code == 0)) {
       if (std::optional<int> code = CityForCard(ctx_)) p_.city_code = static_cast<std::uint8_t>(*code);
     } else if (field == kStatus && key == keys::F3) {
@@ -380,6 +381,11 @@ class Card {
                       before, 0, 32500);
       p_.master_points_before = static_cast<std::int16_t>(before);
     }
+  }
+
+  void AfterNumber(int field, screen::Key key) {
+    // Esc leaves the card: nothing opens on the way out.
+    if (key != keys::Esc) PopUpOf(field, key);
     if (field == kLocalMasterPoints || field == kAwayMasterPoints) archive::RecomputeMasterPoints(p_);
     if (field >= kFirstRatingYear && field <= kLastRatingYear) {
       RecomputeRating(p_);
@@ -399,7 +405,7 @@ class Card {
     const bool ready = ctx_.printer.Ready();
     if (!ready) {
       screen::SaveRow(kit_, 21);
-      Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kYellow)));
+      Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | Attr(kBlack, kYellow)));
       if (kit_.SoundOn)
         screen::PlayTune(kit_.speaker, 5, 1);
       else
@@ -423,10 +429,10 @@ class Card {
 
 void DrawSelectionLine(ScreenContext& ctx) {
   const auto& s = ctx.state;
-  Put(ctx.kit, 1, 20, std::string(80, ' '), screen::MakeAttr(kBlack, kWhite));
-  Put(ctx.kit, 18, 20, "Город, по которому ведется алфавитный выбор (<F1>) : "_cp, screen::MakeAttr(kBlack, kWhite));
+  Put(ctx.kit, 1, 20, std::string(80, ' '), Attr(kBlack, kWhite));
+  Put(ctx.kit, 18, 20, "Город, по которому ведется алфавитный выбор (<F1>) : "_cp, Attr(kBlack, kWhite));
   const std::size_t code = static_cast<std::size_t>(std::clamp(s.chosen_city, 0, archive::kMaxCityCode));
-  Put(ctx.kit, 18 + 53, 20, s.cities.names[code].substr(0, 9), screen::MakeAttr(kBlack, kLightRed));
+  Put(ctx.kit, 18 + 53, 20, s.cities.names[code].substr(0, 9), Attr(kBlack, kLightRed));
 }
 
 void DrawNumberKeyLine(screen::Kit& kit) {

@@ -39,7 +39,7 @@ void RebuildIndexWithProgress(ScreenContext& ctx, bool full) {
   };
   progress.sorting = [&kit] {
     ClearWhole(kit, kBlack);
-    Put(kit, 20, kProgressRow, archive::SortingNote(), screen::MakeAttr(kBlack, kLightGreen));
+    Put(kit, 20, kProgressRow, archive::SortingNote(), Attr(kBlack, kLightGreen));
   };
   progress.writing = [&kit](std::size_t done, std::size_t total) {
     screen::ProgressTitle(kit, kProgressRow, archive::WritingNote());

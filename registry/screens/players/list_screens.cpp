@@ -23,9 +23,9 @@ namespace keys = screen::keys;
 namespace {
 
 constexpr int kProgressRow = 22;
-constexpr std::uint8_t kFormText = screen::MakeAttr(kLightBlue, kWhite);
-constexpr std::uint8_t kFormTitle = screen::MakeAttr(kLightBlue, kYellow);
-constexpr std::uint8_t kFormValue = screen::MakeAttr(kBlack, kLightGreen);
+constexpr std::uint8_t kFormText = Attr(kLightBlue, kWhite);
+constexpr std::uint8_t kFormTitle = Attr(kLightBlue, kYellow);
+constexpr std::uint8_t kFormValue = Attr(kBlack, kLightGreen);
 constexpr WindowStyle kModeWindow{kCyan, kBlack, true, 2, kBlack, true};
 
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
@@ -118,7 +118,7 @@ ModeChoice AskFeeListMode(screen::Kit& kit) {
   OpenStyledWindow(kit, {29, 12, 29 + 21, 15}, kModeWindow);
   ModeChoice mode = ModeChoice::kNone;
   for (int row = 2;;) {
-    screen::BarMenuAt(kit, screen::MakeAttr(kBlue, kYellow), row);
+    screen::BarMenuAt(kit, Attr(kBlue, kYellow), row);
     row = kit.ChosenRow;
     if (kit.last_key == keys::Esc) break;
     if (kit.last_key == keys::Enter) {
@@ -134,7 +134,7 @@ ModeChoice AskFeeListMode(screen::Kit& kit) {
 std::optional<int> AskFeeListCity(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   ClearWhole(kit, kBlack);
-  const std::uint8_t text = screen::MakeAttr(kBlack, kWhite);
+  const std::uint8_t text = Attr(kBlack, kWhite);
   Put(kit, 1, 25, "F2 - выбор города из списка"_cp, text);
   Put(kit, 30, 24, ctx.state.cities.names[1], text);
   constexpr screen::Key exits[] = {keys::Enter, keys::Esc, keys::F2};
@@ -180,8 +180,6 @@ void AlphabeticalListScreen(ScreenContext& ctx) {
     screen::ProgressStep(ctx.kit, kProgressRow, 1, 1);
   }
   ShowList(ctx, path);
-  // The alphabetical list sounds its end whatever the sound setting.
-  screen::EndOfWorkSound(ctx.kit.speaker);
 }
 
 void FeeListScreen(ScreenContext& ctx) {
@@ -203,7 +201,7 @@ void FeeListScreen(ScreenContext& ctx) {
 
 void FeeYearOperationsScreen(ScreenContext& ctx, int code) {
   ClearWhole(ctx.kit, kBlack);
-  Put(ctx.kit, 20, kProgressRow, archive::ReadingNote(), screen::MakeAttr(kBlack, kLightGreen));
+  Put(ctx.kit, 20, kProgressRow, archive::ReadingNote(), Attr(kBlack, kLightGreen));
   FeeYearOperation(ctx.state.dir, code);
 }
 

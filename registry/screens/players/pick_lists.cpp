@@ -18,7 +18,7 @@ constexpr int kHelpSlot = 4;
 constexpr int kStatusSlot = 3;
 constexpr int kPickSlot = 2;
 constexpr int kCityNameColumn = 51;
-constexpr std::uint8_t kBar = screen::MakeAttr(kCyan, kBlack);
+constexpr std::uint8_t kBar = Attr(kCyan, kBlack);
 
 constexpr WindowStyle kPickWindow{kBlue, kWhite, true, 2, kLightCyan, true};
 constexpr WindowStyle kHelpWindow{kDarkGrey, kWhite, true, 2, kWhite, false};
@@ -40,9 +40,9 @@ std::vector<archive::AlphaIndexRecord> PickEntries(ScreenContext& ctx) {
   if (s.chosen_city != 0) {
     if (s.chosen_city != s.city_index_city || !archive::FindFile(s.dir, archive::kCityIndexFile)) {
       ClearWhole(ctx.kit, kBlack);
-      Put(ctx.kit, 30, 12, archive::ReadingNote(), screen::MakeAttr(kBlack, kLightGreen));
+      Put(ctx.kit, 30, 12, archive::ReadingNote(), Attr(kBlack, kLightGreen));
       std::size_t n = archive::WriteSelectionIndex(s.dir, static_cast<std::uint8_t>(s.chosen_city));
-      Put(ctx.kit, 30, 13, std::to_string(n), screen::MakeAttr(kBlack, kLightGreen));
+      Put(ctx.kit, 30, 13, std::to_string(n), Attr(kBlack, kLightGreen));
       s.city_index_city = s.chosen_city;
     }
     name = archive::kCityIndexFile;
@@ -92,7 +92,7 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
   kit.CurrentPage = (line - 1) / rows + 1;
   int row = (line - 1) % rows + 1;
   OpenStyledWindow(kit, {1, 1, kit.screen.columns(), kit.screen.rows()}, kPickWindow);
-  Put(kit, 30, kit.screen.rows(), " <F1> - описание клавиш "_cp, screen::MakeAttr(kBlue, kYellow));
+  Put(kit, 30, kit.screen.rows(), " <F1> - описание клавиш "_cp, Attr(kBlue, kYellow));
   std::optional<int> chosen;
   for (;;) {
     screen::DrawListPage(kit, (kit.CurrentPage - 1) * rows + 1);
