@@ -64,9 +64,9 @@ void ShowTitleScreen(screen::Kit& kit) {
   screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, Attr(kLightBlue, kYellow));
 }
 
-std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit) {
+std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit, const ProgramState& state) {
   auto menu = std::make_unique<screen::PullDownMenu>(RegistryMenuTree());
-  menu->SetDelay(kMenuDelay);
+  menu->SetDelay(state.menu_delay);
   menu->SetSound(kit.SoundOn);
   return menu;
 }
@@ -171,7 +171,7 @@ int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer, con
   ShowTitleScreen(kit);
   state.chosen_city = 0;
   ScreenContext ctx{kit, state, printer};
-  Shell shell{ctx, BuildMenu(kit)};
+  Shell shell{ctx, BuildMenu(kit, state)};
   MainLoop(shell, actions);
   EndOfRun(shell);
   return 0;
