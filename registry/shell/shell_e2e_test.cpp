@@ -294,7 +294,7 @@ TEST_F(RegistryRun, SoundToggleSaysWhatItDid) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_THAT(messages[0], HasSubstr("Звуковые эффекты включены"));
   EXPECT_THAT(messages[1], HasSubstr("Звуковые эффекты выключены"));
-  EXPECT_FALSE(ui.kit.SoundOn);
+  EXPECT_FALSE(ui.kit.sound_on);
 }
 
 TEST_F(RegistryRun, StatusFromFeesAndTheYearEndFromTheMenu) {
