@@ -12,7 +12,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/players/card_rules.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/text_view.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/pick_lists.h"

@@ -1,4 +1,4 @@
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 
 #include <algorithm>
 
