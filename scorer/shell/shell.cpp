@@ -11,6 +11,7 @@
 #include "scorer/congress/field_place.h"
 #include "scorer/reports/output_screens.h"
 #include "scorer/reports/printer_screens.h"
+#include "scorer/screens/pairs/pair_work.h"
 #include "scorer/shell/session_work.h"
 #include "scorer/shell/viewers.h"
 
@@ -76,43 +77,10 @@ CongressParametersContext CongressContext(ProgramState& state) {
 
 // --- actions --------------------------------------------------------------
 
-constexpr int kLightGreen = 10;
 constexpr int kProgressRow = 22;
 
-void ShowSortingNote(screen::Kit& kit, std::string_view note) {
-  screen::SetBrightBackgrounds(kit, false);
-  kit.screen.FastWrite(20, kProgressRow, note, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kLightGreen)));
-  screen::SetCursor(kit, screen::CursorShape::kHidden);
-}
-
-// The screens of the alphabetical index rebuilt after a change of the archive.
-archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.start = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    screen::ProgressTitle(kit, kProgressRow, archive::AlphaIndexTitle());
-  };
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    ShowSortingNote(kit, archive::AlphaIndexSorting());
-  };
-  progress.done = [&kit] {
-    screen::SetColours(kit, kBlue, kYellow);
-    screen::SetCursor(kit, screen::CursorShape::kNormal);
-  };
-  return progress;
-}
-
-archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] { ShowSortingNote(kit, archive::ReorganiseSorting()); };
-  return progress;
+PairWork PairWorkOf(ProgramState& state) {
+  return {state.dir, state.pairs, state.pair_files, state.output, state.pair_screen, state.random};
 }
 
 bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
@@ -155,6 +123,8 @@ void CreateArchive(Shell& shell) {
   auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
+  PairWork work = PairWorkOf(shell.state);
+  DisperseScreen(kit, work);
 }
 
 void AddPrinterActions(ActionTable& t) {
@@ -196,6 +166,20 @@ void AddArchiveActions(ActionTable& t) {
     }
   });
   t.Set(42, [](Shell& s, int) { CreateArchive(s); });
+}
+
+void AddPairActions(ActionTable& t) {
+  auto with_work = [](void (*screen_of)(screen::Kit&, PairWork&)) {
+    return [screen_of](Shell& s, int) {
+      PairWork work = PairWorkOf(s.state);
+      screen_of(s.kit, work);
+      s.state.output.sound_on = s.kit.SoundOn;
+    };
+  };
+  t.Set(21, with_work(AlphaListScreen));
+  t.Set(29, with_work(EditPairs));
+  t.Set(31, with_work(DisperseScreen));
+  t.Set(39, with_work(ImportNamesScreen));
 }
 
 // --- the loop -------------------------------------------------------------
@@ -290,6 +274,7 @@ ActionTable StandardActions() {
   t.Set(127, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
   AddPrinterActions(t);
   AddArchiveActions(t);
+  AddPairActions(t);
   return t;
 }
 
