@@ -223,9 +223,12 @@ class PairEditor {
 
   screen::Key TypeName(int which) {
     std::string& name = which == 1 ? pair_.name1 : pair_.name2;
-    const screen::Key name_keys[] = {keys::Enter, keys::Esc, keys::Up, keys::Down, keys::PgUp, keys::PgDn, keys::F9, keys::F10};
+    const screen::Key name_keys[] = {keys::Enter, keys::Esc, keys::Up, keys::Down, keys::PgUp,
+                                     keys::PgDn,  keys::F4,  keys::F6, keys::F9,   keys::F10};
     auto r = screen::EditText(kit_, FieldAt(which == 1 ? 19 : 57, kPlayerRow, "", 20, name_keys), name,
                               static_cast<int>(archive::kPairNameLength));
+    // Without the player archive the name field is the player field: F6 types the rank there.
+    if (r.key == keys::F6) return EditRank();
     if (r.key == keys::F9 || r.key == keys::F10 || r.key == keys::Esc) {
       DrawPlayers();
       return r.key;
