@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the scorer and starts it in a demo working directory (demo/): a city
-# directory, a small player archive with its index, an empty pair archive and
-# a congress of one preliminary session, so the scorer opens on its main menu.
+# directory, a small player archive with its index, and a congress of one
+# preliminary session with sixteen named pairs from a few cities seeded into
+# two lines, so the scorer opens on its main menu with names to show.
 # Installs missing Debian build packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,10 +5,14 @@
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_alpha.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/pair_table.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress.h"
+#include "scorer/pairs/dispersal.h"
+#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
 
@@ -59,6 +63,54 @@ void WritePlayerArchive(const std::filesystem::path& dir) {
   players.insert(players.begin(), archive::NewPlayer(0));  // record 0 is not a player
   WriteRecords(dir / archive::kPlayerArchiveFile, players, archive::EncodePlayerRecord);
   WriteRecords(dir / archive::kPlayerIndexFile, AlphaIndexOf(players), archive::EncodeAlphaIndexRecord);
+}
+
+struct TypedPair {
+  const char* name1;  // UTF-8
+  const char* name2;
+  const char* city;
+  long double rank;  // both players'
+};
+
+// Ten pairs typed by hand beside the six of the player archive.
+constexpr TypedPair kTypedPairs[] = {
+    {"А.Громов", "Б.Зайцев", "Тверь", 2.0L},          {"В.Орлова", "Г.Белова", "Тверь", 3.0L},
+    {"Д.Титов", "Е.Ершов", "Тверь", 1.5L},            {"Ж.Котов", "З.Фомин", "Санкт-Петербург", 0.5L},
+    {"И.Медведев", "К.Гусев", "Санкт-Петербург", 2.5L}, {"Л.Егоров", "М.Жуков", "Санкт-Петербург", 4.0L},
+    {"Н.Ильин", "О.Баранов", "Москва", 1.0L},         {"П.Дьяков", "Р.Абрамов", "Москва", 3.5L},
+    {"С.Воронин", "Т.Лукин", "Москва", -0.5L},        {"У.Рябов", "Ф.Сорокин", "Москва", 2.0L},
+};
+
+// The demo congress: sixteen pairs from a few cities, six of them made of
+// the players of the demo player archive as the pair screen takes them,
+// seeded into two lines, with the lists of both kinds written.
+void WriteDemoCongress(const std::filesystem::path& dir) {
+  archive::OpenPairFiles(dir);  // congrp.arx of its header record
+  archive::CityDirectory cities = archive::LoadCityDirectory(dir);
+  archive::CongressPairTable table;
+  archive::LoadPairTable(dir, table);
+  std::vector<archive::PlayerRecord> players = DemoPlayers();
+  int k = 0;
+  for (std::size_t p = 0; p + 1 < players.size(); p += 2) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    TakePlayer(pair, 1, players[p], cities);
+    TakePlayer(pair, 2, players[p + 1], cities);
+  }
+  for (const TypedPair& typed : kTypedPairs) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    pair.name1 = archive::ToCp866(typed.name1);
+    pair.name2 = archive::ToCp866(typed.name2);
+    pair.city = archive::ToCp866(typed.city);
+    pair.city.resize(archive::kPairNameLength, ' ');
+    SetPairRank(pair, typed.rank);
+  }
+  table.count = k;
+  archive::SavePairTable(dir, table);
+  archive::RebuildAlphaIndex(dir);
+  DispersePairs(dir, table, 2, nullptr);
+  archive::WriteAlphaList(dir);
 }
 
 struct DemoPlayer {
@@ -173,18 +225,19 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       WriteCongressInfo(dir, CongressCounts{1, 0, 0});
       note(kCongressInfoName);
     }
-    if (!Present(dir, "congrp.arx")) {
-      archive::OpenPairFiles(dir);  // a congrp.arx of its header record only
-      note("congrp.arx");
-    }
-    if (!Present(dir, "abcpair.arx")) {  // the alphabetical index of no pairs
-      archive::RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{});
-      note("abcpair.arx");
-    }
     if (!Present(dir, archive::kPlayerArchiveFile) && !Present(dir, archive::kPlayerIndexFile)) {
       WritePlayerArchive(dir);
       note(archive::kPlayerArchiveFile);
       note(archive::kPlayerIndexFile);
+    }
+    if (!Present(dir, archive::kPairArchiveFile)) {
+      WriteDemoCongress(dir);
+      for (std::string_view name : {archive::kPairArchiveFile, archive::kPairAlphaIndexFile, archive::kSeedingFile,
+                                    archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile})
+        note(name);
+    } else if (!Present(dir, archive::kPairAlphaIndexFile)) {
+      archive::RebuildAlphaIndex(dir);
+      note(archive::kPairAlphaIndexFile);
     }
   }
   return written;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
@@ -54,14 +55,39 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   archive::RewriteFile(dir / "CITY.ARX", std::vector<std::uint8_t>(56, 0));
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
-  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx",
-                                               "abcpair.arx", "kvam.arx", "abc.arx"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx",
+                                               "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk",
+                                               "pairsort.lst", "abcpairs.lst"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
-  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), 161u);
+  // A second run keeps the congress as it is.
+  auto congress = archive::ReadWholeFile(dir / "congrp.arx");
+  EXPECT_EQ(PrepareWorkingDirectory(dir.path(), {"г. Тверь", true}), (std::vector<std::string>{"readme.028"}));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx"), congress);
+}
+
+TEST(PrepareWorkingDirectory, DemoCongressOfSixteenNamedPairsInTwoLines) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
   archive::CongressPairTable table;
-  EXPECT_EQ(archive::LoadPairTable(dir.path(), table).count, 0);
+  ASSERT_EQ(archive::LoadPairTable(dir.path(), table).count, 16);
+  std::set<std::string> cities;
+  for (int k = 1; k <= 16; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    EXPECT_FALSE(pair.name1.empty()) << k;
+    EXPECT_FALSE(pair.name2.empty()) << k;
+    EXPECT_EQ(pair.congress_number, (k <= 8 ? 100 : 200) + (k - 1) % 8 + 1) << k;  // ordered by number
+    cities.insert(archive::ToUtf8(pair.city));
+  }
+  EXPECT_GE(cities.size(), 3u);
+  // The first six pairs of the file are the players of the player archive.
+  int from_archive = 0;
+  for (int k = 1; k <= 16; ++k) from_archive += table.entries[static_cast<std::size_t>(k)].archive_number1 != 0;
+  EXPECT_EQ(from_archive, 6);
+  EXPECT_EQ(archive::ReadTextLines(dir / "pairsort.lst").size(), 2u + 16u + 2u);
+  EXPECT_EQ(archive::ReadTextLines(dir / "abcpairs.lst").size(), 2u + 16u);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abcpair.arx").size(), 32u * archive::kAlphaEntrySize);
 }
 
 std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {
