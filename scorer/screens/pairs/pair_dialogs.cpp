@@ -34,7 +34,7 @@ bool Present(screen::Kit& kit, const std::filesystem::path& dir, std::string_vie
 
 void ShowNamesLayout(screen::Kit& kit) {
   screen::ClearScreen(kit, kBlue);
-  OpenBox(kit, {1, 1, 80, 8, kCyan, kWhite, 2, kLightCyan});
+  screen::OpenWindow(kit, 1, 1, 80, 8, screen::DoubleFrame(kCyan, kWhite, kLightCyan));
   const std::string_view help[] = {
       "Ввод пар в архив производится из текстового файла следующей структуры :"_cp,
       "    5                    26                   47                   68"_cp,
@@ -94,7 +94,7 @@ void ImportNamesScreen(screen::Kit& kit, PairWork& work) {
 void DisperseScreen(screen::Kit& kit, PairWork& work) {
   const bool made_before = Present(kit, work.dir, archive::kSeedingFile);
   screen::ClearScreen(kit, kBlack);
-  OpenBox(kit, {11, 9, 69, 14, kRed, kYellow, 2, kLightCyan});
+  screen::OpenWindow(kit, 11, 9, 69, 14, screen::DoubleFrame(kRed, kYellow, kLightCyan));
   if (made_before) {
     kit.screen.GotoXY(2, 1);
     if (!screen::AskYesNo(kit, " Сортировка уже произведена. Повторить "_cp, 'Y')) return;

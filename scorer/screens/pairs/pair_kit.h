@@ -6,29 +6,17 @@
 #include <span>
 #include <string_view>
 
+#include "common/screen/colour.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
+#include "common/screen/window_style.h"
 
 namespace scorer::pair_kit {
 
-inline constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kDarkGrey = 8,
-                     kLightGreen = 10, kLightCyan = 11, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 
-constexpr std::uint8_t Attr(int background, int foreground) {
-  return static_cast<std::uint8_t>(background * 16 + foreground);
-}
-
-struct Box {
-  int left, top, right, bottom;
-  int background, foreground;
-  int frame_style;  // 0: no frame
-  int frame_colour;
-  bool list = false;  // a list window: its lines come from kit.MenuLines
-};
-
-inline void OpenBox(screen::Kit& kit, const Box& b) {
-  screen::OpenWindow(kit, b.left, b.top, b.right, b.bottom, b.background, b.foreground, b.frame_style != 0, b.list,
-                     false, b.frame_style, b.frame_colour, 0);
+constexpr std::uint8_t Attr(screen::Colour background, screen::Colour foreground) {
+  return screen::MakeAttr(background, foreground);
 }
 
 // Text at an absolute place.

@@ -21,6 +21,8 @@ namespace {
 constexpr int kListSlot = 1;
 constexpr int kHelpSlot = 4;
 constexpr std::uint8_t kBarAttr = Attr(kBlue, kWhite);
+// The player and pair lists: black on cyan in a white single frame.
+constexpr screen::WindowStyle kListStyle = screen::SingleFrame(kCyan, kBlack, kWhite).Listing();
 constexpr std::string_view kKeysLabel = " <F1> - описание клавиш "_cp;
 
 bool IsFunctionKey(screen::Key k, int first, int last) { return k.extended && k.code >= first && k.code <= last; }
@@ -29,20 +31,20 @@ bool IsFunctionKey(screen::Key k, int first, int last) { return k.extended && k.
 // chosen with Enter, or 0 for Esc. With function paging F2..F10 move 2..10
 // pages on and Ctrl-F2..Ctrl-F10 as many back.
 int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp help, bool function_paging) {
-  kit.MenuLines.Clear();
-  for (std::size_t i = 0; i < lines.size(); ++i) kit.MenuLines[static_cast<int>(i) + 1] = lines[i];
+  kit.menu_lines.Clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) kit.menu_lines[static_cast<int>(i) + 1] = lines[i];
   const int page = std::max(kit.window.height, 1);
   const int count = static_cast<int>(lines.size());
-  kit.PageCount = std::max(1, (count + page - 1) / page);
-  kit.CurrentPage = 1;
+  kit.page_count = std::max(1, (count + page - 1) / page);
+  kit.current_page = 1;
   screen::DrawListPage(kit, 1);
   int row = 1;
   for (;;) {
     screen::BarMenuAt(kit, kBarAttr, row);
     const screen::Key key = kit.last_key;
-    row = kit.ChosenRow;
+    row = kit.chosen_row;
     if (key == screen::keys::Enter) {
-      int line = (kit.CurrentPage - 1) * page + row;
+      int line = (kit.current_page - 1) * page + row;
       if (line <= count) return line;
       continue;
     }
@@ -52,18 +54,18 @@ int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp 
       continue;
     }
     if (key == screen::keys::F8) {
-      kit.SoundOn = !kit.SoundOn;
+      kit.sound_on = !kit.sound_on;
       continue;
     }
     if (!function_paging) continue;
     if (IsFunctionKey(key, 60, 68)) {
-      kit.CurrentPage = std::min(kit.PageCount, kit.CurrentPage + key.code - 58);
+      kit.current_page = std::min(kit.page_count, kit.current_page + key.code - 58);
     } else if (IsFunctionKey(key, 95, 103)) {
-      kit.CurrentPage = std::max(1, kit.CurrentPage - (key.code - 93));
+      kit.current_page = std::max(1, kit.current_page - (key.code - 93));
     } else {
       continue;
     }
-    screen::DrawListPage(kit, (kit.CurrentPage - 1) * page + 1);
+    screen::DrawListPage(kit, (kit.current_page - 1) * page + 1);
     row = 1;
   }
 }
@@ -100,7 +102,7 @@ int LookupPlayer(screen::Kit& kit, PairWork& work) {
     screen::MessageBox(kit, 12, std::string(" Список для города "_cp) + Trimmed(city) + std::string(" пуст"_cp), 200);
   } else {
     const int rows = kit.screen.rows();
-    OpenBox(kit, {1, 1, 80, rows, kCyan, kBlack, 1, kWhite, true});
+    screen::OpenWindow(kit, 1, 1, 80, rows, kListStyle);
     Put(kit, 28, rows, kKeysLabel, Attr(kCyan, kRed));
     std::vector<std::string> lines;
     for (const auto& player : players) lines.push_back(PlayerListRow(player, work.files.cities));
@@ -116,9 +118,9 @@ int LookupPlayer(screen::Kit& kit, PairWork& work) {
 std::uint8_t ChooseCity(screen::Kit& kit, const PairWork& work) {
   screen::PushScreen(kit, kListSlot);
   const int rows = kit.screen.rows();
-  OpenBox(kit, {53, 1, 80, rows, kCyan, kBlack, 1, kWhite});
+  screen::OpenWindow(kit, 53, 1, 80, rows, screen::SingleFrame(kCyan, kBlack, kBlack));
   Put(kit, 54, rows - 1, " ESC - Вся Россия"_cp, Attr(kCyan, kBlack));
-  OpenBox(kit, {54, 2, 79, rows - 2, kCyan, kBlack, 0, kWhite, true});
+  screen::OpenWindow(kit, 54, 2, 79, rows - 2, screen::Plain(kCyan, kBlack).Listing());
   const auto& chooser = work.files.cities.chooser;
   std::vector<std::string> lines;
   for (const auto& city : chooser) lines.push_back(CityChooserRow(city));
@@ -135,7 +137,7 @@ int PickPair(screen::Kit& kit, const PairWork& work) {
   });
   screen::PushScreen(kit, kListSlot);
   const int rows = kit.screen.rows();
-  OpenBox(kit, {17, 1, 64, rows, kCyan, kBlack, 1, kWhite, true});
+  screen::OpenWindow(kit, 17, 1, 64, rows, kListStyle);
   Put(kit, 28, rows, kKeysLabel, Attr(kCyan, kRed));
   std::vector<std::string> lines;
   for (const auto& entry : entries) lines.push_back(PairPickRow(entry, pairs[static_cast<std::size_t>(entry.pair_index)]));
@@ -165,10 +167,10 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp kind) {
   screen::PushScreen(kit, kHelpSlot);
   screen::SetBrightBackgrounds(kit, true);
   const int h = kind == KeyHelp::kPairList ? 10 : 12;
-  OpenBox(kit, {45, 22 - h, 79, 23, kDarkGrey, kWhite, 2, kWhite});
+  screen::OpenWindow(kit, 45, 22 - h, 79, 23, screen::DoubleFrame(kDarkGray, kWhite, kWhite));
   const int left = kit.window.left, top = kit.window.top;
-  for (std::size_t i = 0; i < lines.size(); ++i) Put(kit, left, top + static_cast<int>(i), lines[i], Attr(kDarkGrey, kWhite));
-  Put(kit, left, top + static_cast<int>(lines.size()), " Нажмите клавишу для возврата"_cp, Attr(kDarkGrey, kYellow));
+  for (std::size_t i = 0; i < lines.size(); ++i) Put(kit, left, top + static_cast<int>(i), lines[i], Attr(kDarkGray, kWhite));
+  Put(kit, left, top + static_cast<int>(lines.size()), " Нажмите клавишу для возврата"_cp, Attr(kDarkGray, kYellow));
   screen::ReadKey(kit);
   screen::PopScreen(kit, kHelpSlot);
 }

@@ -79,7 +79,7 @@ class PairEditor {
 
  private:
   void Move(int& field, screen::Key key) {
-    const bool sound = kit_.SoundOn;
+    const bool sound = kit_.sound_on;
     if (key == keys::Enter || key == keys::Down) {
       field = MovePairField(field, PairFieldMove::kNext);
       if (sound) screen::FallingSweep(kit_.speaker);
@@ -92,8 +92,8 @@ class PairEditor {
     } else if (key == keys::F4) {
       ShowKeyHelp(kit_, KeyHelp::kPairScreen);
     } else if (key == keys::F8) {
-      kit_.SoundOn = !kit_.SoundOn;
-      work_.output.sound_on = kit_.SoundOn;
+      kit_.sound_on = !kit_.sound_on;
+      work_.output.sound_on = kit_.sound_on;
     }
   }
 
@@ -284,7 +284,7 @@ std::optional<int> AskPairNumber(screen::Kit& kit, PairWork& work, int proposed,
 
 void EditPairs(screen::Kit& kit, PairWork& work) {
   if (kit.screen.rows() != 25) screen::SetMode(kit, screen::Mode::k80x25);
-  OpenBox(kit, {1, 9, 80, 24, kBlue, kYellow, 2, kLightCyan});
+  screen::OpenWindow(kit, 1, 9, 80, 24, screen::DoubleFrame(kBlue, kYellow, kLightCyan));
   screen::Key left_with = keys::Esc;
   for (;;) {
     const int pairs = archive::CountPairsInArchive(work.dir);
@@ -320,7 +320,7 @@ void EditPairs(screen::Kit& kit, PairWork& work) {
     archive::RebuildAlphaIndex(work.dir, AlphaIndexProgress(kit));
     archive::LoadPairTable(work.dir, work.pairs);
   }
-  if (kit.SoundOn) screen::EndOfWorkSound(kit.speaker);
+  if (kit.sound_on) screen::EndOfWorkSound(kit.speaker);
 }
 
 }  // namespace scorer
