@@ -1,6 +1,7 @@
 #include "tools/newinstall/install.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
@@ -15,6 +16,13 @@
 #include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/results_text.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/movement.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/session_state.h"
+#include "scorer/session/setup.h"
 
 namespace scorer::install {
 
@@ -81,6 +89,77 @@ constexpr TypedPair kTypedPairs[] = {
     {"С.Воронин", "Т.Лукин", "Москва", -0.5L},        {"У.Рябов", "Ф.Сорокин", "Москва", 2.0L},
 };
 
+// Session 1 of the demo congress, played and scored: one Mitchell section of
+// the sixteen pairs (session pair k is pair k of the archive), seven rounds
+// of two boards, every traveller scored by matchpoints on a top of 12, and
+// the session results file "Results.001".
+// The final session table is the director's to make.
+void WriteDemoSession(const std::filesystem::path& dir, const archive::CongressPairTable& table) {
+  // Seven rounds: with the skip an eighth would bring every pair back to
+  // its first opponents. The skip round and the arrow switch are the
+  // director's defaults for one section of 16 pairs.
+  constexpr int kPairs = 16, kTables = 8, kBoards = 2, kRounds = 7;
+  const int skip = DefaultSkipRound(kTables);
+  SectionPlan section{MovementKind::kMitchell, kPairs, kTables, kBoards, kRounds, skip, skip};
+  MovementPlan plan;
+  plan.sections = {section};
+  plan.pairs = kPairs;
+  plan.initial_seating = false;
+  auto s = std::make_unique<SessionState>();
+  s->sections = 1;
+  s->Section(1) = {MovementKind::kMitchell, kBoards, kRounds, kTables};
+  s->current_kind = MovementKind::kMitchell;
+  s->pairs = kPairs;
+  s->rounds = kRounds;
+  s->boards_per_round = kBoards;
+  s->tables = kTables;
+  s->travellers = kTables * kBoards;
+  s->boards_played = s->travellers;
+  s->records = kRounds;
+  s->results_expected = kRounds;
+  s->top = 2 * kRounds - 2;
+  s->maximum_total = s->top * s->boards_played;
+  PresetAnswers answers;
+  if (BuildMovement(plan, answers, s->movement) != BuildOutcome::kBuilt) return;
+  // Filled under a work name and renamed at the end, so that a failure
+  // never leaves a half-scored session file.
+  const std::filesystem::path work = dir / "boards.001.new";
+  CreateSessionFile(work, *s);
+  archive::TypedFile file = archive::TypedFile::Open(work, kTravellerRecordSize);
+  // NS scores as a club's travellers show them: a few contracts, some
+  // made, some down, neighbouring tables often alike.
+  static const int kScores[] = {420, 450, 420, -50, 140, 170, -100, 620, 110, 400, -200, 130, 90, -420, 680, 150};
+  SessionTravellers played(s->travellers, s->records);
+  for (int t = 1; t <= s->travellers; ++t) {
+    ReadTraveller(file, *s, t);
+    std::span<TravellerRecord> records(s->buffer.data(), static_cast<std::size_t>(s->records));
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      records[j].code = static_cast<std::int16_t>(kScores[(t * 5 + static_cast<int>(j) * 3 + (t % 3) * j) % 16]);
+      records[j].excluded = 0;
+    }
+    ScoreTravellerMP(records, CountMatchpointFigures(records));
+    WriteTraveller(file, *s, t);
+    std::copy(records.begin(), records.end(), played.Traveller(t).begin());
+    s->entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(s->records);
+  }
+  s->current_traveller = s->travellers;  // entry complete
+  s->entry_passes = s->results_expected;
+  WriteHeader(file, *s);
+  file.Close();
+  std::filesystem::rename(work, dir / "boards.001");
+  TotalsFigures figures{ScoringMethod::kMatchpoints, s->top, kBoards, s->imp_cap};
+  PairTotals totals = RebuildTotals(played, figures, true);
+  PairResults results = ComputeSessionResults(totals, kPairs, ScoringMethod::kMatchpoints, s->top);
+  PairNames names;
+  std::vector<PairLabel> labels(static_cast<std::size_t>(kPairs) + 1);
+  labels[0] = {0, names[0]};
+  for (int k = 1; k <= kPairs && k <= table.count; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    labels[static_cast<std::size_t>(k)] = {pair.congress_number, pair.name1 + " - " + pair.name2};
+  }
+  WriteResultsFile(dir, "001", totals, results, labels);
+}
+
 // The demo congress: sixteen pairs from a few cities, six of them made of
 // the players of the demo player archive as the pair screen takes them,
 // seeded into two lines, with the lists of both kinds written.
@@ -111,6 +190,7 @@ void WriteDemoCongress(const std::filesystem::path& dir) {
   archive::RebuildAlphaIndex(dir);
   DispersePairs(dir, table, 2, nullptr);
   archive::WriteAlphaList(dir);
+  WriteDemoSession(dir, table);
 }
 
 struct DemoPlayer {
@@ -233,7 +313,8 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
     if (!Present(dir, archive::kPairArchiveFile)) {
       WriteDemoCongress(dir);
       for (std::string_view name : {archive::kPairArchiveFile, archive::kPairAlphaIndexFile, archive::kSeedingFile,
-                                    archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile})
+                                    archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile,
+                                    std::string_view("boards.001"), std::string_view("Results.001")})
         note(name);
     } else if (!Present(dir, archive::kPairAlphaIndexFile)) {
       archive::RebuildAlphaIndex(dir);

@@ -14,6 +14,9 @@
 #include "scorer/congress/congress.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/session_state.h"
 
 namespace scorer::install {
 namespace {
@@ -57,7 +60,7 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
   EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx",
                                                "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk",
-                                               "pairsort.lst", "abcpairs.lst"}));
+                                               "pairsort.lst", "abcpairs.lst", "boards.001", "Results.001"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
@@ -88,6 +91,31 @@ TEST(PrepareWorkingDirectory, DemoCongressOfSixteenNamedPairsInTwoLines) {
   EXPECT_EQ(archive::ReadTextLines(dir / "pairsort.lst").size(), 2u + 16u + 2u);
   EXPECT_EQ(archive::ReadTextLines(dir / "abcpairs.lst").size(), 2u + 16u);
   EXPECT_EQ(archive::ReadWholeFile(dir / "abcpair.arx").size(), 32u * archive::kAlphaEntrySize);
+}
+
+TEST(PrepareWorkingDirectory, DemoSessionOneIsPlayedAndScoredByEveryPair) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
+  SessionState state;
+  archive::TypedFile file = archive::TypedFile::OpenReadOnly(dir / "boards.001", kTravellerRecordSize);
+  ASSERT_EQ(ReadHeader(file, state).status, SessionFileStatus::kReady);
+  EXPECT_EQ(state.pairs, 16);
+  EXPECT_EQ(file.Read(0)[5], state.travellers + 1);  // every traveller entered
+  SessionTravellers session(state.travellers, state.records);
+  for (int t = 1; t <= state.travellers; ++t) {
+    ReadTraveller(file, state, t);
+    std::copy_n(state.buffer.begin(), state.records, session.Traveller(t).begin());
+  }
+  PairTotals totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, state.top, state.boards_per_round, 14}, true);
+  long double all = 0;
+  for (int p = 1; p <= 16; ++p) {
+    EXPECT_EQ(totals.boards[static_cast<std::size_t>(p)], 14) << p;  // seven rounds of two boards
+    all += totals.total[static_cast<std::size_t>(p)];
+  }
+  EXPECT_EQ(all, static_cast<long double>(state.travellers * state.records * state.top));
+  auto results = archive::ReadTextLines(dir / "Results.001");
+  ASSERT_EQ(results.size(), 17u);
+  EXPECT_NE(results[1].find(archive::ToCp866(">")), std::string::npos);
 }
 
 std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {
