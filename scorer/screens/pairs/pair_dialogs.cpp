@@ -5,7 +5,7 @@
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_lists.h"
 #include "scorer/pairs/names_import.h"
-#include "scorer/reports/output_screens.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/pairs/pair_kit.h"
 #include "scorer/screens/pairs/pair_work.h"
 
