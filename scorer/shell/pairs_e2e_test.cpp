@@ -186,3 +186,30 @@ TEST_F(PairArchiveRun, SixteenPairsImportedDispersedIntoTwoLinesAndListed) {
 
 }  // namespace
 }  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST_F(PairArchiveRun, ANewArchiveEndsWithTheDispersalOfItsPairs) {
+  ui.Press(" ");  // no player archive
+  // "Имена" / "Создание нового архива ": 5 pairs, then the dispersal asks.
+  ui.Press(Right, Right, Right, Right, Right, Right, Home, Down, Down, Down, Enter);
+  ui.Press("5", Enter);
+  std::string lines_prompt;
+  ui.Press(" ");  // Pairs.rnk is missing
+  ui.Then([&] { lines_prompt = ui.Dump(); });
+  ui.Press("1", Enter);  // one line: no shuffle question
+  ui.Press(Esc, Esc, " ");
+  Run();
+  EXPECT_THAT(lines_prompt, HasSubstr("Сколько линий сформировать ? 2"));
+  std::vector<int> numbers;
+  for (const auto& r : archive::ReadPairRecords(dir.path())) numbers.push_back(r.congress_number);
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(archive::ReadSeeding(dir.path()), (std::vector<std::int16_t>{1, 2, 3, 4, 5}));
+  auto listing = archive::ReadTextLines(dir / "pairsort.lst");
+  ASSERT_EQ(listing.size(), 6u);  // one line: no heading, five rows and the mean
+  EXPECT_EQ(archive::ToUtf8(listing[5]), "       Средний разряд линии   5.000");
+}
+
+}  // namespace
+}  // namespace scorer

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/archive/cp866.h"
 #include "common/archive/pair_archive_io.h"
@@ -198,6 +199,42 @@ TEST_F(PairScreens, LookUpByListAndByCityWithItsEmptyListMessage) {
   auto tmp = archive::ReadWholeFile(dir / "City.tmp");
   ASSERT_EQ(tmp.size(), archive::kAlphaIndexRecordSize);
   EXPECT_EQ(archive::DecodeAlphaIndexRecord(tmp).number, 1);
+}
+
+TEST_F(PairScreens, ThePlayerListPagesByFunctionKeysWithinItsPages) {
+  // 50 players: 23 a page, three pages; their surnames sort as they are numbered.
+  std::vector<archive::PlayerRecord> players;
+  for (int k = 1; k <= 50; ++k) {
+    char surname[16];
+    std::snprintf(surname, sizeof surname, "P%02d", k);
+    players.push_back(Player(static_cast<std::int16_t>(k), surname, "X", 1, 1.0L, false));
+  }
+  WritePlayerArchive(players);
+  archive::testing::WriteArchive(dir.path(), {});
+  const screen::Key f3 = screen::Ext(61), ctrl_f3 = screen::Ext(96);
+  ui.Press(F1, f3, Enter);            // player 1: three pages on, kept on the last: player 47
+  ui.Press(F1, f3, ctrl_f3, Down, Enter);  // player 2: and three back: the second row
+  ui.Press(F10, Esc);
+  Run(EditPairs);
+  auto records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].archive_number1, 47);
+  EXPECT_EQ(records[1].archive_number2, 2);
+}
+
+TEST_F(PairScreens, NoHundredAndSixtyNinthPairButTheOthersStayEditable) {
+  std::vector<archive::PairRecord> full;
+  for (int k = 1; k <= archive::kMaxCongressPairs; ++k) full.push_back(archive::testing::Pair(static_cast<std::int16_t>(k), "P"));
+  archive::testing::WriteArchive(dir.path(), full);
+  memory.number = archive::kMaxCongressPairs;
+  std::string refused;
+  ui.Press(Enter);  // 169 proposed
+  ui.Then([&] { refused = ui.Dump(); });
+  ui.Press(" ", "0", Enter);  // and 0, a new pair, is refused too
+  ui.Press(" ", Esc);
+  Run(EditPairs);
+  EXPECT_THAT(refused, HasSubstr(" В конгрессе не может быть больше 168 пар !"));
+  EXPECT_EQ(Records().size(), 169u);
 }
 
 TEST_F(PairScreens, KeyHelpAndHelpLines) {
