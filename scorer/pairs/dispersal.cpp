@@ -104,7 +104,9 @@ DispersalPlan PlanDispersal(const std::vector<std::uint8_t>& keys, int lines, co
   return plan;
 }
 
-bool DispersalMade(const std::filesystem::path& dir) { return archive::FindFile(dir, archive::kSeedingFile).has_value(); }
+bool DispersalMade(const std::filesystem::path& dir) {
+  return archive::FindFile(dir, archive::kSeedingFile).has_value();
+}
 
 archive::PairTableLoad DispersePairs(const std::filesystem::path& dir, archive::CongressPairTable& table, int lines,
                                      const RandomSource* shuffle, const DispersalProgress& progress) {

@@ -41,7 +41,7 @@ std::vector<int> SerpentineLines(int count, int lines);
 std::vector<int> ShufflePositions(int count, const RandomSource& random);
 
 struct DispersalPlan {
-  std::vector<int> seeding;       // pair indexes 1..n in seeding order
+  std::vector<int> seeding;           // pair indexes 1..n in seeding order
   std::vector<std::int16_t> numbers;  // numbers[k - 1]: the new congress number of pair k
 };
 

@@ -21,13 +21,12 @@ TEST(DispersalKey, RoundsHalvesToEvenAndClampsToAByte) {
     long double rank1, rank2;
     int key;
   } const cases[] = {
-      {5.0L, 5.0L, 200},    {-2.5L, -1.25L, 62},  // 62.5 goes to the even 62
-      {-2.5L, -1.5L, 60},   {-2.25L, -1.5L, 62},  // 62.5 again
-      {-9.0L, -9.0L, 0},    {-5.0L, -5.0L, 0},    {-5.0L, -5.05L, 0},
-      {7.75L, 7.75L, 255},  {7.75L, 7.8L, 255},   {9.0L, 7.0L, 255},  {1e30L, 1e30L, 255}, {-1e30L, 0.0L, 0},
+      {5.0L, 5.0L, 200},  {-2.5L, -1.25L, 62},  // 62.5 goes to the even 62
+      {-2.5L, -1.5L, 60}, {-2.25L, -1.5L, 62},  // 62.5 again
+      {-9.0L, -9.0L, 0},  {-5.0L, -5.0L, 0},   {-5.0L, -5.05L, 0},  {7.75L, 7.75L, 255},
+      {7.75L, 7.8L, 255}, {9.0L, 7.0L, 255},   {1e30L, 1e30L, 255}, {-1e30L, 0.0L, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DispersalKey(c.rank1, c.rank2), c.key) << c.rank1 << " " << c.rank2;
+  for (const Case& c : cases) EXPECT_EQ(DispersalKey(c.rank1, c.rank2), c.key) << c.rank1 << " " << c.rank2;
 }
 
 TEST(SerpentineLines, EndLinesTakeTwoPairsAtEveryTurn) {

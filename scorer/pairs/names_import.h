@@ -35,7 +35,7 @@ struct NamesLine {
   int number = 0;
   std::string name1;  // CP866, at most 20 characters each
   std::string name2;
-  std::string city;   // columns 47-66 as they stand
+  std::string city;  // columns 47-66 as they stand
   long double rank = 0.0L;
 };
 

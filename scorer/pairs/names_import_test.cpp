@@ -15,8 +15,8 @@ namespace {
 using archive::ToCp866;
 
 // A line of the file in its columns (UTF-8 in, CP866 out).
-std::string Line(const std::string& number, const std::string& name1, const std::string& name2,
-                 const std::string& city, const std::string& rank) {
+std::string Line(const std::string& number, const std::string& name1, const std::string& name2, const std::string& city,
+                 const std::string& rank) {
   auto field = [](std::string text, std::size_t width) {
     text = ToCp866(text);
     text.resize(std::max(width, text.size()), ' ');
@@ -39,12 +39,12 @@ struct ParseCase {
 TEST(ParseNamesLine, FieldsByColumnAndBadNumbersOrRanks) {
   const std::string long_name(30, 'X');
   const ParseCase cases[] = {
-      {"the help text's first example", Line("  3", "К.Рябова", "Т.Жаворонок", "Москва", "-2.5"), true, 3,
-       "К.Рябова", "Т.Жаворонок", "Москва              ", -2.5L},
+      {"the help text's first example", Line("  3", "К.Рябова", "Т.Жаворонок", "Москва", "-2.5"), true, 3, "К.Рябова",
+       "Т.Жаворонок", "Москва              ", -2.5L},
       {"three digits and two decimals", Line("108", "Г.Н.Соколов", "С.Журавлев", "Псков/СПтрб", "-1.25"), true, 108,
        "Г.Н.Соколов", "С.Журавлев", "Псков/СПтрб         ", -1.25L},
-      {"a name ends at its first blank", Line("  4", "Петров И", "Сидоров", "Тверь", "5"), true, 4, "Петров",
-       "Сидоров", "Тверь               ", 5.0L},
+      {"a name ends at its first blank", Line("  4", "Петров И", "Сидоров", "Тверь", "5"), true, 4, "Петров", "Сидоров",
+       "Тверь               ", 5.0L},
       {"a rank with leading blanks", Line("  5", "А", "Б", "Тула", "  2"), true, 5, "А", "Б", "Тула                ",
        2.0L},
       {"letters in the number", Line(" 1a", "А", "Б", "Тула", "2"), false, 0, "А", "Б", "Тула                ", 0},

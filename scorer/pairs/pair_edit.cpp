@@ -34,10 +34,8 @@ const std::string& Named(const std::array<std::string, archive::kMaxCityCode + 1
 
 int MovePairField(int field, PairFieldMove move) {
   switch (move) {
-    case PairFieldMove::kNext:
-      return field >= kPairFields ? 1 : field + 1;
-    case PairFieldMove::kPrevious:
-      return field <= 1 ? kPairFields : field - 1;
+    case PairFieldMove::kNext: return field >= kPairFields ? 1 : field + 1;
+    case PairFieldMove::kPrevious: return field <= 1 ? kPairFields : field - 1;
     case PairFieldMove::kPageUp:
       return field >= kFirstPlaceField && field < kSessionsField ? field - archive::kPairSessions : 1;
     case PairFieldMove::kPageDown:
@@ -80,8 +78,8 @@ void SetPairRank(archive::PairRecord& pair, long double rank) { pair.rank1 = pai
 std::string PairLine(const archive::PairRecord& pair) { return Padded(pair.name1 + " - " + pair.name2, 43); }
 
 std::string PlayerListRow(const archive::AlphaIndexRecord& player, const archive::CityDirectory& cities) {
-  std::string row = Number(player.number, 4) + "." + player.surname + " " + player.first_name + " " +
-                    player.patronymic + " ";
+  std::string row =
+      Number(player.number, 4) + "." + player.surname + " " + player.first_name + " " + player.patronymic + " ";
   return Padded(row, 50) + Named(cities.names, player.city_code);
 }
 

@@ -25,9 +25,9 @@ inline constexpr int kNumberField = 22;
 
 // What the pair screen keeps from one call to the next.
 struct PairScreenMemory {
-  int number = 0;                // the pair edited last; the next call proposes the one after
-  std::uint8_t city_filter = 0;  // the player look-up's city, 0 = every city
-  int city_index_of = -1;        // the city City.tmp was last built for, -1 = not built
+  int number = 0;                       // the pair edited last; the next call proposes the one after
+  std::uint8_t city_filter = 0;         // the player look-up's city, 0 = every city
+  int city_index_of = -1;               // the city City.tmp was last built for, -1 = not built
   archive::AlphaIndexRecord last_read;  // the index record last chosen (record 0 of City.tmp)
 };
 

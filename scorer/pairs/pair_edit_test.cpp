@@ -19,22 +19,18 @@ TEST(MovePairField, WrapsAndJumpsBetweenResultsAndPlaces) {
     PairFieldMove move;
     int to;
   } const cases[] = {
-      {1, PairFieldMove::kNext, 2},       {22, PairFieldMove::kNext, 1},
-      {1, PairFieldMove::kPrevious, 22},  {12, PairFieldMove::kPrevious, 11},
-      {1, PairFieldMove::kPageDown, 3},   {2, PairFieldMove::kPageDown, 3},
-      {5, PairFieldMove::kPageDown, 14},  {11, PairFieldMove::kPageDown, 20},
-      {14, PairFieldMove::kPageDown, 22}, {21, PairFieldMove::kPageDown, 22},
-      {14, PairFieldMove::kPageUp, 5},    {12, PairFieldMove::kPageUp, 3},
-      {20, PairFieldMove::kPageUp, 11},   {21, PairFieldMove::kPageUp, 1},
-      {5, PairFieldMove::kPageUp, 1},
+      {1, PairFieldMove::kNext, 2},       {22, PairFieldMove::kNext, 1},      {1, PairFieldMove::kPrevious, 22},
+      {12, PairFieldMove::kPrevious, 11}, {1, PairFieldMove::kPageDown, 3},   {2, PairFieldMove::kPageDown, 3},
+      {5, PairFieldMove::kPageDown, 14},  {11, PairFieldMove::kPageDown, 20}, {14, PairFieldMove::kPageDown, 22},
+      {21, PairFieldMove::kPageDown, 22}, {14, PairFieldMove::kPageUp, 5},    {12, PairFieldMove::kPageUp, 3},
+      {20, PairFieldMove::kPageUp, 11},   {21, PairFieldMove::kPageUp, 1},    {5, PairFieldMove::kPageUp, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(MovePairField(c.field, c.move), c.to) << c.field;
 }
 
 archive::CityDirectory Cities() {
-  return archive::BuildCityDirectory({{ToCp866("Россия"), ""},
-                                      {ToCp866("Москва"), ToCp866("Мск")},
-                                      {ToCp866("Санкт-Петербург"), ToCp866("СПб")}});
+  return archive::BuildCityDirectory(
+      {{ToCp866("Россия"), ""}, {ToCp866("Москва"), ToCp866("Мск")}, {ToCp866("Санкт-Петербург"), ToCp866("СПб")}});
 }
 
 archive::PlayerRecord Player(std::int16_t number, const char* initials, std::uint8_t city, long double rank,

@@ -37,14 +37,14 @@ struct Entrant {
 
 // Sixteen pairs of three cities, ranks with ties, in the order of the file.
 const Entrant kEntrants[] = {
-    {"А.Соколов", "Б.Орлов", "Москва", 2},    {"В.Иванова", "Г.Петрова", "Тверь", -1},
-    {"Д.Кузнецов", "Е.Волков", "Псков", 3},   {"Ж.Лебедев", "З.Новиков", "Москва", 0},
-    {"И.Морозов", "К.Федоров", "Тверь", 4},   {"Л.Андреев", "М.Яковлев", "Псков", -2},
-    {"Н.Белов", "О.Чернов", "Москва", 1},     {"П.Зайцев", "Р.Громов", "Тверь", 2},
-    {"С.Ершов", "Т.Котов", "Псков", 5},       {"У.Медведев", "Ф.Гусев", "Москва", -1},
-    {"Х.Титов", "Ц.Егоров", "Тверь", 3},      {"Ч.Жуков", "Ш.Ильин", "Псков", 1},
-    {"Э.Баранов", "Ю.Фомин", "Москва", 0},    {"Я.Дьяков", "А.Абрамов", "Тверь", 4},
-    {"Б.Воронин", "В.Лукин", "Псков", -2},    {"Г.Рябов", "Д.Сорокин", "Москва", 2},
+    {"А.Соколов", "Б.Орлов", "Москва", 2},  {"В.Иванова", "Г.Петрова", "Тверь", -1},
+    {"Д.Кузнецов", "Е.Волков", "Псков", 3}, {"Ж.Лебедев", "З.Новиков", "Москва", 0},
+    {"И.Морозов", "К.Федоров", "Тверь", 4}, {"Л.Андреев", "М.Яковлев", "Псков", -2},
+    {"Н.Белов", "О.Чернов", "Москва", 1},   {"П.Зайцев", "Р.Громов", "Тверь", 2},
+    {"С.Ершов", "Т.Котов", "Псков", 5},     {"У.Медведев", "Ф.Гусев", "Москва", -1},
+    {"Х.Титов", "Ц.Егоров", "Тверь", 3},    {"Ч.Жуков", "Ш.Ильин", "Псков", 1},
+    {"Э.Баранов", "Ю.Фомин", "Москва", 0},  {"Я.Дьяков", "А.Абрамов", "Тверь", 4},
+    {"Б.Воронин", "В.Лукин", "Псков", -2},  {"Г.Рябов", "Д.Сорокин", "Москва", 2},
 };
 constexpr int kEntrantCount = 16;
 
@@ -135,7 +135,8 @@ TEST_F(PairArchiveRun, SixteenPairsImportedDispersedIntoTwoLinesAndListed) {
   const std::vector<int> numbers = ExpectedNumbers();
   std::vector<int> order(kEntrantCount);
   for (int k = 0; k < kEntrantCount; ++k) order[static_cast<std::size_t>(k)] = k;
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return numbers[static_cast<std::size_t>(a)] < numbers[static_cast<std::size_t>(b)]; });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return numbers[static_cast<std::size_t>(a)] < numbers[static_cast<std::size_t>(b)]; });
   auto records = archive::ReadPairRecords(dir.path());
   ASSERT_EQ(records.size(), 17u);
   std::vector<archive::ParticipantEntry> participants;

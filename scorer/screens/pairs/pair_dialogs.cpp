@@ -5,9 +5,9 @@
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_lists.h"
 #include "scorer/pairs/names_import.h"
-#include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/pairs/pair_kit.h"
 #include "scorer/screens/pairs/pair_work.h"
+#include "scorer/screens/reports/output_screens.h"
 
 namespace scorer {
 
@@ -81,8 +81,7 @@ archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
 
 void ImportNamesScreen(screen::Kit& kit, PairWork& work) {
   ShowNamesLayout(kit);
-  std::optional<std::string> name =
-      AskOutputFileName(kit, work.output, work.dir, OutputKind::kPairNames, kNamesFile);
+  std::optional<std::string> name = AskOutputFileName(kit, work.output, work.dir, OutputKind::kPairNames, kNamesFile);
   if (!name || !Present(kit, work.dir, *name)) return;
   std::vector<std::string> lines = ReadNamesFile(work.dir, *name);
   NamesImport result = ImportNames(work.dir, lines, work.pairs, AlphaIndexProgress(kit));

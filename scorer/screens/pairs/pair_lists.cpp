@@ -140,7 +140,8 @@ int PickPair(screen::Kit& kit, const PairWork& work) {
   screen::OpenWindow(kit, 17, 1, 64, rows, kListStyle);
   Put(kit, 28, rows, kKeysLabel, Attr(kCyan, kRed));
   std::vector<std::string> lines;
-  for (const auto& entry : entries) lines.push_back(PairPickRow(entry, pairs[static_cast<std::size_t>(entry.pair_index)]));
+  for (const auto& entry : entries)
+    lines.push_back(PairPickRow(entry, pairs[static_cast<std::size_t>(entry.pair_index)]));
   int line = BrowseList(kit, lines, KeyHelp::kPairList, false);
   screen::PopScreen(kit, kListSlot);
   return line > 0 ? entries[static_cast<std::size_t>(line - 1)].pair_index : 0;
@@ -149,10 +150,10 @@ int PickPair(screen::Kit& kit, const PairWork& work) {
 void ShowKeyHelp(screen::Kit& kit, KeyHelp kind) {
   std::vector<std::string_view> lines = {"    Использование клавиш "_cp, " Поиск - \x18\x19"_cp};
   if (kind == KeyHelp::kPairScreen) {
-    for (auto line : {" PgDn/PgDn - Быстрый поиск    "_cp, " F1 - выбор из архива игроков "_cp,
-                      " F2 - выбор города для поиска "_cp, " F4 - вызов подсказки на экран"_cp,
-                      " F6 - ручной ввод разряда"_cp, " F7 - ручной ввод фамилии/города"_cp,
-                      " F9 - выход без записи данных"_cp, " F10 - выход с записью данных"_cp})
+    for (auto line :
+         {" PgDn/PgDn - Быстрый поиск    "_cp, " F1 - выбор из архива игроков "_cp, " F2 - выбор города для поиска "_cp,
+          " F4 - вызов подсказки на экран"_cp, " F6 - ручной ввод разряда"_cp, " F7 - ручной ввод фамилии/города"_cp,
+          " F9 - выход без записи данных"_cp, " F10 - выход с записью данных"_cp})
       lines.push_back(line);
   } else {
     for (auto line : {" PgUp - предыдущая страница   "_cp, " PgDn - следующая страница    "_cp,
@@ -169,7 +170,8 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp kind) {
   const int h = kind == KeyHelp::kPairList ? 10 : 12;
   screen::OpenWindow(kit, 45, 22 - h, 79, 23, screen::DoubleFrame(kDarkGray, kWhite, kWhite));
   const int left = kit.window.left, top = kit.window.top;
-  for (std::size_t i = 0; i < lines.size(); ++i) Put(kit, left, top + static_cast<int>(i), lines[i], Attr(kDarkGray, kWhite));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    Put(kit, left, top + static_cast<int>(i), lines[i], Attr(kDarkGray, kWhite));
   Put(kit, left, top + static_cast<int>(lines.size()), " Нажмите клавишу для возврата"_cp, Attr(kDarkGray, kYellow));
   screen::ReadKey(kit);
   screen::PopScreen(kit, kHelpSlot);

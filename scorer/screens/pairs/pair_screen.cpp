@@ -238,7 +238,8 @@ class PairEditor {
     auto c = screen::EditText(kit_, FieldAt(kCityColumn, kCityRow, "", 20, name_keys), city,
                               static_cast<int>(archive::kPairNameLength));
     if (c.key != keys::Esc) pair_.city = Padded(city, archive::kPairNameLength);
-    if (index_ >= 1 && index_ <= work_.pairs.count) work_.pairs.entries[static_cast<std::size_t>(index_)].city = pair_.city;
+    if (index_ >= 1 && index_ <= work_.pairs.count)
+      work_.pairs.entries[static_cast<std::size_t>(index_)].city = pair_.city;
     DrawPlayers();
     return c.key;
   }

@@ -68,8 +68,9 @@ class PairScreens : public ::testing::Test {
     std::vector<archive::AlphaIndexRecord> index;
     for (const auto& p : players) index.push_back(archive::IndexRecordOf(p));
     std::sort(index.begin(), index.end(), [](const auto& a, const auto& b) {
-      return std::lexicographical_compare(a.surname.begin(), a.surname.end(), b.surname.begin(), b.surname.end(),
-                                          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+      return std::lexicographical_compare(
+          a.surname.begin(), a.surname.end(), b.surname.begin(), b.surname.end(),
+          [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
     });
     for (const auto& r : index) add(r);
     archive::RewriteFile(dir / "abc.arx", bytes);
@@ -174,10 +175,10 @@ TEST_F(PairScreens, LookUpByListAndByCityWithItsEmptyListMessage) {
   ui.Press(Down, Enter);  // its second player, Борисов
   ui.Press(F2);           // player 2: the cities by name
   ui.Then([&] { cities = ui.Dump(); });
-  ui.Press(Enter);        // Москва
-  ui.Press(F1, Enter);    // the one player of Москва
+  ui.Press(Enter);      // Москва
+  ui.Press(F1, Enter);  // the one player of Москва
   ui.Press(F10);
-  ui.Press(Enter);             // pair 2, a new one
+  ui.Press(Enter);                      // pair 2, a new one
   ui.Press(F2, Down, Down, Enter, F1);  // Тула, where nobody plays
   ui.Then([&] { empty = ui.Dump(); });
   ui.Press(" ", Esc, Esc);
@@ -212,7 +213,7 @@ TEST_F(PairScreens, ThePlayerListPagesByFunctionKeysWithinItsPages) {
   WritePlayerArchive(players);
   archive::testing::WriteArchive(dir.path(), {});
   const screen::Key f3 = screen::Ext(61), ctrl_f3 = screen::Ext(96);
-  ui.Press(F1, f3, Enter);            // player 1: three pages on, kept on the last: player 47
+  ui.Press(F1, f3, Enter);                 // player 1: three pages on, kept on the last: player 47
   ui.Press(F1, f3, ctrl_f3, Down, Enter);  // player 2: and three back: the second row
   ui.Press(F10, Esc);
   Run(EditPairs);
@@ -224,7 +225,8 @@ TEST_F(PairScreens, ThePlayerListPagesByFunctionKeysWithinItsPages) {
 
 TEST_F(PairScreens, NoHundredAndSixtyNinthPairButTheOthersStayEditable) {
   std::vector<archive::PairRecord> full;
-  for (int k = 1; k <= archive::kMaxCongressPairs; ++k) full.push_back(archive::testing::Pair(static_cast<std::int16_t>(k), "P"));
+  for (int k = 1; k <= archive::kMaxCongressPairs; ++k)
+    full.push_back(archive::testing::Pair(static_cast<std::int16_t>(k), "P"));
   archive::testing::WriteArchive(dir.path(), full);
   memory.number = archive::kMaxCongressPairs;
   std::string refused;

@@ -25,7 +25,7 @@ struct PairWork {
   const archive::PairFiles& files;  // player archive present, cities
   OutputSettings& output;           // sound, the current output file
   PairScreenMemory& memory;
-  const RandomSource& random;       // the shuffle inside a line
+  const RandomSource& random;  // the shuffle inside a line
 };
 
 // "Корректировка архива": pairs added and corrected one after another.
