@@ -8,7 +8,6 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/player_archive.h"
-#include "common/archive/player_lookup.h"
 #include "scorer/screens/pairs/pair_kit.h"
 
 namespace scorer {
@@ -75,9 +74,19 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The players of an index file of the directory (abc.arx or City.tmp),
+// its dummy record 0 left out; none when the file is missing.
+std::vector<archive::AlphaIndexRecord> IndexPlayers(const std::filesystem::path& dir, std::string_view name) {
+  std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
+  if (!path) return {};
+  std::vector<archive::AlphaIndexRecord> players = archive::ReadIndex(*path);
+  if (!players.empty()) players.erase(players.begin());
+  return players;
+}
+
 std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairWork& work) {
   const std::uint8_t city = work.memory.city_filter;
-  if (city == 0) return archive::ReadPlayerIndex(work.dir, archive::kPlayerIndexFile);
+  if (city == 0) return IndexPlayers(work.dir, archive::kPlayerIndexFile);
   if (!archive::FindFile(work.dir, archive::kPlayerIndexFile)) return {};
   if (work.memory.city_index_of != city) {
     screen::ClearScreen(kit, kBlack);
@@ -86,7 +95,7 @@ std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairWork&
     archive::WriteCityIndex(work.dir, work.memory.last_read, city);
     work.memory.city_index_of = city;
   }
-  std::vector<archive::AlphaIndexRecord> players = archive::ReadPlayerIndex(work.dir, archive::kCityIndexFile);
+  std::vector<archive::AlphaIndexRecord> players = IndexPlayers(work.dir, archive::kCityIndexFile);
   std::erase_if(players, [city](const archive::AlphaIndexRecord& p) { return p.city_code != city; });
   return players;
 }
