@@ -295,7 +295,59 @@ void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, in
 }
 
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state) {
-  archive::RewriteFile(path, ComposeSessionFile(state));
+  CommitSession(path, ComposeSessionFile(state), {JournalOperation::kNewSession});
+}
+
+std::vector<std::uint8_t> ReadSessionImage(const archive::TypedFile& file) {
+  return archive::ReadWholeFile(file.path());
+}
+
+void PutTraveller(std::vector<std::uint8_t>& image, const SessionState& state, int t) {
+  CheckTravellerShape(state, t);
+  const RecordRange range = TravellerRecordRange(t, state.records);
+  if ((range.first + range.count) * kTravellerRecordSize > image.size())
+    throw std::out_of_range("traveller outside the session file");
+  for (std::size_t j = 0; j < range.count; ++j) {
+    TravellerRecordBytes record = EncodeTravellerRecord(state.buffer[j]);
+    std::copy(record.begin(), record.end(),
+              image.begin() + static_cast<std::ptrdiff_t>((range.first + j) * kTravellerRecordSize));
+  }
+}
+
+void PutHeader(std::vector<std::uint8_t>& image, const SessionState& state) {
+  if (image.size() < kTravellerRecordSize) throw std::out_of_range("no header in the session file");
+  SessionRecord header = EncodeHeader(state);
+  std::copy(header.begin(), header.end(), image.begin());
+}
+
+void PutTail(std::vector<std::uint8_t>& image, SessionState& state) {
+  if (image.size() < kTravellerRecordSize) throw std::out_of_range("no tail in the session file");
+  if (state.current_traveller >= 1) EnterNonStandard(state, state.current_traveller);
+  SessionRecord tail = EncodeTail(state);
+  const std::size_t last = (image.size() / kTravellerRecordSize - 1) * kTravellerRecordSize;
+  std::copy(tail.begin(), tail.end(), image.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+void CommitSessionImage(archive::TypedFile& file, std::span<const std::uint8_t> image, const SessionChange& change) {
+  const std::filesystem::path path = file.path();
+  const std::size_t record_size = file.record_size();
+  file.Close();
+  CommitSession(path, image, change);
+  file = archive::TypedFile::Open(path, record_size);
+}
+
+void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change,
+                    bool with_tail) {
+  std::vector<std::uint8_t> image = ReadSessionImage(file);
+  PutTraveller(image, state, t);
+  if (with_tail) PutTail(image, state);
+  CommitSessionImage(file, image, change);
+}
+
+void StoreHeader(archive::TypedFile& file, const SessionState& state, const SessionChange& change) {
+  std::vector<std::uint8_t> image = ReadSessionImage(file);
+  PutHeader(image, state);
+  CommitSessionImage(file, image, change);
 }
 
 }  // namespace scorer

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/archive/typed_file.h"
+#include "scorer/session/journal_file.h"
 #include "scorer/session/session_state.h"
 
 namespace scorer {
@@ -91,8 +92,27 @@ void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
 // Reads traveller t and counts its records with an ordinary score.
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);
 
-// Writes the file anew from the state and its movement table. An open
-// TypedFile on the same path must be opened again afterwards.
+// Writes the file anew from the state and its movement table, as the
+// journal's first entry of the new session. An open TypedFile on the same
+// path must be opened again afterwards.
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state);
+
+// --- Changes through the journal ---------------------------------------------
+// Every change of an existing session file is made on its whole image and
+// written by CommitSession together with its journal entry. The in-place
+// writes above are for a file that is being built and has no history yet.
+std::vector<std::uint8_t> ReadSessionImage(const archive::TypedFile& file);
+// The buffer as traveller t, the header of the state, the tail of the state
+// (entering the current traveller into the list, as WriteTail does).
+void PutTraveller(std::vector<std::uint8_t>& image, const SessionState& state, int t);
+void PutHeader(std::vector<std::uint8_t>& image, const SessionState& state);
+void PutTail(std::vector<std::uint8_t>& image, SessionState& state);
+// Writes the image as the file with its entry and opens the file again (the
+// name then holds a new file).
+void CommitSessionImage(archive::TypedFile& file, std::span<const std::uint8_t> image, const SessionChange& change);
+// The buffer as traveller t, with the tail too when asked; the header.
+void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change,
+                    bool with_tail = false);
+void StoreHeader(archive::TypedFile& file, const SessionState& state, const SessionChange& change);
 
 }  // namespace scorer

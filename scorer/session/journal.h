@@ -1,0 +1,139 @@
+#pragma once
+// The journal of a session file: every change of "boards.<ext>" is one entry
+// appended to "journal.<ext>" in the same folder. An entry names the
+// operation and its time, and holds, for every run of consecutive 19-byte
+// records that changed, their bytes before and after: the header and the
+// tail are records like the others, so nothing a change touched is lost
+// whatever the scoring method.
+//
+// An entry on the disk:
+//   4 bytes   "JRN" 0x1A
+//   uint32    length L of the body
+//   L bytes   body: version (1), operation, uint32 number, int64 time (seconds
+//             since 1970, UTC), uint32 detail, uint32 size and CRC-32 of the
+//             session image before, the same after, uint32 count of runs;
+//             each run: uint32 first record, uint32 count of records, the
+//             bytes before (those of its records that existed), the bytes
+//             after (likewise)
+//   uint32    CRC-32 of all that precedes it in the entry
+// All numbers little-endian. The image is cut into 19-byte units from its
+// start; a file whose size is not whole records has a short last unit.
+//
+// Entries are only ever appended. A kill during an append leaves an entry
+// whose length or checksum does not hold: it and whatever follows it are the
+// damaged tail, recognised and never read as data. The session file is
+// replaced (renamed) only after its entry is on the disk, and an entry
+// carries the checksum of the image it leads to: a last entry whose image is
+// not the file's, while the image it starts from is, was cut short by a kill
+// between the append and the rename and does not count.
+//
+// Pure functions over bytes; the file step is journal_file.h.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace scorer {
+
+enum class JournalOperation : std::uint8_t {
+  kNewSession = 1,    // the file created by the set-up of a new session
+  kEntry = 2,         // a traveller entered (and the header at the end of entry)
+  kCorrection = 3,    // a traveller corrected
+  kRecount = 4,       // "Пересчет сессии"
+  kCompensation = 5,  // the director's compensation
+  kPairNumbers = 6,   // pair numbers of a traveller
+  kSeatingCopy = 7,   // the seating copied into the travellers of a board set
+  kImport = 8,        // a traveller imported from another computer
+  kToolRecount = 9,   // "bridgetool recount"
+  kToolScore = 10,    // "bridgetool score"
+  kUndo = 11,         // "bridgetool undo": detail is the entry returned to
+  kCut = 12,          // the note of a rotation: entries up to `number` removed
+};
+
+// The name shown by the history ("ввод бланка"), UTF-8, and the one of the
+// JSON listing ("entry").
+std::string OperationName(JournalOperation operation);
+std::string OperationKey(JournalOperation operation);
+
+inline constexpr std::size_t kJournalUnit = 19;
+
+struct JournalRun {
+  std::uint32_t first = 0;  // record number in the session file
+  std::uint32_t count = 0;
+  std::vector<std::uint8_t> before;  // the bytes of the records that existed before
+  std::vector<std::uint8_t> after;   // and after
+  bool operator==(const JournalRun&) const = default;
+};
+
+struct JournalEntry {
+  std::uint32_t number = 0;  // 1, 2, ... and never reused, also after a cut
+  std::int64_t time = 0;
+  JournalOperation operation = JournalOperation::kEntry;
+  std::uint32_t detail = 0;
+  std::uint32_t before_size = 0;
+  std::uint32_t before_crc = 0;
+  std::uint32_t after_size = 0;
+  std::uint32_t after_crc = 0;
+  std::vector<JournalRun> runs;
+  bool operator==(const JournalEntry&) const = default;
+};
+
+std::uint32_t ImageChecksum(std::span<const std::uint8_t> image);
+
+// The entry that turns `before` into `after`: only the units that differ, in
+// runs; number, time and operation are the caller's.
+JournalEntry DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
+
+struct JournalRead {
+  std::vector<JournalEntry> entries;
+  std::vector<std::size_t> ends;  // where each entry ends in the file
+  std::size_t good_bytes = 0;     // the entries read whole and sound
+  std::size_t damaged_bytes = 0;  // the damaged tail after them
+};
+// Reads entries from the start until one does not hold together.
+JournalRead ParseJournal(std::span<const std::uint8_t> bytes);
+
+// The journal seen against the session file it belongs to.
+enum class JournalAgreement {
+  kAgrees,     // the last entry leads to the file as it is
+  kPending,    // the last entry never reached the file (a kill before the rename)
+  kDiverged,   // the file was changed without the journal
+};
+struct JournalView {
+  JournalRead read;
+  JournalAgreement agreement = JournalAgreement::kAgrees;
+  std::size_t counted = 0;  // entries that count: all, or all but a pending last one
+  std::size_t counted_bytes = 0;  // where the counted entries end in the file
+  std::vector<std::string> notes;  // UTF-8, what was ignored and why
+  std::uint32_t NextNumber() const;
+  std::span<const JournalEntry> Counted() const { return {read.entries.data(), counted}; }
+};
+JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session);
+
+// One entry applied backwards (the image before it) or forwards; nothing
+// when the image is not the one the entry starts from.
+std::optional<std::vector<std::uint8_t>> ImageBefore(const JournalEntry& entry, std::span<const std::uint8_t> after);
+std::optional<std::vector<std::uint8_t>> ImageAfter(const JournalEntry& entry, std::span<const std::uint8_t> before);
+
+// The session image as it was after entry n (before the first for n = 0),
+// worked back from the file as it is now through the counted entries.
+struct UndoTarget {
+  std::optional<std::vector<std::uint8_t>> image;
+  std::string refusal;  // UTF-8, when there is no image
+};
+UndoTarget ImageAfterEntry(const JournalView& view, std::span<const std::uint8_t> session, std::uint32_t n);
+
+// Rotation: when the journal with the next entry would exceed `limit` bytes,
+// the oldest entries go and a cut note takes their place, so that about half
+// of the limit stays. Returns the new journal without the next entry; the
+// counted entries of `view` are the ones considered.
+std::vector<std::uint8_t> RotatedJournal(const JournalView& view, std::span<const std::uint8_t> journal,
+                                         std::size_t limit, std::int64_t time);
+
+inline constexpr std::size_t kJournalLimit = 10u * 1024 * 1024;
+
+}  // namespace scorer

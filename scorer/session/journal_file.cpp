@@ -1,0 +1,122 @@
+#include "scorer/session/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "common/archive/errors.h"
+#include "common/archive/typed_file.h"
+
+namespace scorer {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::vector<std::uint8_t> ReadIfThere(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return {};
+  return archive::ReadWholeFile(path);
+}
+
+class Descriptor {
+ public:
+  Descriptor(const std::filesystem::path& path, int flags) : path_(path) {
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd_ < 0) archive::ThrowIoError("open", path.string());
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+  void Sync() {
+    if (::fsync(fd_) != 0 && errno != EINVAL) archive::ThrowIoError("flush", path_.string());
+  }
+  void Close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) archive::ThrowIoError("close", path_.string());
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// Puts the entry at `at`, dropping what the journal holds after it (a
+// damaged tail or an entry that did not count), and flushes it to the disk.
+void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<const std::uint8_t> entry) {
+  const bool existed = std::filesystem::exists(journal);
+  Descriptor file(journal, O_WRONLY | O_CREAT);
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) archive::ThrowIoError("stat", journal.string());
+  if (static_cast<std::size_t>(st.st_size) != at && ::ftruncate(file.fd(), static_cast<off_t>(at)) != 0)
+    archive::ThrowIoError("truncate", journal.string());
+  std::size_t done = 0;
+  while (done < entry.size()) {
+    ssize_t n = ::pwrite(file.fd(), entry.data() + done, entry.size() - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) archive::ThrowIoError("write", journal.string());
+    done += static_cast<std::size_t>(n);
+  }
+  file.Sync();
+  file.Close();
+  if (!existed) {
+    // The new name itself must be on the disk before the session is renamed.
+    std::filesystem::path dir = journal.parent_path().empty() ? "." : journal.parent_path();
+    Descriptor folder(dir, O_RDONLY | O_DIRECTORY);
+    folder.Sync();
+  }
+}
+
+}  // namespace
+
+std::filesystem::path JournalPathOf(const std::filesystem::path& session) {
+  const std::string name = session.filename().string();
+  const std::size_t dot = name.find('.');
+  if (dot != std::string::npos && Lower(name.substr(0, dot)) == "boards" && dot + 1 < name.size())
+    return session.parent_path() / ("journal." + name.substr(dot + 1));
+  return session.parent_path() / (name + ".jnl");
+}
+
+JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image) {
+  return ViewJournal(ReadIfThere(JournalPathOf(session)), session_image);
+}
+
+std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
+                            const SessionChange& change, const JournalLimits& limits) {
+  const std::vector<std::uint8_t> before = ReadIfThere(session);
+  if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return 0;
+  const std::filesystem::path journal = JournalPathOf(session);
+  const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal);
+  const JournalView view = ViewJournal(journal_bytes, before);
+
+  JournalEntry entry = DiffImages(before, after);
+  entry.number = view.NextNumber();
+  entry.time = static_cast<std::int64_t>(std::time(nullptr));
+  entry.operation = change.operation;
+  entry.detail = change.detail;
+  const std::vector<std::uint8_t> encoded = EncodeEntry(entry);
+
+  archive::FileRewrite rewrite(session);
+  rewrite.Write(after);
+  if (view.counted_bytes + encoded.size() > limits.bytes) {
+    std::vector<std::uint8_t> rotated = RotatedJournal(view, journal_bytes, limits.bytes, entry.time);
+    rotated.insert(rotated.end(), encoded.begin(), encoded.end());
+    archive::RewriteFile(journal, rotated);
+  } else {
+    AppendAt(journal, view.counted_bytes, encoded);
+  }
+  rewrite.Commit();
+  return entry.number;
+}
+
+}  // namespace scorer
