@@ -295,6 +295,10 @@ void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, in
 }
 
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state) {
+  archive::RewriteFile(path, ComposeSessionFile(state));
+}
+
+void StartSessionFile(const std::filesystem::path& path, SessionState& state) {
   CommitSession(path, ComposeSessionFile(state), {JournalOperation::kNewSession});
 }
 

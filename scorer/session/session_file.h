@@ -92,10 +92,13 @@ void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
 // Reads traveller t and counts its records with an ordinary score.
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);
 
-// Writes the file anew from the state and its movement table, as the
-// journal's first entry of the new session. An open TypedFile on the same
-// path must be opened again afterwards.
+// Writes the file anew from the state and its movement table. An open
+// TypedFile on the same path must be opened again afterwards. A file built
+// for an installation, with no history yet.
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state);
+// The same as the set-up of a new session does it: a change of the file
+// like any other, journalled.
+void StartSessionFile(const std::filesystem::path& path, SessionState& state);
 
 // --- Changes through the journal ---------------------------------------------
 // Every change of an existing session file is made on its whole image and

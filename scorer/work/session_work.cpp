@@ -306,7 +306,7 @@ class SessionWork {
       PairTotals totals = RebuildSessionTotals(file_, state_, false);
       t = ShowStandings(*standings_, totals, NextTravellerToEnter(state_, t));
     }
-    WriteHeader(file_, state_);
+    StoreHeader(file_, state_, {EntryOperation(Entry::kOfTheWork)});
     RebuildSessionTotals(file_, state_, true);
     return true;
   }
@@ -333,7 +333,7 @@ class SessionWork {
     if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
     TakeEnteredTraveller(t, traveller);
-    ScoreTraveller(t, result);
+    ScoreTraveller(t, result, EntryOperation(entry));
     ShowTraveller(kit_, state_, t, standings_->labels, true);
     return Entered::kScored;
   }
@@ -354,7 +354,13 @@ class SessionWork {
     state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(taken.adjusted);
   }
 
-  void ScoreTraveller(int t, const TravellerEntryResult& result) {
+  // What the journal calls the storing of an entered traveller.
+  JournalOperation EntryOperation(Entry entry) const {
+    return entry == Entry::kCorrection || Mode() == work_mode::kCorrect ? JournalOperation::kCorrection
+                                                                         : JournalOperation::kEntry;
+  }
+
+  void ScoreTraveller(int t, const TravellerEntryResult& result, JournalOperation operation) {
     std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
     const TravellerScoring scoring =
         ChooseTravellerScoring(state_.method, result.groups_used, result.exit_key == kEntryStandard);
@@ -374,8 +380,7 @@ class SessionWork {
       }
       state_.results_expected = figures.expected;
     }
-    WriteTraveller(file_, state_, t);
-    if (IsNonStandard(scoring)) WriteTail(file_, state_);
+    StoreTraveller(file_, state_, t, {operation, static_cast<std::uint32_t>(t)}, IsNonStandard(scoring));
   }
 
   // Esc on the question abandons the correction: nothing is rebuilt and the
@@ -413,9 +418,7 @@ class SessionWork {
       return false;
     }
     // The rewrite puts a new file in place of the one open.
-    file_.Close();
-    archive::RewriteFile(path_, outcome.content);
-    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    CommitSessionImage(file_, outcome.content, {JournalOperation::kRecount});
     return true;
   }
 
@@ -467,13 +470,15 @@ class SessionWork {
       for (int j = 1; j <= state_.Section(s).records && j <= static_cast<int>(rows.size()); ++j)
         seats_[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)] = rows[static_cast<std::size_t>(j - 1)];
     }
-    PutSeats(t);
+    std::vector<std::uint8_t> image = ReadSessionImage(file_);
+    PutSeats(t, image);
+    CommitSessionImage(file_, image, {JournalOperation::kPairNumbers, static_cast<std::uint32_t>(t)});
     return true;
   }
 
   // The pair numbers just typed into traveller t, with the defaults of its
   // records when none is entered yet.
-  void PutSeats(int t) {
+  void PutSeats(int t, std::vector<std::uint8_t>& image) {
     for (int j = 0; j < state_.records; ++j) {
       state_.movement.at(t, j + 1) = seats_[static_cast<std::size_t>(j)];
       TravellerRecord& r = state_.buffer[static_cast<std::size_t>(j)];
@@ -481,15 +486,18 @@ class SessionWork {
       r.ew = seats_[static_cast<std::size_t>(j)].ew;
       if (state_.entered[static_cast<std::size_t>(t)] == 0) GiveDefaults(r, state_.method, state_.records);
     }
-    WriteTraveller(file_, state_, t);
+    PutTraveller(image, state_, t);
   }
 
   void CopySeating(int t) {
     const int last = std::min(t + state_.boards_per_round - 1, state_.travellers);
+    std::vector<std::uint8_t> image = ReadSessionImage(file_);
     for (int other = t + 1; other <= last; ++other) {
       CountEnteredRecords(file_, state_, other);
-      PutSeats(other);
+      PutSeats(other, image);
     }
+    // The whole board set is one change.
+    CommitSessionImage(file_, image, {JournalOperation::kSeatingCopy, static_cast<std::uint32_t>(t)});
   }
 
   void Protocols() {

@@ -5,6 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
+#include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
 
@@ -68,7 +69,7 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   scorer::RecountOutcome done = scorer::RecountSession(session, *state, recount);
   report.outcome = OutcomeOf(done);
   if (done.status != scorer::RecountStatus::kDone) return report;
-  archive::RewriteFile(session_file, done.content);
+  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolRecount});
 
   SessionStandings standings = WorkOutStandings(SessionTravellersOf(done.content, *state), *state);
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);

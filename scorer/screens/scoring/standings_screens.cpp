@@ -388,11 +388,17 @@ SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const Se
   return session;
 }
 
-void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, const SessionTravellers& session,
-                           int t) {
+void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state,
+                         const SessionTravellers& session, int t) {
   std::span<const TravellerRecord> records = session.Traveller(t);
   const std::size_t first = TravellerRecordRange(t, state.records).first;
-  for (std::size_t j = 0; j < records.size(); ++j) file.Write(first + j, EncodeTravellerRecord(records[j]));
+  if ((first + records.size()) * kTravellerRecordSize > image.size())
+    throw std::out_of_range("traveller outside the session file");
+  for (std::size_t j = 0; j < records.size(); ++j) {
+    TravellerRecordBytes bytes = EncodeTravellerRecord(records[j]);
+    std::copy(bytes.begin(), bytes.end(),
+              image.begin() + static_cast<std::ptrdiff_t>((first + j) * kTravellerRecordSize));
+  }
 }
 
 TotalsFigures TotalsFiguresOf(const SessionState& state) {
@@ -558,8 +564,11 @@ void RunCompensation(StandingsContext& c) {
     for (int t : ApplyCompensation(pair, session, totals, figures, c.flagged[static_cast<std::size_t>(pair)]))
       if (t >= 1 && t <= c.state.travellers) changed[static_cast<std::size_t>(t)] = true;
   }
+  std::vector<std::uint8_t> image = ReadSessionImage(c.file);
   for (int t = 1; t <= c.state.travellers; ++t)
-    if (changed[static_cast<std::size_t>(t)]) WriteSessionTraveller(c.file, c.state, session, t);
+    if (changed[static_cast<std::size_t>(t)]) PutSessionTraveller(image, c.state, session, t);
+  // All the travellers of the compensation are one change of the file.
+  CommitSessionImage(c.file, image, {JournalOperation::kCompensation});
 }
 
 void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool viewing) {
@@ -583,7 +592,7 @@ void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool v
       PairHistory(c);
     }
     if (compensate) {
-      WriteHeader(c.file, c.state);
+      StoreHeader(c.file, c.state, {JournalOperation::kCorrection});
       MarkAllTravellersComplete(c.state);
       RunCompensation(c);
       WriteResults(c);

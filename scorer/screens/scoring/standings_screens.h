@@ -29,9 +29,9 @@ class Printer;
 
 // Every traveller of the session file as it stands.
 SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state);
-// Writes traveller t of the session in memory back to its place in the file.
-void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, const SessionTravellers& session,
-                           int t);
+// Puts traveller t of the session in memory into the image of the session file.
+void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state,
+                         const SessionTravellers& session, int t);
 
 TotalsFigures TotalsFiguresOf(const SessionState& state);
 // RebuildTotals over the session file (all = false: only the travellers with

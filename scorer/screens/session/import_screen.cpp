@@ -123,9 +123,7 @@ bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile&
     if (!imported) {
       window.Line(7, NotInCopyLine(*t, shown));
     } else {
-      file.Close();
-      archive::RewriteFile(c.session_path, *imported);
-      file = archive::TypedFile::Open(c.session_path, kTravellerRecordSize);
+      CommitSessionImage(file, *imported, {JournalOperation::kImport, static_cast<std::uint32_t>(*t)});
       window.Line(7, ImportedLine(*t));
     }
     proposed = NextImportNumber(*t);

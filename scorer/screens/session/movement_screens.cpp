@@ -131,7 +131,7 @@ bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionS
     created = BuildMovement(plan, answers, state.movement) == BuildOutcome::kBuilt;
   }
   screen::PopScreen(kit, kBuildSlot);
-  if (created) CreateSessionFile(session_file, state);
+  if (created) StartSessionFile(session_file, state);
   return created;
 }
 
