@@ -6,6 +6,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
+#include "tools/bridgetool/journal_cli.h"
 #include "tools/bridgetool/layouts.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/render.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: bridgetool recount FILE [--imp | --mp] [--ignore-non-standard]\n"
     "       bridgetool show FILE [--json]\n"
+    "       bridgetool history FILE [--json] [--traveller T]\n"
+    "       bridgetool undo FILE --to N [--dry-run]\n"
     "       bridgetool --help | --version\n"
     "\n"
     "recount  rescores the session file FILE (boards.<ext>) as \"Пересчет сессии\" does:\n"
@@ -33,8 +36,14 @@ constexpr std::string_view kHelp =
     "         Pairs<nn>.rnk, Pairstot.rnk, penalty.*, Weight.*, contract.*, hands.*,\n"
     "         kvam.arx, Kvam<nnn>.Arx, abc.arx, City.tmp, City.arx, Class.arx,\n"
     "         Classr.arx, Classb.arx, Classy.arx.\n"
+    "history  lists the journal of the session file FILE (journal.<ext> beside it):\n"
+    "         every change with its time, operation, travellers and records, and the\n"
+    "         scores and results before and after; --traveller T for one board.\n"
+    "undo     brings FILE back to its state after journal entry N (0: before the first)\n"
+    "         as a new entry of the journal, and writes Results.<ext> again;\n"
+    "         --dry-run only shows what would change.\n"
     "\n"
-    "Exit status: 0 success, 1 recount refused (the file is left as it was),\n"
+    "Exit status: 0 success, 1 recount or undo refused (the file is left as it was),\n"
     "2 usage error, 3 damaged or unreadable file (nothing is written).\n";
 
 int Usage(std::ostream& err, const std::string& what) {
@@ -142,8 +151,11 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
-  if (command != "recount" && command != "show") return Usage(err, "unknown command " + command);
+  if (command != "recount" && command != "show" && command != "history" && command != "undo")
+    return Usage(err, "unknown command " + command);
   try {
+    if (command == "history") return RunHistory(args.subspan(1), out, err);
+    if (command == "undo") return RunUndo(args.subspan(1), out, err);
     return command == "recount" ? Recount(args.subspan(1), out, err) : Show(args.subspan(1), out, err);
   } catch (const archive::RunTimeError& error) {
     return Failure(err, exit_code::kDamaged, args.size() > 1 ? args[1] : command, error.what());

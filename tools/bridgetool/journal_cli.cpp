@@ -1,0 +1,131 @@
+#include "tools/bridgetool/journal_cli.h"
+
+#include <charconv>
+#include <memory>
+#include <optional>
+
+#include "common/archive/typed_file.h"
+#include "scorer/scoring/recount.h"
+#include "scorer/session/journal_file.h"
+#include "tools/bridgetool/cli.h"
+#include "tools/bridgetool/history.h"
+#include "tools/bridgetool/pair_names.h"
+#include "tools/bridgetool/recount.h"
+
+namespace bridgetool {
+namespace {
+
+struct Options {
+  std::string file;
+  bool json = false;
+  bool dry_run = false;
+  std::optional<std::uint32_t> traveller;
+  std::optional<std::uint32_t> to;
+  std::string error;  // a usage error
+};
+
+std::optional<std::uint32_t> Number(const std::string& text) {
+  std::uint32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// `valued` names the options that take a number; `flags` those that do not.
+Options Parse(std::span<const std::string> args, std::string_view command) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--json" && command == "history") {
+      o.json = true;
+    } else if (arg == "--dry-run" && command == "undo") {
+      o.dry_run = true;
+    } else if ((arg == "--traveller" && command == "history") || (arg == "--to" && command == "undo")) {
+      std::optional<std::uint32_t> n = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+      if (!n) {
+        o.error = arg + " takes a number";
+        return o;
+      }
+      (arg == "--to" ? o.to : o.traveller) = *n;
+      ++i;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      o.error = "unknown option " + arg + " of " + std::string(command);
+      return o;
+    } else if (!o.file.empty()) {
+      o.error = std::string(command) + " takes one session file";
+      return o;
+    } else {
+      o.file = arg;
+    }
+  }
+  if (o.file.empty()) o.error = std::string(command) + " takes one session file";
+  return o;
+}
+
+int Usage(std::ostream& err, const std::string& what) {
+  err << "bridgetool: " << what << " (try bridgetool --help)\n";
+  return exit_code::kUsage;
+}
+
+int Failure(std::ostream& err, int code, const std::string& file, const std::string& what) {
+  err << "bridgetool: " << file << ": " << what << "\n";
+  return code;
+}
+
+void Notes(std::ostream& err, const std::string& file, const scorer::JournalView& view) {
+  for (const std::string& note : view.notes) err << "bridgetool: " << file << ": " << note << "\n";
+}
+
+// The results file of the session as it now is, as the recount writes it;
+// nothing for an image that is no sound session (before its first entry).
+void WriteResultsAgain(const std::filesystem::path& session_file, std::span<const std::uint8_t> image) {
+  auto state = std::make_unique<scorer::SessionState>();
+  if (scorer::ReadSessionBytes(image, *state).status != scorer::SessionFileStatus::kReady) return;
+  std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
+  SessionStandings standings = WorkOutStandings(SessionTravellersOf(image, *state), *state);
+  scorer::WriteResultsFile(dir, SessionExtension(session_file), standings.totals, standings.results,
+                           SessionPairLabels(dir));
+}
+
+}  // namespace
+
+int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  Options o = Parse(args, "history");
+  if (!o.error.empty()) return Usage(err, o.error);
+  if (!std::filesystem::is_regular_file(o.file)) return Failure(err, exit_code::kDamaged, o.file, "no such session file");
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
+  const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
+  Notes(err, o.file, view);
+  std::vector<HistoryEntry> entries = HistoryOf(view, session);
+  if (o.traveller) entries = OnlyTraveller(std::move(entries), static_cast<int>(*o.traveller));
+  out << (o.json ? RenderHistoryJson(entries, view.notes) : RenderHistoryText(entries));
+  return exit_code::kSuccess;
+}
+
+int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  Options o = Parse(args, "undo");
+  if (!o.error.empty()) return Usage(err, o.error);
+  if (!o.to) return Usage(err, "undo takes --to N");
+  if (!std::filesystem::is_regular_file(o.file)) return Failure(err, exit_code::kDamaged, o.file, "no such session file");
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
+  const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
+  Notes(err, o.file, view);
+  scorer::UndoTarget target = scorer::ImageAfterEntry(view, session, *o.to);
+  if (!target.image) return Failure(err, exit_code::kRefused, o.file, target.refusal);
+  const ChangeView changes = ChangesBetween(session, *target.image);
+  if (o.dry_run) {
+    out << RenderChangesText(changes);
+    return exit_code::kSuccess;
+  }
+  const std::uint32_t number = scorer::CommitSession(o.file, *target.image, {scorer::JournalOperation::kUndo, *o.to});
+  if (number == 0) {
+    out << "nothing to undo: the session is as it was after entry " << *o.to << "\n";
+    return exit_code::kSuccess;
+  }
+  WriteResultsAgain(o.file, *target.image);
+  out << RenderChangesText(changes);
+  out << "entry " << number << ": the session is as it was after entry " << *o.to << "\n";
+  return exit_code::kSuccess;
+}
+
+}  // namespace bridgetool

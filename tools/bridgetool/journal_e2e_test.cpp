@@ -1,0 +1,212 @@
+// The journal of an evening typed into the real scorer on the headless kit:
+// the set-up, the entry of every traveller, a correction with its
+// compensation, a recount to IMPs and one back. The journal lists exactly
+// these changes, and `bridgetool undo --to N` brings the session file back
+// to what it was after each of them, byte for byte.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/archive/temp_dir.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
+#include "scorer/session/journal_file.h"
+#include "scorer/shell/scorer_run_testing.h"
+#include "tools/bridgetool/history.h"
+
+namespace scorer {
+namespace {
+
+using e2e::Bytes;
+using screen::keys::Down;
+using screen::keys::Enter;
+using screen::keys::Esc;
+using screen::keys::F10;
+
+std::string Quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun RunTool(const std::string& args) {
+  std::string command = Quoted(BRIDGETOOL_PROGRAM) + " " + args + " 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
+  int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+class Evening : public e2e::ScorerRunTest {
+ protected:
+  void SnapshotFiles(Bytes& session, Bytes& results) {
+    ui.Then([this, &session, &results] {
+      session = archive::ReadWholeFile(dir / "boards.001");
+      results = archive::ReadWholeFile(dir / "Results.001");
+    });
+  }
+
+  // The recounts come before the correction: the compensation gives
+  // adjusted results that have no IMP counterpart.
+  void PlayTheEvening() {
+    SelectFirstSession();
+    SetUpMitchell();
+    TypeTravellers(e2e::MainSession(), 1, 14);
+    ContinueWork();
+    SnapshotFiles(entered, entered_results);
+    Choose(4);  // "Пересчет сессии" to IMPs
+    ui.Press(Down, Enter, F10);
+    ContinueWork();
+    SnapshotFiles(imps, imps_results);
+    Choose(4);  // and back to matchpoints
+    ui.Press(screen::keys::Up, Enter);
+    ContinueWork();
+    SnapshotFiles(recounted, recounted_results);
+    Choose(3);                    // "Корректировка бланков"
+    ui.Press(Enter);              // not from the start
+    ui.Press(Enter, "2", Enter);  // traveller 2
+    ui.Press("99", Enter, F10);   // its first line becomes 990
+    ui.Press("0", Enter);
+    ContinueWork();
+    End();
+    ASSERT_EQ(Run(), 0);
+  }
+
+  std::vector<bridgetool::HistoryEntry> History() {
+    Bytes session = archive::ReadWholeFile(dir / "boards.001");
+    return bridgetool::HistoryOf(ReadJournalOf(dir / "boards.001", session), session);
+  }
+
+  Bytes entered, entered_results, imps, imps_results, recounted, recounted_results;
+};
+
+std::string Operations(const std::vector<bridgetool::HistoryEntry>& entries) {
+  std::string out;
+  for (const auto& h : entries) out += (out.empty() ? "" : " ") + OperationKey(h.entry.operation);
+  return out;
+}
+
+TEST_F(Evening, TheJournalListsExactlyTheChangesOfTheEvening) {
+  PlayTheEvening();
+  std::vector<bridgetool::HistoryEntry> entries = History();
+  std::string entry14;
+  for (int t = 1; t <= 14; ++t) entry14 += " entry";
+  // The set-up, the travellers, the header at the end of the entry, two
+  // recounts, the corrected traveller and the compensation (the header the
+  // correction writes again is as it was: no entry).
+  ASSERT_EQ(Operations(entries), "new-session" + entry14 + " entry recount recount correction compensation");
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].entry.number, i + 1);
+
+  EXPECT_EQ(entries[0].changes.records_created, 14 * 7 + 2);
+  for (int t = 1; t <= 14; ++t) {
+    const bridgetool::ChangeView& c = entries[static_cast<std::size_t>(t)].changes;
+    EXPECT_EQ(c.Travellers(), std::vector<int>{t}) << "entry of traveller " << t;
+    EXPECT_FALSE(c.header_changed);
+  }
+  EXPECT_TRUE(entries[15].changes.header_changed);
+  EXPECT_TRUE(entries[15].changes.records.empty());
+
+  // Each recount changes the header (its method byte) and every traveller.
+  for (std::size_t i : {16, 17}) {
+    EXPECT_TRUE(entries[i].changes.header_changed);
+    EXPECT_EQ(entries[i].changes.Travellers().size(), 14u);
+  }
+  EXPECT_EQ(entries[16].changes.records.front().after.method, ScoringMethod::kImps);
+  EXPECT_EQ(entries[17].changes.records.front().after.method, ScoringMethod::kMatchpoints);
+
+  // The correction of traveller 2: its first line 990 where it was 420 or so.
+  const bridgetool::ChangeView& fix = entries[18].changes;
+  ASSERT_EQ(fix.Travellers(), std::vector<int>{2});
+  const bridgetool::RecordChange& first = fix.records.front();
+  EXPECT_EQ(first.position, 1);
+  EXPECT_NE(first.before.record.code, 990);
+  EXPECT_EQ(first.after.record.code, 990);
+
+  EXPECT_FALSE(entries[19].changes.Travellers().empty()) << "the compensation changes travellers";
+
+  // The tool prints the same history, one traveller at a time when asked.
+  ToolRun text = RunTool("history " + Quoted((dir / "boards.001").string()) + " --traveller 2");
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("корректировка бланка: бланк 2 (записей"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("бланк  2 запись  1 (1-2):    -100 ->     990   0.00/12.00 -> 12.00/0.00\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("бланк  2 запись  1 (1-2):    -100 ->    -100   0.00/12.00 -> ср.314 -9/9\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("бланк  3"), std::string::npos) << "one board only";
+  ToolRun json = RunTool("history " + Quoted((dir / "boards.001").string()) + " --json");
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"operation\": \"compensation\""), std::string::npos);
+}
+
+TEST_F(Evening, UndoToEveryEntryGivesTheSessionFileAsItWasThen) {
+  PlayTheEvening();
+  const Bytes final_session = archive::ReadWholeFile(dir / "boards.001");
+  std::vector<bridgetool::HistoryEntry> entries = History();
+  ASSERT_EQ(entries.size(), 20u);
+  // The images after each entry, worked forwards from the empty file the
+  // set-up started from; each step checks the checksums of both images.
+  std::vector<Bytes> images = {{}};
+  for (const auto& h : entries) {
+    std::optional<Bytes> next = ImageAfter(h.entry, images.back());
+    ASSERT_TRUE(next) << "entry " << h.entry.number;
+    images.push_back(*next);
+  }
+  ASSERT_EQ(images.back(), final_session);
+  const std::size_t n = entries.size();
+  EXPECT_EQ(images[16], entered);
+  EXPECT_EQ(images[17], imps);
+  EXPECT_EQ(images[18], recounted);
+
+  archive::TempDir copies;
+  for (std::size_t to = 0; to <= n; ++to) {
+    const auto copy = copies / std::to_string(to);
+    std::filesystem::copy(dir.path(), copy, std::filesystem::copy_options::recursive);
+    ToolRun undo = RunTool("undo " + Quoted((copy / "boards.001").string()) + " --to " + std::to_string(to));
+    ASSERT_EQ(undo.status, 0) << to << ": " << undo.out;
+    EXPECT_EQ(archive::ReadWholeFile(copy / "boards.001"), images[to]) << "undo --to " << to;
+  }
+  // The results file is written again: after the recount to IMPs it is the
+  // one the screens wrote then.
+  EXPECT_EQ(archive::ReadWholeFile(copies / "17" / "Results.001"), imps_results);
+  EXPECT_EQ(archive::ReadWholeFile(copies / "18" / "Results.001"), recounted_results);
+
+  // The undo is an entry of its own, and undoing it gives the evening back.
+  const auto again = copies / std::to_string(3);
+  ToolRun back = RunTool("undo " + Quoted((again / "boards.001").string()) + " --to " + std::to_string(n));
+  ASSERT_EQ(back.status, 0) << back.out;
+  EXPECT_EQ(archive::ReadWholeFile(again / "boards.001"), final_session);
+  Bytes now = archive::ReadWholeFile(again / "boards.001");
+  JournalView view = ReadJournalOf(again / "boards.001", now);
+  ASSERT_EQ(view.counted, n + 2);
+  EXPECT_EQ(view.read.entries[n].operation, JournalOperation::kUndo);
+  EXPECT_EQ(view.read.entries[n].detail, 3u);
+}
+
+TEST_F(Evening, DryRunShowsTheChangesAndWritesNothing) {
+  PlayTheEvening();
+  const Bytes session = archive::ReadWholeFile(dir / "boards.001");
+  const Bytes journal = archive::ReadWholeFile(dir / "journal.001");
+  ToolRun dry = RunTool("undo " + Quoted((dir / "boards.001").string()) + " --to 18 --dry-run");
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_NE(dry.out.find("бланк  2 запись  1"), std::string::npos) << dry.out;
+  EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), session);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "journal.001"), journal);
+}
+
+}  // namespace
+}  // namespace scorer
