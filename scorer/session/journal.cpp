@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace scorer {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kMagic = {'J', 'R', 'N', 0x1A};
 constexpr std::uint8_t kVersion = 1;
-constexpr std::size_t kFixedBody = 1 + 1 + 4 + 8 + 4 + 4 * 4 + 4;
+constexpr std::size_t kFixedBody = 1 + 1 + 4 + 8 + 4 + 4 * 4 + 4;  // up to the deflated runs
 constexpr std::size_t kRunHead = 8;
 // No session file reaches this: 38 x 84 records of 19 bytes, twice, with room.
 constexpr std::uint32_t kMaxBody = 1u << 24;
@@ -67,6 +68,26 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
+// The runs of an entry are kept deflated: the records before an entry are
+// mostly the defaults of a new session, and neighbouring records alike.
+std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> out(size);
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::bad_alloc();
+  out.resize(size);
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> deflated, std::uint32_t raw_size) {
+  if (raw_size > kMaxBody) return std::nullopt;
+  std::vector<std::uint8_t> out(raw_size);
+  uLongf size = raw_size;
+  if (uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) != Z_OK || size != raw_size)
+    return std::nullopt;
+  return out;
+}
+
 std::size_t Units(std::size_t size) { return (size + kJournalUnit - 1) / kJournalUnit; }
 
 // The bytes of units [first, first + count) that an image of `size` bytes has.
@@ -108,21 +129,25 @@ std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body) {
   e.before_crc = r.U32();
   e.after_size = r.U32();
   e.after_crc = r.U32();
-  std::uint32_t runs = r.U32();
+  const std::uint32_t raw_size = r.U32();
+  std::optional<std::vector<std::uint8_t>> raw = Inflate(body.subspan(kFixedBody), raw_size);
+  if (!raw || raw->size() < 4) return std::nullopt;
+  Reader rr(*raw);
+  std::uint32_t runs = rr.U32();
   for (std::uint32_t i = 0; i < runs; ++i) {
-    if (!r.Has(kRunHead)) return std::nullopt;
+    if (!rr.Has(kRunHead)) return std::nullopt;
     JournalRun run;
-    run.first = r.U32();
-    run.count = r.U32();
+    run.first = rr.U32();
+    run.count = rr.U32();
     if (run.count == 0 || run.first > kMaxBody || run.count > kMaxBody) return std::nullopt;
     std::size_t nb = BytesOfUnits(e.before_size, run.first, run.count);
     std::size_t na = BytesOfUnits(e.after_size, run.first, run.count);
-    if (!r.Has(nb + na)) return std::nullopt;
-    run.before = r.Bytes(nb);
-    run.after = r.Bytes(na);
+    if (!rr.Has(nb + na)) return std::nullopt;
+    run.before = rr.Bytes(nb);
+    run.after = rr.Bytes(na);
     e.runs.push_back(std::move(run));
   }
-  if (!r.AtEnd()) return std::nullopt;
+  if (!rr.AtEnd()) return std::nullopt;
   return e;
 }
 
@@ -226,13 +251,16 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& e) {
   body.U32(e.before_crc);
   body.U32(e.after_size);
   body.U32(e.after_crc);
-  body.U32(static_cast<std::uint32_t>(e.runs.size()));
+  Writer runs;
+  runs.U32(static_cast<std::uint32_t>(e.runs.size()));
   for (const JournalRun& run : e.runs) {
-    body.U32(run.first);
-    body.U32(run.count);
-    body.Bytes(run.before);
-    body.Bytes(run.after);
+    runs.U32(run.first);
+    runs.U32(run.count);
+    runs.Bytes(run.before);
+    runs.Bytes(run.after);
   }
+  body.U32(static_cast<std::uint32_t>(runs.bytes().size()));
+  body.Bytes(Deflate(runs.bytes()));
   Writer out;
   out.Bytes(kMagic);
   out.U32(static_cast<std::uint32_t>(body.bytes().size()));

@@ -11,7 +11,8 @@
 //   uint32    length L of the body
 //   L bytes   body: version (1), operation, uint32 number, int64 time (seconds
 //             since 1970, UTC), uint32 detail, uint32 size and CRC-32 of the
-//             session image before, the same after, uint32 count of runs;
+//             session image before, the same after, uint32 size of the
+//             runs, then the runs deflated (zlib): uint32 count of runs;
 //             each run: uint32 first record, uint32 count of records, the
 //             bytes before (those of its records that existed), the bytes
 //             after (likewise)
