@@ -208,5 +208,37 @@ TEST_F(Evening, DryRunShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(archive::ReadWholeFile(dir / "journal.001"), journal);
 }
 
+
+// A kill during an append leaves part of an entry at the end of the journal:
+// the tool says so, lists what is sound, and the next change cuts it.
+TEST_F(Evening, ADamagedTailEntryIsIgnoredWithAMessage) {
+  PlayTheEvening();
+  const auto session = dir / "boards.001", journal = dir / "journal.001";
+  Bytes bytes = archive::ReadWholeFile(journal);
+  const Bytes sound = bytes;
+  const JournalRead read = ParseJournal(bytes);
+  ASSERT_EQ(read.entries.size(), 20u);
+  bytes.insert(bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(read.ends[18]),
+               bytes.begin() + static_cast<std::ptrdiff_t>(read.ends[18] + 40));
+  archive::RewriteFile(journal, bytes);
+
+  ToolRun history = RunTool("history " + Quoted(session.string()));
+  EXPECT_EQ(history.status, 0);
+  EXPECT_NE(history.out.find("boards.001: поврежденный конец журнала (40 байт после записи 20) не учтен\n"),
+            std::string::npos)
+      << history.out;
+  EXPECT_NE(history.out.find("  20  "), std::string::npos) << "the sound entries are listed";
+
+  ToolRun undo = RunTool("undo " + Quoted(session.string()) + " --to 19");
+  ASSERT_EQ(undo.status, 0) << undo.out;
+  const Bytes now = archive::ReadWholeFile(journal);
+  ASSERT_GT(now.size(), sound.size());
+  EXPECT_TRUE(std::equal(sound.begin(), sound.end(), now.begin())) << "the sound entries stay as they were";
+  const JournalView view = ReadJournalOf(session, archive::ReadWholeFile(session));
+  EXPECT_EQ(view.read.damaged_bytes, 0u);
+  EXPECT_EQ(view.counted, 21u);
+  EXPECT_EQ(view.read.entries.back().number, 21u);
+}
+
 }  // namespace
 }  // namespace scorer
