@@ -129,6 +129,7 @@ std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body) {
   e.before_crc = r.U32();
   e.after_size = r.U32();
   e.after_crc = r.U32();
+  if (e.before_size > kMaxBody || e.after_size > kMaxBody) return std::nullopt;
   const std::uint32_t raw_size = r.U32();
   std::optional<std::vector<std::uint8_t>> raw = Inflate(body.subspan(kFixedBody), raw_size);
   if (!raw || raw->size() < 4) return std::nullopt;
