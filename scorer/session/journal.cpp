@@ -114,7 +114,7 @@ int Zone(std::size_t k, std::size_t before_units, std::size_t after_units) {
   return (k < before_units ? 1 : 0) + (k < after_units ? 2 : 0);
 }
 
-std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body) {
+std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body, JournalDepth depth) {
   if (body.size() < kFixedBody) return std::nullopt;
   Reader r(body);
   if (r.U8() != kVersion) return std::nullopt;
@@ -131,6 +131,7 @@ std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body) {
   e.after_crc = r.U32();
   if (e.before_size > kMaxBody || e.after_size > kMaxBody) return std::nullopt;
   const std::uint32_t raw_size = r.U32();
+  if (depth == JournalDepth::kHeads) return e;
   std::optional<std::vector<std::uint8_t>> raw = Inflate(body.subspan(kFixedBody), raw_size);
   if (!raw || raw->size() < 4) return std::nullopt;
   Reader rr(*raw);
@@ -270,7 +271,7 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& e) {
   return std::move(out.bytes());
 }
 
-JournalRead ParseJournal(std::span<const std::uint8_t> bytes) {
+JournalRead ParseJournal(std::span<const std::uint8_t> bytes, JournalDepth depth) {
   JournalRead read;
   std::size_t at = 0;
   while (bytes.size() - at >= kMagic.size() + 8) {
@@ -282,7 +283,7 @@ JournalRead ParseJournal(std::span<const std::uint8_t> bytes) {
     const std::size_t whole = kMagic.size() + 4 + length;
     Reader tail(rest.subspan(whole, 4));
     if (tail.U32() != Crc(rest.first(whole))) break;
-    std::optional<JournalEntry> entry = DecodeBody(rest.subspan(kMagic.size() + 4, length));
+    std::optional<JournalEntry> entry = DecodeBody(rest.subspan(kMagic.size() + 4, length), depth);
     if (!entry) break;
     read.entries.push_back(std::move(*entry));
     at += whole + 4;
@@ -297,9 +298,10 @@ std::uint32_t JournalView::NextNumber() const {
   return counted == 0 ? 1 : read.entries[counted - 1].number + 1;
 }
 
-JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session) {
+JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session,
+                        JournalDepth depth) {
   JournalView view;
-  view.read = ParseJournal(journal);
+  view.read = ParseJournal(journal, depth);
   if (view.read.damaged_bytes > 0)
     view.notes.push_back("поврежденный конец журнала (" + std::to_string(view.read.damaged_bytes) +
                          " байт после записи " +

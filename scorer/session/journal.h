@@ -95,8 +95,11 @@ struct JournalRead {
   std::size_t good_bytes = 0;     // the entries read whole and sound
   std::size_t damaged_bytes = 0;  // the damaged tail after them
 };
-// Reads entries from the start until one does not hold together.
-JournalRead ParseJournal(std::span<const std::uint8_t> bytes);
+// Reads entries from the start until one does not hold together. With
+// kHeads the runs are left out (and not inflated): enough to append, as the
+// checksum of each entry vouches for the rest.
+enum class JournalDepth { kWhole, kHeads };
+JournalRead ParseJournal(std::span<const std::uint8_t> bytes, JournalDepth depth = JournalDepth::kWhole);
 
 // The journal seen against the session file it belongs to.
 enum class JournalAgreement {
@@ -113,7 +116,8 @@ struct JournalView {
   std::uint32_t NextNumber() const;
   std::span<const JournalEntry> Counted() const { return {read.entries.data(), counted}; }
 };
-JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session);
+JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session,
+                        JournalDepth depth = JournalDepth::kWhole);
 
 // One entry applied backwards (the image before it) or forwards; nothing
 // when the image is not the one the entry starts from.

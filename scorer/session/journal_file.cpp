@@ -97,7 +97,7 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
   if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return 0;
   const std::filesystem::path journal = JournalPathOf(session);
   const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal);
-  const JournalView view = ViewJournal(journal_bytes, before);
+  const JournalView view = ViewJournal(journal_bytes, before, JournalDepth::kHeads);
 
   JournalEntry entry = DiffImages(before, after);
   entry.number = view.NextNumber();
