@@ -139,7 +139,11 @@ FeeList MakeFeeList(const std::vector<archive::PlayerRecord>& players, std::stri
                                                        : std::string("Члены КВАМ, уплатившие взнос за текущий год"_cp);
   title += std::string(" на "_cp) + Right(today.day, 2) + "." + Right(today.month, 2) + "." + Right(today.year, 4);
   list.lines.push_back(title);
-  list.lines.push_back(std::string(city_name) + std::string("взнос за текущий год"_cp));
+  // Names stored by the city editor end in blanks; one that does not still
+  // keeps a blank before the words.
+  std::string city(city_name);
+  if (!city.empty() && city.back() != ' ') city += ' ';
+  list.lines.push_back(city + std::string("взнос за текущий год"_cp));
   for (const auto& p : players) {
     if (!FeeListTakes(p, mode)) continue;
     ++list.listed;
