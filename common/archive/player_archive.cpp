@@ -234,7 +234,11 @@ IndexRebuild RebuildIndex(const std::filesystem::path& dir, bool full, const Ind
     if (progress.writing && i % 10 == 0) progress.writing(i, entries->size());
     PlayerRecord p = players->Read((*entries)[i].player);
     if (p.IsEmptySlot()) continue;
-    index.push_back(EncodeAlphaIndexRecord(IndexRecordOf(p)));
+    // The entry names the record it was read from: a damaged number field
+    // never sends the index past the archive.
+    AlphaIndexRecord entry = IndexRecordOf(p);
+    entry.number = static_cast<std::int16_t>((*entries)[i].player);
+    index.push_back(EncodeAlphaIndexRecord(entry));
   }
   RewriteFile(ResolveFile(dir, kPlayerIndexFile), Concat(index));
   result.entries = index.size() - 1;

@@ -101,6 +101,14 @@ TEST(RebuildIndex, AnIndexEmptyOrPointingPastTheArchiveIsRebuiltFromTheArchive) 
   }
 }
 
+TEST(RebuildIndex, AnEntryNamesTheRecordItWasReadFromWhateverItsNumberField) {
+  TempDir dir;
+  PlayerRecord damaged = From(30000, "B");  // record 1 with a number past the archive
+  WritePlayers(dir.path(), {damaged, From(2, "A")});
+  RebuildIndex(dir.path(), true);
+  EXPECT_EQ(IndexNumbers(dir.path()), (std::vector<int>{0, 2, 1}));
+}
+
 TEST(RebuildIndex, MoreThan2500PlayersAreRefusedAndTheIndexStaysAsItWas) {
   TempDir dir;
   std::vector<PlayerRecord> many;

@@ -2,6 +2,8 @@
 // The state of one run of the registry: what survives between two actions
 // of the menu. Everything else is read from the files by each action.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 
 #include "common/archive/city_record.h"
@@ -26,6 +28,16 @@ struct AlphaListColumns {
   bool address = true;
 };
 
+// The selection of the classification lists (its form comes with them).
+struct ClassSelection {
+  int sex = 3;  // 1 men, 2 women, 3 all
+  int sort_kind = 1;
+  int age_from = 0, age_to = 99;
+  int years_of_play_from = 0, years_of_play_to = 99;
+  int status_limit = 0;  // 0: no limit
+  bool ten_tournaments = false;
+};
+
 struct ProgramState {
   ProgramState(std::filesystem::path dir, Date today) : dir(std::move(dir)), today(today) {}
 
@@ -43,6 +55,9 @@ struct ProgramState {
   bool list_shown_empty = false;  // the last list shown in the browser was empty
 
   AlphaListColumns columns;
+  ClassSelection classification;
+  std::array<std::uint8_t, 8> browser_colours{31, 139, 14, 30, 7, 47, 4, 176};
+  int menu_delay = 50;
   archive::CityDirectory cities;
 
   bool whole_country() const { return chosen_city == 0; }

@@ -16,8 +16,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 
 namespace {
 
@@ -32,7 +33,7 @@ bool OpenFiles(screen::Kit& kit, ProgramState& state) {
   archive::PlayerFiles files = archive::OpenPlayerFiles(state.dir);
   for (const std::string& message : files.messages) ShowMessage(kit, 12, message);
   if (files.stop) {
-    if (kit.SoundOn) screen::FailureSignal(kit.speaker);
+    if (kit.sound_on) screen::FailureSignal(kit.speaker);
     return false;
   }
   state.player_archive = files.archive;
@@ -52,22 +53,22 @@ bool OpenFiles(screen::Kit& kit, ProgramState& state) {
 void ShowTitleScreen(screen::Kit& kit) {
   screen::SetBrightBackgrounds(kit, true);
   screen::ClearScreenWith(kit, kLightBlue, kWhite);
-  const std::uint8_t text = Attr(kLightBlue, kWhite);
+  const std::uint8_t text = screen::MakeAttr(kLightBlue, kWhite);
   for (int row = 2; row <= 24; ++row) Put(kit, 1, row, std::string(80, '\xB0'), text);
   for (int row = 10; row <= 16; ++row) Put(kit, 23, row, std::string(36, ' '), text);
   screen::SetColours(kit, kLightBlue, kWhite);
-  screen::DrawFrame(kit, 23, 10, 58, 16, 2);
+  screen::DrawFrame(kit, 23, 10, 58, 16, screen::FrameStyle::kDouble);
   screen::WriteCentred(kit, 11, archive::ToCp866(kRegistryTitleUtf8), text);
   screen::WriteCentred(kit, 12, std::string("Версия "_cp) + std::string(kRegistryVersion), text);
   screen::WriteCentred(kit, 13, "Регистрационные карточки,"_cp, text);
   screen::WriteCentred(kit, 14, "взносы и рейтинг игроков"_cp, text);
-  screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, Attr(kLightBlue, kYellow));
+  screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, screen::MakeAttr(kLightBlue, kYellow));
 }
 
-std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit) {
+std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit, const ProgramState& state) {
   auto menu = std::make_unique<screen::PullDownMenu>(RegistryMenuTree());
-  menu->SetDelay(kMenuDelay);
-  menu->SetSound(kit.SoundOn);
+  menu->SetDelay(state.menu_delay);
+  menu->SetSound(kit.sound_on);
   return menu;
 }
 
@@ -79,9 +80,9 @@ void NotBuilt(Shell& shell, int) { ShowMessage(shell.ctx.kit, 12, NotBuiltMessag
 
 void ToggleSound(Shell& shell) {
   screen::Kit& kit = shell.ctx.kit;
-  kit.SoundOn = !kit.SoundOn;
-  screen::MessageBox(kit, 11, SoundMessage(kit.SoundOn), 200);
-  shell.menu->SetSound(kit.SoundOn);
+  kit.sound_on = !kit.sound_on;
+  screen::MessageBox(kit, 11, SoundMessage(kit.sound_on), 200);
+  shell.menu->SetSound(kit.sound_on);
 }
 
 void CitySliceItem(Shell& shell) {
@@ -105,7 +106,7 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
   screen::Kit& kit = shell.ctx.kit;
   for (;;) {
     screen::SetBrightBackgrounds(kit, true);
-    shell.menu->SetSound(kit.SoundOn);
+    shell.menu->SetSound(kit.sound_on);
     screen::MenuChoice choice = shell.menu->Run(kit);
     if (choice.key == screen::keys::Esc) break;
     screen::SaveScreen(kit, kMainLoopSlot);
@@ -171,7 +172,7 @@ int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer, con
   ShowTitleScreen(kit);
   state.chosen_city = 0;
   ScreenContext ctx{kit, state, printer};
-  Shell shell{ctx, BuildMenu(kit)};
+  Shell shell{ctx, BuildMenu(kit, state)};
   MainLoop(shell, actions);
   EndOfRun(shell);
   return 0;

@@ -18,7 +18,6 @@ inline constexpr std::string_view kRegistryVersion = "1.0";
 // The exit code of a start-up stopped by a missing city directory (the
 // number of the "file not found" error).
 inline constexpr int kMissingCityDirectoryExit = 2;
-inline constexpr int kMenuDelay = 50;
 
 struct Shell {
   ScreenContext& ctx;

@@ -294,7 +294,7 @@ TEST_F(RegistryRun, SoundToggleSaysWhatItDid) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_THAT(messages[0], HasSubstr("Звуковые эффекты включены"));
   EXPECT_THAT(messages[1], HasSubstr("Звуковые эффекты выключены"));
-  EXPECT_FALSE(ui.kit.SoundOn);
+  EXPECT_FALSE(ui.kit.sound_on);
 }
 
 TEST_F(RegistryRun, StatusFromFeesAndTheYearEndFromTheMenu) {
@@ -427,6 +427,26 @@ TEST_F(RegistryRun, MasterPointsAndRatingFiguresOnTheCardKeepTheirTotals) {
   EXPECT_EQ(p.rating, 2 + 10 + 23);  // 0.75 * 30 = 22.5 -> 23
   EXPECT_THAT(card, HasSubstr("Мастерские баллы   112"));
   EXPECT_THAT(card, HasSubstr("Текущий рейтинг  35"));
+}
+
+TEST_F(RegistryRun, AHundredAndFirstCityIsRefusedWithAMessage) {
+  std::vector<std::string> owned;
+  for (int code = 0; code <= 100; ++code) owned.push_back("Город" + std::to_string(code));
+  Bytes bytes;
+  for (const auto& name : owned) {
+    archive::CityRecordBytes b = archive::EncodeCityRecord({ToCp866(name), ""});
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  archive::RewriteFile(dir / "City.arx", bytes);
+  std::string message;
+  Choose(5, 1);   // "Города" / "Справочник городов"
+  ui.Press(Esc);  // a new city
+  Snapshot(message);
+  ui.Press(" ", F10);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(message, HasSubstr("Справочник городов полон: не более 100 городов !"));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "City.arx"), bytes);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 
 namespace {
 
@@ -16,18 +17,18 @@ constexpr int kChooserSlot = 1;
 constexpr int kCardSlot = 3;
 constexpr int kEntryRow = 3;
 constexpr int kNameColumn = 29, kShortNameColumn = 73;
-constexpr std::uint8_t kChooserBar = Attr(kBlue, kYellow);
+constexpr std::uint8_t kChooserBar = screen::MakeAttr(kBlue, kYellow);
 
-constexpr WindowStyle kChooserFrame{kCyan, kBlack, true, 1, kBlack, false};
-constexpr WindowStyle kChooserList{kCyan, kBlack, false, 0, kBlack, true};
+constexpr screen::WindowStyle kChooserFrame = screen::SingleFrame(kCyan, kBlack, kBlack);
+constexpr screen::WindowStyle kChooserList = screen::Plain(kCyan, kBlack).Listing();
 
 int RowsPerPage(const screen::Kit& kit, bool edit_mode) { return kit.screen.rows() - (edit_mode ? 4 : 3); }
 
 void FillChooserLines(screen::Kit& kit, const archive::CityDirectory& cities) {
-  kit.MenuLines.Clear();
+  kit.menu_lines.Clear();
   int line = 0;
   for (const auto& entry : cities.chooser)
-    if (entry.code > 0) kit.MenuLines[++line] = RightAligned(entry.code, 3) + "." + entry.name;
+    if (entry.code > 0) kit.menu_lines[++line] = RightAligned(entry.code, 3) + "." + entry.name;
 }
 
 int CodeOnLine(const archive::CityDirectory& cities, int line) {
@@ -41,7 +42,7 @@ int CodeOnLine(const archive::CityDirectory& cities, int line) {
 
 void DrawChooserFoot(screen::Kit& kit, bool edit_mode) {
   const int last = kit.screen.rows();
-  const std::uint8_t attr = Attr(kCyan, kBlack);
+  const std::uint8_t attr = screen::MakeAttr(kCyan, kBlack);
   if (edit_mode) {
     Put(kit, 56, last - 2, " ESC - новый город"_cp, attr);
     Put(kit, 56, last - 1, "F10 - конец корректировки"_cp, attr);
@@ -62,18 +63,18 @@ CityChoice PickCity(ScreenContext& ctx) {
   OpenStyledWindow(kit, {53, 1, 80, kit.screen.rows()}, kChooserFrame);
   DrawChooserFoot(kit, edit);
   FillChooserLines(kit, cities);
-  const int count = kit.MenuLines.size();
-  kit.CurrentPage = 1;
-  kit.PageCount = std::max(1, (count + rows - 1) / rows);
+  const int count = kit.menu_lines.size();
+  kit.current_page = 1;
+  kit.page_count = std::max(1, (count + rows - 1) / rows);
   OpenStyledWindow(kit, {54, 2, 79, 1 + rows}, kChooserList);
   CityChoice choice;
   int row = 1;
   for (;;) {
     screen::BarMenuAt(kit, kChooserBar, row);
-    row = kit.ChosenRow;
+    row = kit.chosen_row;
     const screen::Key k = kit.last_key;
     if (k == screen::keys::Enter) {
-      choice.code = CodeOnLine(cities, (kit.CurrentPage - 1) * rows + kit.ChosenRow);
+      choice.code = CodeOnLine(cities, (kit.current_page - 1) * rows + kit.chosen_row);
       break;
     }
     if (k == screen::keys::Esc) {
@@ -97,7 +98,7 @@ std::optional<int> EnterCity(ScreenContext& ctx, int code) {
     ShowMessage(kit, 12, " Справочник городов полон: не более 100 городов !"_cp);
     return std::nullopt;
   }
-  const std::uint8_t attr = Attr(kBlack, kLightGreen);
+  const std::uint8_t attr = screen::MakeAttr(kBlack, kLightGreen);
   std::string name = code > 0 ? cities.names[static_cast<std::size_t>(code)] : std::string();
   while (!name.empty() && name.back() == ' ') name.pop_back();
   screen::EditResult r = screen::EditText(kit, FieldAt(kNameColumn, kEntryRow, "", 20, {}, attr), name, 20);
@@ -116,8 +117,8 @@ void CityDirectoryEditor(ScreenContext& ctx) {
   for (;;) {
     CityChoice choice = PickCity(ctx);
     if (choice.finished) break;
-    const std::uint8_t label = Attr(kLightBlue, kWhite);
-    const std::uint8_t value = Attr(kLightBlue, kLightGreen);
+    const std::uint8_t label = screen::MakeAttr(kLightBlue, kWhite);
+    const std::uint8_t value = screen::MakeAttr(kLightBlue, kLightGreen);
     Put(kit, 20, kEntryRow, "Город "_cp, label);
     Put(kit, 50, kEntryRow, "Краткое название "_cp, label);
     if (choice.code > 0) {

@@ -10,8 +10,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 
 namespace {
 
@@ -47,13 +48,13 @@ bool IsPlainFileName(std::string_view name) {
 std::string ChooseFile(screen::Kit& kit, const std::filesystem::path& dir, std::string_view pattern, bool& existing) {
   existing = false;
   ClearWhole(kit, kLightBlue);
-  const std::uint8_t text = Attr(kLightBlue, kWhite);
+  const std::uint8_t text = screen::MakeAttr(kLightBlue, kWhite);
   screen::WriteCentred(kit, 5, "Выберите файл или нажмите <ESC> для создания нового"_cp, text);
-  screen::PickColours colours{Attr(kLightBlue, kWhite), Attr(kLightBlue, kYellow),
-                              Attr(kLightBlue, kYellow), Attr(kCyan, kBlack),
-                              Attr(kLightBlue, kLightCyan), Attr(kLightBlue, kWhite)};
+  screen::PickColours colours{screen::MakeAttr(kLightBlue, kWhite), screen::MakeAttr(kLightBlue, kYellow),
+                              screen::MakeAttr(kLightBlue, kYellow), screen::MakeAttr(kCyan, kBlack),
+                              screen::MakeAttr(kLightBlue, kLightCyan), screen::MakeAttr(kLightBlue, kWhite)};
   screen::FilePickResult picked = screen::PickFile(kit, dir, pattern, 7, 10, 6, colours);
-  if (picked.no_files && kit.SoundOn) screen::FailureSignal(kit.speaker);
+  if (picked.no_files && kit.sound_on) screen::FailureSignal(kit.speaker);
   std::string name = picked.name;
   bool typed = name.empty();
   if (!typed) {

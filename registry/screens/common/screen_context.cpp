@@ -2,12 +2,13 @@
 
 namespace registry {
 
-void OpenStyledWindow(screen::Kit& kit, const screen::Rect& r, const WindowStyle& s) {
-  screen::OpenWindow(kit, r.left, r.top, r.right, r.bottom, s.background, s.foreground, s.framed, s.list, false,
-                     s.frame_style, s.frame_colour, 0);
+void OpenStyledWindow(screen::Kit& kit, const screen::Rect& r, const screen::WindowStyle& style) {
+  screen::OpenWindow(kit, r.left, r.top, r.right, r.bottom, style);
 }
 
-void ClearWhole(screen::Kit& kit, int background) { screen::ClearScreenWith(kit, background, colour::kWhite); }
+void ClearWhole(screen::Kit& kit, screen::Colour background) {
+  screen::ClearScreenWith(kit, background, screen::Colour::kWhite);
+}
 
 void ShowMessage(screen::Kit& kit, int row, std::string_view text) { screen::MessageBox(kit, row, text, 10); }
 

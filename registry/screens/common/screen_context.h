@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "common/screen/fields.h"
+#include "common/screen/colour.h"
 #include "common/screen/kit.h"
+#include "common/screen/window_style.h"
 #include "registry/players/program_state.h"
 
 namespace registry {
@@ -36,31 +38,10 @@ struct ScreenContext {
   PrinterPort& printer;
 };
 
-namespace colour {
-inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
-                     kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
-                     kLightRed = 12, kYellow = 14, kWhite = 15;
-}  // namespace colour
-
-// The attribute byte of a background and a foreground colour.
-constexpr std::uint8_t Attr(int background, int foreground) { return screen::MakeAttr(background, foreground); }
-
-// A window look, named once and opened by name.
-struct WindowStyle {
-  int background = colour::kLightBlue;
-  int foreground = colour::kWhite;
-  bool framed = true;
-  int frame_style = 2;
-  int frame_colour = colour::kWhite;
-  bool list = false;
-};
-
-inline constexpr WindowStyle kQuestionWindow{colour::kRed, colour::kYellow, true, 2, colour::kYellow, false};
-
 // Opens the window (absolute corners, frame included).
-void OpenStyledWindow(screen::Kit& kit, const screen::Rect& rect, const WindowStyle& style);
+void OpenStyledWindow(screen::Kit& kit, const screen::Rect& rect, const screen::WindowStyle& style);
 // The whole screen cleared in the background given, white text.
-void ClearWhole(screen::Kit& kit, int background);
+void ClearWhole(screen::Kit& kit, screen::Colour background);
 // The red message window, typed out quickly, until a key.
 void ShowMessage(screen::Kit& kit, int row, std::string_view text);
 // Text at an absolute place in an attribute.

@@ -9,8 +9,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 
 namespace {
 
@@ -19,17 +20,17 @@ constexpr int kTextRows = 23;
 
 void DrawPage(screen::Kit& kit, const std::vector<std::string>& lines, int top, const std::string& name) {
   ClearWhole(kit, kBlue);
-  const std::uint8_t text = Attr(kBlue, kWhite);
+  const std::uint8_t text = screen::MakeAttr(kBlue, kWhite);
   std::string title = " " + name + std::string("   строк: "_cp) + std::to_string(lines.size()) + "   " +
                       std::to_string(lines.empty() ? 0 : top + 1) + "-" +
                       std::to_string(std::min<int>(top + kTextRows, static_cast<int>(lines.size())));
   title.resize(80, ' ');
-  Put(kit, 1, 1, title, Attr(kCyan, kBlack));
+  Put(kit, 1, 1, title, screen::MakeAttr(kCyan, kBlack));
   for (int i = 0; i < kTextRows && top + i < static_cast<int>(lines.size()); ++i)
     Put(kit, 1, kFirstTextRow + i, std::string_view(lines[static_cast<std::size_t>(top + i)]).substr(0, 80), text);
   std::string keys(" PgUp PgDn \x18 \x19 Home End - листание    Esc - выход"_cp);
   keys.resize(80, ' ');
-  Put(kit, 1, 25, keys, Attr(kCyan, kBlack));
+  Put(kit, 1, 25, keys, screen::MakeAttr(kCyan, kBlack));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 using namespace card_field;
 using archive::PlayerRecord;
 namespace keys = screen::keys;
@@ -28,11 +29,11 @@ namespace keys = screen::keys;
 namespace {
 
 constexpr int kViewSlot = 5;
-constexpr std::uint8_t kLabel = Attr(kBlue, kYellow);
-constexpr std::uint8_t kValue = Attr(kBlack, kLightGreen);
-constexpr std::uint8_t kKeyLine = Attr(kMagenta, kWhite);
-constexpr std::uint8_t kKeyName = Attr(kBlack, kWhite);
-constexpr WindowStyle kCardWindow{kBlue, kYellow, true, 2, kLightCyan, false};
+constexpr std::uint8_t kLabel = screen::MakeAttr(kBlue, kYellow);
+constexpr std::uint8_t kValue = screen::MakeAttr(kBlack, kLightGreen);
+constexpr std::uint8_t kKeyLine = screen::MakeAttr(kMagenta, kWhite);
+constexpr std::uint8_t kKeyName = screen::MakeAttr(kBlack, kWhite);
+constexpr screen::WindowStyle kCardWindow = screen::DoubleFrame(kBlue, kYellow, kLightCyan);
 
 constexpr screen::Key kFieldExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2, keys::F3, keys::F4,
                                        keys::F5,    keys::F6,  keys::F7, keys::F8, keys::F10, keys::Up,
@@ -289,7 +290,7 @@ class Card {
 
   // The next field after the key; false when the key ends the card.
   bool Move(screen::Key key, int& field) {
-    const bool sound = kit_.SoundOn;
+    const bool sound = kit_.sound_on;
     if (key == keys::Esc || key == keys::F10) return false;
     if (key == keys::Up) {
       field = PreviousCardField(field);
@@ -308,7 +309,7 @@ class Card {
     } else if (key == keys::F7) {
       View(std::string(kClassificationRulesFile));
     } else if (key == keys::F8) {
-      kit_.SoundOn = !kit_.SoundOn;
+      kit_.sound_on = !kit_.sound_on;
     } else if (key == keys::F1 || key == keys::F2 || key == keys::F3) {
       // no movement: the field is edited again
     } else if (field < kLastCardField) {
@@ -405,8 +406,8 @@ class Card {
     const bool ready = ctx_.printer.Ready();
     if (!ready) {
       screen::SaveRow(kit_, 21);
-      Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | Attr(kBlack, kYellow)));
-      if (kit_.SoundOn)
+      Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kYellow)));
+      if (kit_.sound_on)
         screen::PlayTune(kit_.speaker, 5, 1);
       else
         screen::Delay(kit_, 3000);
@@ -429,10 +430,10 @@ class Card {
 
 void DrawSelectionLine(ScreenContext& ctx) {
   const auto& s = ctx.state;
-  Put(ctx.kit, 1, 20, std::string(80, ' '), Attr(kBlack, kWhite));
-  Put(ctx.kit, 18, 20, "Город, по которому ведется алфавитный выбор (<F1>) : "_cp, Attr(kBlack, kWhite));
+  Put(ctx.kit, 1, 20, std::string(80, ' '), screen::MakeAttr(kBlack, kWhite));
+  Put(ctx.kit, 18, 20, "Город, по которому ведется алфавитный выбор (<F1>) : "_cp, screen::MakeAttr(kBlack, kWhite));
   const std::size_t code = static_cast<std::size_t>(std::clamp(s.chosen_city, 0, archive::kMaxCityCode));
-  Put(ctx.kit, 18 + 53, 20, s.cities.names[code].substr(0, 9), Attr(kBlack, kLightRed));
+  Put(ctx.kit, 18 + 53, 20, s.cities.names[code].substr(0, 9), screen::MakeAttr(kBlack, kLightRed));
 }
 
 void DrawNumberKeyLine(screen::Kit& kit) {
@@ -503,13 +504,13 @@ void RegistrationCard(ScreenContext& ctx) {
     const bool save = card.Edit();
     index_stale = index_stale || card.index_stale;
     if (!save) {
-      if (kit.SoundOn) screen::ShortRise(kit.speaker);
+      if (kit.sound_on) screen::ShortRise(kit.speaker);
       break;
     }
     PrepareCardForSaving(card.player(), current);
     archive->Write(current, card.player());
     s.players = archive->players();
-    if (kit.SoundOn) screen::Arpeggio(kit.speaker);
+    if (kit.sound_on) screen::Arpeggio(kit.speaker);
     ClearWhole(kit, kBlack);
     if (card.new_card) {
       // At the end of abc.arx, whatever the index holds now.

@@ -7,7 +7,8 @@
 
 namespace registry {
 
-using namespace colour;
+using enum screen::Colour;
+
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kQuestionSlot = 1;
 
 bool ConfirmFullRebuild(screen::Kit& kit) {
   screen::PushScreen(kit, kQuestionSlot);
-  OpenStyledWindow(kit, {13, 18, 67, 21}, kQuestionWindow);
+  OpenStyledWindow(kit, {13, 18, 67, 21}, screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   kit.screen.Write(archive::FullRebuildWarning());
   kit.screen.GotoXY(2, 2);
@@ -39,7 +40,7 @@ void RebuildIndexWithProgress(ScreenContext& ctx, bool full) {
   };
   progress.sorting = [&kit] {
     ClearWhole(kit, kBlack);
-    Put(kit, 20, kProgressRow, archive::SortingNote(), Attr(kBlack, kLightGreen));
+    Put(kit, 20, kProgressRow, archive::SortingNote(), screen::MakeAttr(kBlack, kLightGreen));
   };
   progress.writing = [&kit](std::size_t done, std::size_t total) {
     screen::ProgressTitle(kit, kProgressRow, archive::WritingNote());

@@ -16,17 +16,18 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 namespace keys = screen::keys;
 
 namespace {
 
 constexpr int kProgressRow = 22;
-constexpr std::uint8_t kFormText = Attr(kLightBlue, kWhite);
-constexpr std::uint8_t kFormTitle = Attr(kLightBlue, kYellow);
-constexpr std::uint8_t kFormValue = Attr(kBlack, kLightGreen);
-constexpr WindowStyle kModeWindow{kCyan, kBlack, true, 2, kBlack, true};
+constexpr std::uint8_t kFormText = screen::MakeAttr(kLightBlue, kWhite);
+constexpr std::uint8_t kFormTitle = screen::MakeAttr(kLightBlue, kYellow);
+constexpr std::uint8_t kFormValue = screen::MakeAttr(kBlack, kLightGreen);
+constexpr screen::WindowStyle kModeWindow = screen::DoubleFrame(kCyan, kBlack, kBlack);
 
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   archive::TextFileWriter writer(path);
@@ -42,7 +43,7 @@ std::string CityNameOf(const ProgramState& s, int city) {
 void ShowList(ScreenContext& ctx, const std::filesystem::path& path) {
   ctx.state.list_shown_empty = !ViewTextFile(ctx.kit, path);
   ClearWhole(ctx.kit, kBlack);
-  if (ctx.kit.SoundOn) screen::Arpeggio(ctx.kit.speaker);
+  if (ctx.kit.sound_on) screen::Arpeggio(ctx.kit.speaker);
 }
 
 void ShowReading(screen::Kit& kit) {
@@ -110,31 +111,21 @@ screen::Key EditFormLine(ScreenContext& ctx, int line) {
 enum class ModeChoice { kPaidOnly, kAllMembers, kNone };
 
 ModeChoice AskFeeListMode(screen::Kit& kit) {
+  const std::string_view lines[] = {" Только уплатившие "_cp, " Все члены КВАМ"_cp};
+  const screen::ListChoice list{.left = 29, .top = 12, .right = 29 + 21, .bottom = 15, .style = kModeWindow,
+                                .highlight = screen::MakeAttr(kBlue, kYellow), .initial_row = 2};
   screen::PushScreen(kit, 1);
-  kit.MenuLines.Clear();
-  kit.MenuLines[1] = std::string(" Только уплатившие "_cp);
-  kit.MenuLines[2] = std::string(" Все члены КВАМ"_cp);
-  kit.PageCount = kit.CurrentPage = 1;
-  OpenStyledWindow(kit, {29, 12, 29 + 21, 15}, kModeWindow);
-  ModeChoice mode = ModeChoice::kNone;
-  for (int row = 2;;) {
-    screen::BarMenuAt(kit, Attr(kBlue, kYellow), row);
-    row = kit.ChosenRow;
-    if (kit.last_key == keys::Esc) break;
-    if (kit.last_key == keys::Enter) {
-      mode = row == 1 ? ModeChoice::kPaidOnly : ModeChoice::kAllMembers;
-      break;
-    }
-  }
+  std::optional<int> row = screen::ChooseFromList(kit, list, lines);
   screen::PopScreen(kit, 1);
-  return mode;
+  if (!row) return ModeChoice::kNone;
+  return *row == 1 ? ModeChoice::kPaidOnly : ModeChoice::kAllMembers;
 }
 
 // The city of the fee list; nothing on Esc.
 std::optional<int> AskFeeListCity(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   ClearWhole(kit, kBlack);
-  const std::uint8_t text = Attr(kBlack, kWhite);
+  const std::uint8_t text = screen::MakeAttr(kBlack, kWhite);
   Put(kit, 1, 25, "F2 - выбор города из списка"_cp, text);
   Put(kit, 30, 24, ctx.state.cities.names[1], text);
   constexpr screen::Key exits[] = {keys::Enter, keys::Esc, keys::F2};
@@ -201,7 +192,7 @@ void FeeListScreen(ScreenContext& ctx) {
 
 void FeeYearOperationsScreen(ScreenContext& ctx, int code) {
   ClearWhole(ctx.kit, kBlack);
-  Put(ctx.kit, 20, kProgressRow, archive::ReadingNote(), Attr(kBlack, kLightGreen));
+  Put(ctx.kit, 20, kProgressRow, archive::ReadingNote(), screen::MakeAttr(kBlack, kLightGreen));
   FeeYearOperation(ctx.state.dir, code);
 }
 

@@ -9,8 +9,9 @@
 
 namespace registry {
 
+using enum screen::Colour;
+
 using namespace archive::literals;
-using namespace colour;
 
 namespace {
 
@@ -18,11 +19,11 @@ constexpr int kHelpSlot = 4;
 constexpr int kStatusSlot = 3;
 constexpr int kPickSlot = 2;
 constexpr int kCityNameColumn = 51;
-constexpr std::uint8_t kBar = Attr(kCyan, kBlack);
+constexpr std::uint8_t kBar = screen::MakeAttr(kCyan, kBlack);
 
-constexpr WindowStyle kPickWindow{kBlue, kWhite, true, 2, kLightCyan, true};
-constexpr WindowStyle kHelpWindow{kDarkGrey, kWhite, true, 2, kWhite, false};
-constexpr WindowStyle kStatusWindow{kCyan, kBlack, true, 1, kBlack, true};
+constexpr screen::WindowStyle kPickWindow = screen::DoubleFrame(kBlue, kWhite, kLightCyan).Listing();
+constexpr screen::WindowStyle kHelpWindow = screen::DoubleFrame(kDarkGray, kWhite, kWhite);
+constexpr screen::WindowStyle kStatusWindow = screen::SingleFrame(kCyan, kBlack, kBlack);
 
 std::string PickLine(const archive::AlphaIndexRecord& r, const archive::CityDirectory& cities) {
   std::string line = RightAligned(r.number, 4) + "." + r.surname + " " + r.first_name + " " + r.patronymic;
@@ -40,9 +41,9 @@ std::vector<archive::AlphaIndexRecord> PickEntries(ScreenContext& ctx) {
   if (s.chosen_city != 0) {
     if (s.chosen_city != s.city_index_city || !archive::FindFile(s.dir, archive::kCityIndexFile)) {
       ClearWhole(ctx.kit, kBlack);
-      Put(ctx.kit, 30, 12, archive::ReadingNote(), Attr(kBlack, kLightGreen));
+      Put(ctx.kit, 30, 12, archive::ReadingNote(), screen::MakeAttr(kBlack, kLightGreen));
       std::size_t n = archive::WriteSelectionIndex(s.dir, static_cast<std::uint8_t>(s.chosen_city));
-      Put(ctx.kit, 30, 13, std::to_string(n), Attr(kBlack, kLightGreen));
+      Put(ctx.kit, 30, 13, std::to_string(n), screen::MakeAttr(kBlack, kLightGreen));
       s.city_index_city = s.chosen_city;
     }
     name = archive::kCityIndexFile;
@@ -56,7 +57,7 @@ std::vector<archive::AlphaIndexRecord> PickEntries(ScreenContext& ctx) {
 
 // Moves the list by pages, not beyond the first or the last.
 void TurnPages(screen::Kit& kit, int pages) {
-  kit.CurrentPage = std::clamp(kit.CurrentPage + pages, 1, kit.PageCount);
+  kit.current_page = std::clamp(kit.current_page + pages, 1, kit.page_count);
 }
 
 // The F keys of the pick list: F2..F10 forward 2..10 pages, Ctrl-F2 ..
@@ -82,24 +83,24 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
     screen::PopScreen(kit, kPickSlot);
     return std::nullopt;
   }
-  kit.MenuLines.Clear();
-  for (std::size_t i = 0; i < entries.size(); ++i) kit.MenuLines[static_cast<int>(i) + 1] = PickLine(entries[i], s.cities);
+  kit.menu_lines.Clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) kit.menu_lines[static_cast<int>(i) + 1] = PickLine(entries[i], s.cities);
   screen::SetBrightBackgrounds(kit, true);
   const int rows = kit.screen.rows() - 2;
   const int count = static_cast<int>(entries.size());
-  kit.PageCount = std::max(1, (count + rows - 1) / rows);
+  kit.page_count = std::max(1, (count + rows - 1) / rows);
   const int line = std::clamp(s.alpha_list_line, 1, count);
-  kit.CurrentPage = (line - 1) / rows + 1;
+  kit.current_page = (line - 1) / rows + 1;
   int row = (line - 1) % rows + 1;
   OpenStyledWindow(kit, {1, 1, kit.screen.columns(), kit.screen.rows()}, kPickWindow);
-  Put(kit, 30, kit.screen.rows(), " <F1> - описание клавиш "_cp, Attr(kBlue, kYellow));
+  Put(kit, 30, kit.screen.rows(), " <F1> - описание клавиш "_cp, screen::MakeAttr(kBlue, kYellow));
   std::optional<int> chosen;
   for (;;) {
-    screen::DrawListPage(kit, (kit.CurrentPage - 1) * rows + 1);
+    screen::DrawListPage(kit, (kit.current_page - 1) * rows + 1);
     screen::BarMenuAt(kit, kBar, row);
-    row = kit.ChosenRow;
+    row = kit.chosen_row;
     const screen::Key k = kit.last_key;
-    const int at = (kit.CurrentPage - 1) * rows + row;
+    const int at = (kit.current_page - 1) * rows + row;
     if (k == screen::keys::Esc) break;
     if (k == screen::keys::Enter) {
       if (at <= count) {
@@ -109,36 +110,28 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
     } else if (k == screen::keys::F1) {
       ShowKeyHelp(kit, KeyHelp::kPickList);
     } else if (k == screen::keys::F8) {
-      kit.SoundOn = !kit.SoundOn;
+      kit.sound_on = !kit.sound_on;
     } else if (int pages = PagesOfKey(k); pages != 0) {
       TurnPages(kit, pages);
     }
   }
-  s.alpha_list_line = (kit.CurrentPage - 1) * rows + row;
+  s.alpha_list_line = (kit.current_page - 1) * rows + row;
   screen::PopScreen(kit, kPickSlot);
   return chosen;
 }
 
 std::optional<int> PickStatus(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
+  std::vector<std::string> texts;
+  for (int st = 0; st < archive::kStatusCount; ++st) texts.push_back(std::to_string(st) + " " + std::string(archive::StatusName(st)));
+  std::vector<std::string_view> lines(texts.begin(), texts.end());
+  const screen::ListChoice list{.left = 40, .top = 2, .right = 40 + 25, .bottom = 2 + archive::kStatusCount + 1,
+                                .style = kStatusWindow, .highlight = kBar};
   screen::PushScreen(kit, kStatusSlot);
-  kit.MenuLines.Clear();
-  for (int st = 0; st < archive::kStatusCount; ++st)
-    kit.MenuLines[st + 1] = std::to_string(st) + " " + std::string(archive::StatusName(st));
-  kit.PageCount = 1;
-  kit.CurrentPage = 1;
-  OpenStyledWindow(kit, {40, 2, 40 + 25, 2 + archive::kStatusCount + 1}, kStatusWindow);
-  std::optional<int> chosen;
-  for (;;) {
-    screen::BarMenu(kit, kBar);
-    if (kit.last_key == screen::keys::Enter) {
-      chosen = kit.ChosenRow - 1;
-      break;
-    }
-    if (kit.last_key == screen::keys::Esc) break;
-  }
+  std::optional<int> row = screen::ChooseFromList(kit, list, lines);
   screen::PopScreen(kit, kStatusSlot);
-  return chosen;
+  if (!row) return std::nullopt;
+  return *row - 1;
 }
 
 void ShowKeyHelp(screen::Kit& kit, KeyHelp which) {
