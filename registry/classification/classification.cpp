@@ -54,9 +54,9 @@ bool Dropped(const ClassificationSettings& s, const PlayerRecord& p, const Date&
   if (s.status_limit >= 1 && p.status > s.status_limit) return true;
   if ((s.sex == 1 && p.female) || (s.sex == 2 && !p.female)) return true;
   int age = YearsSince(today.year, p.birth_year);
-  if (age < s.age_low || age > s.age_high) return true;
+  if (age < s.age_from || age > s.age_to) return true;
   int play = YearsSince(today.year, p.first_year_of_play);
-  return play < s.play_low || play > s.play_high;
+  return play < s.years_of_play_from || play > s.years_of_play_to;
 }
 
 const PlayerRecord* PlayerOf(const PlayersByNumber& players, int number) {
@@ -154,17 +154,17 @@ class ListWriter {
     if (s_.sort_kind >= 2 && s_.sort_kind <= kSortKinds)
       lines_.emplace_back(kOrderLines[static_cast<std::size_t>(s_.sort_kind - 2)]);
     if (AgeSelectionActive(s_)) {
-      if (s_.age_low == 0) {
-        lines_.push_back(std::string("                    возраст до "_cp) + std::to_string(s_.age_high) +
+      if (s_.age_from == 0) {
+        lines_.push_back(std::string("                    возраст до "_cp) + std::to_string(s_.age_to) +
                          std::string(" лет"_cp));
       } else {
-        lines_.push_back(std::string("              возраст  от "_cp) + std::to_string(s_.age_low) +
-                         std::string(" до "_cp) + std::to_string(s_.age_high) + std::string(" лет"_cp));
+        lines_.push_back(std::string("              возраст  от "_cp) + std::to_string(s_.age_from) +
+                         std::string(" до "_cp) + std::to_string(s_.age_to) + std::string(" лет"_cp));
       }
     }
     if (PlaySelectionActive(s_)) {
-      lines_.push_back(std::string("              стаж игры от "_cp) + std::to_string(s_.play_low) +
-                       std::string(" до "_cp) + std::to_string(s_.play_high) + std::string(" лет"_cp));
+      lines_.push_back(std::string("              стаж игры от "_cp) + std::to_string(s_.years_of_play_from) +
+                       std::string(" до "_cp) + std::to_string(s_.years_of_play_to) + std::string(" лет"_cp));
     }
     auto status = [](int n) { return std::string(archive::StatusName(n)); };
     switch (s_.status_limit) {
@@ -249,7 +249,7 @@ class ListWriter {
               Right(e.master_points_of_year - e.away_master_points, 5);
     }
     lines_.push_back(std::move(line));
-    if (kind == 5 && s_.breakdown) {
+    if (kind == 5 && s_.ten_tournaments) {
       std::string second = Blanks(24);
       if (s_.names) second += Blanks(26);
       if (s_.city != 0) second += Blanks(13);
@@ -267,8 +267,8 @@ class ListWriter {
 
 }  // namespace
 
-bool AgeSelectionActive(const ClassificationSettings& s) { return s.age_low >= 1 || s.age_high <= 98; }
-bool PlaySelectionActive(const ClassificationSettings& s) { return s.play_low >= 1 || s.play_high <= 98; }
+bool AgeSelectionActive(const ClassificationSettings& s) { return s.age_from >= 1 || s.age_to <= 98; }
+bool PlaySelectionActive(const ClassificationSettings& s) { return s.years_of_play_from >= 1 || s.years_of_play_to <= 98; }
 bool FiltersNeeded(const ClassificationSettings& s) {
   return s.city != 0 || s.sex < 3 || s.status_limit >= 1 || AgeSelectionActive(s) || PlaySelectionActive(s);
 }

@@ -20,17 +20,8 @@ enum class ClassifyMode { kFull, kUpdate, kView };
 
 inline constexpr int kSortKinds = 7;
 
-// The settings of the list, kept for the whole run.
-struct ClassificationSettings {
-  int city = 0;        // 0 = the whole country
-  bool names = false;  // surname, first name and patronymic
-  int sex = 3;         // 1 men, 2 women, 3 all
-  int age_low = 0, age_high = 99;
-  int play_low = 0, play_high = 99;
-  int status_limit = 0;  // 0 any; n: statuses 1..n
-  int sort_kind = 1;     // 1..7
-  bool breakdown = false;  // the ten tournaments of kind 5
-};
+// The settings of the list, kept for the whole run in the program state.
+using ClassificationSettings = ClassSelection;
 
 bool AgeSelectionActive(const ClassificationSettings& s);
 bool PlaySelectionActive(const ClassificationSettings& s);

@@ -111,7 +111,7 @@ TEST(Classification, DefaultViewListsEveryPlayerEvenTheVeryOld) {
   ASSERT_EQ(file.size(), 2u);  // the empty slot is not a player
   auto view = CollectClassification(ClassifyMode::kView, s, kToday, players, file);
   EXPECT_EQ(view.size(), 2u);
-  s.age_high = 98;  // now a selection: the player of 123 years goes
+  s.age_to = 98;  // now a selection: the player of 123 years goes
   EXPECT_EQ(CollectClassification(ClassifyMode::kView, s, kToday, players, file).size(), 1u);
 }
 
@@ -132,9 +132,9 @@ TEST(Classification, ViewFiltersByCitySexStatusAgeAndYearsOfPlay) {
       {{.sex = 1}, {1, 3}},
       {{.sex = 2}, {2}},
       {{.status_limit = 3}, {1, 2}},
-      {{.age_low = 0, .age_high = 30}, {3}},
-      {{.play_low = 0, .play_high = 10}, {3}},
-      {{.play_low = 11}, {1, 2}},
+      {{.age_from = 0, .age_to = 30}, {3}},
+      {{.years_of_play_from = 0, .years_of_play_to = 10}, {3}},
+      {{.years_of_play_from = 11}, {1, 2}},
   };
   for (const auto& c : cases) {
     std::vector<int> numbers;
@@ -160,7 +160,7 @@ TEST(Classification, UpdateRefreshesTheFilesPlayersAndKeepsOneMissingFromTheArch
 TEST(ClassificationList, KindTwoListsPrizeHoldersInPrizeOrderTiesInFileOrder) {
   PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, 2, 0), Player(2, "Б.Бор"_cp, 3, 5), Player(3, "В.Вий"_cp, 1, 9),
                                      Player(4, "Г.Гор"_cp, 4, 5)});
-  ClassificationSettings s{.status_limit = 1, .sort_kind = 2};
+  ClassificationSettings s{.sort_kind = 2, .status_limit = 1};
   auto table = Sorted(players, 2);
   auto list = ClassificationList(table, s, kToday, players, {});
   std::vector<std::string> expected = {
@@ -186,7 +186,7 @@ TEST(ClassificationList, KindOneGroupsByRankWithTheCandidatesAtHalf) {
   PlayerRecord unborn = Player(3, "В.Вий"_cp, 0.5, 0, 12);
   unborn.birth_year = 1900;  // not given: 11 blanks
   PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, 0.5, 2, 40), Player(2, "Б.Бор"_cp, 6, 0), unborn});
-  ClassificationSettings s{.age_low = 10, .status_limit = 1};
+  ClassificationSettings s{.age_from = 10, .status_limit = 1};
   auto table = Sorted(players, 1);
   auto list = ClassificationList(table, s, kToday, players, {});
   std::vector<std::string> expected = {

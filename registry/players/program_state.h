@@ -30,6 +30,8 @@ struct AlphaListColumns {
 
 // The selection of the classification lists (its form comes with them).
 struct ClassSelection {
+  int city = 0;        // 0 = the whole country; else only its players, with a city column
+  bool names = false;  // surname, first name and patronymic instead of the initials
   int sex = 3;  // 1 men, 2 women, 3 all
   int sort_kind = 1;
   int age_from = 0, age_to = 99;
