@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/archive/city_record.h"
+#include "common/archive/printer_utility.h"
 
 namespace registry {
 
@@ -60,6 +61,7 @@ struct ProgramState {
   ClassSelection classification;
   std::array<std::uint8_t, 8> browser_colours{31, 139, 14, 30, 7, 47, 4, 176};
   int menu_delay = 50;
+  archive::PrinterUtilityState printer;  // the printer utility's settings
   archive::CityDirectory cities;
 
   bool whole_country() const { return chosen_city == 0; }
