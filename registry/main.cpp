@@ -2,6 +2,7 @@
 // lists and fees, working on the data files of the current directory.
 
 #include <ctime>
+#include <exception>
 #include <filesystem>
 
 #include "common/archive/errors.h"
@@ -30,8 +31,10 @@ int main() {
     registry::ProgramState state(std::filesystem::current_path(), Today());
     registry::NoPrinter printer;
     return registry::RunRegistry(kit, state, printer);
-  } catch (const archive::RunTimeError& error) {
+  } catch (...) {
+    // Whatever escapes ends the run as a run-time error, on a terminal
+    // given back in the state it was found.
     screen::RestoreTerminal();
-    return archive::ReportRunTimeError(error);
+    return archive::ReportRunTimeError(archive::AsRunTimeError(std::current_exception()));
   }
 }

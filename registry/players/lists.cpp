@@ -92,8 +92,8 @@ std::vector<std::string> StatusLegend() {
 
 std::vector<archive::PlayerRecord> PlayersOfSelection(const std::filesystem::path& dir, int city, int& city_index_city) {
   std::vector<archive::PlayerRecord> players;
-  std::optional<archive::PlayerArchive> archive = archive::PlayerArchive::Open(dir);
-  if (!archive) return players;
+  std::optional<archive::PlayerArchive> source = archive::PlayerArchive::Open(dir);
+  if (!source) return players;
   std::string_view index_name = archive::kPlayerIndexFile;
   if (city != 0) {
     if (city != city_index_city || !archive::FindFile(dir, archive::kCityIndexFile)) {
@@ -107,7 +107,7 @@ std::vector<archive::PlayerRecord> PlayersOfSelection(const std::filesystem::pat
   std::vector<archive::AlphaIndexRecord> entries = archive::ReadIndex(*index);
   for (std::size_t k = 1; k < entries.size(); ++k) {
     int n = entries[k].number;
-    if (n >= 1 && n <= archive->players()) players.push_back(archive->Read(n));
+    if (n >= 1 && n <= source->players()) players.push_back(source->Read(n));
   }
   return players;
 }

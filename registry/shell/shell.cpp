@@ -7,7 +7,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/text_view.h"
 #include "registry/screens/players/card_screen.h"
 #include "registry/screens/players/index_screens.h"

@@ -449,5 +449,27 @@ TEST_F(RegistryRun, AHundredAndFirstCityIsRefusedWithAMessage) {
   EXPECT_EQ(archive::ReadWholeFile(dir / "City.arx"), bytes);
 }
 
+TEST_F(RegistryRun, TheStatusListAndTheKeyHelpOfTheCard) {
+  std::string help, statuses;
+  Choose(0, 1);
+  ui.Press("3", Enter);             // Волков, status 4, no fee
+  ui.Press(screen::keys::F4);       // the key help over the city field
+  Snapshot(help);
+  ui.Press(" ");
+  ui.Press(Enter);                  // the city field, then the status field
+  ui.Press(screen::keys::F3);       // the status list
+  Snapshot(statuses);
+  ui.Press(Down, Down, Enter);      // "2 КВАМ. Разовая лицензия"
+  ui.Press(F10);
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(help, HasSubstr("Использование клавиш"));
+  EXPECT_THAT(help, HasSubstr(" PgDn - Мастерские баллы/пол "));
+  EXPECT_THAT(help, HasSubstr(" F7 - текст классификации"));
+  EXPECT_THAT(statuses, HasSubstr("6 Мертвые души"));
+  EXPECT_EQ(Players()[2].status, 2);
+}
+
 }  // namespace
 }  // namespace registry

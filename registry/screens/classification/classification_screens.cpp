@@ -11,7 +11,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/screens/browser/browser_screens.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/choose_file.h"
 #include "registry/screens/players/pick_lists.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every screen of the registry works with: the kit, the program state
-// and the printer, and the few window and message helpers through which the
-// screens reach the kit.
+// and the printer, and the few window and message functions through which
+// the screens reach the kit.
 
 #include <cstdint>
 #include <span>

@@ -7,7 +7,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/kit.h"
 #include "registry/nationalbase/national_base.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 
 namespace registry {
 

@@ -12,7 +12,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/players/card_rules.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/text_view.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/pick_lists.h"
@@ -488,8 +488,8 @@ void RegistrationCard(ScreenContext& ctx) {
   ProgramState& s = ctx.state;
   if (!archive::FindFile(s.dir, archive::kPlayerIndexFile))
     ShowMessage(kit, 12, archive::MissingFileMessage(archive::kPlayerIndexFile));
-  std::optional<archive::PlayerArchive> archive = archive::PlayerArchive::Open(s.dir);
-  if (!archive) return;
+  std::optional<archive::PlayerArchive> file = archive::PlayerArchive::Open(s.dir);
+  if (!file) return;
   ClearWhole(kit, kBlack);
   bool index_stale = false;
   int current = 0;
@@ -497,7 +497,7 @@ void RegistrationCard(ScreenContext& ctx) {
     std::optional<int> number = AskNumber(ctx, current + 1);
     if (!number) break;
     const bool fresh = *number == 0 || *number == s.players + 1;
-    Card card(ctx, fresh ? archive::NewPlayer(static_cast<std::int16_t>(s.players + 1)) : archive->Read(*number));
+    Card card(ctx, fresh ? archive::NewPlayer(static_cast<std::int16_t>(s.players + 1)) : file->Read(*number));
     current = fresh ? s.players + 1 : *number;
     card.new_card = card.index_stale = fresh;
     card.DrawAll();
@@ -508,8 +508,8 @@ void RegistrationCard(ScreenContext& ctx) {
       break;
     }
     PrepareCardForSaving(card.player(), current);
-    archive->Write(current, card.player());
-    s.players = archive->players();
+    file->Write(current, card.player());
+    s.players = file->players();
     if (kit.sound_on) screen::Arpeggio(kit.speaker);
     ClearWhole(kit, kBlack);
     if (card.new_card) {

@@ -10,7 +10,7 @@
 #include "common/screen/sound.h"
 #include "registry/players/lists.h"
 #include "registry/players/year_walks.h"
-#include "registry/screens/cities/city_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/choose_file.h"
 #include "registry/screens/common/text_view.h"
 
