@@ -147,7 +147,15 @@ NationalPlayer NationalPlayerOf(std::string_view record) {
   p.fee = As<std::uint16_t>(f.Number(3));
   p.female = f.Next(1) != "T";
   p.master_points_before = As<std::int16_t>(f.Number(4));
+  // The base gives the total, the points before the year and the away
+  // points: the points of the year and the local ones follow, so that the
+  // derived values of the record stay consistent.
+  p.master_points_of_year = static_cast<std::int16_t>(p.master_points_total - p.master_points_before);
+  p.local_master_points = static_cast<std::int16_t>(p.master_points_of_year - p.away_master_points);
   p.national_marker = ' ';
+  // The lists name a player by the surname with initials, derived as the
+  // card derives it.
+  p.initials_surname = archive::InitialsSurname(p.first_name, p.surname);
   return out;
 }
 
@@ -227,13 +235,15 @@ SliceResult MakeCitySlice(const std::filesystem::path& dir, int city, const Slic
   }
   const int total = players ? players->players() : 0;
   for (int k = 1; k <= total; ++k) {
-    if (progress.step && k % 10 == 0) progress.step(k, std::max(1, total - 18));
-    if (progress.escape && progress.escape()) {
-      result.aborted = true;
-      return result;
+    if (k % 10 == 0) {
+      if (progress.step) progress.step(k, std::max(1, total - 18));
+      if (progress.escape && progress.escape()) {
+        result.aborted = true;
+        return result;
+      }
     }
     PlayerRecord p = players->Read(k);
-    if (p.city_code != city) continue;
+    if (p.city_code != city || p.IsEmptySlot()) continue;  // an empty slot is nobody's player
     p.number = static_cast<std::int16_t>(++result.players);
     auto bytes = archive::EncodePlayerRecord(p);
     std::size_t at = static_cast<std::size_t>(result.players) * archive::kPlayerRecordSize;

@@ -64,7 +64,7 @@ std::vector<std::string> NationalTextLines(const std::vector<NationalPlayer>& ba
 
 struct SliceProgress {
   std::function<void(int done, int total)> step;  // every 10 records
-  std::function<bool()> escape;                   // true: the user pressed Esc
+  std::function<bool()> escape;                   // asked with the step: true when Esc was pressed
 };
 
 struct SliceResult {
@@ -72,7 +72,8 @@ struct SliceResult {
   bool aborted = false;  // Esc: the slice is left as it was
 };
 
-// MakeCitySlice: the players of the city, in archive order, renumbered
+// MakeCitySlice: the players of the city (empty slots left out), in
+// archive order, renumbered
 // from 1 as records 1.. of its slice; record 0 and the records beyond the
 // new count of a slice that was there stay. One atomic write at the end.
 SliceResult MakeCitySlice(const std::filesystem::path& dir, int city, const SliceProgress& progress = {});

@@ -70,7 +70,10 @@ TEST(NationalBase, FieldsReachThePlayerRecordWithTheirBytesUnchanged) {
   EXPECT_EQ(p.fee, 100);
   EXPECT_FALSE(p.female);
   EXPECT_EQ(p.master_points_before, 90);
+  EXPECT_EQ(p.master_points_of_year, 30);  // 120 - 90
+  EXPECT_EQ(p.local_master_points, 0);     // 30 - 30 away
   EXPECT_EQ(p.national_marker, ' ');
+  EXPECT_EQ(p.initials_surname, Cp("И.Сидоров        "));
   EXPECT_EQ(base.players[1].player.rank, 0.5L);
   EXPECT_TRUE(base.players[1].player.female);
 }
@@ -142,6 +145,9 @@ TEST(CitySlice, RenumberedFromOneInArchiveOrderKeepingRecordsBeyond) {
     p.city_code = static_cast<std::uint8_t>(n % 2 ? 7 : 3);
     players.push_back(p);
   }
+  archive::PlayerRecord empty = archive::NewPlayer(6);  // an empty slot of city 7
+  empty.city_code = 7;
+  players.push_back(empty);
   archive::testing::WritePlayers(dir.path(), players);
   // An older slice of four players: the fourth stays.
   std::vector<std::uint8_t> old;

@@ -23,6 +23,13 @@ namespace keys = screen::keys;
 
 namespace {
 
+// A red window on row 12 wide enough for the question and its "(Y/N) ? N".
+screen::Rect QuestionRect(std::string_view question) {
+  const int width = static_cast<int>(question.size()) + 14;
+  const int left = std::max(1, (80 - width) / 2);
+  return {left, 12, left + width - 1, 14};
+}
+
 constexpr int kProgressRow = 22;
 constexpr int kFormSlot = 4;
 constexpr std::uint8_t kFormText = screen::MakeAttr(kLightBlue, kWhite);
@@ -176,7 +183,7 @@ bool ConfirmFullSort(ScreenContext& ctx) {
   ShowMessage(kit, 12, "Сортировка нужна только при начальном создании баз !"_cp);
   kit.sound_on = sound;
   screen::PushScreen(kit, kFormSlot);
-  OpenStyledWindow(kit, {22, 12, 58, 14}, screen::kMessageWindow);
+  OpenStyledWindow(kit, QuestionRect("Подтвердите полную сортировку "_cp), screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   const bool yes = screen::AskYesNo(kit, "Подтвердите полную сортировку "_cp, 'N');
   screen::PopScreen(kit, kFormSlot);
@@ -228,7 +235,7 @@ ClassifyOutcome Classify(ScreenContext& ctx, ClassifyMode mode, const std::files
   }
   if (s.sort_kind == 5) {
     screen::PushScreen(kit, kFormSlot);
-    OpenStyledWindow(kit, {20, 12, 62, 14}, screen::kMessageWindow);
+    OpenStyledWindow(kit, QuestionRect("Включать разбивку по 10 турнирам "_cp), screen::kMessageWindow);
     kit.screen.GotoXY(2, 1);
     s.ten_tournaments = screen::AskYesNo(kit, "Включать разбивку по 10 турнирам "_cp, s.ten_tournaments ? 'Y' : 'N');
     screen::PopScreen(kit, kFormSlot);

@@ -1,5 +1,7 @@
 #include "registry/screens/nationalbase/national_screens.h"
 
+#include <algorithm>
+
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/player_archive.h"
@@ -17,6 +19,13 @@ namespace keys = screen::keys;
 
 namespace {
 
+// A red window on row 12 wide enough for the question and its "(Y/N) ? N".
+screen::Rect QuestionRect(std::string_view question) {
+  const int width = static_cast<int>(question.size()) + 14;
+  const int left = std::max(1, (80 - width) / 2);
+  return {left, 12, left + width - 1, 14};
+}
+
 constexpr int kProgressRow = 22;
 constexpr int kAllCitiesRow = 12;
 constexpr int kQuestionSlot = 4;
@@ -24,7 +33,7 @@ constexpr int kQuestionSlot = 4;
 bool Ask(ScreenContext& ctx, std::string_view question, char offered) {
   screen::Kit& kit = ctx.kit;
   screen::PushScreen(kit, kQuestionSlot);
-  OpenStyledWindow(kit, {14, 12, 68, 14}, screen::kMessageWindow);
+  OpenStyledWindow(kit, QuestionRect(question), screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   const bool yes = screen::AskYesNo(kit, question, offered);
   screen::PopScreen(kit, kQuestionSlot);
