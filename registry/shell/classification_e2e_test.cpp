@@ -8,6 +8,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_alpha.h"
 #include "common/archive/pair_test_support.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/temp_dir.h"
@@ -194,6 +195,43 @@ TEST_F(NationalRun, TheTextFileLeavesTheHomeCityOutAndTheSlicesAreCut) {
   auto slice = archive::ReadWholeFile(dir / "Kvam001.Arx");
   EXPECT_EQ(slice.size(), 4 * archive::kPlayerRecordSize);
   EXPECT_EQ(archive::ReadWholeFile(dir / "Kvam002.Arx").size(), archive::kPlayerRecordSize);
+}
+
+}  // namespace
+}  // namespace registry
+
+namespace registry {
+namespace {
+
+class PairRun : public NationalRun {};
+
+TEST_F(PairRun, DispersalIntoTwoLinesWithItsListingAndTheParticipantList) {
+  std::vector<archive::PairRecord> pairs;
+  const long double ranks[] = {3, 1, 2, 5};
+  for (int k = 1; k <= 4; ++k) {
+    archive::PairRecord p = archive::testing::Pair(static_cast<std::int16_t>(k), "P" + std::to_string(k), "Q");
+    p.rank1 = p.rank2 = ranks[k - 1];
+    pairs.push_back(p);
+  }
+  archive::testing::WriteArchive(dir.path(), pairs);
+  archive::RebuildAlphaIndex(dir.path());
+  ui.Press(" ");            // kvam.arx is missing
+  Choose(0, 2, 4);          // "Пары", "Сортировка"
+  ui.Press(Enter, "50", Enter, "N", "N");  // 2 lines, step 50, no random order, no printing
+  ui.Press(Down, Down, Enter, " ");         // "Печать": the participant list and its message
+  ui.Press(Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::string> listing = FileLines("pairsort.trn");
+  ASSERT_EQ(listing.size(), 8u);
+  EXPECT_EQ(listing[0], "           Линия 1");
+  EXPECT_THAT(listing[1], HasSubstr("<   51>.P2 - Q"));
+  EXPECT_THAT(listing[2], HasSubstr("<   52>.P4 - Q"));
+  EXPECT_EQ(listing[3], "       Средний разряд линии   3.000");
+  EXPECT_THAT(listing[5], HasSubstr("<  101>.P3 - Q"));
+  std::vector<std::string> participants = FileLines("abcpairs.lst");
+  ASSERT_EQ(participants.size(), 2u + 8u);  // every pair under each of its players
+  EXPECT_EQ(participants[0], "     Список участников турнира");
+  EXPECT_THAT(participants[2], HasSubstr("P1 - Q"));
 }
 
 }  // namespace

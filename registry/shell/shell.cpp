@@ -14,6 +14,7 @@
 #include "registry/screens/players/card_screen.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/list_screens.h"
+#include "registry/screens/players/pair_screens.h"
 #include "registry/shell/menu_tree.h"
 
 namespace registry {
@@ -138,8 +139,11 @@ std::string_view NotBuiltMessage() { return " Этот режим появитс
 
 ActionTable StandardActions() {
   ActionTable t;
-  for (int c : {code::kPairEdit, code::kPairUpdate, code::kPairPrint, code::kPairSort, code::kPairInit})
-    t.Set(c, NotBuilt);
+  t.Set(code::kPairEdit, NotBuilt);
+  t.Set(code::kPairUpdate, [](Shell& s, int) { UpdatePairArchive(s.ctx); });
+  t.Set(code::kPairPrint, [](Shell& s, int) { ParticipantListScreen(s.ctx); });
+  t.Set(code::kPairSort, [](Shell& s, int) { DispersalScreen(s.ctx); });
+  t.Set(code::kPairInit, [](Shell& s, int) { ClearPairSessions(s.ctx); });
   t.Set(code::kClassSort, [](Shell& s, int) { Classify(s.ctx, ClassifyMode::kFull); });
   t.Set(code::kClassUpdate, [](Shell& s, int) { Classify(s.ctx, ClassifyMode::kUpdate); });
   t.Set(code::kClassView, [](Shell& s, int) { ViewClassification(s.ctx); });
