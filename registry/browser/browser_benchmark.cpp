@@ -22,10 +22,13 @@ std::string BigFile() {
 
 void BM_LoadFile(benchmark::State& state) {
   const std::string text = BigFile();
+  std::size_t memory = 0;
   for (auto _ : state) {
     registry::LineStore store = registry::LineStore::FromText(text);
+    memory = store.memory();
     benchmark::DoNotOptimize(store.size());
   }
+  state.counters["store_MB"] = static_cast<double>(memory) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,8 @@ class LineStore {
     return std::string_view(text_).substr(starts_[n - 1], starts_[n] - starts_[n - 1]);
   }
   std::size_t longest() const { return longest_; }
+  // The bytes the store holds on the heap.
+  std::size_t memory() const { return text_.capacity() + starts_.capacity() * sizeof(std::uint32_t); }
   // True when the file had more lines than the store takes.
   bool cut() const { return cut_; }
 
