@@ -115,6 +115,29 @@ TEST(Classification, DefaultViewListsEveryPlayerEvenTheVeryOld) {
   EXPECT_EQ(CollectClassification(ClassifyMode::kView, s, kToday, players, file).size(), 1u);
 }
 
+TEST(Classification, AViewWithoutAFileFollowsTheArchiveOrder) {
+  PlayersByNumber players = Archive({Player(1, "В.Вий"_cp, 1, 0), Player(2, "А.Алов"_cp, 6, 0), Player(3, "Б.Бор"_cp, 3, 0)});
+  const std::optional<std::vector<ClassRecord>> files[] = {std::nullopt, std::vector<ClassRecord>{}};
+  for (const auto& file : files) {
+    std::vector<int> numbers;
+    for (const auto& e : CollectClassification(ClassifyMode::kView, {}, kToday, players, file)) numbers.push_back(e.number);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+  }
+}
+
+TEST(ClassificationList, RatingWithTheTenTournamentsUnderEachPlayer) {
+  PlayerRecord p = Player(1, "А.Алов"_cp, 2, 0);
+  p.rating_points = {4, 8, 12, 30};
+  p.rating = 46;
+  for (int i = 0; i < 10; ++i) p.tournament_results[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+  PlayersByNumber players = Archive({p});
+  ClassificationSettings s{.sort_kind = 5, .status_limit = 1, .ten_tournaments = true};
+  auto list = ClassificationList(Sorted(players, 5), s, kToday, players, {});
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[list.size() - 2], std::string("   1.А.Алов               "_cp) + "     4     8    12    30     46");
+  EXPECT_EQ(list.back(), std::string(24, ' ') + "   0   1   2   3   4   5   6   7   8   9");
+}
+
 TEST(Classification, ViewFiltersByCitySexStatusAgeAndYearsOfPlay) {
   PlayerRecord a = Player(1, "А.Алов"_cp, 2, 0), b = Player(2, "Б.Белова"_cp, 2, 0), c = Player(3, "В.Вов"_cp, 2, 0);
   b.female = true;

@@ -124,6 +124,16 @@ TEST_F(BrowserTest, PrintingTheWholeFileEscapesTheSuitsAndTheBlockPrintsItsLines
   EXPECT_EQ(printer.sent, "second\r\nthird\r\n");
 }
 
+TEST_F(BrowserTest, EscDuringThePrintoutStopsItAfterTheLine) {
+  Write("long.lst", Lines(50));
+  Utility(5, {2});
+  ui.Press(keys::Esc);  // waiting while the lines go out
+  ui.Wait(100);
+  ui.Press(keys::Esc, keys::Esc, keys::Esc);
+  BrowseFile(ctx, "long.lst");
+  EXPECT_EQ(printer.sent, "line 1\r\n");
+}
+
 TEST_F(BrowserTest, APrinterThatIsNotReadyStopsThePrintout) {
   Write("deal.lst", "one\r\ntwo\r\n");
   printer.ready = false;
@@ -132,6 +142,19 @@ TEST_F(BrowserTest, APrinterThatIsNotReadyStopsThePrintout) {
   ui.Press(keys::Space, keys::Esc, keys::Esc, keys::Esc);
   BrowseFile(ctx, "deal.lst");
   EXPECT_EQ(printer.sent, "");
+}
+
+TEST_F(BrowserTest, TheSwitchOnPromptAsksForAKeyAndReportsAPrinterThatIsNotReady) {
+  ui.Press(" ");
+  EXPECT_TRUE(SwitchOnPrinter(ctx));
+  printer.ready = false;
+  ui.Press(" ");
+  const auto before = ui.Now();
+  EXPECT_FALSE(SwitchOnPrinter(ctx));
+  EXPECT_GE(ui.Now() - before, 3000);  // without sound, a pause of three seconds
+  ui.Press(keys::Esc);
+  printer.ready = true;
+  EXPECT_FALSE(SwitchOnPrinter(ctx));  // Esc cancels
 }
 
 TEST_F(BrowserTest, UtilityLinesPerSheetAndDraftGoToThePrinter) {
