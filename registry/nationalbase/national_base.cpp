@@ -170,6 +170,13 @@ NationalBase ReadNationalBase(const std::filesystem::path& path) {
   if (!base.error.empty()) return base;
   const int records = DBFGetRecordCount(dbf.get());
   const std::size_t length = 1 + static_cast<std::size_t>(std::accumulate(std::begin(kWidths), std::end(kWidths), 0));
+  // The count of the header is not trusted further than the file's size.
+  std::error_code ec;
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
+  if (ec || records < 0 || static_cast<std::size_t>(records) > size / length) {
+    base.error = std::string("Файл kvam.dbf короче, чем указано в его заголовке"_cp);
+    return base;
+  }
   base.players.reserve(static_cast<std::size_t>(records));
   for (int i = 0; i < records; ++i) {
     const char* tuple = DBFReadTuple(dbf.get(), i);

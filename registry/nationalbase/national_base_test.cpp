@@ -98,7 +98,11 @@ TEST(NationalBase, AHeaderOfOtherFieldsIsRefused) {
   widths.pop_back();
   testing::WriteNationalBase(dir / "short.dbf", ThreePlayers(), widths);
   archive::RewriteFile(dir / "junk.dbf", std::vector<std::uint8_t>(40, 'x'));
-  for (const char* name : {"wide.dbf", "short.dbf", "junk.dbf"}) {
+  testing::WriteNationalBase(dir / "long.dbf", ThreePlayers());
+  auto bytes = archive::ReadWholeFile(dir / "long.dbf");
+  bytes[7] = 0x7F;  // the header claims some two thousand million records
+  archive::RewriteFile(dir / "long.dbf", bytes);
+  for (const char* name : {"wide.dbf", "short.dbf", "junk.dbf", "long.dbf"}) {
     NationalBase base = ReadNationalBase(dir / name);
     EXPECT_NE(base.error, "") << name;
     EXPECT_TRUE(base.players.empty()) << name;
