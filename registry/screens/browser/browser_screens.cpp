@@ -283,28 +283,27 @@ bool BrowseFile(ScreenContext& ctx, std::string name) {
   screen::Kit& kit = ctx.kit;
   screen::PushScreen(kit, kBrowserSlot);
   if (name.empty()) name = AskFileName(ctx);
-  bool shown = false;
-  if (!name.empty()) {
-    while (!archive::FindFile(ctx.state.dir, name)) {
-      StatusMessage(ctx, std::string("Файл не найден"_cp) + std::string(". Нажмите любую клавишу..."_cp));
-      name = AskFileName(ctx);
-      if (name.empty()) break;
-    }
+  while (!name.empty() && !archive::FindFile(ctx.state.dir, name)) {
+    StatusMessage(ctx, std::string("Файл не найден"_cp) + std::string(". Нажмите любую клавишу..."_cp));
+    name = AskFileName(ctx);
   }
+  // Only a file read whole and found without lines is empty; a file that
+  // could not be read, or none chosen, is not.
+  bool empty = false;
   if (!name.empty()) {
     DrawBrowserWindow(ctx);
     BrowserSession session(ctx, name, LineStore{});
-    if (session.Load(name) && !session.lines().empty()) {
-      shown = true;
-      session.Draw();
-      while (session.HandleKey(screen::ReadKey(kit))) {
+    if (session.Load(name)) {
+      empty = session.lines().empty();
+      if (!empty) {
+        session.Draw();
+        while (session.HandleKey(screen::ReadKey(kit))) {
+        }
       }
-    } else if (session.lines().empty()) {
-      shown = false;
     }
   }
   screen::PopScreen(kit, kBrowserSlot);
-  return shown;
+  return !empty;
 }
 
 }  // namespace registry

@@ -17,7 +17,8 @@ namespace registry {
 
 // BrowseFile: shows the file of the working directory (asking "Файл : "
 // when name is empty) until Esc, Space, F10 or Alt-X. Returns false when
-// the file shown had no lines (the empty flag the lists read).
+// the file was read and had no lines (the empty flag the lists read); a
+// file that could not be read or none chosen is not empty.
 bool BrowseFile(ScreenContext& ctx, std::string name);
 
 // The browser over loaded lines: the page drawn and one key handled at a
