@@ -125,17 +125,10 @@ std::string NonStandardLine(const SessionState& state) {
 }
 
 SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, SessionState& state) {
-  if (session.empty())
-    return {SessionFileStatus::kEmpty,
-            std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp)};
-  if (session.size() < kRecord)
-    return {SessionFileStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !")};
-  std::span<const std::uint8_t> header = session.first(kRecord);
-  std::string why = CheckSessionHeader(header);
-  if (why.empty()) why = CheckSessionSize(header, session.size());
-  if (!why.empty()) return {SessionFileStatus::kDamaged, why};
+  SessionFileCheck check = CheckSessionFile(session.first(std::min(session.size(), kRecord)), session.size());
+  if (check.status != SessionFileStatus::kReady) return check;
   state = SessionState{};
-  DecodeHeader(header, state);
+  DecodeHeader(session.first(kRecord), state);
   DecodeTail(session.last(kRecord), state);
   return {};
 }

@@ -253,6 +253,17 @@ TEST_F(SessionFileTest, EmptyFileIsNotASession) {
   EXPECT_EQ(archive::ToUtf8(check.message), " Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод");
 }
 
+TEST(SessionHeader, ImpTrimCountUpToThirtyIsASession) {
+  SessionState state = SmallMitchell(ScoringMethod::kImps);
+  state.discard_own = true;
+  state.trimmed = 30;
+  SessionRecord h = EncodeHeader(state);
+  EXPECT_EQ(h[8], 230);
+  EXPECT_EQ(CheckSessionHeader(h), "");
+  h[8] = 99;  // below 100 the byte means matchpoints, whatever it holds
+  EXPECT_EQ(CheckSessionHeader(h), "");
+}
+
 // A good file of 3 x 3 records damaged in one way; the header check refuses it
 // with a message naming what is wrong, and neither the state nor the file change.
 struct Damage {
@@ -297,7 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"TooManyPairs", 0, 200, 0, "пар 200"},
                       Damage{"RecordMissing", -1, 0, -19, "по заголовку должно быть 209"},
                       Damage{"RecordTooMany", -1, 0, 19, "размер файла 228 байт"},
-                      Damage{"TrailingBytes", -1, 0, 5, "размер файла 214 байт"}),
+                      Damage{"TrailingBytes", -1, 0, 5, "размер файла 214 байт"},
+                      Damage{"HeaderCut", -1, 0, -199, "запись 0 (заголовок) неполная"},
+                      Damage{"OneByteLeft", -1, 0, -208, "запись 0 (заголовок) неполная"},
+                      Damage{"ImpTrimFiftyFive", 8, 255, 0, "отбрасываемых записей 55, допустимо от 0 до 30"},
+                      Damage{"ImpTrimThirtyOne", 8, 131, 0, "отбрасываемых записей 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -47,6 +47,9 @@ class MovementTable {
   std::vector<SeatPair> seats_;
 };
 
+// Records an IMP session may drop at each end of a traveller before averaging.
+inline constexpr int kMaxTrimmedRecords = 30;
+
 struct SectionShape {
   MovementKind kind = MovementKind::kUnchosen;
   std::int16_t boards_per_round = 0;
@@ -90,7 +93,7 @@ struct SessionState {
   ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file
   bool contract_display = false;
   bool discard_own = false;
-  int trimmed = 0;
+  int trimmed = 0;  // 0 .. kMaxTrimmedRecords
   int imp_cap = 14;
 
   int current_traveller = 0;

@@ -134,7 +134,7 @@ class SessionWork {
     path_ = archive::ResolveFile(program_.dir, choice.name);
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
-    if (mode_ == work_mode::kNewSession && file_.Count() > 0) {
+    if (mode_ == work_mode::kNewSession && std::filesystem::file_size(path_) > 0) {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }

@@ -355,7 +355,7 @@ bool EditImpOptions(screen::Kit& kit, SessionState& state) {
       result = screen::EditYesNo(kit, f, state.discard_own);
     } else if (field == 1) {
       f.prompt = "Отбрасываемые в подсчете записи сверху и снизу ? "_cp;
-      result = screen::EditInt(kit, f, state.trimmed, 0, 30);
+      result = screen::EditInt(kit, f, state.trimmed, 0, kMaxTrimmedRecords);
     } else {
       f.prompt = "Максимальный выигрыш в IMP за 1 тур "_cp;
       result = screen::EditInt(kit, f, state.imp_cap, 0, 35);

@@ -496,6 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TailLost", [](Bytes& b) { b.resize(b.size() - 19); }, "Файл сессии испорчен: размер файла"},
         DamageCase{"NineSections", [](Bytes& b) { b[3] = 9; }, "Файл сессии испорчен: секций 9"},
         DamageCase{"HeaderCut", [](Bytes& b) { b.resize(10); }, "запись 0 (заголовок) неполная"},
+        DamageCase{"ImpTrimFiftyFive", [](Bytes& b) { b[8] = 255; },
+                   "Файл сессии испорчен: отбрасываемых записей 55, допустимо от 0 до 30"},
         DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "Работа в данном режиме невозможна !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
