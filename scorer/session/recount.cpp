@@ -92,8 +92,10 @@ void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
 bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state, RecountOutcome& outcome) {
   for (int t = 1; t <= state.travellers; ++t) {
     ReadBuffer(content, state, t);
-    if (!ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
+    const int refused = state.method == ScoringMethod::kImps ? FirstCodeWithoutImps(Buffer(state)) : 0;
+    if (refused != 0 || !ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
       outcome.traveller = t;
+      outcome.line = refused;
       return false;
     }
     state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
@@ -122,6 +124,15 @@ std::string NonStandardLine(const SessionState& state) {
     line += number;
   }
   return line + ")";
+}
+
+std::string UnconvertibleMessage(const SessionState& state, int traveller, int record) {
+  int section = 1;
+  while (section < state.sections && record > state.SectionOffset(section + 1)) ++section;
+  std::string where = " Бланк " + std::to_string(traveller) + ", ";
+  if (state.sections > 1) where += "секция " + std::to_string(section) + ", ";
+  where += "строка " + std::to_string(record - state.SectionOffset(section));
+  return std::string("Следует сначала исправить судейские результаты !"_cp) + archive::ToCp866(where);
 }
 
 SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, SessionState& state) {
@@ -158,7 +169,7 @@ RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionStat
   if (state.method != state.file_method) {
     if (!ConvertEveryTraveller(content, state, outcome)) {
       outcome.status = RecountStatus::kUnconvertible;
-      outcome.message = std::string("Следует сначала исправить судейские результаты !"_cp);
+      outcome.message = UnconvertibleMessage(state, outcome.traveller, outcome.line);
       return outcome;
     }
     state.file_method = state.method;

@@ -236,7 +236,7 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
 TEST_F(SessionFileTest, RecountStopsOnAnAdjustedCodeWithoutImpCounterpart) {
   SessionState state = SmallMitchell();
   archive::TypedFile file = Create(state);
-  state.buffer[1].code = 17030;
+  state.buffer[1].code = 25150;
   WriteTraveller(file, state, 2);
   state.work_mode = work_mode::kRecount;
   state.method = ScoringMethod::kImps;

@@ -138,14 +138,14 @@ TEST_F(SessionWorkRun, RecountKeepingMatchpointsRewritesOnlyTheHeader) {
 
 TEST_F(SessionWorkRun, RecountToImpsRefusedByAnAdjustedScoreWithoutImpsChangesNothing) {
   MakeSession(1);
-  SetRecord(2, 1, 15555);  // 55 % / 55 %: no IMP counterpart
+  SetRecord(2, 1, 25150);  // "150/": no percentage, no IMP counterpart
   Bytes before = File();
   std::string message;
   ui.Press(Down, Enter, F10);  // " Подсчет от среднего"
   Snapshot(message);
   ui.Press(" ");
   EXPECT_FALSE(Run(18));
-  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты !"));
+  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты ! Бланк 2, строка 1"));
   EXPECT_EQ(File(), before);  // traveller 1 is not converted either
 }
 

@@ -450,7 +450,8 @@ TEST_P(RecountRefusal, LeavesTheFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecountRefusal,
     ::testing::Values(
-        RefusalCase{"Unconvertible", 15555, 0, "--imp", 1, "traveller 3: Следует сначала исправить судейские результаты !"},
+        RefusalCase{"Unconvertible", 25150, 0, "--imp", 1,
+                    "boards.003: Следует сначала исправить судейские результаты ! Бланк 3, строка 2"},
         RefusalCase{"NonStandard", 0, 7, "--mp", 1, "В сессии есть бланки, посчитанные нестандартно (  7)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

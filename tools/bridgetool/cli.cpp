@@ -99,10 +99,8 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
     case RecountStatus::kDone: break;
     case RecountStatus::kEmpty:
     case RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
-    case RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, command->file, message);
-    case RecountStatus::kUnconvertible:
-      return Failure(err, exit_code::kRefused, command->file,
-                     "traveller " + std::to_string(outcome.traveller) + ": " + message);
+    case RecountStatus::kNonStandard:
+    case RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, command->file, message);
   }
   for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
   return exit_code::kSuccess;
