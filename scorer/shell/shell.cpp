@@ -123,8 +123,8 @@ bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
     kit.screen.GotoXY(1, row++);
     kit.screen.Write(line);
   }
-  kit.screen.GotoXY(1, row);
-  return screen::AskYesNo(kit, ""_cp, 'N');
+  // The window has no row left: the question follows the last line.
+  return screen::AskYesNo(kit, " ", 'N');
 }
 
 void MenuDelay(Shell& shell) {

@@ -267,7 +267,10 @@ TEST_F(ScorerRun, ClearingTheSessionDataEndsWithItsSoundEvenWithSoundEffectsOff)
   archive::RewriteFile(dir / "congrp.arx", archive_bytes);
   PassPlayerArchiveNote();
   bool pulses = false;
-  ui.Press(Right, Right, Right, Right, Right, Right, Down, Down, Enter, "Y");  // "Имена" / "Обнуление данных "
+  std::string question;
+  ui.Press(Right, Right, Right, Right, Right, Right, Down, Down, Enter);  // "Имена" / "Обнуление данных "
+  ui.Then([&] { question = ui.Text(11, 21, 59); });
+  ui.Press("Y");
   ui.Then([&] { pulses = !ui.speaker.pulses().empty(); });
   PressEnd();
   Run();
@@ -276,6 +279,7 @@ TEST_F(ScorerRun, ClearingTheSessionDataEndsWithItsSoundEvenWithSoundEffectsOff)
   ASSERT_EQ(after.size(), 2 * 161u);
   EXPECT_EQ(archive::DecodePairRecord(std::span(after).subspan(161)), pair);
   EXPECT_TRUE(pulses);
+  EXPECT_EQ(question, " Если Вы действительно хотите этого, подтвердите (Y/N) ? N ");
 }
 
 // --- the instruction viewer ---------------------------------------------
