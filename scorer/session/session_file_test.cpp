@@ -83,6 +83,39 @@ TEST_F(SessionFileTest, ImpSessionDefaultsAndHeaderMethodByte) {
   EXPECT_EQ(read.buffer[1].results, (std::array<std::uint8_t, 12>{}));
 }
 
+// A Howell section of 7 pairs on 4 tables: 7 board sets of 2 boards, each
+// traveller played at 4 tables.
+TEST_F(SessionFileTest, HowellSessionReadsBackFromItsFile) {
+  SessionState state;
+  state.sections = 1;
+  state.Section(1) = {MovementKind::kHowell, 2, 4, 4};
+  state.current_kind = MovementKind::kHowell;
+  state.pairs = 7;
+  state.rounds = 7;
+  state.boards_per_round = 2;
+  state.tables = 4;
+  state.travellers = 14;
+  state.boards_played = 14;
+  state.records = 4;
+  state.results_expected = 4;
+  state.top = 6;
+  archive::TypedFile file = Create(state);
+  EXPECT_EQ(file.Read(0), (std::vector<std::uint8_t>{7, 4, 2, 1, 4, 2, 4, 2, 0, 14, 104, 0, 0, 0, 0, 0, 6, 0, 14}));
+
+  SessionState read;
+  ASSERT_EQ(ReadHeader(file, read).status, SessionFileStatus::kReady);
+  EXPECT_EQ(read.current_kind, MovementKind::kHowell);
+  EXPECT_EQ(read.Section(1).kind, MovementKind::kHowell);
+  EXPECT_EQ(read.Section(1).records, 4);
+  EXPECT_EQ(read.travellers, 14);
+  EXPECT_EQ(read.boards_played, 14);  // the travellers, not rounds x boards
+  EXPECT_EQ(read.rounds, 4);          // byte 1 holds the tables of a Howell
+  EXPECT_EQ(read.records, 4);
+  EXPECT_EQ(read.pairs, 7);
+  EXPECT_EQ(read.top, 6);
+  EXPECT_EQ(ReadTraveller(file, read, 14), TravellerRead::kRead);
+}
+
 TEST(SessionHeader, KindOtherKeepsTravellersInByteSeven) {
   SessionState state;
   state.sections = 1;
