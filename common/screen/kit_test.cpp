@@ -107,6 +107,31 @@ TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
   EXPECT_THAT(ui.Row(3), StartsWith("upper half"));
 }
 
+// Neither the slots nor a change of mode can touch a screen copy.
+TEST(KitSlotTest, ScreenCopyComesBackWhateverRanMeanwhile) {
+  TestUi ui;
+  OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
+  ui.kit.screen.GotoXY(3, 2);
+  ui.kit.screen.SetCursorShape(CursorShape::kHidden);
+  const std::string before = ui.Dump();
+  const ScreenCopy copy(ui.kit);
+  for (int n = 0; n < kSlotCount; ++n) {
+    ClearScreen(ui.kit, kRed);
+    PushScreen(ui.kit, n);
+  }
+  SetMode(ui.kit, Mode::k80x50);
+  OpenWindow(ui.kit, 40, 30, 70, 45, DoubleFrame(kGreen, kWhite, kWhite));
+  SaveScreen(ui.kit, 4);
+  copy.Restore(ui.kit);
+  EXPECT_EQ(ui.kit.screen.rows(), 25);
+  EXPECT_EQ(ui.Dump(), before);
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
+  EXPECT_EQ(ui.kit.screen.WhereX(), 3);
+  EXPECT_EQ(ui.kit.screen.WhereY(), 2);
+  EXPECT_EQ(ui.kit.screen.cursor_shape(), CursorShape::kHidden);
+  EXPECT_EQ(ui.kit.window.background, kBlue);
+}
+
 TEST(KitSlotTest, SaveRowAndRestoreRow) {
   TestUi ui;
   OpenWindow(ui.kit, 11, 1, 20, 5, Plain(kBlack, kLightGray));
