@@ -202,7 +202,6 @@ FileChoice CongressSessionFile(screen::Kit& kit, const ChooserContext& c) {
   auto place = PlaceOfSession(c.counts, c.session.selected);
   if (!place) return {};
   std::string extension = SessionNumberText(SessionOfPlace(c.counts, *place));
-  kit.screen.Write(std::to_string(c.session.selected));
   return {"boards." + extension, extension};
 }
 

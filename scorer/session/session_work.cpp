@@ -120,7 +120,13 @@ class SessionWork {
 
   bool ChooseCongressSession() {
     auto& p = program_;
+    // The list hangs from its title line, which stands in a window of its own
+    // here as the title screen holds it under the main menu; the work's
+    // screen comes back once a session is picked.
+    screen::PushScreen(kit_, kWindowSlot);
+    screen::OpenWindow(kit_, 21, 11, 60, 13, screen::DoubleFrame(kLightBlue, kYellow, kYellow));
     SelectSession(kit_, p.congress, p.session, kLightBlue, kYellow, p.output.edited_title);
+    screen::PopScreen(kit_, kWindowSlot);
     return p.session.selected != 0;
   }
 

@@ -111,6 +111,34 @@ class SessionWorkRun : public ::testing::Test {
   ProgramState program;
 };
 
+// Without a session chosen the work asks for one first: the list under its
+// framed title line, then the screen of the work as it was, with nothing of
+// the list left on it.
+TEST_F(SessionWorkRun, SessionPickedInsideTheWorkLeavesNothingBehind) {
+  program.session.selected = 0;
+  std::vector<std::string> list, sections;
+  auto keep = [this](std::vector<std::string>& into, int from, int to) {
+    ui.Then([this, &into, from, to] {
+      for (int row = from; row <= to; ++row) into.push_back(ui.Row(row));
+    });
+  };
+  keep(list, 11, 15);
+  ui.Press(Enter);
+  keep(sections, 1, 25);
+  ui.Press(Esc);
+  EXPECT_FALSE(Run(14));
+  const std::string side(20, ' ');
+  EXPECT_EQ(list, (std::vector<std::string>{
+                      side + "╔══════════════════════════════════════╗" + side,
+                      side + "║    Введите обрабатываемую сессию     ║" + side,
+                      side + "╠══════════════════════════════════════╣" + side,
+                      side + "║   cессия 1                           ║" + side,
+                      side + "╚══════════════════════════════════════╝" + side}));
+  ASSERT_EQ(sections.size(), 25u);
+  for (int row : {1, 13, 14, 15}) EXPECT_EQ(sections[static_cast<std::size_t>(row - 1)], std::string(80, ' ')) << row;
+  EXPECT_THAT(sections[10], HasSubstr("Количество секций ?"));
+}
+
 TEST_F(SessionWorkRun, EmptySessionFileIsRefusedOutsideANewSession) {
   archive::RewriteFile(dir / "boards.001", Bytes{});
   std::string message;
