@@ -384,6 +384,30 @@ TEST_F(ScorerRun, ResultFileOfTwentyThreeLinesHasTwoPagesAndPrintsInCopies) {
   EXPECT_EQ(FileText("Printer.prn"), Printed(lines, 2));
 }
 
+TEST_F(ScorerRun, AResultFileThatIsNotThereIsReported) {
+  struct Case {
+    int item;
+    const char* keys;     // typed after the item opens
+    const char* message;  // the window's text row
+  };
+  const Case cases[] = {
+      {1, "nosuch.trn", " ║ Файл nosuch.trn не найден ║ "},  // "*.trn": nothing to pick, a name asked for
+      {3, "", "║ Файл Abcpairs.lst не найден ║"},           // a list not written yet
+  };
+  for (const Case& c : cases) {
+    PassPlayerArchiveNote();
+    std::string shown;
+    OpenPrintItem(ui, c.item);
+    ui.Press(Enter);
+    if (*c.keys != 0) ui.Press(c.keys, Enter);
+    ui.Then([&] { shown = ui.Row(14); });
+    ui.Press(" ", Esc, Esc, " ");
+    Run();
+    EXPECT_THAT(shown, HasSubstr(c.message)) << c.item;
+    EXPECT_TRUE(ui.backend.ScriptDone());
+  }
+}
+
 TEST_F(ScorerRun, ResultFileOfTwentyTwoLinesIsOnePageWithoutThePagingHint) {
   PassPlayerArchiveNote();
   WriteText("abcpairs.lst", Numbered("Пара", 22));
