@@ -393,6 +393,14 @@ class Entry {
   }
 
   // --- Finish ------------------------------------------------------------
+  // "Строка 3", or "Секция 2, строка 1" when there are several sections.
+  std::string LineName(int line) const {
+    const int s = SectionOf(line);
+    const std::string number = std::to_string(line - FirstLine(s) + 1);
+    if (Sections() == 1) return std::string("Строка "_cp) + number;
+    return std::string("Секция "_cp) + std::to_string(s) + std::string(", строка "_cp) + number;
+  }
+
   bool Finish(Key key) {
     if (result_.group_count > 1) {
       result_.groups_used = true;
@@ -404,10 +412,12 @@ class Entry {
     correction_ = true;
     for (int line = 1; line <= Lines(); ++line) {
       Text(line) = WithoutLeadingBlanks(Text(line));
-      if (IsAcceptableLineText(Text(line), setup_.method)) continue;
+      const std::string why = LineTextRefusal(Text(line), setup_.method);
+      if (why.empty()) continue;
       ErrorTone();
       cursor_ = line;
       if (Sections() > 1) DrawSection(SectionOf(line));
+      screen::MessageBox(kit_, Rows() - 9, LineName(line) + ": " + why, 10);
       return false;
     }
     result_.exit_key = key == keys::F9 ? kEntryEwOnly : kEntryStandard;

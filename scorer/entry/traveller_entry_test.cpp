@@ -258,6 +258,7 @@ TEST(TravellerEntry, UpFromTheLastLineSwitchesToCorrection) {
 struct FinishCase {
   const char* text;
   bool passes;
+  const char* message = "";  // the message window's text for a refused line
 };
 
 class FinishCheck : public ::testing::TestWithParam<FinishCase> {};
@@ -267,6 +268,8 @@ TEST_P(FinishCheck, OrdinaryScoresUpTo7800Pass) {
   e.t.texts[1] = GetParam().text;
   e.ui.Press(keys::F10);
   if (!GetParam().passes) {
+    e.ui.Then([&] { EXPECT_THAT(e.ui.Row(17), HasSubstr(std::string("║ ") + GetParam().message + " ║")); });
+    e.ui.Press(keys::Space);
     e.ui.Then([&] { EXPECT_EQ(e.CursorRow(), 4); });  // the cursor on the line refused
     e.ui.Press("42", keys::Enter, keys::F10);
   }
@@ -277,16 +280,31 @@ TEST_P(FinishCheck, OrdinaryScoresUpTo7800Pass) {
 
 INSTANTIATE_TEST_SUITE_P(Entry, FinishCheck,
                          ::testing::Values(FinishCase{"7800", true}, FinishCase{"-7800", true},
-                                           FinishCase{"7810", false}, FinishCase{"-7810", false},
-                                           FinishCase{"4x0", false}, FinishCase{"", false},
+                                           FinishCase{"7810", false, "Строка 2: результат 7810 вне пределов от -7800 до 7800"},
+                                           FinishCase{"-7810", false, "Строка 2: результат -7810 вне пределов от -7800 до 7800"},
+                                           FinishCase{"4x0", false, "Строка 2: непонятная запись \"4x0\""},
+                                           FinishCase{"", false, "Строка 2: непонятная запись \"\""},
                                            FinishCase{"60%40", true}));
+
+// With several sections the message names the section and its line.
+TEST(TravellerEntry, RefusedLineOfTheSecondSectionIsNamedWithItsSection) {
+  EntryScreen e(MakeTraveller({2, 2}, "420"));
+  e.t.texts[2] = "abc0";
+  std::string message;
+  e.ui.Press(keys::F10);
+  e.ui.Then([&] { message = e.ui.Row(17); });
+  e.ui.Press(keys::Space, "42", keys::Enter, keys::F10);
+  e.Run();
+  EXPECT_THAT(message, HasSubstr("║ Секция 2, строка 1: непонятная запись \"abc0\" ║"));
+  EXPECT_EQ(e.Line(3), "420");
+}
 
 TEST(TravellerEntry, RefusedLineSoundsTheErrorToneWhenSoundIsOn) {
   EntryScreen e(MakeTraveller({2}, "7810"));
   e.ui.kit.sound_on = true;
   e.ui.Press(keys::F10);
   e.ui.Then([&] { EXPECT_FALSE(e.ui.speaker.sounds().empty()); });
-  e.ui.Press(keys::Esc, keys::Down, keys::Enter);
+  e.ui.Press(keys::Space, keys::Esc, keys::Down, keys::Enter);
   EXPECT_EQ(e.Run().exit_key, kEntryBrokenOff);
 }
 
