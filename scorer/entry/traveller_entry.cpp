@@ -481,10 +481,24 @@ class Entry {
       if (edit.key == keys::Esc || !edit.typed) break;
       PairLookup lookup = ControlPairNumber(kit_, control_, value);
       if (lookup.check == PairCheck::kUnknown && lookup.value == 0) continue;
+      const std::int16_t before = number;
       number = static_cast<std::int16_t>(lookup.value);
+      if (RefuseRepeatedNumber(number)) {
+        number = before;
+        continue;
+      }
       break;
     }
     RedrawPairs(cursor_);
+  }
+
+  // A pair plays a board once: a number that the traveller already holds is
+  // refused as on the number screens.
+  bool RefuseRepeatedNumber(int number) {
+    std::vector<int> repeated = RepeatedNumbers({t_.pairs});
+    if (std::find(repeated.begin(), repeated.end(), number) == repeated.end()) return false;
+    screen::MessageBox(kit_, 13, RepeatedNumbersMessage({number}), 10);
+    return true;
   }
 
   void ToggleNames() {

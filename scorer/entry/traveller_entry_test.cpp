@@ -448,6 +448,26 @@ TEST(TravellerEntry, F3TakesACongressNumberThroughTheControl) {
   EXPECT_EQ(e.t.pairs[0], (SeatPair{5, 3}));
 }
 
+// A number the traveller already holds, on another line or on the other
+// side of the same line, is refused and the field opens again.
+TEST(TravellerEntry, F3AndF4RefuseAPairTheTravellerAlreadyHolds) {
+  EntryScreen e(MakeTraveller({3}, "420"));
+  std::vector<std::string> messages;
+  auto keep = [&] { e.ui.Then([&] { messages.push_back(e.ui.Row(14)); }); };
+  e.ui.Press(keys::F3, "2", keys::Enter);  // pair 2 plays line 2
+  keep();
+  e.ui.Press(keys::Space, "5", keys::Enter);
+  e.ui.Press(keys::F4, "5", keys::Enter);  // now NS of this line
+  keep();
+  e.ui.Press(keys::Space, "7", keys::Enter, keys::F10);
+  e.Run();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], HasSubstr("║ Повторяющийся номер !   2Поправьте... ║"));
+  EXPECT_THAT(messages[1], HasSubstr("║ Повторяющийся номер !   5Поправьте... ║"));
+  EXPECT_EQ(e.t.pairs[0], (SeatPair{5, 7}));
+  EXPECT_EQ(e.t.pairs[1], (SeatPair{2, 102}));
+}
+
 // --- Layout -------------------------------------------------------------
 
 TEST(TravellerEntryLayout, TwoSectionsIn25Rows) {

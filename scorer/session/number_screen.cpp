@@ -25,8 +25,6 @@ constexpr std::string_view kKeyBarTopBottom = "  верх/низ    "_cp;
 constexpr std::string_view kKeyBarEnd = " F3/F4 сдвиг F10 Конец"_cp;
 constexpr std::string_view kOnAxis = ". На ось "_cp;
 constexpr std::string_view kPlaceLine = " расположить линию "_cp;
-constexpr std::string_view kRepeatedNumber = "Повторяющийся номер !"_cp;
-constexpr std::string_view kPleaseCorrect = "Поправьте..."_cp;
 constexpr std::string_view kPairNumber = " Пары с номером "_cp;
 constexpr std::string_view kNotInCongress = " в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp;
 constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
@@ -179,10 +177,7 @@ class Numbers {
       control_.on = true;
       return true;
     }
-    std::string line(kRepeatedNumber);
-    for (int number : repeated) line += Padded(number, 4);
-    line += std::string(kPleaseCorrect);
-    kit_.screen.FastWrite(1, kPromptRow, line, 0x4E);
+    kit_.screen.FastWrite(1, kPromptRow, RepeatedNumbersMessage(repeated), 0x4E);
     screen::FailureSignal(kit_.speaker);
     return false;
   }
