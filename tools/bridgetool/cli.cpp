@@ -96,11 +96,10 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   const RecountOutcome& outcome = report.outcome;
   std::string message = Trimmed(archive::ToUtf8(outcome.message));
   switch (outcome.status) {
-    case RecountStatus::kDone: break;
-    case RecountStatus::kEmpty:
-    case RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
-    case RecountStatus::kNonStandard:
-    case RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, command->file, message);
+    case scorer::RecountStatus::kDone: break;
+    case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
+    case scorer::RecountStatus::kNonStandard:
+    case scorer::RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, command->file, message);
   }
   for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
   return exit_code::kSuccess;
