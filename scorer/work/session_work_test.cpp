@@ -254,6 +254,23 @@ TEST_F(SessionWorkRun, DealOfTheBoardShownWithF7FromTheDealFile) {
   EXPECT_THAT(shown, HasSubstr("♠ AKQ2  ♥ 53"));
 }
 
+// The entered-record count of a traveller is its ordinary lines: one given
+// adjusted scores on every line counts as not entered, so it stays out of
+// the running totals and the session is not complete without the answer Y.
+TEST_F(SessionWorkRun, ATravellerOfAdjustedScoresOnlyCountsAsNotEntered) {
+  MakeSession(1);
+  std::string question;
+  ui.Press("50%50", Enter, "50%50", Enter, Enter);  // traveller 1, " Закончить работу с бланком"
+  ui.Press(" ", Esc);                               // the standings, no further traveller
+  Snapshot(question);
+  ui.Press(Enter);  // N
+  EXPECT_FALSE(Run(15));
+  EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
+  EXPECT_EQ(Record(1, 1).code, 15050);
+  EXPECT_EQ(Record(1, 2).code, 15050);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
 TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {
   MakeSession(1);
   Bytes before = File();
