@@ -479,7 +479,10 @@ class Entry {
       screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);
       if (edit.key == keys::Esc || !edit.typed) break;
       PairLookup lookup = ControlPairNumber(kit_, control_, value);
-      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) continue;
+      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+        number = 0;  // refused: the number is 0 and the field opens again
+        continue;
+      }
       const std::int16_t before = number;
       number = static_cast<std::int16_t>(lookup.value);
       if (RefuseRepeatedNumber(number)) {
