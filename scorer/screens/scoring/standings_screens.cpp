@@ -295,6 +295,23 @@ void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::
   if (kit.sound_on) screen::PlayTune(kit.speaker, 5, 5);
 }
 
+// A screen to read, not to type on: the cursor is hidden while it waits, so
+// that on a terminal of fewer lines than its 50 rows the arrows and PgUp/PgDn
+// scroll it (the terminal back end) instead of reaching it.
+class ReadingScreen {
+ public:
+  explicit ReadingScreen(screen::Kit& kit) : kit_(kit), shape_(kit.screen.cursor_shape()) {
+    screen::SetCursor(kit, screen::CursorShape::kHidden);
+  }
+  ~ReadingScreen() { screen::SetCursor(kit_, shape_); }
+  ReadingScreen(const ReadingScreen&) = delete;
+  ReadingScreen& operator=(const ReadingScreen&) = delete;
+
+ private:
+  screen::Kit& kit_;
+  screen::CursorShape shape_;
+};
+
 // Up to 48 lines of the results file: the window takes the 50 rows of the
 // 80x50 mode, and the screen under it comes back in the mode it was in.
 void ShowResultsFile(StandingsContext& c) {
@@ -314,6 +331,7 @@ void ShowResultsFile(StandingsContext& c) {
       kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
     const int note_row = shown < LastRow(kit) - 2 ? LastRow(kit) - 1 : LastRow(kit);
     kit.screen.FastWrite(26, note_row, kBackKey, screen::MakeAttr(kBlue, kYellow));
+    const ReadingScreen reading(kit);
     screen::ReadKey(kit);
   }
   screen::PopScreen(kit, kHistorySlot);
@@ -354,7 +372,11 @@ void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int 
   for (;;) {
     if (redraw) DrawPairHistory(kit, rows);
     redraw = true;
-    screen::Key key = screen::ReadKey(kit);
+    screen::Key key;
+    {
+      const ReadingScreen reading(kit);
+      key = screen::ReadKey(kit);
+    }
     if (key == keys::F5) {
       DrawPairHistory(kit, rows);  // the file takes no message of an earlier F5
       PrintOrSaveHistory(c, number, rows);

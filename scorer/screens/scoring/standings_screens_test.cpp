@@ -177,12 +177,21 @@ TEST_F(Standings, PairHistoryRefusesAPairThatDidNotPlayAndWritesTheTotalFile) {
 TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
   StandingsContext c = Context();
   std::string results_window, traveller;
-  ui.Press("102", Enter, F2);
-  ui.Then([&] { results_window = ui.Dump(); });
+  bool hidden_in_history = false, hidden_in_results = false;
+  ui.Press("102", Enter);
+  ui.Then([&] { hidden_in_history = ui.kit.screen.cursor_shape() == screen::CursorShape::kHidden; });
+  ui.Press(F2);
+  ui.Then([&] {
+    results_window = ui.Dump();
+    hidden_in_results = ui.kit.screen.cursor_shape() == screen::CursorShape::kHidden;
+  });
   ui.Press(" ", F1, "1", Enter);
   ui.Then([&] { traveller = ui.Dump(); });
   ui.Press("0", Enter, Esc, "0", Enter);
   SessionResults(c, [](int) {}, true);
+  // Screens to read: the cursor is hidden while they wait for a key.
+  EXPECT_TRUE(hidden_in_history);
+  EXPECT_TRUE(hidden_in_results);
   auto lines = archive::ReadTextLines(dir / "Results.001");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(archive::ToUtf8(lines[0]), "   Итоги турнира без штрафов");
