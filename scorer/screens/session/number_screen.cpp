@@ -200,7 +200,7 @@ class Numbers {
       int highest = control_.on ? 9999 : data_.pairs;
       // The 4-position field ends where the number shown in 6 (NS) or 5 (EW)
       // positions ends, so that typing covers every digit shown.
-      screen::Field f{.column = column, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits};
+      screen::Field f{.column = column, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits, .right_aligned = true};
       screen::EditResult result = screen::EditInt(kit_, f, value, -1, std::max(highest, 0));
       Key key = result.key;
       if (key != keys::Esc && result.typed) {

@@ -93,7 +93,7 @@ TEST_F(NumberScreenTest, UnknownNumberOverAnEarlierOneLeavesZero) {
   ui.Then([&] { field = ui.Text(10, 4, 11); });
   ui.Press(keys::F10);
   ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
-  EXPECT_EQ(field, "  0     105");  // the field open again on 0
+  EXPECT_EQ(field, "     0  105");  // the field open again on 0, right-aligned as the numbers
   EXPECT_EQ(data.sections[0][0], (SeatPair{0, 5}));
 }
 
@@ -107,14 +107,15 @@ TEST_F(NumberScreenTest, NumbersStandUnderTheirHeadings) {
   data.pairs = 30;
   control.on = false;
   std::vector<std::string> rows;
-  ui.Press(keys::Down, keys::Down);  // the cursor to row 2, away from the rows read
+  ui.Press(keys::Down, keys::Down);  // the field of row 2 open: right-aligned as the others
   ui.Then([&] {
-    for (int row = 3; row <= 4; ++row) rows.push_back(ui.Text(1, row, 32));
+    for (int row = 3; row <= 5; ++row) rows.push_back(ui.Text(1, row, 32));
   });
   ui.Press(keys::F10);
   RunNumberScreen(ui.kit, data, control);
   EXPECT_EQ(rows, (std::vector<std::string>{"             NS   EW    NS   EW ",
-                                            " 1 тур       12   13    25   26 "}));
+                                            " 1 тур       12   13    25   26 ",
+                                            " 2 тур       -1   -1            "}));
 }
 
 TEST_F(NumberScreenTest, RepeatedNumbersBlockTheFinish) {
@@ -167,7 +168,7 @@ TEST_F(NumberScreenTest, TheFieldCoversTheNumberShownSoNoOldDigitStays) {
   ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
   // Row 2 of section 1: the NS number stands in columns 10-15 and the field
   // over its last four, so typing "1" over "9" leaves no 9 on the screen.
-  EXPECT_THAT(row, HasSubstr("стол    1      10"));
+  EXPECT_THAT(row, HasSubstr("стол       1   10"));
   EXPECT_THAT(row, ::testing::Not(HasSubstr("9")));
   EXPECT_EQ(data.sections[0][1], (SeatPair{1, 10}));
 }
