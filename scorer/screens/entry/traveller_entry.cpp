@@ -473,7 +473,7 @@ class Entry {
     std::int16_t& number = ns ? Pair(cursor_).ns : Pair(cursor_).ew;
     const int highest = control_.on ? 9999 : std::max(setup_.pairs, 0);
     screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4), .row = RowOf(cursor_), .prompt = {},
-                        .width = 4, .field_attr = setup_.field_attr};
+                        .width = 4, .field_attr = setup_.field_attr, .right_aligned = true};
     for (;;) {
       int value = number;
       screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);

@@ -454,7 +454,10 @@ TEST(TravellerEntry, F3AndF4RefuseAPairTheTravellerAlreadyHolds) {
   EntryScreen e(MakeTraveller({3}, "420"));
   std::vector<std::string> messages;
   auto keep = [&] { e.ui.Then([&] { messages.push_back(e.ui.Row(14)); }); };
-  e.ui.Press(keys::F3, "2", keys::Enter);  // pair 2 plays line 2
+  std::string typing;
+  e.ui.Press(keys::F3, "2");
+  e.ui.Then([&] { typing = e.ui.Text(3, 3, 8); });  // the field right-aligned as the numbers shown
+  e.ui.Press(keys::Enter);  // pair 2 plays line 2
   keep();
   e.ui.Press(keys::Space, "5", keys::Enter);
   e.ui.Press(keys::F4, "5", keys::Enter);  // now NS of this line
@@ -462,6 +465,7 @@ TEST(TravellerEntry, F3AndF4RefuseAPairTheTravellerAlreadyHolds) {
   e.ui.Press(keys::Space, "7", keys::Enter, keys::F10);
   e.Run();
   ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(typing, "   2 101");
   EXPECT_THAT(messages[0], HasSubstr("║ Повторяющийся номер !   2Поправьте... ║"));
   EXPECT_THAT(messages[1], HasSubstr("║ Повторяющийся номер !   5Поправьте... ║"));
   EXPECT_EQ(e.t.pairs[0], (SeatPair{5, 7}));
