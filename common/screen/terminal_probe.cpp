@@ -2,7 +2,7 @@
 // frame with Cyrillic text, then writes every key it gets to the file named
 // by its argument ("<code> <extended>" per line) and on the screen, until it
 // gets 'x'; 'T' switches to the 80x50 mode with "верх" on row 1 and "низ" on
-// row 50 and the cursor hidden. Its process id goes to the file named by the
+// row 50 and the cursor hidden, and back to 80x25. Its process id goes to the file named by the
 // argument + ".pid".
 
 #include <unistd.h>
@@ -34,7 +34,11 @@ int main(int argc, char** argv) {
     screen::Key k = screen::ReadKey(kit);
     log << int(k.code) << ' ' << (k.extended ? 1 : 0) << std::endl;
     if (k == screen::Char('x')) break;
-    if (k == screen::Char('T')) {
+    if (k == screen::Char('T')) {  // 80x50 and back
+      if (kit.screen.mode() == screen::Mode::k80x50) {
+        screen::SetMode(kit, screen::Mode::k80x25);
+        continue;
+      }
       screen::SetMode(kit, screen::Mode::k80x50);
       screen::SetCursor(kit, screen::CursorShape::kHidden);
       kit.screen.FastWrite(1, 1, "верх"_cp, 0x1F);

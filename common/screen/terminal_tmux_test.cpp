@@ -129,6 +129,10 @@ TEST_F(TmuxTest, FiftyRowsOnAShorterTerminalScroll) {
   EXPECT_TRUE(WaitFor([&] { return Capture().find("низ") != std::string::npos; })) << Capture();
   Send("PPage");
   EXPECT_TRUE(WaitFor([&] { return Capture().find("верх") != std::string::npos; })) << Capture();
+  Send("End");
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("низ") != std::string::npos; })) << Capture();
+  EXPECT_EQ(Press("T T", 2), (std::vector<std::string>{"84 0", "84 0"}));  // 80x25 and 80x50 again: seen from the top
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("верх") != std::string::npos; })) << Capture();
   EXPECT_EQ(Press("F1", 1), (std::vector<std::string>{"59 1"}));  // the scrolling keys never arrived
 }
 
