@@ -72,15 +72,31 @@ int SortRecords(SessionState& state) {
   return adjusted;
 }
 
+// The result a record has under `method` when nothing scores it: no
+// matchpoints either side, or the adjusted datum and no IMPs. The whole
+// result area is cleared first, so no byte of the other method stays behind
+// to be read as a result.
+void SetNeutralResult(TravellerRecord& record, ScoringMethod method) {
+  record.results = {};
+  if (method == ScoringMethod::kImps) record.SetImps(kAdjustedDatum, 0, 0);
+}
+
+// Scores a converted traveller. A traveller that cannot be scored (fewer
+// than two comparable results, or everything left out of the average) would
+// otherwise keep the other method's bytes in its result area: its records
+// that no rule scored get the neutral result of the new method.
 void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
   std::span<TravellerRecord> records = Buffer(state);
   if (state.method == ScoringMethod::kImps) {
-    ScoreTravellerIMP(records, {state.discard_own, state.trimmed});
+    if (!ScoreTravellerIMP(records, {state.discard_own, state.trimmed}))
+      for (TravellerRecord& record : records) SetNeutralResult(record, ScoringMethod::kImps);
     return;
   }
   MatchpointFigures figures = CountMatchpointFigures(records);
   if (auto warning = TopWarning(figures.top, state.top)) outcome.top_mismatches.push_back({t, *warning});
-  ScoreTravellerMP(records, figures);
+  if (!ScoreTravellerMP(records, figures))
+    for (TravellerRecord& record : records)
+      if (IsOrdinaryRecord(record)) SetNeutralResult(record, ScoringMethod::kMatchpoints);
 }
 
 // Every traveller converted, sorted and scored; false at the first one whose

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/archive/cp866.h"
@@ -180,6 +181,32 @@ TEST_F(RecountTest, TravellerWithItsOwnTopIsReportedAndStillScored) {
   ASSERT_EQ(outcome.top_mismatches.size(), 1u);
   EXPECT_EQ(outcome.top_mismatches[0].traveller, 3);
   EXPECT_EQ(outcome.content[8], 0);
+}
+
+// A traveller that no rule can score after a conversion (one comparable
+// result under matchpoints; everything left out of the IMP average) gets the
+// neutral result of its new method instead of the other method's bytes.
+TEST_F(RecountTest, AnUnscorableTravellerGetsTheNeutralResultOfTheNewMethod) {
+  Codes codes = kPlain;
+  codes[1] = {420, 16040, 16040, 16040};
+  RecountOutcome imps = Recount(SessionWith(ScoringMethod::kMatchpoints, codes), ScoringMethod::kImps, {true, 0});
+  ASSERT_EQ(imps.status, RecountStatus::kDone);
+  for (const TravellerRecord& r : Traveller(imps.content, 2)) {
+    EXPECT_EQ(r.Datum(), kAdjustedDatum);
+    EXPECT_EQ(r.NsImps(), 0);
+    EXPECT_EQ(r.EwImps(), 0);
+    EXPECT_TRUE(std::all_of(r.results.begin() + 6, r.results.end(), [](std::uint8_t b) { return b == 0; }));
+  }
+
+  RecountOutcome back = Recount(imps.content, ScoringMethod::kMatchpoints);
+  ASSERT_EQ(back.status, RecountStatus::kDone);
+  std::vector<TravellerRecord> second = Traveller(back.content, 2);
+  EXPECT_EQ(second[0].NsResult(), 0);
+  EXPECT_EQ(second[0].EwResult(), 0);
+  for (int j = 1; j < 4; ++j) {
+    EXPECT_EQ(second[static_cast<std::size_t>(j)].code, 16040);
+    EXPECT_NEAR(static_cast<double>(second[static_cast<std::size_t>(j)].NsResult()), 3.6, 1e-9);
+  }
 }
 
 TEST_F(RecountTest, BytesThatAreNotTheSessionOfTheStateAreRefused) {

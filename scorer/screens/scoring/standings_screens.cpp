@@ -106,9 +106,7 @@ TravellerLayout LayoutOf(const SessionState& state) {
   return {27, 3, kMatchpointColumns};
 }
 
-std::string PointsText(long double value, int width, int decimals) {
-  return Format("%*.*Lf", width, decimals, value);
-}
+std::string PointsText(long double value, int width, int decimals) { return Figure(value, width, decimals); }
 
 std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored) {
   const std::string score = ScoreDisplayText(r.code, state.method);
