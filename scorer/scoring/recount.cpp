@@ -115,6 +115,19 @@ bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state,
   return true;
 }
 
+RecountOutcome DamagedOutcome(std::span<const std::uint8_t> session, const SessionState& state) {
+  RecountOutcome outcome;
+  outcome.status = RecountStatus::kDamaged;
+  outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
+                                     " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
+                                     " !");
+  return outcome;
+}
+
+bool IsListedNonStandard(const SessionState& state, int t) {
+  return std::find(state.non_standard.begin(), state.non_standard.end(), t) != state.non_standard.end();
+}
+
 }  // namespace
 
 RecountRequest StoredRecountRequest(const SessionState& state) {
@@ -155,13 +168,7 @@ SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, Session
 RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionState& state,
                               const RecountRequest& request) {
   RecountOutcome outcome;
-  if (!FitsTheState(session, state)) {
-    outcome.status = RecountStatus::kDamaged;
-    outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
-                                       " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
-                                       " !");
-    return outcome;
-  }
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
   if (HasNonStandardTravellers(state) && !request.ignore_non_standard) {
     outcome.status = RecountStatus::kNonStandard;
     outcome.message = NonStandardLine(state);
@@ -182,6 +189,33 @@ RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionStat
     }
     state.file_method = state.method;
   }
+  PutRecord(content, 0, EncodeHeader(state));
+  outcome.content = std::move(content);
+  return outcome;
+}
+
+RecountOutcome ScoreSession(std::span<const std::uint8_t> session, SessionState& state, bool ignore_non_standard) {
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
+  RecountOutcome outcome;
+  std::vector<std::uint8_t> content(session.begin(), session.end());
+  ApplyRequest(state, StoredRecountRequest(state));
+  if (ignore_non_standard && HasNonStandardTravellers(state)) {
+    state.non_standard = {};
+    PutRecord(content, content.size() / kRecord - 1, EncodeTail(state));
+  }
+  for (int t = 1; t <= state.travellers; ++t) {
+    if (IsListedNonStandard(state, t)) continue;  // kept as the director scored it
+    ReadBuffer(content, state, t);
+    state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
+    // An adjusted result takes its matchpoints from its percentages of the
+    // session top, as when it is typed.
+    if (state.method == ScoringMethod::kMatchpoints)
+      for (TravellerRecord& record : Buffer(state))
+        if (!IsOrdinaryRecord(record)) SetAdjustedMatchpoints(record, state.top);
+    ScoreBuffer(state, t, outcome);
+    WriteBuffer(content, state, t);
+  }
+  MarkEveryTravellerComplete(state);
   PutRecord(content, 0, EncodeHeader(state));
   outcome.content = std::move(content);
   return outcome;

@@ -209,6 +209,48 @@ TEST_F(RecountTest, AnUnscorableTravellerGetsTheNeutralResultOfTheNewMethod) {
   }
 }
 
+// The session's results as a script might write them: codes only, the
+// result areas and the flags left as zeros.
+Bytes WithoutResults(Bytes bytes) {
+  for (std::size_t k = 1; k + 1 < bytes.size() / kRecord; ++k) {
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(k * kRecord + 6),
+              bytes.begin() + static_cast<std::ptrdiff_t>((k + 1) * kRecord), 0);
+  }
+  return bytes;
+}
+
+class ScoreTest : public RecountTest {
+ protected:
+  RecountOutcome Score(const Bytes& bytes, bool ignore = false) {
+    EXPECT_EQ(ReadSessionBytes(bytes, *state).status, SessionFileStatus::kReady);
+    return ScoreSession(bytes, *state, ignore);
+  }
+};
+
+TEST_F(ScoreTest, EveryTravellerGetsTheResultsOfItsEntryUnderEitherMethod) {
+  for (ScoringMethod method : {ScoringMethod::kMatchpoints, ScoringMethod::kImps}) {
+    const Bytes scored = SessionWith(method, kPlain);
+    RecountOutcome outcome = Score(WithoutResults(scored));
+    ASSERT_EQ(outcome.status, RecountStatus::kDone);
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(Traveller(outcome.content, t), Traveller(scored, t)) << "traveller " << t;
+    EXPECT_EQ(outcome.content[5], 4);  // every traveller complete
+  }
+}
+
+TEST_F(ScoreTest, ANonStandardTravellerKeepsItsResultsUnlessTheListIsIgnored) {
+  Bytes bytes = WithoutResults(SessionWith(ScoringMethod::kMatchpoints, kPlain));
+  bytes[bytes.size() - 19 + 6] = 2;  // traveller 2 was scored by groups
+  RecountOutcome kept = Score(bytes);
+  ASSERT_EQ(kept.status, RecountStatus::kDone);
+  EXPECT_EQ(Traveller(kept.content, 2), Traveller(bytes, 2));
+  EXPECT_NE(Traveller(kept.content, 1), Traveller(bytes, 1));
+
+  RecountOutcome ignored = Score(bytes, true);
+  ASSERT_EQ(ignored.status, RecountStatus::kDone);
+  EXPECT_EQ(Traveller(ignored.content, 2), Traveller(SessionWith(ScoringMethod::kMatchpoints, kPlain), 2));
+  EXPECT_EQ(ignored.content[ignored.content.size() - 19 + 6], 0);
+}
+
 TEST_F(RecountTest, BytesThatAreNotTheSessionOfTheStateAreRefused) {
   Bytes bytes = SessionWith(ScoringMethod::kMatchpoints, kPlain);
   ASSERT_EQ(ReadSessionBytes(bytes, *state).status, SessionFileStatus::kReady);
