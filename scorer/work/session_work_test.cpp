@@ -7,6 +7,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/session/session_file.h"
@@ -29,22 +30,6 @@ TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
   for (auto [code, mode] : table) EXPECT_EQ(WorkModeOfCode(code), mode) << code;
   EXPECT_EQ(WorkModeOfCode(13), std::nullopt);
   EXPECT_EQ(WorkModeOfCode(37), std::nullopt);
-}
-
-// The protocols, the contracts and the import are session work the program
-// does not have yet: each says so and changes nothing.
-TEST(SessionWorkNotBuilt, ProtocolsContractsAndImportSaySo) {
-  for (int code : {25, 33, 38}) {
-    archive::TempDir dir;
-    ProgramState program(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
-    screen::TestUi ui;
-    std::string message;
-    ui.Then([&] { message = ui.Text(20, 14, 44); });
-    ui.Press(" ");
-    EXPECT_FALSE(RunSessionWork(ui.kit, program, code)) << code;
-    EXPECT_EQ(message, "║  Этот режим в программе еще не сделан !  ║") << code;
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << code;
-  }
 }
 
 // Session 1 of a congress of one session: a Mitchell section of 4 pairs,
@@ -127,6 +112,64 @@ class SessionWorkRun : public ::testing::Test {
   ProgramState program;
 };
 
+// Without a session chosen the work asks for one first: the list under its
+// framed title line, then the screen of the work as it was, with nothing of
+// the list left on it.
+TEST_F(SessionWorkRun, SessionPickedInsideTheWorkLeavesNothingBehind) {
+  program.session.selected = 0;
+  std::vector<std::string> list, sections;
+  auto keep = [this](std::vector<std::string>& into, int from, int to) {
+    ui.Then([this, &into, from, to] {
+      for (int row = from; row <= to; ++row) into.push_back(ui.Row(row));
+    });
+  };
+  keep(list, 11, 15);
+  ui.Press(Enter);
+  keep(sections, 1, 25);
+  ui.Press(Esc);
+  EXPECT_FALSE(Run(14));
+  const std::string side(20, ' ');
+  EXPECT_EQ(list, (std::vector<std::string>{
+                      side + "╔══════════════════════════════════════╗" + side,
+                      side + "║    Введите обрабатываемую сессию     ║" + side,
+                      side + "╠══════════════════════════════════════╣" + side,
+                      side + "║   cессия 1                           ║" + side,
+                      side + "╚══════════════════════════════════════╝" + side}));
+  ASSERT_EQ(sections.size(), 25u);
+  for (int row : {1, 13, 14, 15}) EXPECT_EQ(sections[static_cast<std::size_t>(row - 1)], std::string(80, ' ')) << row;
+  EXPECT_THAT(sections[10], HasSubstr("Количество секций ?"));
+}
+
+// The protocols name the pairs by their congress numbers and leave the
+// session as it was: no results are worked out after them.
+TEST_F(SessionWorkRun, ProtocolsNameThePairsByCongressNumbers) {
+  MakeSession(1);
+  Bytes before = File();
+  ui.Press(Enter, Enter, Enter, Enter, Enter, Enter);  // all boards, full form, 2 a row, no deals or contracts
+  EXPECT_FALSE(Run(25));
+  std::vector<std::string> lines = archive::ReadTextLines(dir / "Deals.001");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4].substr(0, 16), " 1) 101  102    ");
+  EXPECT_EQ(lines[4].substr(35, 16), " 1) 103  102    ");
+  EXPECT_EQ(File(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
+// Contracts for traveller 2 only: the contract file is made for every
+// traveller, the session file is not touched.
+TEST_F(SessionWorkRun, ContractsOfOneTravellerGoToItsRecords) {
+  MakeSession(1);
+  Bytes before = File();
+  ui.Press("2", Enter, "4$", Down, "3NT", F10, "0", Enter);
+  EXPECT_FALSE(Run(33));
+  Bytes contracts = archive::ReadWholeFile(dir / "contract.001");
+  ASSERT_EQ(contracts.size(), 2u * 2 * 10);
+  EXPECT_EQ(contracts[20], 2);  // traveller 2, record 1: "4$"
+  EXPECT_EQ(contracts[30], 3);  // record 2: "3NT"
+  EXPECT_EQ(contracts[0], 0);
+  EXPECT_EQ(File(), before);
+}
+
 TEST_F(SessionWorkRun, EmptySessionFileIsRefusedOutsideANewSession) {
   archive::RewriteFile(dir / "boards.001", Bytes{});
   std::string message;
@@ -154,14 +197,14 @@ TEST_F(SessionWorkRun, RecountKeepingMatchpointsRewritesOnlyTheHeader) {
 
 TEST_F(SessionWorkRun, RecountToImpsRefusedByAnAdjustedScoreWithoutImpsChangesNothing) {
   MakeSession(1);
-  SetRecord(2, 1, 15555);  // 55 % / 55 %: no IMP counterpart
+  SetRecord(2, 1, 25150);  // "150/": no percentage, no IMP counterpart
   Bytes before = File();
   std::string message;
   ui.Press(Down, Enter, F10);  // " Подсчет от среднего"
   Snapshot(message);
   ui.Press(" ");
   EXPECT_FALSE(Run(18));
-  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты !"));
+  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты ! Бланк 2, строка 1"));
   EXPECT_EQ(File(), before);  // traveller 1 is not converted either
 }
 
@@ -224,6 +267,23 @@ TEST_F(SessionWorkRun, DealOfTheBoardShownWithF7FromTheDealFile) {
   ui.Press(screen::keys::F(7), F10, " ", Esc, Down, Down, Enter);
   EXPECT_TRUE(Run(15));
   EXPECT_THAT(shown, HasSubstr("♠ AKQ2  ♥ 53"));
+}
+
+// The entered-record count of a traveller is its ordinary lines: one given
+// adjusted scores on every line counts as not entered, so it stays out of
+// the running totals and the session is not complete without the answer Y.
+TEST_F(SessionWorkRun, ATravellerOfAdjustedScoresOnlyCountsAsNotEntered) {
+  MakeSession(1);
+  std::string question;
+  ui.Press("50%50", Enter, "50%50", Enter, Enter);  // traveller 1, " Закончить работу с бланком"
+  ui.Press(" ", Esc);                               // the standings, no further traveller
+  Snapshot(question);
+  ui.Press(Enter);  // N
+  EXPECT_FALSE(Run(15));
+  EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
+  EXPECT_EQ(Record(1, 1).code, 15050);
+  EXPECT_EQ(Record(1, 2).code, 15050);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
 }
 
 TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {

@@ -9,6 +9,9 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "scorer/entry/contracts.h"
+#include "scorer/screens/entry/deal_window.h"
+#include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
 #include "scorer/screens/session/number_screen.h"
 
@@ -144,30 +147,17 @@ class Entry {
  private:
   // --- Lines and sections ------------------------------------------------
   int Lines() const { return static_cast<int>(t_.texts.size()); }
-  int Sections() const { return static_cast<int>(t_.section_lines.size()); }
-  int SectionLines(int s) const { return t_.section_lines[static_cast<std::size_t>(s - 1)]; }
-  int FirstLine(int s) const {
-    return 1 + std::accumulate(t_.section_lines.begin(), t_.section_lines.begin() + (s - 1), 0);
-  }
-  int LastLine(int s) const { return FirstLine(s) + SectionLines(s) - 1; }
-  int SectionOf(int line) const {
-    for (int s = 1; s <= Sections(); ++s)
-      if (line <= LastLine(s)) return s;
-    return Sections();
-  }
+  EntryLayout Layout() const { return EntryLayout{t_.section_lines}; }
+  int Sections() const { return Layout().Sections(); }
+  int FirstLine(int s) const { return Layout().FirstLine(s); }
+  int LastLine(int s) const { return Layout().LastLine(s); }
+  int SectionOf(int line) const { return Layout().SectionOf(line); }
   std::string& Text(int line) { return t_.texts[static_cast<std::size_t>(line - 1)]; }
   SeatPair& Pair(int line) { return t_.pairs[static_cast<std::size_t>(line - 1)]; }
   int Rows() const { return kit_.screen.rows(); }
-
-  // Section s sits in column k of three; sections 4..6 under 1..3.
-  static int Base(int s) { return 27 * (((s - 1) % 3) + 1); }
-  int TopRow(int s) const { return s <= 3 ? 3 : SectionLines(s - 3) + 5; }
-  int RowOf(int line) const {
-    int s = SectionOf(line);
-    return TopRow(s) + line - FirstLine(s);
-  }
-  int PairColumn(int line) const { return Base(SectionOf(line)) - 24; }
-  int TextColumn(int line) const { return Base(SectionOf(line)) - 15; }
+  int RowOf(int line) const { return Layout().RowOf(line); }
+  int PairColumn(int line) const { return Layout().PairColumn(line); }
+  int TextColumn(int line) const { return Layout().TextColumn(line); }
 
   // --- Start -------------------------------------------------------------
   void Prepare() {
@@ -392,6 +382,14 @@ class Entry {
   }
 
   // --- Finish ------------------------------------------------------------
+  // "Строка 3", or "Секция 2, строка 1" when there are several sections.
+  std::string LineName(int line) const {
+    const int s = SectionOf(line);
+    const std::string number = std::to_string(line - FirstLine(s) + 1);
+    if (Sections() == 1) return std::string("Строка "_cp) + number;
+    return std::string("Секция "_cp) + std::to_string(s) + std::string(", строка "_cp) + number;
+  }
+
   bool Finish(Key key) {
     if (result_.group_count > 1) {
       result_.groups_used = true;
@@ -403,10 +401,12 @@ class Entry {
     correction_ = true;
     for (int line = 1; line <= Lines(); ++line) {
       Text(line) = WithoutLeadingBlanks(Text(line));
-      if (IsAcceptableLineText(Text(line), setup_.method)) continue;
+      const std::string why = LineTextRefusal(Text(line), setup_.method);
+      if (why.empty()) continue;
       ErrorTone();
       cursor_ = line;
       if (Sections() > 1) DrawSection(SectionOf(line));
+      screen::MessageBox(kit_, Rows() - 9, LineName(line) + ": " + why, 10);
       return false;
     }
     result_.exit_key = key == keys::F9 ? kEntryEwOnly : kEntryStandard;
@@ -463,17 +463,34 @@ class Entry {
     std::int16_t& number = ns ? Pair(cursor_).ns : Pair(cursor_).ew;
     const int highest = control_.on ? 9999 : std::max(setup_.pairs, 0);
     screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4), .row = RowOf(cursor_), .prompt = {},
-                        .width = 4, .field_attr = setup_.field_attr};
+                        .width = 4, .field_attr = setup_.field_attr, .right_aligned = true};
     for (;;) {
       int value = number;
       screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);
       if (edit.key == keys::Esc || !edit.typed) break;
       PairLookup lookup = ControlPairNumber(kit_, control_, value);
-      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) continue;
+      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+        number = 0;  // refused: the number is 0 and the field opens again
+        continue;
+      }
+      const std::int16_t before = number;
       number = static_cast<std::int16_t>(lookup.value);
+      if (RefuseRepeatedNumber(number)) {
+        number = before;
+        continue;
+      }
       break;
     }
     RedrawPairs(cursor_);
+  }
+
+  // A pair plays a board once: a number that the traveller already holds is
+  // refused as on the number screens.
+  bool RefuseRepeatedNumber(int number) {
+    std::vector<int> repeated = RepeatedNumbers({t_.pairs});
+    if (std::find(repeated.begin(), repeated.end(), number) == repeated.end()) return false;
+    screen::MessageBox(kit_, 13, RepeatedNumbersMessage({number}), 10);
+    return true;
   }
 
   void ToggleNames() {
@@ -493,18 +510,13 @@ class Entry {
   void ToggleDeal() {
     if (!setup_.deal) return;
     if (deal_shown_) {
-      screen::PopScreen(kit_, kDealSlot);
+      HideDeal(kit_, kDealSlot);
       deal_shown_ = false;
       // Lines typed while the deal was shown are drawn again over the old copy.
       for (int s = 1; s <= Sections(); ++s) DrawSection(s);
       return;
     }
-    screen::PushScreen(kit_, kDealSlot);
-    const int top = Rows() - 14;
-    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, screen::Plain(kGreen, kWhite));
-    const std::vector<std::string>& deal = *setup_.deal;
-    for (std::size_t i = 1; i < deal.size() && i < 15; ++i)
-      kit_.screen.FastWrite(44, top + static_cast<int>(i) - 1, DealScreenLine(deal[i]), 0x2F);
+    ShowDeal(kit_, *setup_.deal, kDealSlot);
     deal_shown_ = true;
   }
 
@@ -540,13 +552,13 @@ class Entry {
 
   void InsertLine() {
     const int s = SectionOf(cursor_);
-    for (int line = LastLine(s); line > cursor_; --line) Text(line) = Text(line - 1);
+    InsertLineText(t_.texts, FirstLine(s), LastLine(s), cursor_);
     DrawSection(s);
   }
 
   void DeleteLine() {
     const int s = SectionOf(cursor_);
-    for (int line = cursor_; line < LastLine(s); ++line) Text(line) = Text(line + 1);
+    DeleteLineText(t_.texts, FirstLine(s), LastLine(s), cursor_);
     DrawSection(s);
   }
 
@@ -574,9 +586,7 @@ class Entry {
 
 }  // namespace
 
-int EntryTraveller::Lines() const {
-  return std::accumulate(section_lines.begin(), section_lines.end(), 0);
-}
+int EntryTraveller::Lines() const { return EntryLayout{section_lines}.Lines(); }
 
 TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
                                     bool& correction_mode, PairNumberControl& control) {
@@ -613,20 +623,6 @@ std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table)
     names[static_cast<std::size_t>(k)] = pair.name1 + " - " + pair.name2;
   }
   return names;
-}
-
-std::string DealScreenLine(std::string_view stored) {
-  std::string line(stored);
-  for (char& c : line) {
-    switch (c) {
-      case '&': c = '\x05'; break;
-      case '@': c = '\x04'; break;
-      case '#': c = '\x03'; break;
-      case '$': c = '\x06'; break;
-      default: break;
-    }
-  }
-  return line;
 }
 
 }  // namespace scorer
