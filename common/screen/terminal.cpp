@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "common/archive/errors.h"
 #include "common/screen/curses_port.h"
 #include "common/screen/key_decoder.h"
+#include "common/screen/viewport.h"
 
 namespace screen {
 
@@ -73,6 +75,33 @@ void InstallHandlers() {
   std::atexit([] { RestoreTerminal(); });
 }
 
+// A resize is taken only while the program waits for a key: SIGWINCH stays
+// blocked at other times, and the wait lets it through atomically, so a
+// resize arriving just before the wait ends it at once and an idle program
+// sleeps until a key or a signal with no periodic wake-up.
+struct ResizeGate {
+  sigset_t while_waiting{};
+  bool blocking = false;
+
+  void Close() {
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    if (::sigprocmask(SIG_BLOCK, &resize, &while_waiting) != 0) return;
+    sigdelset(&while_waiting, SIGWINCH);
+    blocking = true;
+  }
+  void Open() {
+    if (!blocking) return;
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    ::sigprocmask(SIG_UNBLOCK, &resize, nullptr);
+    blocking = false;
+  }
+  const sigset_t* WaitMask() const { return blocking ? &while_waiting : nullptr; }
+};
+
 // How light each of the 16 colours looks, for terminals without colour.
 constexpr int kLightness[16] = {0, 1, 3, 4, 2, 2, 3, 6, 5, 6, 7, 8, 6, 7, 9, 10};
 
@@ -96,8 +125,12 @@ struct TerminalBackend::Impl {
   bool force_full = true;
   Screen last{Mode::k80x25};
   bool have_last = false;
+  // A screen taller than the terminal shows its rows from view_top on.
+  int view_top = 1;
+  int shown_top = 1;  // view_top of the frame last drawn
   CursorShape last_shape = CursorShape::kNormal;
   long sent_last = 0, sent_total = 0;
+  ResizeGate resize_gate;
 
   void Start(std::FILE* out, std::FILE* in, const char* type) {
     EnsureUtf8Locale();
@@ -112,6 +145,7 @@ struct TerminalBackend::Impl {
     if (own_signals && ::isatty(in_fd)) {
       g_saved.active = 1;
       InstallHandlers();
+      resize_gate.Close();
     }
     if (::isatty(in_fd)) {
       // Ctrl-C ends the program as it always did; Ctrl-S, Ctrl-Q and Ctrl-Z
@@ -155,7 +189,21 @@ struct TerminalBackend::Impl {
     bridge_curses::Put(row, column, cell.ch == 0 ? U' ' : archive::kCp866ToUnicode[cell.ch], a, pair);
   }
 
-  bool FitsIn(const Screen& s) const { return bridge_curses::Lines() >= s.rows() && bridge_curses::Columns() >= s.columns(); }
+  int VisibleRows(const Screen& s) const { return std::max(1, std::min(s.rows(), bridge_curses::Lines())); }
+
+  // A key that scrolls a screen taller than the terminal while its cursor is
+  // hidden (a screen to read, not to type on) moves the view instead of
+  // reaching the program; with the cursor shown the view follows the cursor.
+  bool ScrollsTheView(Key key) {
+    if (!have_last || last.cursor_shape() != CursorShape::kHidden) return false;
+    if (bridge_curses::Columns() < last.columns() || VisibleRows(last) >= last.rows()) return false;
+    std::optional<int> top = ViewTopAfterKey(view_top, last.rows(), VisibleRows(last), key);
+    if (!top) return false;
+    view_top = *top;
+    const Screen shown = last;
+    Draw(shown);
+    return true;
+  }
 
   void ShowTooSmall(const Screen& s) {
     bridge_curses::Erase();
@@ -181,32 +229,41 @@ struct TerminalBackend::Impl {
       std::fflush(stdout);
     }
     resize_asked_for = s.mode();
-    if (!FitsIn(s)) {
+    if (bridge_curses::Columns() < s.columns()) {
+      // Kept, so that the screen comes when the terminal is made wide enough.
+      last = s;
+      have_last = true;
       ShowTooSmall(s);
       return;
     }
+    const int visible = VisibleRows(s);
+    if (visible < s.rows() && s.cursor_shape() != CursorShape::kHidden)
+      view_top = ViewTopFollowingCursor(view_top, s.rows(), visible, s.CursorRow());
+    view_top = visible < s.rows() ? ClampViewTop(view_top, s.rows(), visible) : 1;
     if (too_small_shown) {
       bridge_curses::Erase();
       too_small_shown = false;
       force_full = true;
     }
     const bool full = force_full || !have_last || last.mode() != s.mode() ||
-                      last.bright_backgrounds() != s.bright_backgrounds();
+                      last.bright_backgrounds() != s.bright_backgrounds() || view_top != shown_top;
     const auto cells = s.cells();
     const auto before = last.cells();
     sent_last = 0;
-    for (int row = 0; row < s.rows(); ++row) {
+    for (int line = 0; line < visible; ++line) {
+      const int row = view_top - 1 + line;
       for (int col = 0; col < s.columns(); ++col) {
         const std::size_t i = static_cast<std::size_t>(row * s.columns() + col);
         if (!full && cells[i] == before[i]) continue;
-        DrawCell(row, col, cells[i], s.bright_backgrounds());
+        DrawCell(line, col, cells[i], s.bright_backgrounds());
         ++sent_last;
       }
     }
+    shown_top = view_top;
     sent_total += sent_last;
     if (full || last.cursor_shape() != s.cursor_shape())
       bridge_curses::SetCursor(s.cursor_shape() == CursorShape::kHidden ? 0 : s.cursor_shape() == CursorShape::kBlock ? 2 : 1);
-    bridge_curses::Move(s.CursorRow() - 1, s.CursorColumn() - 1);
+    bridge_curses::Move(std::clamp(s.CursorRow() - view_top, 0, visible - 1), s.CursorColumn() - 1);
     bridge_curses::Refresh();
     last = s;
     have_last = true;
@@ -216,9 +273,10 @@ struct TerminalBackend::Impl {
   // Reads what the terminal has sent, waiting at most timeout_ms (-1: for ever).
   bool Fill(int timeout_ms) {
     pollfd p{in_fd, POLLIN, 0};
+    const timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
     for (;;) {
       HandleResize();
-      const int r = ::poll(&p, 1, timeout_ms < 0 ? 100 : timeout_ms);
+      const int r = ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &timeout, resize_gate.WaitMask());
       if (r < 0 && errno == EINTR) continue;
       if (r > 0) {
         char buffer[256];
@@ -244,7 +302,7 @@ struct TerminalBackend::Impl {
       }
       if (d.consumed == 0) d.consumed = 1;
       input.erase(0, d.consumed);
-      if (d.status == Decoded::Status::kKey) return d.key;
+      if (d.status == Decoded::Status::kKey && !ScrollsTheView(d.key)) return d.key;
     }
     return std::nullopt;
   }
@@ -261,6 +319,7 @@ TerminalBackend::TerminalBackend(std::FILE* out, std::FILE* in, const std::strin
 }
 
 TerminalBackend::~TerminalBackend() {
+  impl_->resize_gate.Open();
   if (impl_->term != nullptr) {
     bridge_curses::Stop(impl_->term);
     g_curses_on = false;

@@ -72,15 +72,31 @@ int SortRecords(SessionState& state) {
   return adjusted;
 }
 
+// The result a record has under `method` when nothing scores it: no
+// matchpoints either side, or the adjusted datum and no IMPs. The whole
+// result area is cleared first, so no byte of the other method stays behind
+// to be read as a result.
+void SetNeutralResult(TravellerRecord& record, ScoringMethod method) {
+  record.results = {};
+  if (method == ScoringMethod::kImps) record.SetImps(kAdjustedDatum, 0, 0);
+}
+
+// Scores a converted traveller. A traveller that cannot be scored (fewer
+// than two comparable results, or everything left out of the average) would
+// otherwise keep the other method's bytes in its result area: its records
+// that no rule scored get the neutral result of the new method.
 void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
   std::span<TravellerRecord> records = Buffer(state);
   if (state.method == ScoringMethod::kImps) {
-    ScoreTravellerIMP(records, {state.discard_own, state.trimmed});
+    if (!ScoreTravellerIMP(records, {state.discard_own, state.trimmed}))
+      for (TravellerRecord& record : records) SetNeutralResult(record, ScoringMethod::kImps);
     return;
   }
   MatchpointFigures figures = CountMatchpointFigures(records);
   if (auto warning = TopWarning(figures.top, state.top)) outcome.top_mismatches.push_back({t, *warning});
-  ScoreTravellerMP(records, figures);
+  if (!ScoreTravellerMP(records, figures))
+    for (TravellerRecord& record : records)
+      if (IsOrdinaryRecord(record)) SetNeutralResult(record, ScoringMethod::kMatchpoints);
 }
 
 // Every traveller converted, sorted and scored; false at the first one whose
@@ -88,8 +104,10 @@ void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
 bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state, RecountOutcome& outcome) {
   for (int t = 1; t <= state.travellers; ++t) {
     ReadBuffer(content, state, t);
-    if (!ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
+    const int refused = state.method == ScoringMethod::kImps ? FirstCodeWithoutImps(Buffer(state)) : 0;
+    if (refused != 0 || !ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
       outcome.traveller = t;
+      outcome.line = refused;
       return false;
     }
     state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
@@ -97,6 +115,19 @@ bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state,
     WriteBuffer(content, state, t);
   }
   return true;
+}
+
+RecountOutcome DamagedOutcome(std::span<const std::uint8_t> session, const SessionState& state) {
+  RecountOutcome outcome;
+  outcome.status = RecountStatus::kDamaged;
+  outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
+                                     " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
+                                     " !");
+  return outcome;
+}
+
+bool IsListedNonStandard(const SessionState& state, int t) {
+  return std::find(state.non_standard.begin(), state.non_standard.end(), t) != state.non_standard.end();
 }
 
 }  // namespace
@@ -120,18 +151,20 @@ std::string NonStandardLine(const SessionState& state) {
   return line + ")";
 }
 
+std::string UnconvertibleMessage(const SessionState& state, int traveller, int record) {
+  int section = 1;
+  while (section < state.sections && record > state.SectionOffset(section + 1)) ++section;
+  std::string where = " Бланк " + std::to_string(traveller) + ", ";
+  if (state.sections > 1) where += "секция " + std::to_string(section) + ", ";
+  where += "строка " + std::to_string(record - state.SectionOffset(section));
+  return std::string("Следует сначала исправить судейские результаты !"_cp) + archive::ToCp866(where);
+}
+
 SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, SessionState& state) {
-  if (session.empty())
-    return {SessionFileStatus::kEmpty,
-            std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp)};
-  if (session.size() < kRecord)
-    return {SessionFileStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !")};
-  std::span<const std::uint8_t> header = session.first(kRecord);
-  std::string why = CheckSessionHeader(header);
-  if (why.empty()) why = CheckSessionSize(header, session.size());
-  if (!why.empty()) return {SessionFileStatus::kDamaged, why};
+  SessionFileCheck check = CheckSessionFile(session.first(std::min(session.size(), kRecord)), session.size());
+  if (check.status != SessionFileStatus::kReady) return check;
   state = SessionState{};
-  DecodeHeader(header, state);
+  DecodeHeader(session.first(kRecord), state);
   DecodeTail(session.last(kRecord), state);
   return {};
 }
@@ -139,13 +172,7 @@ SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, Session
 RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionState& state,
                               const RecountRequest& request) {
   RecountOutcome outcome;
-  if (!FitsTheState(session, state)) {
-    outcome.status = RecountStatus::kDamaged;
-    outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
-                                       " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
-                                       " !");
-    return outcome;
-  }
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
   if (HasNonStandardTravellers(state) && !request.ignore_non_standard) {
     outcome.status = RecountStatus::kNonStandard;
     outcome.message = NonStandardLine(state);
@@ -161,11 +188,38 @@ RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionStat
   if (state.method != state.file_method) {
     if (!ConvertEveryTraveller(content, state, outcome)) {
       outcome.status = RecountStatus::kUnconvertible;
-      outcome.message = std::string("Следует сначала исправить судейские результаты !"_cp);
+      outcome.message = UnconvertibleMessage(state, outcome.traveller, outcome.line);
       return outcome;
     }
     state.file_method = state.method;
   }
+  PutRecord(content, 0, EncodeHeader(state));
+  outcome.content = std::move(content);
+  return outcome;
+}
+
+RecountOutcome ScoreSession(std::span<const std::uint8_t> session, SessionState& state, bool ignore_non_standard) {
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
+  RecountOutcome outcome;
+  std::vector<std::uint8_t> content(session.begin(), session.end());
+  ApplyRequest(state, StoredRecountRequest(state));
+  if (ignore_non_standard && HasNonStandardTravellers(state)) {
+    state.non_standard = {};
+    PutRecord(content, content.size() / kRecord - 1, EncodeTail(state));
+  }
+  for (int t = 1; t <= state.travellers; ++t) {
+    if (IsListedNonStandard(state, t)) continue;  // kept as the director scored it
+    ReadBuffer(content, state, t);
+    state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
+    // An adjusted result takes its matchpoints from its percentages of the
+    // session top, as when it is typed.
+    if (state.method == ScoringMethod::kMatchpoints)
+      for (TravellerRecord& record : Buffer(state))
+        if (!IsOrdinaryRecord(record)) SetAdjustedMatchpoints(record, state.top);
+    ScoreBuffer(state, t, outcome);
+    WriteBuffer(content, state, t);
+  }
+  MarkEveryTravellerComplete(state);
   PutRecord(content, 0, EncodeHeader(state));
   outcome.content = std::move(content);
   return outcome;

@@ -43,6 +43,7 @@ struct RecountOutcome {
   RecountStatus status = RecountStatus::kDone;
   std::string message;  // CP866, the text the screens show
   int traveller = 0;    // the traveller the recount stopped at
+  int line = 0;         // and its record, 1..R, with kUnconvertible
   // Travellers whose own top is not the session's, met while rescoring by
   // matchpoints; the recount goes on regardless.
   std::vector<TopMismatch> top_mismatches;
@@ -54,6 +55,10 @@ bool HasNonStandardTravellers(const SessionState& state);
 // " В сессии есть бланки, посчитанные нестандартно (" with the travellers of
 // the list, three characters each, and ")" (CP866).
 std::string NonStandardLine(const SessionState& state);
+
+// "Следует сначала исправить судейские результаты !" and where: the
+// traveller, the section when there are several, and the line of the section.
+std::string UnconvertibleMessage(const SessionState& state, int traveller, int record);
 
 // Decodes the header and the tail of a session file held in memory into a
 // fresh state, after checking them against the file's size; kEmpty or
@@ -70,5 +75,15 @@ SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, Session
 // The state afterwards is the recounted session's, ready for its results.
 RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionState& state,
                               const RecountRequest& request);
+
+// Every traveller scored again under the method and options stored in the
+// session, as the entry screen scores one when its entry ends with F10: the
+// records with a score up to 9000 are ordinary, the others adjusted (under
+// matchpoints with their percentages of the session top), and a traveller
+// that cannot be scored gets the neutral result of the method. Travellers in
+// the tail's list of those scored in a non-standard way keep their results,
+// unless ignore_non_standard empties the list and scores them too. Every
+// traveller is marked complete; the caller writes `content` in one rewrite.
+RecountOutcome ScoreSession(std::span<const std::uint8_t> session, SessionState& state, bool ignore_non_standard);
 
 }  // namespace scorer
