@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <memory>
 
 #include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
@@ -92,9 +93,22 @@ JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const 
 }
 
 std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
-                            const SessionChange& change, const JournalLimits& limits) {
+                            const SessionChange& change, const JournalLimits& limits,
+                            std::span<const CompanionFile> companions) {
+  // Every file is written to its temporary before the journal is touched.
+  std::vector<std::unique_ptr<archive::FileRewrite>> others;
+  for (const CompanionFile& file : companions) {
+    others.push_back(std::make_unique<archive::FileRewrite>(file.path));
+    others.back()->Write(file.bytes);
+  }
+  auto install_others = [&others] {
+    for (auto& file : others) file->Commit();
+  };
   const std::vector<std::uint8_t> before = ReadIfThere(session);
-  if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return 0;
+  if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
+    install_others();
+    return 0;
+  }
   const std::filesystem::path journal = JournalPathOf(session);
   const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal);
   const JournalView view = ViewJournal(journal_bytes, before, JournalDepth::kHeads);
@@ -116,6 +130,7 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
     AppendAt(journal, view.counted_bytes, encoded);
   }
   rewrite.Commit();
+  install_others();
   return entry.number;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "scorer/session/journal.h"
@@ -40,11 +41,20 @@ struct JournalLimits {
   std::size_t bytes = kJournalLimit;
 };
 
-// Replaces the session file by `after` and journals the change. Nothing is
-// written when `after` is the file as it is; returns the number of the entry
-// (0 then). I/O failures throw archive::RunTimeError, leaving the session
-// file as it was.
+// A file worked out from the session (its results file), replaced in the
+// same step right after the session file, so that it is never newer.
+struct CompanionFile {
+  std::filesystem::path path;
+  std::string bytes;
+};
+
+// Replaces the session file by `after` and journals the change, then the
+// companions. Nothing is journalled when `after` is the file as it is (the
+// companions are still written); returns the number of the entry (0 then).
+// I/O failures throw archive::RunTimeError, leaving the session file as it
+// was.
 std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
-                            const SessionChange& change, const JournalLimits& limits = {});
+                            const SessionChange& change, const JournalLimits& limits = {},
+                            std::span<const CompanionFile> companions = {});
 
 }  // namespace scorer

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "common/archive/file_names.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/session/journal_file.h"
@@ -76,15 +78,19 @@ void Notes(std::ostream& err, const std::string& file, const scorer::JournalView
   for (const std::string& note : view.notes) err << "bridgetool: " << file << ": " << note << "\n";
 }
 
-// The results file of the session as it now is, as the recount writes it;
-// nothing for an image that is no sound session (before its first entry).
-void WriteResultsAgain(const std::filesystem::path& session_file, std::span<const std::uint8_t> image) {
+// The results file of the session image, as the recount writes it; nothing
+// for an image that is no sound session (before its first entry).
+std::vector<scorer::CompanionFile> ResultsFileOf(const std::filesystem::path& session_file,
+                                                 std::span<const std::uint8_t> image) {
   auto state = std::make_unique<scorer::SessionState>();
-  if (scorer::ReadSessionBytes(image, *state).status != scorer::SessionFileStatus::kReady) return;
+  if (scorer::ReadSessionBytes(image, *state).status != scorer::SessionFileStatus::kReady) return {};
   std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
   SessionStandings standings = WorkOutStandings(SessionTravellersOf(image, *state), *state);
-  scorer::WriteResultsFile(dir, SessionExtension(session_file), standings.totals, standings.results,
-                           SessionPairLabels(dir));
+  const auto path = archive::ResolveFile(dir, "Results." + SessionExtension(session_file));
+  archive::TextFileWriter text(path);
+  for (const std::string& line : scorer::ResultsFileLines(standings.totals, standings.results, SessionPairLabels(dir)))
+    text.Line(line);
+  return {{path, text.content()}};
 }
 
 }  // namespace
@@ -117,12 +123,12 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
     out << RenderChangesText(changes);
     return exit_code::kSuccess;
   }
-  const std::uint32_t number = scorer::CommitSession(o.file, *target.image, {scorer::JournalOperation::kUndo, *o.to});
-  if (number == 0) {
+  if (*target.image == session) {
     out << "nothing to undo: the session is as it was after entry " << *o.to << "\n";
     return exit_code::kSuccess;
   }
-  WriteResultsAgain(o.file, *target.image);
+  const std::uint32_t number = scorer::CommitSession(o.file, *target.image, {scorer::JournalOperation::kUndo, *o.to},
+                                                     {}, ResultsFileOf(o.file, *target.image));
   out << RenderChangesText(changes);
   out << "entry " << number << ": the session is as it was after entry " << *o.to << "\n";
   return exit_code::kSuccess;
