@@ -1,6 +1,7 @@
 #pragma once
 // The command line of bridgetool: "recount FILE [--imp|--mp]",
-// "show FILE [--json]", "--help", "--version". Nothing is asked.
+// "show FILE [--json]", "history FILE", "undo FILE --to N", "--help",
+// "--version". Nothing is asked.
 
 #include <ostream>
 #include <span>

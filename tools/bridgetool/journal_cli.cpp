@@ -33,7 +33,7 @@ std::optional<std::uint32_t> Number(const std::string& text) {
   return value;
 }
 
-// `valued` names the options that take a number; `flags` those that do not.
+// The file and the options of history or undo; each command takes its own.
 Options Parse(std::span<const std::string> args, std::string_view command) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
