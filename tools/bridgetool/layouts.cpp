@@ -195,13 +195,11 @@ DecodedRecord ContractRecord(ConstBytes record, std::size_t k) {
 }
 
 DecodedRecord DealRecord(ConstBytes record, std::size_t k) {
-  {
-    for (std::size_t line = 0; line < kDealLines; ++line) {
-      std::size_t at = line * (kDealLineLength + 1);
-      if (record[at] > kDealLineLength)
-        throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
-                            std::to_string(record[at]) + ", room for 36"};
-    }
+  for (std::size_t line = 0; line < kDealLines; ++line) {
+    std::size_t at = line * (kDealLineLength + 1);
+    if (record[at] > kDealLineLength)
+      throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
+                          std::to_string(record[at]) + ", room for 36"};
   }
   DecodedRecord r{k, "deal", {}};
   r.Add("board", Value::Integer(static_cast<long long>(k + 1)));
@@ -217,37 +215,35 @@ DecodedRecord PairArchiveRecord(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
   static constexpr std::array<StringField, 4> kStrings = {
       {{0, 20, "name1"}, {21, 20, "name2"}, {42, 1, "separator"}, {46, 20, "city"}}};
-  {
-    if (k == 0) {
-      CheckStrings(record, k, kHeaderStrings);
-      archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);
-      DecodedRecord r{0, "header", {}};
-      r.Add("imps", Value::Boolean(h.imps));
-      r.Add("title", Utf8(h.title));
-      return r;
-    }
-    CheckStrings(record, k, kStrings);
-    archive::PairRecord p = archive::DecodePairRecord(record);
-    DecodedRecord r{k, "pair", {}};
-    r.Add("name1", Utf8(p.name1));
-    r.Add("name2", Utf8(p.name2));
-    r.Add("separator", Utf8(p.separator));
-    r.Add("congress_number", Value::Integer(p.congress_number));
-    r.Add("city", Utf8(p.city));
-    r.Add("results", ListOf(p.results));
-    r.Add("places", ListOf(p.places));
-    r.Add("sessions_played", Value::Integer(p.sessions_played));
-    r.Add("rank1", Value::Real(p.rank1));
-    r.Add("rank2", Value::Real(p.rank2));
-    r.Add("archive_number1", Value::Integer(p.archive_number1));
-    r.Add("archive_number2", Value::Integer(p.archive_number2));
-    r.Add("city_code1", Value::Integer(p.city_code1));
-    r.Add("city_code2", Value::Integer(p.city_code2));
-    r.Add("sex1", Value::Integer(p.sex1));
-    r.Add("sex2", Value::Integer(p.sex2));
-    r.Add("category", Value::Integer(p.category));
+  if (k == 0) {
+    CheckStrings(record, k, kHeaderStrings);
+    archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);
+    DecodedRecord r{0, "header", {}};
+    r.Add("imps", Value::Boolean(h.imps));
+    r.Add("title", Utf8(h.title));
     return r;
   }
+  CheckStrings(record, k, kStrings);
+  archive::PairRecord p = archive::DecodePairRecord(record);
+  DecodedRecord r{k, "pair", {}};
+  r.Add("name1", Utf8(p.name1));
+  r.Add("name2", Utf8(p.name2));
+  r.Add("separator", Utf8(p.separator));
+  r.Add("congress_number", Value::Integer(p.congress_number));
+  r.Add("city", Utf8(p.city));
+  r.Add("results", ListOf(p.results));
+  r.Add("places", ListOf(p.places));
+  r.Add("sessions_played", Value::Integer(p.sessions_played));
+  r.Add("rank1", Value::Real(p.rank1));
+  r.Add("rank2", Value::Real(p.rank2));
+  r.Add("archive_number1", Value::Integer(p.archive_number1));
+  r.Add("archive_number2", Value::Integer(p.archive_number2));
+  r.Add("city_code1", Value::Integer(p.city_code1));
+  r.Add("city_code2", Value::Integer(p.city_code2));
+  r.Add("sex1", Value::Integer(p.sex1));
+  r.Add("sex2", Value::Integer(p.sex2));
+  r.Add("category", Value::Integer(p.category));
+  return r;
 }
 
 DecodedRecord PairAlphaIndexRecord(ConstBytes record, std::size_t k) {
@@ -280,90 +276,82 @@ DecodedRecord PlayerRecordOf(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 8> kStrings = {
       {{4, 20, "surname"}, {25, 20, "patronymic"}, {46, 20, "first_name"}, {67, 20, "initials_surname"},
        {96, 60, "family"}, {177, 80, "education"}, {258, 80, "work"}, {339, 80, "address"}}};
-  {
-    CheckStrings(record, k, kStrings);
-    archive::PlayerRecord p = archive::DecodePlayerRecord(record);
-    DecodedRecord r{k, k == 0 ? "not a player" : "player", {}};
-    r.Add("number", Value::Integer(p.number));
-    r.Add("status", Value::Integer(p.status));
-    r.Add("city_code", Value::Integer(p.city_code));
-    r.Add("surname", Utf8(p.surname));
-    r.Add("patronymic", Utf8(p.patronymic));
-    r.Add("first_name", Utf8(p.first_name));
-    r.Add("initials_surname", Utf8(p.initials_surname));
-    r.Add("birth_year", Value::Integer(p.birth_year));
-    r.Add("birth_month", Value::Integer(p.birth_month));
-    r.Add("birth_day", Value::Integer(p.birth_day));
-    r.Add("first_year_of_play", Value::Integer(p.first_year_of_play));
-    r.Add("family", Utf8(p.family));
-    r.Add("tournament_results", ListOf(p.tournament_results));
-    r.Add("education", Utf8(p.education));
-    r.Add("work", Utf8(p.work));
-    r.Add("address", Utf8(p.address));
-    r.Add("home_phone", Value::Integer(p.home_phone));
-    r.Add("work_phone", Value::Integer(p.work_phone));
-    r.Add("rank", Value::Real(p.rank));
-    r.Add("prize_points", Value::Integer(p.prize_points));
-    r.Add("master_points_total", Value::Integer(p.master_points_total));
-    r.Add("ebl_points", Value::Integer(p.ebl_points));
-    r.Add("rating", Value::Integer(p.rating));
-    r.Add("national_figures", ListOf(p.national_figures));
-    r.Add("rating_points", ListOf(p.rating_points));
-    r.Add("away_master_points", Value::Integer(p.away_master_points));
-    r.Add("rating_tournament_count", Value::Integer(p.rating_tournament_count));
-    r.Add("fee", Value::Integer(p.fee));
-    r.Add("female", Value::Boolean(p.female));
-    r.Add("master_points_before", Value::Integer(p.master_points_before));
-    r.Add("master_points_of_year", Value::Integer(p.master_points_of_year));
-    r.Add("national_marker", Value::Integer(p.national_marker));
-    r.Add("local_master_points", Value::Integer(p.local_master_points));
-    return r;
-  }
+  CheckStrings(record, k, kStrings);
+  archive::PlayerRecord p = archive::DecodePlayerRecord(record);
+  DecodedRecord r{k, k == 0 ? "not a player" : "player", {}};
+  r.Add("number", Value::Integer(p.number));
+  r.Add("status", Value::Integer(p.status));
+  r.Add("city_code", Value::Integer(p.city_code));
+  r.Add("surname", Utf8(p.surname));
+  r.Add("patronymic", Utf8(p.patronymic));
+  r.Add("first_name", Utf8(p.first_name));
+  r.Add("initials_surname", Utf8(p.initials_surname));
+  r.Add("birth_year", Value::Integer(p.birth_year));
+  r.Add("birth_month", Value::Integer(p.birth_month));
+  r.Add("birth_day", Value::Integer(p.birth_day));
+  r.Add("first_year_of_play", Value::Integer(p.first_year_of_play));
+  r.Add("family", Utf8(p.family));
+  r.Add("tournament_results", ListOf(p.tournament_results));
+  r.Add("education", Utf8(p.education));
+  r.Add("work", Utf8(p.work));
+  r.Add("address", Utf8(p.address));
+  r.Add("home_phone", Value::Integer(p.home_phone));
+  r.Add("work_phone", Value::Integer(p.work_phone));
+  r.Add("rank", Value::Real(p.rank));
+  r.Add("prize_points", Value::Integer(p.prize_points));
+  r.Add("master_points_total", Value::Integer(p.master_points_total));
+  r.Add("ebl_points", Value::Integer(p.ebl_points));
+  r.Add("rating", Value::Integer(p.rating));
+  r.Add("national_figures", ListOf(p.national_figures));
+  r.Add("rating_points", ListOf(p.rating_points));
+  r.Add("away_master_points", Value::Integer(p.away_master_points));
+  r.Add("rating_tournament_count", Value::Integer(p.rating_tournament_count));
+  r.Add("fee", Value::Integer(p.fee));
+  r.Add("female", Value::Boolean(p.female));
+  r.Add("master_points_before", Value::Integer(p.master_points_before));
+  r.Add("master_points_of_year", Value::Integer(p.master_points_of_year));
+  r.Add("national_marker", Value::Integer(p.national_marker));
+  r.Add("local_master_points", Value::Integer(p.local_master_points));
+  return r;
 }
 
 DecodedRecord PlayerIndexRecord(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 3> kStrings = {
       {{2, 20, "surname"}, {23, 20, "patronymic"}, {44, 20, "first_name"}}};
-  {
-    CheckStrings(record, k, kStrings);
-    archive::AlphaIndexRecord e = archive::DecodeAlphaIndexRecord(record);
-    DecodedRecord r{k, k == 0 ? "dummy" : "entry", {}};
-    r.Add("number", Value::Integer(e.number));
-    r.Add("surname", Utf8(e.surname));
-    r.Add("patronymic", Utf8(e.patronymic));
-    r.Add("first_name", Utf8(e.first_name));
-    r.Add("city_code", Value::Integer(e.city_code));
-    return r;
-  }
+  CheckStrings(record, k, kStrings);
+  archive::AlphaIndexRecord e = archive::DecodeAlphaIndexRecord(record);
+  DecodedRecord r{k, k == 0 ? "dummy" : "entry", {}};
+  r.Add("number", Value::Integer(e.number));
+  r.Add("surname", Utf8(e.surname));
+  r.Add("patronymic", Utf8(e.patronymic));
+  r.Add("first_name", Utf8(e.first_name));
+  r.Add("city_code", Value::Integer(e.city_code));
+  return r;
 }
 
 DecodedRecord CityRecordOf(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 2> kStrings = {{{0, 20, "name"}, {21, 6, "short_name"}}};
-  {
-    CheckStrings(record, k, kStrings);
-    archive::CityRecord c = archive::DecodeCityRecord(record);
-    DecodedRecord r{k, "city", {}};
-    r.Add("code", Value::Integer(static_cast<long long>(k)));
-    r.Add("name", Utf8(c.name));
-    r.Add("short_name", Utf8(c.short_name));
-    return r;
-  }
+  CheckStrings(record, k, kStrings);
+  archive::CityRecord c = archive::DecodeCityRecord(record);
+  DecodedRecord r{k, "city", {}};
+  r.Add("code", Value::Integer(static_cast<long long>(k)));
+  r.Add("name", Utf8(c.name));
+  r.Add("short_name", Utf8(c.short_name));
+  return r;
 }
 
 DecodedRecord ClassificationRecord(ConstBytes record, std::size_t k) {
-  {
-    ClassRecord c = DecodeClassRecord(record);
-    DecodedRecord r{k, "player", {}};
-    r.Add("number", Value::Integer(c.number));
-    r.Add("rank_tenths", Value::Integer(c.rank_tenths));
-    r.Add("prize_points", Value::Integer(c.prize_points));
-    r.Add("master_points_total", Value::Integer(c.master_points_total));
-    r.Add("ebl_points", Value::Integer(c.ebl_points));
-    r.Add("away_master_points", Value::Integer(c.away_master_points));
-    r.Add("master_points_of_year", Value::Integer(c.master_points_of_year));
-    r.Add("rating", Value::Integer(c.rating));
-    return r;
-  }
+  ClassRecord c = DecodeClassRecord(record);
+  DecodedRecord r{k, "player", {}};
+  r.Add("number", Value::Integer(c.number));
+  r.Add("rank_tenths", Value::Integer(c.rank_tenths));
+  r.Add("prize_points", Value::Integer(c.prize_points));
+  r.Add("master_points_total", Value::Integer(c.master_points_total));
+  r.Add("ebl_points", Value::Integer(c.ebl_points));
+  r.Add("away_master_points", Value::Integer(c.away_master_points));
+  r.Add("master_points_of_year", Value::Integer(c.master_points_of_year));
+  r.Add("rating", Value::Integer(c.rating));
+  return r;
 }
 
 }  // namespace
@@ -416,6 +404,12 @@ std::string_view LayoutName(Layout layout) {
 
 namespace {
 
+// Record numbers in the index files of the archives are Integers, so no file
+// of records holds more than the 32768 of them it can address (record 0 is
+// the header or the empty slot); the alphabetical pair index has two entries
+// for each pair.
+constexpr std::size_t kMaxRecords = 32768 + 1;
+
 // How the files of one layout other than the session are read: records of one
 // size, each decoded alone, at most max_records of them.
 struct RecordLayout {
@@ -423,19 +417,15 @@ struct RecordLayout {
   DecodedRecord (*decode)(ConstBytes record, std::size_t k);
   std::string (*damage)(const DecodedRecord& r) = nullptr;  // checked after the record is shown
   bool needs_a_record = false;
+  std::size_t max_records = kMaxRecords;
 };
-
-// Record numbers in the index files of the archives are Integers, so no file
-// of records holds more than the 32768 of them it can address (record 0 is
-// the header or the empty slot).
-constexpr std::size_t kMaxRecords = 32768 + 1;
 
 RecordLayout RecordLayoutOf(Layout layout) {
   switch (layout) {
     case Layout::kSession: break;
     case Layout::kCongressInfo: return {2, CongressInfoRecord};
     case Layout::kPairArchive: return {archive::kPairRecordSize, PairArchiveRecord};
-    case Layout::kPairAlphaIndex: return {archive::kAlphaEntrySize, PairAlphaIndexRecord};
+    case Layout::kPairAlphaIndex: return {archive::kAlphaEntrySize, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
     case Layout::kSeeding: return {archive::kSeedEntrySize, SeedingRecord};
     case Layout::kParticipants: return {archive::kParticipantEntrySize, ParticipantRecord};
     case Layout::kPenalty: return {kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
@@ -504,7 +494,8 @@ class Collector : public RecordSink {
 
 std::uintmax_t MaxFileBytes(Layout layout) {
   if (layout == Layout::kSession) return scorer::kMaxSessionFileBytes;
-  return kMaxRecords * RecordLayoutOf(layout).record_size;
+  RecordLayout records = RecordLayoutOf(layout);
+  return records.max_records * records.record_size;
 }
 
 std::string ShowDataFile(Layout layout, const std::string& file_name, std::uintmax_t bytes, const ByteReader& read,
