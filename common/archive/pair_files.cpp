@@ -91,7 +91,11 @@ PairFiles OpenPairFiles(const std::filesystem::path& dir) {
       files.index_entries = index.Count() > 0 ? static_cast<int>(index.Count() - 1) : 0;
     }
   }
-  if (!std::filesystem::exists(ArchivePath(dir)) || OpenOrCreateArchive(dir).Count() == 0) {
+  // In a directory that cannot be written the archive is not made: the
+  // congress then has no pairs, and nothing else is lost.
+  bool no_header = !std::filesystem::exists(ArchivePath(dir)) ||
+                   TypedFile::OpenReadOnly(ArchivePath(dir), kPairRecordSize).Count() == 0;
+  if (no_header && DirectoryWritable(dir)) {
     PairRecord header;
     WritePairRecord(dir, 0, header, true);
   }

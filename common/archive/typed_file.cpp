@@ -35,6 +35,8 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
   }
 }
 
+void CheckRewritable(const std::filesystem::path& target);
+
 int OpenOrThrow(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0 && (flags & O_ACCMODE) != O_RDONLY) ThrowWriteError(errno, "open", path);
@@ -90,9 +92,7 @@ TypedFile TypedFile::OpenReadOnly(const std::filesystem::path& path, std::size_t
 }
 
 TypedFile TypedFile::Create(const std::filesystem::path& path, std::size_t record_size) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-    ThrowWriteError(EACCES, "create", path);
+  CheckRewritable(path);
   return TypedFile(OpenOrThrow(path, O_RDWR | O_CREAT | O_TRUNC), path, record_size);
 }
 
@@ -295,6 +295,11 @@ void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t
   FileRewrite rewrite(path);
   rewrite.Write(bytes);
   rewrite.Commit();
+}
+
+bool DirectoryWritable(const std::filesystem::path& dir) {
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && WriteRefusal(dir, st) == 0;
 }
 
 std::string NotARegularFile(const std::filesystem::path& path) {

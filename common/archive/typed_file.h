@@ -33,6 +33,7 @@ class TypedFile {
   static TypedFile OpenReadOnly(const std::filesystem::path& path, std::size_t record_size);
   // Creates the file empty, truncating what was there. Used for brand-new
   // files; a rewrite of an existing file goes through FileRewrite instead.
+  // What FileRewrite refuses (a protected file or directory) is refused.
   static TypedFile Create(const std::filesystem::path& path, std::size_t record_size);
 
   bool is_open() const { return fd_ >= 0; }
@@ -135,6 +136,9 @@ inline constexpr std::uintmax_t kNoSizeLimit = static_cast<std::uintmax_t>(-1);
 // of code EFBIG, so no file can make the reader take more memory than its
 // layout allows; a directory, FIFO or device is refused as well.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes = kNoSizeLimit);
+
+// True when new files can be made in dir (by the rule of FileRewrite).
+bool DirectoryWritable(const std::filesystem::path& dir);
 
 // What a path names, for a message: "a directory", "a FIFO", "a device",
 // "a socket"; empty for a regular file or a path that does not exist.

@@ -39,6 +39,14 @@ void CloseRound(const TotalsFigures& f, RoundSums& rounds, PairTotals& totals) {
 
 }  // namespace
 
+SessionTravellers SessionTravellersOfFile(std::span<const std::uint8_t> session, int travellers,
+                                          int records_per_traveller) {
+  SessionTravellers out(travellers, records_per_traveller);
+  for (std::size_t i = 0; i < out.records.size(); ++i)
+    out.records[i] = DecodeTravellerRecord(session.subspan((i + 1) * kTravellerRecordSize, kTravellerRecordSize));
+  return out;
+}
+
 std::span<TravellerRecord> SessionTravellers::Traveller(int t) {
   return std::span<TravellerRecord>(records).subspan(static_cast<std::size_t>(t - 1) * records_per_traveller,
                                                      static_cast<std::size_t>(records_per_traveller));

@@ -37,10 +37,7 @@ RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
 }  // namespace
 
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
-  scorer::SessionTravellers travellers(state.travellers, state.records);
-  for (std::size_t i = 0; i < travellers.records.size(); ++i)
-    travellers.records[i] = scorer::DecodeTravellerRecord(session.subspan((i + 1) * kRecord, kRecord));
-  return travellers;
+  return scorer::SessionTravellersOfFile(session, state.travellers, state.records);
 }
 
 SessionStandings WorkOutStandings(const scorer::SessionTravellers& travellers, const SessionState& state) {
