@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
@@ -295,6 +296,13 @@ void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t
   FileRewrite rewrite(path);
   rewrite.Write(bytes);
   rewrite.Commit();
+}
+
+std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes) {
+  TypedFile file = TypedFile::OpenReadOnly(path, 1);
+  std::vector<std::uint8_t> bytes(std::min(file.Count(), max_bytes));
+  file.ReadRecords(0, bytes);
+  return bytes;
 }
 
 bool DirectoryWritable(const std::filesystem::path& dir) {

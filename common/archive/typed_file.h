@@ -137,6 +137,10 @@ inline constexpr std::uintmax_t kNoSizeLimit = static_cast<std::uintmax_t>(-1);
 // layout allows; a directory, FIFO or device is refused as well.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes = kNoSizeLimit);
 
+// The first max_bytes of a file, or all of a shorter one: for the files of
+// which only a fixed head is ever read, whatever their size.
+std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
+
 // True when new files can be made in dir (by the rule of FileRewrite).
 bool DirectoryWritable(const std::filesystem::path& dir);
 
