@@ -14,8 +14,6 @@ namespace {
 
 using scorer::SessionState;
 
-constexpr std::size_t kRecord = scorer::kTravellerRecordSize;
-
 RecountStatus StatusOf(scorer::RecountStatus status) {
   switch (status) {
     case scorer::RecountStatus::kDone: return RecountStatus::kDone;
