@@ -9,7 +9,7 @@
 
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
-#include "scorer/session/recount.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -144,8 +144,9 @@ class ScorerRunTest : public ::testing::Test {
       ui.Press(" ", Enter);
     }
   }
-  // The menu of the completed session: " Продолжить работу".
-  void ContinueWork() { ui.Press(Down, Down, Enter); }
+  // The menu of the completed session: " Продолжить работу"; then a key for
+  // the message that the final session results are not built yet.
+  void ContinueWork() { ui.Press(Down, Down, Enter, " "); }
 
   archive::TempDir dir;
   screen::TestUi ui;

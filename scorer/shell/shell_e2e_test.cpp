@@ -160,6 +160,22 @@ TEST_F(ScorerRun, MissingCityDirectoryStopsWithItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Congress.inf"));
 }
 
+TEST_F(ScorerRun, AnItemWhoseWorkIsNotBuiltSaysSo) {
+  PassPlayerArchiveNote();
+  std::vector<std::string> window;
+  ui.Press(Right, Right, Right, Right, Home, Down, Down, Enter);  // "Разное" / "Ранг турнира"
+  ui.Then([&] {
+    for (int row = 13; row <= 16; ++row) window.push_back(ui.Text(20, row, 44));
+  });
+  ui.Press(" ");
+  PressEnd();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(window, (std::vector<std::string>{"╔══════════════════════════════════════════╗",
+                                               "║  Этот режим в программе еще не сделан !  ║",
+                                               "║         Нажмите любую клавишу...         ║",
+                                               "╚══════════════════════════════════════════╝"}));
+}
+
 // "Конгресс" / "Параметры конгресса" from the start position.
 void OpenCongressDialog(screen::TestUi& ui) { ui.Press(Right, Home, Down, Down, Enter); }
 

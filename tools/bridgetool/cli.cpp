@@ -139,11 +139,10 @@ int Report(const RecountReport& report, const std::string& file, std::ostream& o
   const RecountOutcome& outcome = report.outcome;
   std::string message = Trimmed(archive::ToUtf8(outcome.message));
   switch (outcome.status) {
-    case RecountStatus::kDone: break;
-    case RecountStatus::kEmpty:
-    case RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, file, message);
-    case RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, file, message);
-    case RecountStatus::kUnconvertible:
+    case scorer::RecountStatus::kDone: break;
+    case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, file, message);
+    case scorer::RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, file, message);
+    case scorer::RecountStatus::kUnconvertible:
       return Failure(err, exit_code::kRefused, file, "traveller " + std::to_string(outcome.traveller) + ": " + message);
   }
   for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";

@@ -137,9 +137,10 @@ void DecodeSession(std::span<const std::uint8_t> bytes, const std::string& name,
   sink.Begin(name, LayoutName(Layout::kSession), count);
   sink.Record(SessionHeaderRecord(header));
   for (int t = 1; t <= state->travellers; ++t) {
-    for (int j = 1; j <= state->records; ++j) {
-      std::size_t k = static_cast<std::size_t>((t - 1) * state->records + j);
-      sink.Record(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, j, state->method));
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state->records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      std::size_t k = range.first + j;
+      sink.Record(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, static_cast<int>(j) + 1, state->method));
     }
   }
   ConstBytes tail = RecordAt(bytes, kSize, count - 1);
@@ -213,8 +214,12 @@ DecodedRecord DealRecord(ConstBytes record, std::size_t k) {
 
 DecodedRecord PairArchiveRecord(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
-  static constexpr std::array<StringField, 4> kStrings = {
-      {{0, 20, "name1"}, {21, 20, "name2"}, {42, 1, "separator"}, {46, 20, "city"}}};
+  // The room of each string runs to the next field of the record.
+  namespace f = archive::pair_field;
+  static constexpr std::array<StringField, 4> kStrings = {{{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
+                                                           {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
+                                                           {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
+                                                           {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
   if (k == 0) {
     CheckStrings(record, k, kHeaderStrings);
     archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);

@@ -5,7 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
-#include "scorer/session/recount.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
 
@@ -14,18 +14,9 @@ namespace {
 
 using scorer::SessionState;
 
-RecountStatus StatusOf(scorer::RecountStatus status) {
-  switch (status) {
-    case scorer::RecountStatus::kDone: return RecountStatus::kDone;
-    case scorer::RecountStatus::kDamaged: return RecountStatus::kDamaged;
-    case scorer::RecountStatus::kNonStandard: return RecountStatus::kNonStandard;
-    case scorer::RecountStatus::kUnconvertible: return RecountStatus::kUnconvertible;
-  }
-  return RecountStatus::kDamaged;
-}
 
 RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
-  RecountOutcome outcome{StatusOf(recount.status), recount.message, recount.traveller, {}};
+  RecountOutcome outcome{recount.status, recount.message, recount.traveller, {}};
   for (const scorer::TopMismatch& mismatch : recount.top_mismatches)
     outcome.warnings.push_back("traveller " + std::to_string(mismatch.traveller) + ": " +
                                archive::ToUtf8(mismatch.warning));
@@ -67,8 +58,7 @@ std::vector<std::uint8_t> ReadSession(const std::filesystem::path& session_file,
   std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file, scorer::kMaxSessionFileBytes);
   scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, state);
   if (check.status != scorer::SessionFileStatus::kReady) {
-    bool empty = check.status == scorer::SessionFileStatus::kEmpty;
-    outcome = {empty ? RecountStatus::kEmpty : RecountStatus::kDamaged, check.message, 0, {}};
+    outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
   }
   return session;
 }
@@ -93,7 +83,7 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   RecountReport report;
   auto state = std::make_unique<SessionState>();
   std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
-  if (report.outcome.status != RecountStatus::kDone) return report;
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
   scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);
   recount.method = request.method.value_or(state->file_method);
   recount.ignore_non_standard = request.ignore_non_standard;
@@ -113,7 +103,7 @@ RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_fil
   RecountReport report;
   auto state = std::make_unique<SessionState>();
   std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
-  if (report.outcome.status != RecountStatus::kDone) return report;
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
   archive::FileSetRewrite files;
   AddResults(session_file, session, *state, files, report);
   files.Commit();
