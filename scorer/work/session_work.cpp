@@ -397,7 +397,7 @@ class SessionWork {
     kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
     kit_.Flush();
     const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
-    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_), state_, request);
+    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
       done_ = false;
