@@ -6,7 +6,9 @@
 #include <type_traits>
 
 #include "common/archive/city_record.h"
+#include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/pair_record.h"
 #include "common/archive/player_record.h"
@@ -188,24 +190,24 @@ std::string PenaltyDamage(const DecodedRecord& r) {
 }
 
 DecodedRecord ContractRecord(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 1> kStrings = {{{0, kContractLength, "contract"}}};
+  static constexpr std::array<StringField, 1> kStrings = {{{0, archive::kContractLength, "contract"}}};
   CheckStrings(record, k, kStrings);
   DecodedRecord r{k, "contract", {}};
-  r.Add("contract", Utf8(archive::GetString(record, 0, kContractLength)));
+  r.Add("contract", Utf8(archive::GetString(record, 0, archive::kContractLength)));
   return r;
 }
 
 DecodedRecord DealRecord(ConstBytes record, std::size_t k) {
-  for (std::size_t line = 0; line < kDealLines; ++line) {
-    std::size_t at = line * (kDealLineLength + 1);
-    if (record[at] > kDealLineLength)
+  for (std::size_t line = 0; line < archive::kDealLines; ++line) {
+    std::size_t at = line * (archive::kDealLineLength + 1);
+    if (record[at] > archive::kDealLineLength)
       throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
                           std::to_string(record[at]) + ", room for 36"};
   }
   DecodedRecord r{k, "deal", {}};
   r.Add("board", Value::Integer(static_cast<long long>(k + 1)));
   std::vector<Value> lines;
-  for (const std::string& line : DecodeDeal(record)) lines.push_back(Utf8(line));
+  for (const std::string& line : archive::DecodeDeal(record)) lines.push_back(Utf8(line));
   r.Add("lines", Value::List(std::move(lines)));
   return r;
 }
@@ -435,8 +437,8 @@ RecordLayout RecordLayoutOf(Layout layout) {
     case Layout::kParticipants: return {archive::kParticipantEntrySize, ParticipantRecord};
     case Layout::kPenalty: return {kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
     case Layout::kWeight: return {kWeightRecordSize, WeightRecord, WeightDamage, true};
-    case Layout::kContracts: return {kContractRecordSize, ContractRecord};
-    case Layout::kDeals: return {kDealRecordSize, DealRecord};
+    case Layout::kContracts: return {archive::kContractRecordSize, ContractRecord};
+    case Layout::kDeals: return {archive::kDealRecordSize, DealRecord};
     case Layout::kPlayers: return {archive::kPlayerRecordSize, PlayerRecordOf};
     case Layout::kPlayerIndex: return {archive::kAlphaIndexRecordSize, PlayerIndexRecord};
     case Layout::kCities: return {archive::kCityRecordSize, CityRecordOf};
