@@ -141,9 +141,8 @@ int Report(const RecountReport& report, const std::string& file, std::ostream& o
   switch (outcome.status) {
     case scorer::RecountStatus::kDone: break;
     case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, file, message);
-    case scorer::RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, file, message);
-    case scorer::RecountStatus::kUnconvertible:
-      return Failure(err, exit_code::kRefused, file, "traveller " + std::to_string(outcome.traveller) + ": " + message);
+    case scorer::RecountStatus::kNonStandard:
+    case scorer::RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, file, message);
   }
   for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
   return exit_code::kSuccess;

@@ -212,11 +212,10 @@ std::optional<std::string> TypeName(screen::Kit& kit, std::string_view prompt, i
   return typed;
 }
 
-FileChoice CongressSessionFile(screen::Kit& kit, const ChooserContext& c) {
+FileChoice CongressSessionFile(const ChooserContext& c) {
   auto place = PlaceOfSession(c.counts, c.session.selected);
   if (!place) return {};
   std::string extension = SessionNumberText(SessionOfPlace(c.counts, *place));
-  kit.screen.Write(std::to_string(c.session.selected));
   return {"boards." + extension, extension};
 }
 
@@ -224,7 +223,7 @@ FileChoice CongressSessionFile(screen::Kit& kit, const ChooserContext& c) {
 
 FileChoice ChooseSessionOrFile(screen::Kit& kit, const ChooserContext& c, std::string_view mask) {
   std::string base = MaskBaseName(mask);
-  if (archive::SameFileName(base, "congress")) return CongressSessionFile(kit, c);
+  if (archive::SameFileName(base, "congress")) return CongressSessionFile(c);
   bool text_mask = base.find('*') != std::string::npos || base.find('?') != std::string::npos;
   screen::ClearScreen(kit, kLightBlue);
   screen::WriteCentred(kit, 5, "Выберите файл или нажмите <ESC> для создания нового"_cp, 159);

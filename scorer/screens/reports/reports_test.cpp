@@ -63,6 +63,24 @@ TEST(DefaultTitle, ComesFromTheInstallationFile) {
   EXPECT_EQ(ReadDefaultTitle(dir.path()), ToCp866("г. Москва"));
 }
 
+TEST(DefaultTitle, IsReadInEitherEncodingAndCutToSixtySevenCharacters) {
+  archive::TempDir dir;
+  const std::string long_title = "Открытый чемпионат города Самары по спортивному бриджу, парный турнир";
+  struct Case {
+    std::string file, title;  // the file's first line; the title, CP866
+  };
+  const Case cases[] = {
+      {"г. Самара", ToCp866("г. Самара")},               // UTF-8
+      {ToCp866("г. Самара"), ToCp866("г. Самара")},      // CP866
+      {ToCp866("раз"), ToCp866("раз")},                  // CP866 that is valid UTF-8 of no Russian letter
+      {long_title, ToCp866(long_title).substr(0, 67)},  // cut after the conversion
+  };
+  for (const Case& c : cases) {
+    archive::RewriteFile(dir / "Title.def", std::vector<std::uint8_t>(c.file.begin(), c.file.end()));
+    EXPECT_EQ(ReadDefaultTitle(dir.path()), c.title) << c.file;
+  }
+}
+
 TEST(OutputFileName, ExtensionAddedOnlyWithoutPoint) {
   EXPECT_EQ(CompleteOutputFileName(OutputKind::kResults, "final"), "final.trn");
   EXPECT_EQ(CompleteOutputFileName(OutputKind::kResults, "final.txt"), "final.txt");
