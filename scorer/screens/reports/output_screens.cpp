@@ -162,8 +162,7 @@ void UseWholeScreen(screen::Kit& kit) {
 
 }  // namespace
 
-std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings,
-                                             const std::filesystem::path& dir, OutputKind kind,
+std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings, OutputKind kind,
                                              std::string_view default_name) {
   screen::SetBrightBackgrounds(kit, true);
   // The whole screen becomes the window without being cleared, so that what
@@ -186,10 +185,9 @@ std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& s
     if (PlainFileName(name)) break;
   }
   name = CompleteOutputFileName(kind, name);
-  if (kind != OutputKind::kPairNames) {
-    archive::TypedFile::Create(archive::ResolveFile(dir, name), 1).Close();
-    settings.output_file_name = name;
-  }
+  // The file is not emptied here: the report is written over it in one
+  // rewrite, so work abandoned after the prompt leaves the old file whole.
+  if (kind != OutputKind::kPairNames) settings.output_file_name = name;
   return name;
 }
 

@@ -14,6 +14,7 @@
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/reports/printer_screens.h"
 #include "common/screen/test_ui.h"
 
@@ -90,6 +91,28 @@ TEST(OutputFileName, ExtensionAddedOnlyWithoutPoint) {
   EXPECT_EQ(MaskBaseName("congress.*"), "congress");
   EXPECT_EQ(MaskBaseName("*.trn"), "*");
   EXPECT_EQ(MaskBaseName("verylongname.x"), "verylong");
+}
+
+// The prompt only names the file: an old results file of the same name stays
+// whole until the report itself is written over it, so work abandoned after
+// the prompt loses nothing.
+TEST(OutputFileName, ThePromptLeavesAnOldFileOfTheNameWhole) {
+  archive::TempDir dir;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    archive::TextFileWriter old(dir / "Sess001.trn");
+    old.Line("old");
+    old.Commit();
+  }
+  screen::TestUi ui;
+  ui.Press(screen::keys::Enter);
+  OutputSettings settings;
+  std::optional<std::string> name = AskOutputFileName(ui.kit, settings, OutputKind::kResults, "Sess001.trn");
+  ASSERT_EQ(name, "Sess001.trn");
+  EXPECT_EQ(settings.output_file_name, "Sess001.trn");
+  EXPECT_EQ(FileText(dir / "Sess001.trn"), "old\r\n");
+  std::filesystem::current_path(here);
 }
 
 TEST(RunningTime, CountsAcrossMidnightAndMonthEnds) {
