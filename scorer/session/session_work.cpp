@@ -8,6 +8,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -33,7 +34,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kYellow = 14, kWhite = 15;
-constexpr std::size_t kPenaltyRecordSize = 6;
 constexpr int kWindowSlot = 4;
 
 // Texts of the dispatcher (CP866).
@@ -138,8 +138,8 @@ class SessionWork {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }
-    auto penalty = archive::ResolveFile(program_.dir, "penalty." + extension_);
-    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, kPenaltyRecordSize).Close();
+    auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));
+    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
     PreparePairNames();
     return true;
   }
@@ -256,6 +256,8 @@ class SessionWork {
   bool NewSession() {
     if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    // A new session starts without the penalties of the one before.
+    archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
     auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
     if (!first) {
       done_ = false;
