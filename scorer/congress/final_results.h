@@ -22,6 +22,7 @@ struct CompletedSession {
   int top = 0;                    // matchpoints of one board
   long double maximum_total = 0;  // top x boards played
   int boards_played = 0;
+  int pairs = 0;                    // of the session
   std::vector<long double> totals;  // matchpoints, or IMPs
   std::vector<int> boards;          // boards the pair was scored on
   std::vector<int> order;           // pair numbers, best first, as the standings rank them

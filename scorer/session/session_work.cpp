@@ -522,9 +522,30 @@ class SessionWork {
         done_ = true;
       }
     }
-    if (done_) SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+    if (done_) {
+      SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+      program_.completed_session = Completed();
+    }
     file_.Close();
     return done_;
+  }
+
+  // The session as its final results take it: the totals after the
+  // director's compensation and the ranking of the standings.
+  CompletedSession Completed() {
+    const PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    const PairResults results = SessionResultsOf(state_, totals);
+    CompletedSession c;
+    c.extension = extension_;
+    c.matchpoints = state_.method == ScoringMethod::kMatchpoints;
+    c.top = state_.top;
+    c.boards_played = state_.boards_played;
+    c.maximum_total = static_cast<long double>(state_.top) * state_.boards_played;
+    c.pairs = state_.pairs;
+    c.totals.assign(totals.total.begin(), totals.total.end());
+    c.boards.assign(totals.boards.begin(), totals.boards.end());
+    c.order = results.order;
+    return c;
   }
 
   screen::Kit& kit_;
@@ -566,6 +587,7 @@ bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   // Protocols, contracts and the import have their own work, not built here.
   if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) return false;
   program.work_mode = static_cast<std::int16_t>(*mode);
+  program.completed_session.reset();
   SessionWork work(kit, program, *mode);
   return work.Run();
 }

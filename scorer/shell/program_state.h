@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "scorer/congress/congress.h"
+#include "scorer/congress/final_results.h"
+#include "scorer/congress/tournament_rank.h"
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
@@ -43,6 +46,10 @@ struct ProgramState {
   std::uint8_t prize_places = 0;
   std::uint8_t rating_places = 0;
   std::int16_t pairs_ranked = 0;
+  TournamentKind tournament_kind = TournamentKind::kOrdinary;
+  // Left by the session work when the session's results are complete, for
+  // the final results that follow; cleared when a session work starts.
+  std::optional<CompletedSession> completed_session;
   DateTime start_time;
   bool field_escaped = false;  // a field editor was left with Esc
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the main loop hands over to the work on one session. The session
-// work dispatcher is wired in here; until then these run nothing.
+// Where the main loop hands over to the work on one session and to the
+// work of the congress.
 
 namespace screen {
 class Kit;
@@ -14,7 +14,14 @@ struct ProgramState;
 // results are complete.
 bool RunSessionWorkFromMenu(screen::Kit& kit, ProgramState& state, int code);
 
-// The penalties and final results of a session just completed.
+// The penalties and final results of a session just completed, then the
+// result file in the viewer.
 void RunFinalSessionResults(screen::Kit& kit, ProgramState& state);
+
+// Codes 19 (the congress totals) and 20 (the full table and the totals).
+void RunCongressTotals(screen::Kit& kit, ProgramState& state, int code);
+
+struct CongressFigures;
+CongressFigures CongressFiguresOf(ProgramState& state);
 
 }  // namespace scorer

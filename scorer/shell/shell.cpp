@@ -9,6 +9,7 @@
 #include "common/screen/sound.h"
 #include "scorer/congress/congress_screens.h"
 #include "scorer/congress/field_place.h"
+#include "scorer/congress/final_results_screens.h"
 #include "scorer/reports/output_screens.h"
 #include "scorer/reports/printer_screens.h"
 #include "scorer/shell/session_work.h"
@@ -272,6 +273,8 @@ ActionTable StandardActions() {
   });
   t.Set(13, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "*.trn"); });
   for (int code : {14, 15, 16, 17, 18, 25, 33, 34, 38}) t.Set(code, SessionWork);
+  for (int code : {19, 20}) t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
+  t.Set(24, [](Shell& s, int) { ChooseTournamentKind(s.kit, s.state.tournament_kind, true); });
   t.Set(26, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
   t.Set(27, [](Shell& s, int code) {
     SelectSessionIn(s, kYellow);
