@@ -51,7 +51,8 @@ std::vector<std::string> FullTableHeading(const CongressChoice& choice) {
 
 std::string FullTableRow(const archive::PairRecord& r, int number, long double sum, const CongressChoice& choice) {
   std::string row = Whole(number, 4) + "|" + PaddedTo(r.name1 + r.separator + r.name2, 35) + "|";
-  if (choice.cities) row += r.city + "     |";
+  // A city typed on the pair screen is padded to 20; one imported may not be.
+  if (choice.cities) row += PaddedTo(r.city, 20) + "     |";
   row += Fixed(r.PairRank(), 6, 2) + "|";
   for (int s = 0; s < archive::kPairSessions; ++s) {
     const std::size_t i = static_cast<std::size_t>(s);
