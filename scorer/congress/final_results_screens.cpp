@@ -50,14 +50,15 @@ void UseRows(screen::Kit& kit, int rows) {
   if (kit.screen.rows() != rows) screen::SetMode(kit, rows == 50 ? screen::Mode::k80x50 : screen::Mode::k80x25);
 }
 
-// A bar menu of the given rows in the window just opened; the row chosen
-// with Enter, 0 for Esc.
-int ChooseRow(screen::Kit& kit, std::initializer_list<std::string_view> rows, std::uint8_t highlight) {
+// A bar menu of the given rows in the window just opened, the bar first on
+// row `initial`; the row chosen with Enter, 0 for Esc.
+int ChooseRow(screen::Kit& kit, std::initializer_list<std::string_view> rows, std::uint8_t highlight,
+              int initial = 1) {
   kit.MenuLines.Clear();
   int k = 1;
   for (std::string_view row : rows) kit.MenuLines[k++] = std::string(row);
   screen::DrawListPage(kit, 1);
-  screen::BarMenu(kit, highlight);
+  screen::BarMenuAt(kit, highlight, initial);
   return kit.LastKey == 13 ? kit.ChosenRow : 0;
 }
 
@@ -239,12 +240,9 @@ void ChooseTournamentKind(screen::Kit& kit, TournamentKind& kind, bool interacti
   }
   screen::PushScreen(kit, kDialogSlot);
   FramedBox(kit, 30, 7, 49, 10, kLightBlue, kWhite, true);
-  kit.MenuLines.Clear();
-  kit.MenuLines[1] = std::string(" Обычный турнир"_cp);
-  kit.MenuLines[2] = std::string(" Локальный турнир"_cp);
-  screen::DrawListPage(kit, 1);
-  screen::BarMenuAt(kit, Attr(kBlack, kYellow), static_cast<int>(kind) + 1);
-  if (kit.LastKey == 13) kind = kit.ChosenRow == 2 ? TournamentKind::kLocal : TournamentKind::kOrdinary;
+  const int chosen = ChooseRow(kit, {" Обычный турнир"_cp, " Локальный турнир"_cp}, Attr(kBlack, kYellow),
+                               static_cast<int>(kind) + 1);
+  if (chosen != 0) kind = chosen == 2 ? TournamentKind::kLocal : TournamentKind::kOrdinary;
   screen::PopScreen(kit, kDialogSlot);
 }
 
