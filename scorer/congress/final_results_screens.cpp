@@ -318,14 +318,19 @@ std::vector<archive::ParticipantEntry> ReadParticipants(const std::filesystem::p
   return entries;
 }
 
-void ShowRanking(screen::Kit& kit, const CongressRanking& ranking, bool matchpoints) {
+// The places as they are written, with the trace of the figures below.
+void ShowRanking(screen::Kit& kit, const CongressRanking& ranking, const std::vector<std::string>& trace,
+                 bool matchpoints) {
   screen::ClearScreenWith(kit, kBlue, kWhite);
   Text(kit, 70, 1, matchpoints ? "Max !" : "IMP !", Attr(kBlue, kYellow));
+  const int trace_top = kit.screen.rows() - static_cast<int>(trace.size()) + 1;
   int row = 2;
   for (const std::string& line : ranking.screen) {
-    if (row > kit.screen.rows()) break;
+    if (row >= trace_top) break;
     Text(kit, 1, row++, line.substr(0, 80), Attr(kBlue, kWhite));
   }
+  row = trace_top;
+  for (const std::string& line : trace) Text(kit, 1, row++, line.substr(0, 80), Attr(kBlue, kLightCyan));
   kit.Flush();
 }
 
@@ -387,12 +392,11 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
   SortCongressEntries(read.entries);
   const RankFigures figures =
       ComputeTournamentRank(CongressRankInputs(read.entries, leading, c.figures.boards_in_congress, c.figures.kind));
-  ShowTrace(kit, figures.trace);
   KeepFigures(c.figures, figures);
   c.figures.pairs_ranked = static_cast<std::int16_t>(ranked);
 
   const CongressRanking ranking = CongressRankingLines(read.entries, read.longest, figures, choice);
-  ShowRanking(kit, ranking, choice.matchpoints);
+  ShowRanking(kit, ranking, figures.trace, choice.matchpoints);
   std::vector<std::string> lines = read.full_table;
   lines.insert(lines.end(), ranking.lines.begin(), ranking.lines.end());
   WriteLines(path, lines);
