@@ -120,6 +120,23 @@ struct LargeFinalResults : FinalResultsTest {
   LargeFinalResults() : FinalResultsTest(43) {}
 };
 
+struct TwoColumnFinalResults : FinalResultsTest {
+  TwoColumnFinalResults() : FinalResultsTest(50) {}
+};
+
+TEST_F(TwoColumnFinalResults, PgDnGoesToTheFirstPairOfTheSecondColumn) {
+  ui.Press(keys::Enter, keys::Down, keys::Enter);
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(41, 2, 6), "  4.P4");  // the 47th pair listed heads column 2
+    EXPECT_EQ(ui.Text(30, 48, 9), " Штр. Sum");  // over the counts of both columns
+    EXPECT_EQ(ui.Text(71, 48, 8), "Штр. Sum");
+  });
+  ui.Press(keys::PgDn, "2", keys::F10, " ", keys::Enter);
+  ASSERT_EQ(Run(), "Sess001.trn");
+  EXPECT_EQ(Penalty(4), Stored(2.4L));
+  EXPECT_EQ(Penalty(50), 0);
+}
+
 TEST_F(LargeFinalResults, FortyThreePairsAreListedOnFiftyLinesInColumnsOf46) {
   ui.Press(keys::Enter);
   ui.Then([&] {
