@@ -62,8 +62,8 @@ using Validate = std::function<bool(const std::string&)>;
 
 class LineEditor {
  public:
-  LineEditor(Kit& kit, const Field& field, std::string text, int maxLength)
-      : kit_(kit), field_(field), text_(std::move(text)), max_(std::max(maxLength, 1)) {
+  LineEditor(Kit& kit, const Field& field, std::string text, int max_length)
+      : kit_(kit), field_(field), text_(std::move(text)), max_(std::max(max_length, 1)) {
     if (static_cast<int>(text_.size()) > max_) text_.resize(static_cast<std::size_t>(max_));
     pos_ = static_cast<int>(text_.size());
     start_ = field.column + static_cast<int>(field.prompt.size());
@@ -238,9 +238,9 @@ std::string FormatReal(double value, int decimals) {
   return buffer;
 }
 
-EditResult EditText(Kit& kit, const Field& field, std::string& value, int maxLength) {
+EditResult EditText(Kit& kit, const Field& field, std::string& value, int max_length) {
   KeepWindow keep(kit);
-  LineEditor editor(kit, field, value, maxLength);
+  LineEditor editor(kit, field, value, max_length);
   editor.DrawPrompt();
   EditResult r = editor.Run(AnyCharacter, nullptr);
   if (r.key != keys::Esc) value = editor.text();

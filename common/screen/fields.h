@@ -40,8 +40,8 @@ struct EditResult {
   bool typed = false;  // the user changed the text of the field
 };
 
-// Text of at most maxLength characters (CP866).
-EditResult EditText(Kit& kit, const Field& field, std::string& value, int maxLength);
+// Text of at most max_length characters (CP866).
+EditResult EditText(Kit& kit, const Field& field, std::string& value, int max_length);
 // Whole numbers within [min, max].
 EditResult EditInt(Kit& kit, const Field& field, int& value, int min, int max);
 EditResult EditWord(Kit& kit, const Field& field, std::uint16_t& value, std::uint16_t min,

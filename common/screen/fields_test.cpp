@@ -10,6 +10,7 @@ namespace screen {
 namespace {
 
 using namespace archive::literals;
+using enum Colour;
 using ::testing::HasSubstr;
 
 constexpr Key kEntryExits[] = {keys::Enter, Char('+'), Char('-'), keys::Up, keys::Down, keys::Esc, keys::F10,
@@ -111,7 +112,7 @@ TEST(TextFieldTest, ATextThatFillsTheFieldIsShownWhole) {
 
 TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   TestUi ui;
-  OpenWindow(ui.kit, 20, 9, 60, 11, 4, 14, true, false, false, 2, 14, 0);  // the field lies in a window
+  OpenWindow(ui.kit, 20, 9, 60, 11, kMessageWindow);  // the field lies in a window
   int value = 16;
   ui.Press("30", keys::Enter);
   ui.Then([&] { EXPECT_THAT(ui.Dump(), HasSubstr("Допустимые значения: от 1 до 26")); });
@@ -205,7 +206,7 @@ TEST(YesNoFieldTest, LettersAndTheirCyrillicTwins) {
 
 TEST(FieldTest, FieldOutsideTheWindowKeepsTheCallersWindowAndCursor) {
   TestUi ui;
-  OpenWindow(ui.kit, 10, 10, 30, 15, 1, 15, true, false, false, 2, 15, 0);
+  OpenWindow(ui.kit, 10, 10, 30, 15, DoubleFrame(kBlue, kWhite, kWhite));
   ui.kit.screen.GotoXY(2, 3);
   std::string value;
   ui.Press("ok", keys::Enter);

@@ -10,7 +10,7 @@
 //   if (k == screen::Char('+')) ...            // ordinary '+'
 //   if (k == screen::keys::Alt('Q')) ...       // extended 16
 //
-// The "8-bit key code" the screens store (LastKey, PressAnyKey) is k.code alone.
+// The "8-bit key code" the screens store (last_key_code, PressAnyKey) is k.code alone.
 
 #include <cstdint>
 #include <string>

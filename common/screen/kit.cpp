@@ -28,10 +28,10 @@ void GotoAbsolute(Screen& s, int column, int row) {
   s.GotoXY(column - s.window().left + 1, row - s.window().top + 1);
 }
 
-std::uint8_t AttributeOf(const Kit& kit, int background, int foreground) {
-  if (kit.screen.bright_backgrounds()) return static_cast<std::uint8_t>(background * 16 + foreground);
-  std::uint8_t attr = MakeAttr(background % 8, foreground & 15);
-  if (foreground >= 16) attr |= 0x80;
+std::uint8_t AttributeOf(const Kit& kit, Colour background, Colour foreground, Blink blink = Blink::kSteady) {
+  if (kit.screen.bright_backgrounds()) return MakeAttr(background, foreground);
+  std::uint8_t attr = MakeAttr(ColourNumber(background) % 8, ColourNumber(foreground));
+  if (blink == Blink::kBlinking) attr |= 0x80;
   return attr;
 }
 
@@ -49,24 +49,24 @@ void BarLoop(Kit& kit) {
   for (;;) {
     Key k = ReadKey(kit);
     if (k == keys::Up) {
-      kit.ChosenRow = MoveBar(kit, -1);
+      kit.chosen_row = MoveBar(kit, -1);
     } else if (k == keys::Down) {
-      kit.ChosenRow = MoveBar(kit, +1);
+      kit.chosen_row = MoveBar(kit, +1);
     } else if (k == keys::Home) {
-      kit.ChosenRow = MoveBar(kit, +height);
+      kit.chosen_row = MoveBar(kit, +height);
     } else if (k == keys::End) {
-      kit.ChosenRow = MoveBar(kit, -height);
+      kit.chosen_row = MoveBar(kit, -height);
     } else if (k == keys::PgDn || k == keys::PgUp || k == keys::CtrlPgUp || k == keys::CtrlPgDn) {
-      if (k == keys::PgDn) kit.CurrentPage = std::min(kit.CurrentPage + 1, kit.PageCount);
-      if (k == keys::PgUp) kit.CurrentPage = std::max(kit.CurrentPage - 1, 1);
-      if (k == keys::CtrlPgUp) kit.CurrentPage = 1;
-      if (k == keys::CtrlPgDn) kit.CurrentPage = kit.PageCount;
-      if (kit.PageCount > 1) {
+      if (k == keys::PgDn) kit.current_page = std::min(kit.current_page + 1, kit.page_count);
+      if (k == keys::PgUp) kit.current_page = std::max(kit.current_page - 1, 1);
+      if (k == keys::CtrlPgUp) kit.current_page = 1;
+      if (k == keys::CtrlPgDn) kit.current_page = kit.page_count;
+      if (kit.page_count > 1) {
         if (!kit.window.list_window) {
           kit.last_key = k;
           break;
         }
-        DrawListPage(kit, (kit.CurrentPage - 1) * height + 1);
+        DrawListPage(kit, (kit.current_page - 1) * height + 1);
         PlaceBar(kit, kit.window.highlight, 1);
       }
       continue;
@@ -75,8 +75,8 @@ void BarLoop(Kit& kit) {
       break;
     }
   }
-  kit.LastKey = kit.last_key.code;
-  kit.ChosenRow = kit.screen.WhereY();
+  kit.last_key_code = kit.last_key.code;
+  kit.chosen_row = kit.screen.WhereY();
   SetCursor(kit, CursorShape::kNormal);
 }
 
@@ -107,26 +107,28 @@ void InitScreens(Kit& kit) {
   kit.screen.SetMode(Mode::k80x25);
   kit.screen.SetBrightBackgrounds(false);
   kit.window = WindowState{};
-  kit.ChosenRow = 1;
-  kit.CurrentPage = 1;
-  kit.PageCount = 1;
-  OpenWindow(kit, 1, 1, 80, 25, 0, 15, false, false, false, 0, 15, 0);
+  kit.chosen_row = 1;
+  kit.current_page = 1;
+  kit.page_count = 1;
+  OpenWindow(kit, 1, 1, 80, 25, Plain(Colour::kBlack, Colour::kWhite));
   kit.window.highlight = 79;
   SetCursor(kit, CursorShape::kNormal);
 }
 
 void SetMode(Kit& kit, Mode mode) {
   kit.screen.SetMode(mode);
-  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), kit.window.background,
-             kit.window.foreground, false, false, false, 0, kit.window.frame_colour, 0);
+  WindowStyle whole = Plain(kit.window.background, kit.window.foreground);
+  whole.frame_colour = kit.window.frame_colour;
+  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), whole);
 }
 
 void SetCursor(Kit& kit, CursorShape shape) { kit.screen.SetCursorShape(shape); }
 
-void SetColours(Kit& kit, int background, int foreground) {
+void SetColours(Kit& kit, Colour background, Colour foreground, Blink blink) {
   kit.window.background = background;
   kit.window.foreground = foreground;
-  kit.window.normal_attr = AttributeOf(kit, background, foreground);
+  kit.window.blink = blink;
+  kit.window.normal_attr = AttributeOf(kit, background, foreground, blink);
   kit.screen.SetTextAttr(kit.window.normal_attr);
 }
 
@@ -135,8 +137,8 @@ void SetBrightBackgrounds(Kit& kit, bool on) {
   if (!on) kit.screen.SetTextAttr(15);
 }
 
-void DrawFrame(Kit& kit, int left, int top, int right, int bottom, int frameStyle) {
-  const FrameChars& c = kit.frame_styles[static_cast<std::size_t>(std::clamp(frameStyle, 0, 6))];
+void DrawFrame(Kit& kit, int left, int top, int right, int bottom, FrameStyle style) {
+  const FrameChars& c = kit.frame_styles[std::min<std::size_t>(static_cast<std::size_t>(style), 6)];
   const std::uint8_t attr = kit.screen.text_attr();
   Screen& s = kit.screen;
   // Cells are stored directly, never written at the cursor, so a corner in
@@ -153,31 +155,30 @@ void DrawFrame(Kit& kit, int left, int top, int right, int bottom, int frameStyl
   s.Put(right, bottom, {c[3], attr});
 }
 
-void OpenWindow(Kit& kit, int left, int top, int right, int bottom, int background, int foreground,
-                bool framed, bool listWindow, bool shadowed, int frameStyle, int frameColour,
-                int shadowColour) {
+void OpenWindow(Kit& kit, int left, int top, int right, int bottom, const WindowStyle& style) {
   WindowState& w = kit.window;
   Screen& s = kit.screen;
   w.columns = s.columns();
   w.rows = s.rows();
   s.SetWholeScreenWindow();
-  w.list_window = listWindow;
-  w.frame_colour = frameColour;
-  w.shadow_colour = shadowColour;
-  w.framed = framed;
-  w.shadowed = shadowed;
-  if (shadowed) {
-    std::uint8_t attr = AttributeOf(kit, shadowColour, w.foreground);
+  w.list_window = style.list_window;
+  w.frame_colour = style.frame_colour;
+  w.shadow_colour = style.shadow_colour;
+  w.framed = style.framed;
+  w.shadowed = style.shadowed;
+  if (style.shadowed) {
+    // The shadow takes the foreground of the window before this one.
+    std::uint8_t attr = AttributeOf(kit, style.shadow_colour, w.foreground);
     s.Fill(Rect{left + 2, top + 1, std::min(right + 2, w.columns), std::min(bottom + 1, w.rows)},
            Cell{' ', attr});
   }
-  if (framed) {
-    SetColours(kit, background, frameColour);
-    DrawFrame(kit, left, top, right, bottom, frameStyle);
+  if (style.framed) {
+    SetColours(kit, style.background, style.frame_colour);
+    DrawFrame(kit, left, top, right, bottom, style.frame);
   }
-  w.frame_style = frameStyle;
-  SetColours(kit, background, foreground);
-  const int f = framed ? 1 : 0;
+  w.frame_style = style.frame;
+  SetColours(kit, style.background, style.foreground);
+  const int f = style.framed ? 1 : 0;
   w.left = left + f;
   w.top = top + f;
   w.right = right - f;
@@ -186,15 +187,17 @@ void OpenWindow(Kit& kit, int left, int top, int right, int bottom, int backgrou
   w.height = bottom - top + 1 - 2 * f;
   s.SetWindow(w.left, w.top, w.right, w.bottom);
   s.ClearWindow();
-  if (listWindow) DrawListPage(kit, 1);
+  if (style.list_window) DrawListPage(kit, 1);
 }
 
-void ClearScreen(Kit& kit, int background) {
-  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), background, 15, false, false, false,
-             0, kit.window.frame_colour, kit.window.shadow_colour);
+void ClearScreen(Kit& kit, Colour background) {
+  WindowStyle whole = Plain(background, Colour::kWhite);
+  whole.frame_colour = kit.window.frame_colour;
+  whole.shadow_colour = kit.window.shadow_colour;
+  OpenWindow(kit, 1, 1, kit.screen.columns(), kit.screen.rows(), whole);
 }
 
-void ClearScreenWith(Kit& kit, int background, int foreground) {
+void ClearScreenWith(Kit& kit, Colour background, Colour foreground) {
   ClearScreen(kit, background);
   SetColours(kit, background, foreground);
 }
@@ -231,7 +234,7 @@ void SaveWindowState(Kit& kit, int n) {
   r.background = w.background;
   r.frame_colour = w.frame_colour;
   r.shadow_colour = w.shadow_colour;
-  r.frame_style = static_cast<std::uint8_t>(w.frame_style);
+  r.frame_style = w.frame_style;
   r.cursor_column = static_cast<std::uint8_t>(kit.screen.WhereX());
   r.cursor_row = static_cast<std::uint8_t>(kit.screen.WhereY());
   r.width = static_cast<std::uint8_t>(w.width);
@@ -244,8 +247,15 @@ void SaveWindowState(Kit& kit, int n) {
 void RestoreWindowState(Kit& kit, int n) {
   if (n < 0 || n >= kSlotCount || !kit.slots[n].saved) return;
   const SavedWindow& r = kit.slots[n].window;
-  OpenWindow(kit, r.left, r.top, r.right, r.bottom, r.background, r.foreground, r.framed, r.list_window,
-             r.shadowed, r.frame_style, r.frame_colour, r.shadow_colour);
+  const WindowStyle style{.background = r.background,
+                          .foreground = r.foreground,
+                          .framed = r.framed,
+                          .frame = r.frame_style,
+                          .frame_colour = r.frame_colour,
+                          .shadowed = r.shadowed,
+                          .shadow_colour = r.shadow_colour,
+                          .list_window = r.list_window};
+  OpenWindow(kit, r.left, r.top, r.right, r.bottom, style);
   kit.screen.GotoXY(r.cursor_column, r.cursor_row);
 }
 
@@ -275,13 +285,13 @@ void PaintBar(Kit& kit, int width, std::uint8_t attribute) {
   kit.screen.ChangeAttribute(kit.screen.window().left, kit.screen.CursorRow(), width, attribute);
 }
 
-void DrawListPage(Kit& kit, int firstLine) {
+void DrawListPage(Kit& kit, int first_line) {
   WindowState& w = kit.window;
-  SetColours(kit, w.background, w.foreground);
+  SetColours(kit, w.background, w.foreground, w.blink);
   for (int i = 0; i < w.height; ++i) {
     const int row = w.top + i;
     kit.screen.Fill(Rect{w.left, row, w.right, row}, Cell{' ', w.normal_attr});
-    std::string_view line = kit.MenuLines.Get(firstLine + i);
+    std::string_view line = kit.menu_lines.Get(first_line + i);
     kit.screen.FastWrite(w.left, row, line.substr(0, static_cast<std::size_t>(std::max(w.width, 0))),
                          w.normal_attr);
   }
@@ -289,7 +299,7 @@ void DrawListPage(Kit& kit, int firstLine) {
 
 void PlaceBar(Kit& kit, std::uint8_t highlight, int row) {
   kit.screen.GotoXY(1, row);
-  kit.ChosenRow = kit.screen.WhereY();
+  kit.chosen_row = kit.screen.WhereY();
   kit.window.highlight = highlight;
   PaintBar(kit, kit.window.width, highlight);
 }
@@ -301,7 +311,7 @@ int MoveBar(Kit& kit, int delta) {
   if (row < 1) row = kit.window.height;
   kit.screen.GotoXY(kit.screen.WhereX(), row);
   PaintBar(kit, kit.window.width, kit.window.highlight);
-  if (kit.SoundOn) {
+  if (kit.sound_on) {
     if (delta == 1) {
       FallingSweep(kit.speaker);
     } else {
@@ -318,17 +328,37 @@ void BarMenuAt(Kit& kit, std::uint8_t highlight, int row) {
   BarLoop(kit);
 }
 
-void TypeText(Kit& kit, int column, int row, std::string_view text, int lineWidth, bool click,
-              int delayMs) {
+std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<const std::string_view> lines) {
+  kit.menu_lines.Clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) kit.menu_lines[static_cast<int>(i) + 1] = std::string(lines[i]);
+  kit.page_count = 1;
+  kit.current_page = 1;
+  OpenWindow(kit, list.left, list.top, list.right, list.bottom, list.style.Listing());
+  if (list.style.framed && !list.title.empty()) {
+    const int column = list.left + (list.right - list.left + 1 - static_cast<int>(list.title.size())) / 2;
+    kit.screen.FastWrite(column, list.top, list.title, AttributeOf(kit, list.style.background, list.style.frame_colour));
+  }
+  const int last = std::max(static_cast<int>(lines.size()), 1);
+  int row = std::clamp(list.initial_row, 1, last);
+  for (;;) {
+    BarMenuAt(kit, list.highlight, row);
+    if (kit.last_key == keys::Enter) return kit.chosen_row;
+    if (kit.last_key == keys::Esc || list.other_key == ListChoice::OtherKey::kCancels) return std::nullopt;
+    row = list.other_key == ListChoice::OtherKey::kStays ? kit.chosen_row : std::clamp(list.initial_row, 1, last);
+  }
+}
+
+void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click,
+              int delay_ms) {
   GotoAbsolute(kit.screen, column, row);
   int lines = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     kit.screen.Write(static_cast<std::uint8_t>(text[i]));
-    if (lineWidth > 0 && (i + 1) % static_cast<std::size_t>(lineWidth) == 0) {
+    if (line_width > 0 && (i + 1) % static_cast<std::size_t>(line_width) == 0) {
       ++lines;
       GotoAbsolute(kit.screen, column, row + lines);
     }
-    if (text[i] != ' ' && delayMs > 0) Delay(kit, delayMs);
+    if (text[i] != ' ' && delay_ms > 0) Delay(kit, delay_ms);
     if (click) Click(kit.speaker);
   }
   SetCursor(kit, CursorShape::kHidden);
@@ -339,45 +369,45 @@ void WriteCentred(Kit& kit, int row, std::string_view text, std::uint8_t attr) {
   kit.screen.FastWrite(std::max(column, 1), row, text, attr);
 }
 
-void MessageBox(Kit& kit, int row, std::string_view text, int delayMs) {
+void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms) {
   PushScreen(kit, 0);
   const int columns = kit.screen.columns();
   const int length = static_cast<int>(text.size());
   const int extra = length / (columns - 5);
-  int left = 1, right = columns, lineWidth = columns - 4;
+  int left = 1, right = columns, line_width = columns - 4;
   if (extra == 0) {
     left = (columns - length) / 2;
     right = left + length + 3;
-    lineWidth = length;
+    line_width = length;
   }
   SetBrightBackgrounds(kit, true);
-  OpenWindow(kit, left, row, right, row + extra + 3, 4, 14, true, false, false, 2, 14, 0);
-  TypeText(kit, left + 2, row + 1, text, lineWidth, kit.SoundOn, delayMs);
+  OpenWindow(kit, left, row, right, row + extra + 3, kMessageWindow);
+  TypeText(kit, left + 2, row + 1, text, line_width, kit.sound_on, delay_ms);
   // A prompt wider than a short message's window stays centred on it.
   const std::string_view prompt = "Нажмите любую клавишу..."_cp;
   const int centre = (left + right) / 2;
-  const int promptColumn = std::max(1, centre - static_cast<int>(prompt.size()) / 2 + 1);
-  kit.screen.FastWrite(promptColumn, kit.window.top + extra + 1, prompt, 78);
+  const int prompt_column = std::max(1, centre - static_cast<int>(prompt.size()) / 2 + 1);
+  kit.screen.FastWrite(prompt_column, kit.window.top + extra + 1, prompt, 78);
   while (!KeyWaiting(kit)) {
-    if (kit.SoundOn) DoubleChirp(kit.speaker, 5);
+    if (kit.sound_on) DoubleChirp(kit.speaker, 5);
     Delay(kit, 10);
   }
   PopScreen(kit, 0);
 }
 
-YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char defaultAnswer) {
+YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char default_answer) {
   Screen& s = kit.screen;
   s.Write(prompt);
   s.Write("(Y/N) ? ");
   const int x = s.WhereX(), y = s.WhereY();
-  s.Write(static_cast<std::uint8_t>(defaultAnswer));
+  s.Write(static_cast<std::uint8_t>(default_answer));
   SetCursor(kit, CursorShape::kHidden);
   std::uint8_t answer = 0;
   for (;;) {
     s.GotoXY(x, y);
     Key k = ReadKey(kit);
     std::uint8_t c = k.extended ? 0 : k.code;
-    if (k == keys::Enter) c = static_cast<std::uint8_t>(defaultAnswer);
+    if (k == keys::Enter) c = static_cast<std::uint8_t>(default_answer);
     if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 32);
     if (c == 0x92 || c == 0xE2) c = 'N';  // Т т
     if (c == 0x8D || c == 0xAD) c = 'Y';  // Н н
@@ -386,15 +416,15 @@ YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char defaultAnswer) {
       s.Write(c);
     }
     answer = c;
-    if (defaultAnswer == 'Y' || c == 'Y' || c == 'N' || c == 27) break;
+    if (default_answer == 'Y' || c == 'Y' || c == 'N' || c == 27) break;
   }
   SetCursor(kit, CursorShape::kNormal);
   if (answer == 'Y') return YesNo::kYes;
   return answer == 27 ? YesNo::kEscaped : YesNo::kNo;
 }
 
-bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer) {
-  return AskYesNoOrEsc(kit, prompt, defaultAnswer) == YesNo::kYes;
+bool AskYesNo(Kit& kit, std::string_view prompt, char default_answer) {
+  return AskYesNoOrEsc(kit, prompt, default_answer) == YesNo::kYes;
 }
 
 void PressAnyKey(Kit& kit, std::uint8_t& key) {
@@ -412,11 +442,11 @@ bool KeyWaiting(Kit& kit) {
   kit.Flush();
   std::optional<Key> k = kit.backend.PollKey();
   if (!k) {
-    kit.LastKey = 0;
+    kit.last_key_code = 0;
     return false;
   }
   kit.last_key = *k;
-  kit.LastKey = k->code;
+  kit.last_key_code = k->code;
   return true;
 }
 
@@ -443,12 +473,12 @@ void Delay(Kit& kit, int milliseconds) {
 }
 
 void ProgressTitle(Kit& kit, int row, std::string_view title) {
-  SetColours(kit, 0, kit.window.foreground);
+  SetColours(kit, Colour::kBlack, kit.window.foreground, kit.window.blink);
   const Rect& w = kit.screen.window();
   kit.screen.FastWrite(w.left, w.top + row - 1, title, kit.window.normal_attr);
   kit.screen.FastWrite(w.left, w.top + row, std::string(50, static_cast<char>(kLightShade)),
                        kit.window.normal_attr);
-  SetColours(kit, 0, 4);
+  SetColours(kit, Colour::kBlack, Colour::kRed);
   SetCursor(kit, CursorShape::kHidden);
 }
 
@@ -469,33 +499,33 @@ void ProgressStep(Kit& kit, int row, long done, long total) {
   kit.screen.FastWrite(w.left + 51, y, percent, kit.screen.text_attr());
 }
 
-void DrawGrid(Kit& kit, int column, int row, int columnCount, int rowCount,
-              std::span<const std::uint8_t> columnWidths, std::span<const std::uint8_t> rowHeights,
-              int gridStyle) {
-  columnCount = std::clamp(columnCount, 0, static_cast<int>(columnWidths.size()));
-  rowCount = std::clamp(rowCount, 0, static_cast<int>(rowHeights.size()));
-  if (columnCount == 0 || rowCount == 0) return;
-  const FrameChars& c = kit.frame_styles[gridStyle == 0 ? 1 : gridStyle == 1 ? 2 : 5];
-  const bool singleInside = gridStyle >= 2;
-  const std::uint8_t innerVertical = singleInside ? 0xB3 : c[5];
+void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
+              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights,
+              int grid_style) {
+  column_count = std::clamp(column_count, 0, static_cast<int>(column_widths.size()));
+  row_count = std::clamp(row_count, 0, static_cast<int>(row_heights.size()));
+  if (column_count == 0 || row_count == 0) return;
+  const FrameChars& c = kit.frame_styles[grid_style == 0 ? 1 : grid_style == 1 ? 2 : 5];
+  const bool single_inside = grid_style >= 2;
+  const std::uint8_t inner_vertical = single_inside ? 0xB3 : c[5];
   const std::uint8_t attr = kit.screen.text_attr();
   const Rect& w = kit.screen.window();
   int y = w.top + row - 1;
   auto line = [&](std::uint8_t first, std::uint8_t fill, std::uint8_t between, std::uint8_t last) {
     std::string text(1, static_cast<char>(first));
-    for (int k = 0; k < columnCount; ++k) {
-      text.append(columnWidths[static_cast<std::size_t>(k)], static_cast<char>(fill));
-      text += static_cast<char>(k + 1 < columnCount ? between : last);
+    for (int k = 0; k < column_count; ++k) {
+      text.append(column_widths[static_cast<std::size_t>(k)], static_cast<char>(fill));
+      text += static_cast<char>(k + 1 < column_count ? between : last);
     }
     kit.screen.FastWrite(w.left + column - 1, y++, text, attr);
   };
   line(c[0], c[4], c[6], c[2]);
-  for (int r = 0; r < rowCount; ++r) {
-    for (int h = 0; h < rowHeights[static_cast<std::size_t>(r)]; ++h) line(c[5], ' ', innerVertical, c[5]);
-    if (r + 1 == rowCount) break;
-    if (gridStyle == 3 && r == 0) {
+  for (int r = 0; r < row_count; ++r) {
+    for (int h = 0; h < row_heights[static_cast<std::size_t>(r)]; ++h) line(c[5], ' ', inner_vertical, c[5]);
+    if (r + 1 == row_count) break;
+    if (grid_style == 3 && r == 0) {
       line(0xCC, 0xCD, 0xD8, 0xB9);  // ╠ ═ ╪ ╣ under the heading row
-    } else if (singleInside) {
+    } else if (single_inside) {
       line(c[9], 0xC4, 0xC5, c[10]);
     } else {
       line(c[9], c[4], c[8], c[10]);

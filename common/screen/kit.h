@@ -11,7 +11,7 @@
 //   ...
 //   screen::PushScreen(kit, 1);
 //   screen::SetBrightBackgrounds(kit, true);
-//   screen::OpenWindow(kit, 20, 9, 60, 11, 4, 14, true, false, true, 2, 14, 0);
+//   screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow.Shadowed());
 //   kit.screen.GotoXY(2, 1);
 //   if (screen::AskYesNo(kit, "Продолжить "_cp, 'N')) ...
 //   screen::PopScreen(kit, 1);
@@ -26,27 +26,31 @@
 // Texts are CP866 bytes. Coordinates are 1-based, column first; those called
 // absolute count from the screen's top-left corner, the cursor's are relative
 // to the current window. Colours are the 16 text-mode colours, an attribute
-// byte is background * 16 + foreground.
+// byte is background * 16 + foreground (colour.h names them).
 //
-// Other headers of the kit: keys.h (key codes), text_screen.h (cells),
+// Other headers of the kit: colour.h (Colour), window_style.h (WindowStyle
+// and its presets), keys.h (key codes), text_screen.h (cells),
 // menu.h (pull-down menu), fields.h (field editors), pick.h (pick lists and
 // the directory pick list), sound.h (speaker, signals, tunes).
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/screen/backend.h"
+#include "common/screen/colour.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
 #include "common/screen/text_screen.h"
+#include "common/screen/window_style.h"
 
 namespace screen {
 
-// Lines numbered from 1 that a list window shows one per row (MenuLines).
+// Lines numbered from 1 that a list window shows one per row (menu_lines).
 // Reading a line never set gives an empty line; writing one grows the table.
 class LineTable {
  public:
@@ -63,10 +67,12 @@ class LineTable {
 struct WindowState {
   int left = 1, top = 1, right = 80, bottom = 25;
   int width = 80, height = 25;
-  int background = 0, foreground = 15;
+  Colour background = Colour::kBlack, foreground = Colour::kWhite;
+  Blink blink = Blink::kSteady;
   std::uint8_t normal_attr = 15;  // background * 16 + foreground
   std::uint8_t highlight = 79;    // attribute of the selection bar
-  int frame_style = 0, frame_colour = 15, shadow_colour = 0;
+  FrameStyle frame_style = FrameStyle::kBlank;
+  Colour frame_colour = Colour::kWhite, shadow_colour = Colour::kBlack;
   bool framed = false, shadowed = false, list_window = false;
   int columns = 80, rows = 25;  // screen size in use
 };
@@ -74,8 +80,9 @@ struct WindowState {
 // The window as SaveWindowState keeps it: outer rectangle when framed.
 struct SavedWindow {
   std::uint8_t right = 0, bottom = 0, left = 0, top = 0;
-  int foreground = 15, background = 0, frame_colour = 15, shadow_colour = 0;
-  std::uint8_t frame_style = 0;
+  Colour foreground = Colour::kWhite, background = Colour::kBlack;
+  Colour frame_colour = Colour::kWhite, shadow_colour = Colour::kBlack;
+  FrameStyle frame_style = FrameStyle::kBlank;
   std::uint8_t cursor_column = 1, cursor_row = 1;
   std::uint8_t width = 0, height = 0, height_copy = 0;
   bool shadowed = false, framed = false, list_window = false;
@@ -116,18 +123,20 @@ class Kit {
   std::array<FrameChars, 7> frame_styles = kFrameStyles;
 
   // Selection-bar state.
-  int ChosenRow = 1;
-  std::uint8_t LastKey = 0;  // character code, or scan code of an extended key
-  Key last_key;              // the same key with its extended flag
-  int CurrentPage = 1;
-  int PageCount = 1;
-  LineTable MenuLines;
+  int chosen_row = 1;
+  // Character code, or scan code of an extended key; 0 after KeyWaiting
+  // found no key.
+  std::uint8_t last_key_code = 0;
+  Key last_key;  // the last key with its extended flag
+  int current_page = 1;
+  int page_count = 1;
+  LineTable menu_lines;
 
-  bool SoundOn = false;
+  bool sound_on = false;
 };
 
 // Start-up: slots emptied, defaults set (80 x 25, black background, white
-// text, highlight 79, ChosenRow = CurrentPage = PageCount = 1, bright
+// text, highlight 79, chosen_row = current_page = page_count = 1, bright
 // backgrounds off), the whole screen opened as an unframed window in black.
 void InitScreens(Kit& kit);
 
@@ -135,14 +144,13 @@ void InitScreens(Kit& kit);
 void SetMode(Kit& kit, Mode mode);
 
 // Windows and colours.
-void OpenWindow(Kit& kit, int left, int top, int right, int bottom, int background, int foreground,
-                bool framed, bool listWindow, bool shadowed, int frameStyle, int frameColour,
-                int shadowColour);
-void DrawFrame(Kit& kit, int left, int top, int right, int bottom, int frameStyle);
-void SetColours(Kit& kit, int background, int foreground);
+// The rectangle is absolute and includes the frame when there is one.
+void OpenWindow(Kit& kit, int left, int top, int right, int bottom, const WindowStyle& style);
+void DrawFrame(Kit& kit, int left, int top, int right, int bottom, FrameStyle style);
+void SetColours(Kit& kit, Colour background, Colour foreground, Blink blink = Blink::kSteady);
 void SetBrightBackgrounds(Kit& kit, bool on);
-void ClearScreen(Kit& kit, int background);
-void ClearScreenWith(Kit& kit, int background, int foreground);
+void ClearScreen(Kit& kit, Colour background);
+void ClearScreenWith(Kit& kit, Colour background, Colour foreground);
 void SetCursor(Kit& kit, CursorShape shape);
 
 // Save and restore.
@@ -157,7 +165,7 @@ void RestoreRow(Kit& kit, int row);
 
 // Selection bar and lists.
 void PaintBar(Kit& kit, int width, std::uint8_t attribute);
-void DrawListPage(Kit& kit, int firstLine);
+void DrawListPage(Kit& kit, int first_line);
 void PlaceBar(Kit& kit, std::uint8_t highlight, int row);
 int MoveBar(Kit& kit, int delta);
 void BarMenu(Kit& kit, std::uint8_t highlight);
@@ -165,23 +173,42 @@ void BarMenu(Kit& kit, std::uint8_t highlight);
 // row), then the loop of BarMenu).
 void BarMenuAt(Kit& kit, std::uint8_t highlight, int row);
 
+// A pop-up list of lines to choose one from with the bar.
+struct ListChoice {
+  int left = 1, top = 1, right = 80, bottom = 25;  // absolute, frame included
+  WindowStyle style;          // shown as a list window whatever its list_window
+  std::string_view title{};   // centred in the top frame line, in the frame's colours
+  std::uint8_t highlight = 79;  // the bar
+  int initial_row = 1;          // kept within the lines
+  // A key that ends the bar other than Enter and Esc (Left, Right, Ins, the
+  // function keys, Ctrl-C): kCancels takes it for Esc; kStays goes on with
+  // the bar where it stands; kRestarts goes on with the bar on initial_row.
+  enum class OtherKey : std::uint8_t { kCancels, kStays, kRestarts };
+  OtherKey other_key = OtherKey::kCancels;
+};
+
+// Fills menu_lines with the lines (one page), opens the window and runs the
+// bar: Enter gives the row chosen (1 = first line), Esc nothing. The caller
+// keeps the screen (PushScreen / PopScreen) around it.
+std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<const std::string_view> lines);
+
 // Text and questions.
-void TypeText(Kit& kit, int column, int row, std::string_view text, int lineWidth, bool click,
-              int delayMs);
-void MessageBox(Kit& kit, int row, std::string_view text, int delayMs);
-// defaultAnswer is 'Y' or 'N'.
-bool AskYesNo(Kit& kit, std::string_view prompt, char defaultAnswer);
+void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click,
+              int delay_ms);
+void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms);
+// default_answer is 'Y' or 'N'.
+bool AskYesNo(Kit& kit, std::string_view prompt, char default_answer);
 // The same question for callers that must tell Esc from N: Esc gives
 // kEscaped (AskYesNo takes it for no).
 enum class YesNo { kYes, kNo, kEscaped };
-YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char defaultAnswer);
+YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char default_answer);
 void PressAnyKey(Kit& kit, std::uint8_t& key);
 std::uint8_t PressAnyKey(Kit& kit);
 bool KeyWaiting(Kit& kit);
 std::uint8_t PollEscOrFunctionKey(Kit& kit);
 std::uint8_t ReadKeyCode(Kit& kit);
 // The next key with its extended flag (flushes the screen first). Unlike
-// KeyWaiting and BarMenu it leaves LastKey alone.
+// KeyWaiting and BarMenu it leaves last_key_code alone.
 Key ReadKey(Kit& kit);
 // Flushes the screen and waits.
 void Delay(Kit& kit, int milliseconds);
@@ -192,9 +219,9 @@ void WriteCentred(Kit& kit, int row, std::string_view text, std::uint8_t attr);
 // Progress and grids.
 void ProgressTitle(Kit& kit, int row, std::string_view title);
 void ProgressStep(Kit& kit, int row, long done, long total);
-void DrawGrid(Kit& kit, int column, int row, int columnCount, int rowCount,
-              std::span<const std::uint8_t> columnWidths, std::span<const std::uint8_t> rowHeights,
-              int gridStyle);
+void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
+              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights,
+              int grid_style);
 
 // Numeric helpers.
 double Log10(double x);

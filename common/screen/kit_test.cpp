@@ -13,12 +13,13 @@ namespace screen {
 namespace {
 
 using namespace archive::literals;
+using enum Colour;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(KitWindowTest, OpenWindowDrawsFrameShadowAndClearsInside) {
   TestUi ui;
-  OpenWindow(ui.kit, 10, 5, 20, 8, 1, 15, true, false, true, 2, 14, 0);
+  OpenWindow(ui.kit, 10, 5, 20, 8, DoubleFrame(kBlue, kWhite, kYellow).Shadowed());
   EXPECT_EQ(ui.Text(10, 5, 11), "╔═════════╗");
   EXPECT_EQ(ui.Text(10, 6, 11), "║         ║");
   EXPECT_EQ(ui.Text(10, 8, 11), "╚═════════╝");
@@ -43,7 +44,7 @@ TEST(KitWindowTest, FrameStylesHaveTheirCharacters) {
 TEST(KitWindowTest, FrameInTheLastCellDoesNotScroll) {
   TestUi ui;
   ui.kit.screen.FastWrite(1, 1, "top line", 7);
-  OpenWindow(ui.kit, 60, 20, 80, 25, 4, 14, true, false, false, 2, 14, 0);
+  OpenWindow(ui.kit, 60, 20, 80, 25, kMessageWindow);
   EXPECT_THAT(ui.Row(1), StartsWith("top line"));
   EXPECT_EQ(ui.Text(80, 25, 1), "╝");
   EXPECT_EQ(ui.Text(60, 20, 1), "╔");
@@ -51,7 +52,7 @@ TEST(KitWindowTest, FrameInTheLastCellDoesNotScroll) {
 
 TEST(KitWindowTest, WritingWrapsAndScrollsInsideTheWindow) {
   TestUi ui;
-  OpenWindow(ui.kit, 1, 1, 5, 2, 0, 7, false, false, false, 0, 7, 0);
+  OpenWindow(ui.kit, 1, 1, 5, 2, Plain(kBlack, kLightGray));
   ui.kit.screen.Write("abcdefghijkl");
   EXPECT_EQ(ui.Text(1, 1, 6), "fghij ");
   EXPECT_EQ(ui.Text(1, 2, 6), "kl    ");
@@ -59,12 +60,12 @@ TEST(KitWindowTest, WritingWrapsAndScrollsInsideTheWindow) {
 
 TEST(KitWindowTest, SetColoursFollowsTheBlinkSwitch) {
   TestUi ui;
-  SetColours(ui.kit, 9, 15);
+  SetColours(ui.kit, kLightBlue, kWhite);
   EXPECT_EQ(ui.kit.window.normal_attr, 0x1F);  // blinking on: background modulo 8
-  SetColours(ui.kit, 1, 20);
+  SetColours(ui.kit, kBlue, kRed, Blink::kBlinking);
   EXPECT_EQ(ui.kit.window.normal_attr, 0x94);  // foreground 16+ blinks
   SetBrightBackgrounds(ui.kit, true);
-  SetColours(ui.kit, 9, 15);
+  SetColours(ui.kit, kLightBlue, kWhite);
   EXPECT_EQ(ui.kit.window.normal_attr, 0x9F);
   SetBrightBackgrounds(ui.kit, false);
   EXPECT_EQ(ui.kit.screen.text_attr(), 15);
@@ -72,23 +73,23 @@ TEST(KitWindowTest, SetColoursFollowsTheBlinkSwitch) {
 
 TEST(KitSlotTest, PushAndPopBringBackScreenAndWindow) {
   TestUi ui;
-  OpenWindow(ui.kit, 5, 5, 30, 10, 1, 14, true, false, false, 1, 15, 0);
+  OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
   ui.kit.screen.GotoXY(3, 2);
   const std::string before = ui.Dump();
   PushScreen(ui.kit, 3);
-  ClearScreen(ui.kit, 4);
-  OpenWindow(ui.kit, 40, 2, 70, 20, 2, 15, true, false, true, 2, 15, 0);
+  ClearScreen(ui.kit, kRed);
+  OpenWindow(ui.kit, 40, 2, 70, 20, DoubleFrame(kGreen, kWhite, kWhite).Shadowed());
   PopScreen(ui.kit, 3);
   EXPECT_EQ(ui.Dump(), before);
   EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
   EXPECT_EQ(ui.kit.screen.WhereX(), 3);
   EXPECT_EQ(ui.kit.screen.WhereY(), 2);
-  EXPECT_EQ(ui.kit.window.background, 1);
+  EXPECT_EQ(ui.kit.window.background, kBlue);
 }
 
 TEST(KitSlotTest, RestoringAnUnsavedWindowStateDoesNothing) {
   TestUi ui;
-  OpenWindow(ui.kit, 5, 5, 30, 10, 1, 14, false, false, false, 0, 15, 0);
+  OpenWindow(ui.kit, 5, 5, 30, 10, Plain(kBlue, kYellow));
   RestoreWindowState(ui.kit, 4);
   EXPECT_EQ(ui.kit.screen.window(), (Rect{5, 5, 30, 10}));
 }
@@ -100,7 +101,7 @@ TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
   ui.kit.screen.FastWrite(1, 3, "upper half", 7);
   SaveScreen(ui.kit, 1);
   EXPECT_EQ(ui.kit.slots[2].cells[(40 - 26) * 80].ch, 'l');
-  ClearScreen(ui.kit, 0);
+  ClearScreen(ui.kit, kBlack);
   RestoreScreen(ui.kit, 1);
   EXPECT_THAT(ui.Row(40), StartsWith("lower half"));
   EXPECT_THAT(ui.Row(3), StartsWith("upper half"));
@@ -108,7 +109,7 @@ TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
 
 TEST(KitSlotTest, SaveRowAndRestoreRow) {
   TestUi ui;
-  OpenWindow(ui.kit, 11, 1, 20, 5, 0, 7, false, false, false, 0, 7, 0);
+  OpenWindow(ui.kit, 11, 1, 20, 5, Plain(kBlack, kLightGray));
   ui.kit.screen.GotoXY(1, 3);
   ui.kit.screen.Write("row three");
   SaveRow(ui.kit, 3);
@@ -120,8 +121,8 @@ TEST(KitSlotTest, SaveRowAndRestoreRow) {
 class BarMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 1; i <= 9; ++i) ui.kit.MenuLines[i] = "line " + std::to_string(i);
-    OpenWindow(ui.kit, 10, 5, 30, 9, 1, 15, true, true, false, 2, 15, 0);  // three rows
+    for (int i = 1; i <= 9; ++i) ui.kit.menu_lines[i] = "line " + std::to_string(i);
+    OpenWindow(ui.kit, 10, 5, 30, 9, DoubleFrame(kBlue, kWhite, kWhite).Listing());  // three rows
   }
   int BarRow() {
     for (int row = 6; row <= 8; ++row)
@@ -143,8 +144,8 @@ TEST_F(BarMenuTest, MovesWrapAroundAndHomeEndGoToTheEnds) {
     for (Key k : c.keys) ui.Press(k);
     ui.Press(keys::Enter);
     BarMenu(ui.kit, 79);
-    EXPECT_EQ(ui.kit.ChosenRow, c.row);
-    EXPECT_EQ(ui.kit.LastKey, 13);
+    EXPECT_EQ(ui.kit.chosen_row, c.row);
+    EXPECT_EQ(ui.kit.last_key_code, 13);
     EXPECT_EQ(BarRow(), c.row);
     EXPECT_EQ(ui.Attr(11, c.row == 1 ? 7 : 6), 0x1F);  // the other rows keep the window colours
   }
@@ -155,22 +156,22 @@ TEST_F(BarMenuTest, EndsOnFunctionAndEditingKeysAndIgnoresOthers) {
     ui.Press("x", keys::Del, end);
     BarMenu(ui.kit, 79);
     EXPECT_EQ(ui.kit.last_key, end) << KeyName(end);
-    EXPECT_EQ(ui.kit.LastKey, end.code);
+    EXPECT_EQ(ui.kit.last_key_code, end.code);
     EXPECT_TRUE(ui.backend.ScriptDone());
   }
 }
 
 TEST_F(BarMenuTest, PageKeysDoNothingWithOnePage) {
-  ui.kit.PageCount = 1;
+  ui.kit.page_count = 1;
   ui.Press(keys::Down, keys::PgDn, keys::CtrlPgDn, keys::Enter);
   BarMenu(ui.kit, 79);
-  EXPECT_EQ(ui.kit.CurrentPage, 1);
-  EXPECT_EQ(ui.kit.ChosenRow, 2);
+  EXPECT_EQ(ui.kit.current_page, 1);
+  EXPECT_EQ(ui.kit.chosen_row, 2);
   EXPECT_EQ(ui.Text(11, 6, 6), "line 1");
 }
 
 TEST_F(BarMenuTest, PageKeysTurnThePagesOfAListWindow) {
-  ui.kit.PageCount = 3;
+  ui.kit.page_count = 3;
   ui.Press(keys::Down, keys::PgDn);
   ui.Then([&] {
     EXPECT_EQ(ui.Text(11, 6, 6), "line 4");
@@ -178,29 +179,90 @@ TEST_F(BarMenuTest, PageKeysTurnThePagesOfAListWindow) {
   });
   ui.Press(keys::CtrlPgDn, keys::Down, keys::PgDn, keys::Enter);
   BarMenu(ui.kit, 79);
-  EXPECT_EQ(ui.kit.CurrentPage, 3);
+  EXPECT_EQ(ui.kit.current_page, 3);
   EXPECT_EQ(ui.Text(11, 6, 6), "line 7");
-  EXPECT_EQ(ui.kit.ChosenRow, 1);
+  EXPECT_EQ(ui.kit.chosen_row, 1);
 }
 
 TEST_F(BarMenuTest, PageKeyEndsTheLoopOutsideAListWindow) {
-  OpenWindow(ui.kit, 10, 5, 30, 9, 1, 15, true, false, false, 2, 15, 0);
-  ui.kit.PageCount = 2;
+  OpenWindow(ui.kit, 10, 5, 30, 9, DoubleFrame(kBlue, kWhite, kWhite));
+  ui.kit.page_count = 2;
   ui.Press(keys::PgDn);
   BarMenu(ui.kit, 79);
-  EXPECT_EQ(ui.kit.CurrentPage, 2);
-  EXPECT_EQ(ui.kit.LastKey, keys::PgDn.code);
+  EXPECT_EQ(ui.kit.current_page, 2);
+  EXPECT_EQ(ui.kit.last_key_code, keys::PgDn.code);
 }
 
 TEST_F(BarMenuTest, MovesPlaySweepsOnlyWithSound) {
   ui.Press(keys::Down, keys::Enter);
   BarMenu(ui.kit, 79);
   EXPECT_TRUE(ui.speaker.sounds().empty());
-  ui.kit.SoundOn = true;
+  ui.kit.sound_on = true;
   ui.Press(keys::Down, keys::Enter);
   BarMenu(ui.kit, 79);
   ASSERT_FALSE(ui.speaker.sounds().empty());
   EXPECT_EQ(ui.speaker.sounds().front().hz, 1400);  // falling sweep on the way down
+}
+
+// A three-line pop-up at columns 10..30, rows 5..9: the lines on rows 6..8.
+ListChoice ThreeLineList(int initial_row, ListChoice::OtherKey other_key) {
+  return {.left = 10,
+          .top = 5,
+          .right = 30,
+          .bottom = 9,
+          .style = DoubleFrame(kBlue, kWhite, kYellow),
+          .title = "Pick",
+          .highlight = 0x4F,
+          .initial_row = initial_row,
+          .other_key = other_key};
+}
+constexpr std::string_view kThreeLines[] = {"first", "second", "third"};
+
+TEST(ChooseFromListTest, EnterGivesTheRowEscNothingAndOtherKeysFollowTheChoice) {
+  using enum ListChoice::OtherKey;
+  struct Case {
+    std::vector<Key> keys;
+    int initial_row;
+    ListChoice::OtherKey other_key;
+    std::optional<int> chosen;
+  } cases[] = {
+      {{keys::Enter}, 1, kCancels, 1},
+      {{keys::Enter}, 3, kCancels, 3},
+      {{keys::Enter}, 7, kCancels, 3},  // an initial row past the lines stays on the last
+      {{keys::Down, keys::Enter}, 2, kCancels, 3},
+      {{keys::Down, keys::Esc}, 1, kStays, std::nullopt},
+      {{keys::F10}, 2, kCancels, std::nullopt},
+      {{keys::Down, keys::F10, keys::Enter}, 1, kStays, 2},
+      {{keys::Down, keys::F10, keys::Enter}, 1, kRestarts, 1},
+      {{keys::Down, keys::Left, keys::Down, keys::Enter}, 2, kRestarts, 3},
+  };
+  for (const Case& c : cases) {
+    TestUi ui;
+    for (Key k : c.keys) ui.Press(k);
+    EXPECT_EQ(ChooseFromList(ui.kit, ThreeLineList(c.initial_row, c.other_key), kThreeLines), c.chosen)
+        << "initial row " << c.initial_row << ", first key " << KeyName(c.keys.front());
+    EXPECT_TRUE(ui.backend.ScriptDone());
+  }
+}
+
+TEST(ChooseFromListTest, ShowsTheLinesUnderTheTitleWithTheBarOnTheInitialRow) {
+  TestUi ui;
+  ui.kit.menu_lines[5] = "left over";  // lines of an earlier list go
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(10, 5, 21), "╔═══════Pick════════╗");
+    EXPECT_EQ(ui.Text(10, 6, 21), "║first              ║");
+    EXPECT_EQ(ui.Text(10, 7, 21), "║second             ║");
+    EXPECT_EQ(ui.Text(10, 8, 21), "║third              ║");
+    EXPECT_EQ(ui.Text(10, 9, 21), "╚═══════════════════╝");
+    EXPECT_EQ(ui.Attr(18, 5), 0x1E);  // the title in the frame's colours
+    EXPECT_EQ(ui.Attr(11, 6), 0x1F);
+    EXPECT_EQ(ui.Attr(11, 7), 0x4F);  // the bar
+    EXPECT_EQ(ui.Attr(29, 7), 0x4F);
+    EXPECT_EQ(ui.Attr(11, 8), 0x1F);
+  });
+  ui.Press(keys::Esc);
+  EXPECT_EQ(ChooseFromList(ui.kit, ThreeLineList(2, ListChoice::OtherKey::kCancels), kThreeLines), std::nullopt);
+  EXPECT_EQ(ui.kit.menu_lines.size(), 3);
 }
 
 TEST(MessageBoxTest, ShortMessageIsCentredThreeColumnsWider) {
@@ -244,7 +306,7 @@ TEST(MessageBoxTest, LongMessageTakesTheWholeWidthAndWrapsAt76) {
 
 TEST(MessageBoxTest, ChirpsWhileWaitingWhenSoundIsOn) {
   TestUi ui;
-  ui.kit.SoundOn = true;
+  ui.kit.sound_on = true;
   ui.Wait(3000);
   ui.Press(keys::Enter);
   MessageBox(ui.kit, 10, "x", 0);
@@ -315,10 +377,10 @@ TEST(AskYesNoOrEscTest, EscIsToldFromNo) {
 TEST(KeyTest, KeyWaitingTakesTheKeyAndSetsLastKey) {
   TestUi ui;
   EXPECT_FALSE(KeyWaiting(ui.kit));
-  EXPECT_EQ(ui.kit.LastKey, 0);
+  EXPECT_EQ(ui.kit.last_key_code, 0);
   ui.Press(keys::F5);
   EXPECT_TRUE(KeyWaiting(ui.kit));
-  EXPECT_EQ(ui.kit.LastKey, 63);
+  EXPECT_EQ(ui.kit.last_key_code, 63);
   EXPECT_FALSE(KeyWaiting(ui.kit));
 }
 

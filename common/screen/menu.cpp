@@ -127,7 +127,7 @@ void PullDownMenu::DrawSubmenu(Kit& kit, int level) {
     s.Put(r.right, y, {f[5], colours_.frame});
   }
   // The shadow darkens what lies under it: two columns right, one row below.
-  const std::uint8_t shade = MakeAttr(colours_.shadow_background, 8);
+  const std::uint8_t shade = MakeAttr(colours_.shadow_background, Colour::kDarkGray);
   for (int y = r.top + 1; y <= r.bottom + 1; ++y) s.ChangeAttribute(r.right + 1, y, 2, shade);
   if (r.bottom + 1 <= s.rows()) s.ChangeAttribute(r.left + 2, r.bottom + 1, std::min(r.width(), s.columns() - r.left - 1), shade);
   const std::vector<MenuItem>& items = LevelItems(level);

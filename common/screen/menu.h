@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "common/screen/colour.h"
 #include "common/screen/keys.h"
 #include "common/screen/text_screen.h"
 
@@ -53,7 +54,7 @@ struct MenuColours {
   std::uint8_t bar_letter = 0x3E;
   std::uint8_t frame = 0x9E;
   std::uint8_t help = 0x1E;       // bottom row
-  int shadow_background = 0;
+  Colour shadow_background = Colour::kBlack;
 };
 
 struct MenuChoice {

@@ -43,7 +43,7 @@ class PickView {
     Screen& s = kit_.screen;
     s.Fill(Rect{list_.left, list_.top, list_.right, list_.bottom}, Cell{' ', list_.colours.text});
     if (!list_.framed) return;
-    const FrameChars& f = kFrameStyles[static_cast<std::size_t>(std::clamp(list_.frame_style, 0, 6))];
+    const FrameChars& f = kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)];
     const std::uint8_t a = list_.colours.frame;
     for (int x = list_.left + 1; x < list_.right; ++x) {
       s.Put(x, list_.top, {f[4], a});
@@ -77,10 +77,10 @@ class PickView {
       s.FastWrite(x, y, text, i == chosen ? list_.colours.bar : list_.colours.text);
     }
     if (list_.framed) {
-      s.Put(list_.right, list_.top + 1, {top_ > 0 ? kArrowUp : kFrameStyles[static_cast<std::size_t>(std::clamp(list_.frame_style, 0, 6))][5],
+      s.Put(list_.right, list_.top + 1, {top_ > 0 ? kArrowUp : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
                                          top_ > 0 ? list_.colours.more : list_.colours.frame});
       const bool more = top_ + per_page() < count();
-      s.Put(list_.right, list_.bottom - 1, {more ? kArrowDown : kFrameStyles[static_cast<std::size_t>(std::clamp(list_.frame_style, 0, 6))][5],
+      s.Put(list_.right, list_.bottom - 1, {more ? kArrowDown : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
                                             more ? list_.colours.more : list_.colours.frame});
     }
     const int k = chosen - top_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/screen/keys.h"
+#include "common/screen/window_style.h"
 
 namespace screen {
 
@@ -40,7 +41,7 @@ struct PickColours {
 struct PickList {
   int left = 1, top = 1, right = 80, bottom = 25;  // absolute, frame included
   bool framed = true;
-  int frame_style = 2;
+  FrameStyle frame_style = FrameStyle::kDouble;
   std::string title{};  // CP866, in the top frame line
   PickColours colours{};
   int columns = 1;                  // items run down each column, then across

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace archive::literals;
+using enum screen::Colour;
 
 struct DevNullTerminal {
   DevNullTerminal() {
@@ -30,8 +31,8 @@ struct DevNullTerminal {
 
 // Fills every cell with a new character and colour, so all 2000 change.
 void DrawFullScreen(screen::Kit& kit, int round) {
-  screen::ClearScreen(kit, round % 2 ? 1 : 9);
-  screen::OpenWindow(kit, 1, 1, 80, 25, round % 2 ? 1 : 9, 14, true, false, false, 2, 15, 0);
+  screen::ClearScreen(kit, round % 2 ? kBlue : kLightBlue);
+  screen::OpenWindow(kit, 1, 1, 80, 25, screen::DoubleFrame(round % 2 ? kBlue : kLightBlue, kYellow, kWhite));
   const std::string_view line = "Иванов Иван - Петров Петр   ♥♦♣♠ 1234 "_cp;
   for (int row = 1; row <= 23; ++row) {
     kit.screen.GotoXY(1, row);
@@ -66,8 +67,8 @@ BENCHMARK(BM_FlushUnchangedScreen)->Unit(benchmark::kMicrosecond);
 void BM_MoveSelectionBar(benchmark::State& state) {
   DevNullTerminal t;
   screen::InitScreens(t.kit);
-  for (int i = 1; i <= 20; ++i) t.kit.MenuLines[i] = archive::ToCp866(" Пара " + std::to_string(i));
-  screen::OpenWindow(t.kit, 10, 3, 60, 24, 9, 15, true, true, true, 2, 14, 0);
+  for (int i = 1; i <= 20; ++i) t.kit.menu_lines[i] = archive::ToCp866(" Пара " + std::to_string(i));
+  screen::OpenWindow(t.kit, 10, 3, 60, 24, screen::DoubleFrame(kLightBlue, kWhite, kYellow).Shadowed().Listing());
   screen::PlaceBar(t.kit, 79, 1);
   t.kit.Flush();
   long sent = 0, moves = 0;

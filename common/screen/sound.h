@@ -1,9 +1,9 @@
 #pragma once
 // The speaker and the named signals and tunes. A signal is a sequence of
 // tones (frequency, duration) and silences played on a Speaker; callers play
-// them only where they say so (mostly when SoundOn is set).
+// them only where they say so (mostly when sound_on is set).
 //
-//   if (kit.SoundOn) screen::Fanfare(kit.speaker);
+//   if (kit.sound_on) screen::Fanfare(kit.speaker);
 //
 // Speakers: RecordingSpeaker (tests; takes no time), SilentSpeaker, and the
 // sound-card speaker of alsa_speaker.h (silent when no device can be opened).

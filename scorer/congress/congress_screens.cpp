@@ -19,7 +19,7 @@ void ShowMessage(screen::Kit& kit, int row, std::string_view text, int delay_ms)
 
 namespace {
 
-constexpr int kLightBlue = 9, kWhite = 15, kYellow = 14, kRed = 4, kBlack = 0;
+using enum screen::Colour;
 constexpr std::uint8_t kDialogAttr = screen::MakeAttr(kLightBlue, kWhite);
 constexpr std::uint8_t kHighlightAttr = screen::MakeAttr(kLightBlue, kYellow);
 
@@ -41,7 +41,7 @@ struct DialogValues {
 std::string_view MethodName(int method) { return method == 2 ? "IMP" : "Max"; }
 
 void DrawDialog(screen::Kit& kit, const DialogValues& v) {
-  screen::OpenWindow(kit, 15, 10, 65, 18, kLightBlue, kWhite, true, false, false, 2, kWhite, 0);
+  screen::OpenWindow(kit, 15, 10, 65, 18, screen::DoubleFrame(kLightBlue, kWhite, kWhite));
   auto& s = kit.screen;
   s.FastWrite(kLabelColumn, 11, "Введите параметры конгресса"_cp, kHighlightAttr);
   s.FastWrite(kLabelColumn, 12, "Количество предварительных сессий"_cp, kDialogAttr);
@@ -88,7 +88,7 @@ int MoveField(screen::Kit& kit, int field, screen::Key key) {
   if (key == k::Up) next = std::max(field - 1, 1);
   if (key == k::PgUp) next = 1;
   if (key == k::PgDn) next = 5;
-  if (kit.SoundOn) screen::Click(kit.speaker);
+  if (kit.sound_on) screen::Click(kit.speaker);
   return next;
 }
 
@@ -136,8 +136,8 @@ void WriteStatusLine(screen::Kit& kit, std::string_view session_name) {
   kit.screen.FastWrite(1, 23, line, screen::MakeAttr(kLightBlue, kWhite));
 }
 
-bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelection& selection, int background,
-                   int foreground, std::string& output_title) {
+bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelection& selection, screen::Colour background,
+                   screen::Colour foreground, std::string& output_title) {
   std::vector<std::string> rows = BuildSessionList(setup.counts);
   if (rows.empty()) {
     ShowMessage(kit, 12, "Не заданы параметры конгресса !"_cp);
@@ -153,7 +153,7 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
   screen::SetBrightBackgrounds(kit, true);
   const std::uint8_t caller_attr = kit.screen.text_attr();
   kit.screen.SetTextAttr(attr);
-  screen::DrawFrame(kit, 21, 13, right, bottom, 2);
+  screen::DrawFrame(kit, 21, 13, right, bottom, screen::FrameStyle::kDouble);
   kit.screen.SetTextAttr(caller_attr);
   if (background == kLightBlue) {
     kit.screen.Put(21, 13, {0xCC, attr});     // ╠
@@ -185,7 +185,7 @@ long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, co
                          ? SessionDisplayName(rows[static_cast<std::size_t>(session - 1)])
                          : std::string();
   screen::PushScreen(kit, 2);
-  screen::OpenWindow(kit, 1, 19, 80, 21, kRed, kWhite, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 1, 19, 80, 21, screen::DoubleFrame(kRed, kWhite, kYellow));
   std::string prompt = name + std::string(". Введите весовой коэффициент "_cp);
   screen::EditReal(kit, FieldAt(2, 20, prompt, 8), weight, 5, 0, static_cast<double>(kMaxSessionWeight));
   screen::PopScreen(kit, 2);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/archive/pair_table.h"
+#include "common/screen/colour.h"
 #include "scorer/congress/congress.h"
 
 namespace screen {
@@ -36,8 +37,8 @@ void WriteStatusLine(screen::Kit& kit, std::string_view session_name);
 // The session pick list hanging from its title on row 12, in the caller's
 // colours. A new session clears output_title (the title of the next report
 // is then derived afresh). True when a session was picked.
-bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelection& selection, int background,
-                   int foreground, std::string& output_title);
+bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelection& selection, screen::Colour background,
+                   screen::Colour foreground, std::string& output_title);
 
 // The weight of session s: read from its file, asked for when work_mode is
 // 27 or 28 or the file is missing or damaged, then written back.

@@ -25,8 +25,7 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kBlack = 0, kBlue = 1, kBrown = 6, kLightBlue = 9, kLightCyan = 11, kRed = 4, kYellow = 14,
-              kWhite = 15;
+using enum screen::Colour;
 constexpr int kQuestionSlot = 2;
 constexpr int kDialogSlot = 3;
 constexpr int kColumnWidth = 40;
@@ -34,32 +33,34 @@ constexpr int kNameWidth = 26;
 
 // --- A few calls of the screen kit, kept in one place -----------------------
 
-std::uint8_t Attr(int background, int foreground) { return screen::MakeAttr(background, foreground); }
+std::uint8_t Attr(screen::Colour background, screen::Colour foreground) {
+  return screen::MakeAttr(background, foreground);
+}
 
 void Text(screen::Kit& kit, int column, int row, std::string_view text, std::uint8_t attr) {
   kit.screen.FastWrite(column, row, text, attr);
 }
 
-void FramedBox(screen::Kit& kit, int left, int top, int right, int bottom, int background, int foreground,
-               bool list = false) {
+void FramedBox(screen::Kit& kit, int left, int top, int right, int bottom, screen::Colour background,
+               screen::Colour foreground) {
   screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, left, top, right, bottom, background, foreground, true, list, false, 2, foreground, 0);
+  screen::OpenWindow(kit, left, top, right, bottom, screen::DoubleFrame(background, foreground, foreground));
 }
 
 void UseRows(screen::Kit& kit, int rows) {
   if (kit.screen.rows() != rows) screen::SetMode(kit, rows == 50 ? screen::Mode::k80x50 : screen::Mode::k80x25);
 }
 
-// A bar menu of the given rows in the window just opened, the bar first on
-// row `initial`; the row chosen with Enter, 0 for Esc.
-int ChooseRow(screen::Kit& kit, std::initializer_list<std::string_view> rows, std::uint8_t highlight,
-              int initial = 1) {
-  kit.MenuLines.Clear();
-  int k = 1;
-  for (std::string_view row : rows) kit.MenuLines[k++] = std::string(row);
-  screen::DrawListPage(kit, 1);
-  screen::BarMenuAt(kit, highlight, initial);
-  return kit.LastKey == 13 ? kit.ChosenRow : 0;
+// A framed list of rows with the bar first on row `initial`; the row chosen
+// with Enter, 0 for Esc.
+int ChooseRow(screen::Kit& kit, int left, int top, int right, int bottom, screen::Colour background,
+              std::initializer_list<std::string_view> rows, int initial = 1) {
+  screen::SetBrightBackgrounds(kit, true);
+  const std::vector<std::string_view> lines(rows);
+  const screen::ListChoice list{.left = left, .top = top, .right = right, .bottom = bottom,
+                                .style = screen::DoubleFrame(background, kYellow, kYellow),
+                                .highlight = Attr(kBlack, kYellow), .initial_row = initial};
+  return screen::ChooseFromList(kit, list, lines).value_or(0);
 }
 
 std::string Fixed(long double x, int width, int decimals) {
@@ -166,8 +167,7 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
 bool PenaltyQuestion(screen::Kit& kit, Listing& l, const std::vector<int>& page) {
   const int rows = kit.screen.rows();
   screen::PushScreen(kit, kQuestionSlot);
-  FramedBox(kit, 26, rows - 4, 54, rows - 1, kRed, kYellow, true);
-  const int chosen = ChooseRow(kit, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp}, Attr(kBlack, kYellow));
+  const int chosen = ChooseRow(kit, 26, rows - 4, 54, rows - 1, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
   screen::PopScreen(kit, kQuestionSlot);
   if (chosen != 2) return false;
   EnterPenalties(kit, l, page);
@@ -239,8 +239,7 @@ void ChooseTournamentKind(screen::Kit& kit, TournamentKind& kind, bool interacti
     return;
   }
   screen::PushScreen(kit, kDialogSlot);
-  FramedBox(kit, 30, 7, 49, 10, kLightBlue, kWhite, true);
-  const int chosen = ChooseRow(kit, {" Обычный турнир"_cp, " Локальный турнир"_cp}, Attr(kBlack, kYellow),
+  const int chosen = ChooseRow(kit, 30, 7, 49, 10, kLightBlue, {" Обычный турнир"_cp, " Локальный турнир"_cp},
                                static_cast<int>(kind) + 1);
   if (chosen != 0) kind = chosen == 2 ? TournamentKind::kLocal : TournamentKind::kOrdinary;
   screen::PopScreen(kit, kDialogSlot);
@@ -262,7 +261,7 @@ bool ChooseCongressSessions(screen::Kit& kit, const std::vector<std::string>& ro
   const int bottom = 15 + count;
   screen::SetBrightBackgrounds(kit, true);
   kit.screen.SetTextAttr(title);
-  screen::DrawFrame(kit, 21, 13, 60, bottom, 2);
+  screen::DrawFrame(kit, 21, 13, 60, bottom, screen::FrameStyle::kDouble);
   kit.screen.Put(21, 13, {0xCC, title});  // ╠: the window hangs from the title
   kit.screen.Put(60, 13, {0xB9, title});  // ╣
   kit.screen.Fill({22, 14, 59, bottom - 1}, {' ', title});
@@ -298,7 +297,8 @@ bool ChooseCongressSessions(screen::Kit& kit, const std::vector<std::string>& ro
   }
 }
 
-std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, int background, std::string_view prompt,
+std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, screen::Colour background,
+                             std::string_view prompt,
                              int value, int max) {
   screen::PushScreen(kit, kDialogSlot);
   FramedBox(kit, left, top, right, top + 2, background, kWhite);

@@ -18,6 +18,7 @@ namespace {
 using namespace archive::literals;
 using screen::Key;
 namespace keys = screen::keys;
+using enum screen::Colour;
 
 constexpr std::string_view kInitialModeText = "Включен режим начального ввода"_cp;
 constexpr std::string_view kCorrectionModeText = "Включен режим коррекции       "_cp;
@@ -181,7 +182,7 @@ class Entry {
     screen::Mode needed = EntryNeedsFiftyRows(lines) ? screen::Mode::k80x50 : screen::Mode::k80x25;
     if (kit_.screen.mode() != needed) {
       screen::SetMode(kit_, needed);
-      screen::ClearScreenWith(kit_, 1, 15);
+      screen::ClearScreenWith(kit_, kBlue, kWhite);
     }
     screen::SetBrightBackgrounds(kit_, true);
   }
@@ -324,7 +325,7 @@ class Entry {
       ToggleDeal();
     } else if (key == keys::F8) {
       sound_ = !sound_;
-      kit_.SoundOn = sound_;  // the message windows and menus of this screen follow it at once
+      kit_.sound_on = sound_;  // the message windows and menus of this screen follow it at once
       WriteSound();
     } else if (key == keys::Alt('N')) {
       ChooseGroup();
@@ -417,14 +418,9 @@ class Entry {
   // Enter, or 0.
   int ChooseFrom(int top, int bottom, std::initializer_list<std::string_view> lines) {
     screen::PushScreen(kit_, kPopUpSlot);
-    kit_.MenuLines.Clear();
-    int n = 1;
-    for (std::string_view line : lines) kit_.MenuLines[n++] = std::string(line);
-    kit_.PageCount = 1;
-    kit_.CurrentPage = 1;
-    screen::OpenWindow(kit_, 23, top, 57, bottom, 4, 14, true, true, true, 2, 14, 0);
-    screen::BarMenu(kit_, 0x2F);
-    int choice = kit_.last_key == keys::Enter ? kit_.ChosenRow : 0;
+    const screen::ListChoice list{
+        .left = 23, .top = top, .right = 57, .bottom = bottom, .style = screen::kMessageWindow.Shadowed(), .highlight = 0x2F};
+    int choice = screen::ChooseFromList(kit_, list, std::span(lines.begin(), lines.size())).value_or(0);
     screen::PopScreen(kit_, kPopUpSlot);
     return choice;
   }
@@ -447,7 +443,7 @@ class Entry {
     lines.insert(lines.end(), kFouledHelp.begin(), kFouledHelp.end());
     const int top = Rows() - static_cast<int>(lines.size()) - 1;
     screen::PushScreen(kit_, kPopUpSlot);
-    screen::OpenWindow(kit_, 1, top, 80, Rows(), 3, 15, true, false, false, 2, 14, 0);
+    screen::OpenWindow(kit_, 1, top, 80, Rows(), screen::DoubleFrame(kCyan, kWhite, kYellow));
     std::string_view title = correction ? kCorrectionHelpTitle : kInitialHelpTitle;
     screen::WriteCentred(kit_, top, title, 0x3E);
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -506,7 +502,7 @@ class Entry {
     }
     screen::PushScreen(kit_, kDealSlot);
     const int top = Rows() - 14;
-    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, 2, 15, false, false, false, 0, 15, 0);
+    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, screen::Plain(kGreen, kWhite));
     const std::vector<std::string>& deal = *setup_.deal;
     for (std::size_t i = 1; i < deal.size() && i < 15; ++i)
       kit_.screen.FastWrite(44, top + static_cast<int>(i) - 1, DealScreenLine(deal[i]), 0x2F);

@@ -7,7 +7,7 @@
 //   scorer::EntryTraveller t{.number = 7, .texts = ..., .pairs = ..., .section_lines = {7, 7}};
 //   scorer::EntrySetup setup{.method = ScoringMethod::kMatchpoints, .pairs = 28};
 //   scorer::TravellerEntryResult r =
-//       scorer::TravellerEntry(kit, t, setup, correction, kit.SoundOn, control);
+//       scorer::TravellerEntry(kit, t, setup, correction, kit.sound_on, control);
 //   if (r.exit_key == scorer::kEntryBrokenOff) ... // keep nothing of t
 //
 // Lines are numbered from 1 in record order, the sections one after another.
@@ -67,7 +67,7 @@ struct TravellerEntryResult {
 // Runs the screen. The texts and pairs of `traveller` are edited in place;
 // on kEntryBrokenOff they are given back as they came. correction_mode is the
 // caller's initial-entry / correction flag, which survives between
-// travellers; sound_on is the program's sound setting (pass kit.SoundOn),
+// travellers; sound_on is the program's sound setting (pass kit.sound_on),
 // toggled by F8; control is the pair-number control used by F3 and F4.
 TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
                                     bool& correction_mode, bool& sound_on, PairNumberControl& control);

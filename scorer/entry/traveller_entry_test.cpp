@@ -38,7 +38,7 @@ struct EntryScreen {
     setup.pairs = 200;
   }
 
-  TravellerEntryResult Run() { return TravellerEntry(ui.kit, t, setup, correction, ui.kit.SoundOn, control); }
+  TravellerEntryResult Run() { return TravellerEntry(ui.kit, t, setup, correction, ui.kit.sound_on, control); }
   std::string Line(int k) const { return t.texts[static_cast<std::size_t>(k - 1)]; }
   // The line the editor stands on, by its place on the screen.
   int CursorRow() const { return ui.kit.screen.CursorRow(); }
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Entry, FinishCheck,
 
 TEST(TravellerEntry, RefusedLineSoundsTheErrorToneWhenSoundIsOn) {
   EntryScreen e(MakeTraveller({2}, "7810"));
-  e.ui.kit.SoundOn = true;
+  e.ui.kit.sound_on = true;
   e.ui.Press(keys::F10);
   e.ui.Then([&] { EXPECT_FALSE(e.ui.speaker.sounds().empty()); });
   e.ui.Press(keys::Esc, keys::Down, keys::Enter);
@@ -558,19 +558,19 @@ TEST(TravellerEntryLayout, F8TogglesTheSoundText) {
   e.ui.Then([&] { EXPECT_EQ(e.ui.Text(67, 24, 13), "Звук включен "); });
   e.ui.Press(keys::F10);
   e.Run();
-  EXPECT_TRUE(e.ui.kit.SoundOn);
+  EXPECT_TRUE(e.ui.kit.sound_on);
 }
 
 TEST(TravellerEntryLayout, F8SilencesTheMessageWindowsOfTheScreenAtOnce) {
   EntryScreen e(MakeTraveller({2, 2}, "420"));
-  e.ui.kit.SoundOn = true;
+  e.ui.kit.sound_on = true;
   bool sound = true;  // the program's setting, kept apart from the kit as the session work does
   e.ui.Press(keys::F8, keys::F6);  // the refusal of names waits with chirps when sound is on
   e.ui.Then([&] { EXPECT_THAT(e.ui.Dump(), HasSubstr("Для нескольких секций вывод имен не предусмотрен !")); });
   e.ui.Press(keys::Space, keys::F10);
   TravellerEntry(e.ui.kit, e.t, e.setup, e.correction, sound, e.control);
   EXPECT_FALSE(sound);
-  EXPECT_FALSE(e.ui.kit.SoundOn);
+  EXPECT_FALSE(e.ui.kit.sound_on);
   EXPECT_TRUE(e.ui.speaker.sounds().empty());
 }
 

@@ -15,8 +15,7 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kBrown = 6, kLightCyan = 11, kRed = 4, kWhite = 15, kLightBlue = 9,
-              kYellow = 14;
+using enum screen::Colour;
 constexpr std::uint8_t kLabelAttr = screen::MakeAttr(kLightCyan, kBlack);
 constexpr std::uint8_t kValueAttr = screen::MakeAttr(kLightCyan, kRed);
 constexpr int kItems = 7;
@@ -109,7 +108,7 @@ int NextItem(screen::Kit& kit, int item, screen::Key key) {
   if (key == k::Up) next = std::max(item - 1, 1);
   if (key == k::PgUp) next = 1;
   if (key == k::PgDn) next = kItems;
-  if (kit.SoundOn && next != item) {
+  if (kit.sound_on && next != item) {
     (key == k::Enter || key == k::Down) ? screen::FallingSweep(kit.speaker) : screen::RisingSweep(kit.speaker);
   }
   return next;
@@ -135,7 +134,7 @@ void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const D
   std::string keys_line = std::string("Клавиши  "_cp) + "\x19 \x18" + std::string(" PgUp, PgDn - выбор"_cp);
   screen::WriteCentred(kit, 18, keys_line, note);
   if (s.edited_title.empty()) s.edited_title = s.current_title.substr(0, kEditedTitleLength);
-  screen::OpenWindow(kit, 1, 9, 80, 17, kLightCyan, kBlack, true, false, false, 2, 1, 0);
+  screen::OpenWindow(kit, 1, 9, 80, 17, screen::DoubleFrame(kLightCyan, kBlack, kBlue));
   DrawItems(kit, s);
   screen::SetCursor(kit, screen::CursorShape::kHidden);
   int item = kItems;
@@ -146,7 +145,7 @@ void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const D
     item = NextItem(kit, item, key);
   }
   s.current_title = s.edited_title;
-  kit.SoundOn = s.sound_on;
+  kit.sound_on = s.sound_on;
   screen::SetCursor(kit, screen::CursorShape::kNormal);
   if (mode > 2) screen::PopScreen(kit, 1);
 }
@@ -156,8 +155,8 @@ std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& s
                                              std::string_view default_name) {
   screen::SetBrightBackgrounds(kit, true);
   screen::SetColours(kit, kLightBlue, kWhite);
-  screen::OpenWindow(kit, 1, 1, 80, 25, kLightBlue, kWhite, false, false, false, 0, 15, 0);
-  screen::DrawFrame(kit, 10, 19, 70, 21, 2);
+  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kLightBlue, kWhite));
+  screen::DrawFrame(kit, 10, 19, 70, 21, screen::FrameStyle::kDouble);
   constexpr std::string_view prompts[] = {" Имя файла с результатами (*.trn по умолчанию)"_cp,
                                           " Имя файла с напечатанными бланками "_cp,
                                           " Имя файла с именами пар (*.txt по умолчанию)"_cp};
@@ -167,7 +166,7 @@ std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& s
     screen::Field field = FieldAt(11, 20, "", 12);
     auto result = screen::EditText(kit, field, name, 12);
     if (result.key == screen::keys::Esc) {
-      kit.LastKey = 27;
+      kit.last_key_code = 27;
       return std::nullopt;
     }
     if (PlainFileName(name)) break;
@@ -213,7 +212,7 @@ FileChoice ChooseSessionOrFile(screen::Kit& kit, const ChooserContext& c, std::s
   std::string base = MaskBaseName(mask);
   if (archive::SameFileName(base, "congress")) return CongressSessionFile(kit, c);
   bool text_mask = base.find('*') != std::string::npos || base.find('?') != std::string::npos;
-  screen::ClearScreen(kit, 9);
+  screen::ClearScreen(kit, kLightBlue);
   screen::WriteCentred(kit, 5, "Выберите файл или нажмите <ESC> для создания нового"_cp, 159);
   auto picked = screen::PickFile(kit, c.dir, mask, 2, 7, 5, screen::PickColours::FromArray(c.settings.pick_colours));
   screen::Key key = screen::keys::Tab;

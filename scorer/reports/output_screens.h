@@ -20,7 +20,7 @@ namespace scorer {
 void OutputSettingsScreen(screen::Kit& kit, OutputSettings& settings, int mode, const DateTime& now);
 
 // The name of an output file; kinds 1 and 2 also create it empty in dir.
-// Esc gives nothing and leaves kit.LastKey = 27. The name stays a plain name
+// Esc gives nothing and leaves kit.last_key_code = 27. The name stays a plain name
 // of the working directory: one with a path in it is asked again.
 std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings,
                                              const std::filesystem::path& dir, OutputKind kind,

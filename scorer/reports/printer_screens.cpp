@@ -14,7 +14,7 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kMagenta = 5, kWhite = 15, kLightBlue = 9, kYellow = 14, kRed = 4, kBlue = 1, kBlack = 0;
+using enum screen::Colour;
 
 bool Escaped(const screen::EditResult& r) { return r.key == screen::keys::Esc; }
 
@@ -29,7 +29,7 @@ bool SendJob(Printer& printer, std::string_view bytes) {
 
 void SetPageLength(screen::Kit& kit, Printer& printer) {
   screen::PushScreen(kit, 1);
-  screen::OpenWindow(kit, 5, 12, 75, 15, kMagenta, kWhite, true, false, false, 1, 15, 0);
+  screen::OpenWindow(kit, 5, 12, 75, 15, screen::SingleFrame(kMagenta, kWhite, kWhite));
   int lines = std::clamp<int>(printer.state().page_length, 1, kMaxPageLength);
   screen::Field field = FieldAt(7, 13, "Введите длину страницы "_cp, 3);
   auto result = screen::EditInt(kit, field, lines, 1, kMaxPageLength);
@@ -48,7 +48,7 @@ void SetPageLength(screen::Kit& kit, Printer& printer) {
 
 void SetMargins(screen::Kit& kit, Printer& printer) {
   screen::PushScreen(kit, 1);
-  screen::OpenWindow(kit, 12, 14, 68, 17, kMagenta, kWhite, true, false, false, 1, 15, 0);
+  screen::OpenWindow(kit, 12, 14, 68, 17, screen::SingleFrame(kMagenta, kWhite, kWhite));
   auto& state = printer.state();
   int left = std::clamp<int>(state.left_margin, 0, 78);
   screen::Field left_field = FieldAt(14, 15, "Введите размер левого поля "_cp, 3);
@@ -71,7 +71,7 @@ void SetMargins(screen::Kit& kit, Printer& printer) {
 
 void SetLineSpacing(screen::Kit& kit, Printer& printer, int row, int column) {
   screen::PushScreen(kit, 0);
-  screen::OpenWindow(kit, column, row, column + 49, row + 2, kLightBlue, kWhite, true, false, false, 2, 14, 0);
+  screen::OpenWindow(kit, column, row, column + 49, row + 2, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   int lines = std::clamp<int>(printer.state().page_length, kMinSheetLines, kMaxSheetLines);
   screen::Field field = FieldAt(column + 3, row + 1, "Введите число строк на листе (45 - 110) "_cp, 3);
   auto result = screen::EditInt(kit, field, lines, kMinSheetLines, kMaxSheetLines);
@@ -85,7 +85,7 @@ void ResetPrinterItem(screen::Kit& kit, Printer& printer) {
 
 bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
   screen::SaveWindowState(kit, 0);
-  screen::OpenWindow(kit, 26, 14, 54, 22, kRed, kWhite, true, false, false, 2, 14, 0);
+  screen::OpenWindow(kit, 26, 14, 54, 22, screen::DoubleFrame(kRed, kWhite, kYellow));
   kit.screen.GotoXY(4, 2);
   kit.screen.Write(" Включите принтер"_cp);
   kit.screen.GotoXY(2, 3);
@@ -102,7 +102,7 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
                        kit.screen.bright_backgrounds() ? screen::MakeAttr(kRed, kWhite)
                                                        : static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kRed, kWhite)));
   if (!esc) {
-    if (kit.SoundOn) {
+    if (kit.sound_on) {
       screen::PlayTune(kit.speaker, 5, 5);
     } else {
       screen::Delay(kit, 3000);
@@ -112,11 +112,11 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
   return false;
 }
 
-void ShowPrinterNotReady(screen::Kit& kit, int column, int row, std::uint8_t key, int background,
-                         int foreground) {
+void ShowPrinterNotReady(screen::Kit& kit, int column, int row, std::uint8_t key, screen::Colour background,
+                         screen::Colour foreground) {
   kit.screen.FastWrite(column, row, "Принтер не готов !"_cp, screen::MakeAttr(background, foreground));
   if (key == 27) return;
-  if (kit.SoundOn) {
+  if (kit.sound_on) {
     screen::PlayTune(kit.speaker, 5, 5);
   } else {
     screen::Delay(kit, 3000);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/screen/colour.h"
 #include "scorer/reports/printer.h"
 
 namespace screen {
@@ -25,7 +26,7 @@ void ResetPrinterItem(screen::Kit& kit, Printer& printer);
 bool AskPrinterReady(screen::Kit& kit, Printer& printer);
 // "Принтер не готов !" at an absolute place; unless key is Esc, the error
 // signal (sound on) or a 3-second wait.
-void ShowPrinterNotReady(screen::Kit& kit, int column, int row, std::uint8_t key, int background,
-                         int foreground);
+void ShowPrinterNotReady(screen::Kit& kit, int column, int row, std::uint8_t key, screen::Colour background,
+                         screen::Colour foreground);
 
 }  // namespace scorer

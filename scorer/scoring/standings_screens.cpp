@@ -21,8 +21,7 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15;
-constexpr int kLightGreen = 10;
+using enum screen::Colour;
 constexpr int kSaveSlot = 5;         // the screen under the standings window
 // Pop-ups over the pair history, which may stand in the 50-row mode: that
 // mode keeps the lower half of a slot in the next one, so slot 5 will not do.
@@ -181,7 +180,7 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
   kit.screen.Fill({kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit)}, {' ', screen::MakeAttr(kLightBlue, kWhite)});
   std::uint8_t attr = kit.screen.text_attr();
   kit.screen.SetTextAttr(frame);
-  screen::DrawFrame(kit, kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit), 2);
+  screen::DrawFrame(kit, kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit), screen::FrameStyle::kDouble);
   kit.screen.SetTextAttr(attr);
   const std::uint8_t normal = screen::MakeAttr(kLightBlue, kWhite);
   const int left = kWindowLeft + 1, top = kWindowTop + 1;
@@ -294,7 +293,7 @@ void ShowResultsFile(StandingsContext& c) {
     // Rows 2 .. 49 inside the frame; the key note takes the last of them
     // only when the file leaves it free.
     const int shown = std::min(static_cast<int>(lines.size()), std::min(kResultsShown, LastRow(kit) - 2));
-    screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), kBlue, kWhite, true, false, false, 2, kYellow, 0);
+    screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::DoubleFrame(kBlue, kWhite, kYellow));
     kit.screen.ClearWindow();
     for (int i = 0; i < shown; ++i)
       kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
@@ -357,23 +356,15 @@ void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int 
 
 int ChooseResultsItem(screen::Kit& kit) {
   screen::PushScreen(kit, kSaveSlot);
-  screen::OpenWindow(kit, 26, 9, 54, 13, kLightBlue, kWhite, true, true, true, 2, kYellow, 0);
-  kit.MenuLines.Clear();
-  kit.MenuLines[1] = std::string(kCorrectItem);
-  kit.MenuLines[2] = std::string(kViewItem);
-  kit.MenuLines[3] = std::string(kContinueItem);
-  kit.PageCount = 1;
-  kit.CurrentPage = 1;
-  screen::DrawListPage(kit, 1);
-  int chosen = 3;
-  for (;;) {
-    screen::BarMenu(kit, screen::MakeAttr(kRed, kYellow));
-    if (kit.last_key == keys::Enter) {
-      chosen = kit.ChosenRow;
-      break;
-    }
-    if (kit.last_key == keys::Esc) break;
-  }
+  const screen::ListChoice list{.left = 26,
+                                .top = 9,
+                                .right = 54,
+                                .bottom = 13,
+                                .style = screen::DoubleFrame(kLightBlue, kWhite, kYellow).Shadowed(),
+                                .highlight = screen::MakeAttr(kRed, kYellow),
+                                .other_key = screen::ListChoice::OtherKey::kRestarts};
+  const std::string_view lines[] = {kCorrectItem, kViewItem, kContinueItem};
+  int chosen = screen::ChooseFromList(kit, list, lines).value_or(3);
   screen::PopScreen(kit, kSaveSlot);
   return chosen;
 }
@@ -471,7 +462,7 @@ void MarkAllTravellersComplete(SessionState& state) {
 // block two rows below the longest section above it), so that the entry
 // screen writes its lines exactly over the records shown here.
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels, bool scored) {
-  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), kBlue, kWhite, false, false, false, 0, kWhite, 0);
+  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::Plain(kBlue, kWhite));
   screen::ClearScreenWith(kit, kBlue, kWhite);
   const TravellerLayout layout = scored || state.method != ScoringMethod::kImps
                                      ? LayoutOf(state)

@@ -64,7 +64,7 @@ struct StandingsContext {
   std::vector<PairLabel> labels;  // by session pair number
   Printer* printer = nullptr;
   bool sound_on = false;
-  CongressView congress;
+  CongressView congress{};
   std::array<bool, kMaxPairs + 1> flagged{};  // pairs above 60 % of the maximum total (compensation)
   // Toggles of the standings screen, kept from one traveller to the next.
   bool standings_on = true;

@@ -54,7 +54,9 @@ class Standings : public ::testing::Test {
   void Snapshot(std::string& into) {
     ui.Then([this, &into] { into = ui.Dump(); });
   }
-  StandingsContext Context() { return {ui.kit, state, file, dir.path(), "001", labels, nullptr, false, {}, {}, true, true, false}; }
+  StandingsContext Context() {
+    return {.kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001", .labels = labels};
+  }
 
   archive::TempDir dir;
   SessionState state;

@@ -23,8 +23,7 @@ constexpr std::string_view kSwitchArrows = ". Повернуть оси "_cp;
 
 constexpr int kBuildSlot = 4;     // the dispatcher's screen while the movement is built
 constexpr int kQuestionSlot = 3;  // a question window
-constexpr int kRed = 4;
-constexpr int kYellow = 14;
+using enum screen::Colour;
 
 std::string TwoDigits(int n) {
   char text[16];
@@ -36,7 +35,7 @@ std::string TwoDigits(int n) {
 bool AskInWindow(screen::Kit& kit, std::string_view note, std::string_view question, char default_answer) {
   screen::PushScreen(kit, kQuestionSlot);
   screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, 18, 10, 62, 13, kRed, kYellow, true, false, true, 2, kYellow, 0);
+  screen::OpenWindow(kit, 18, 10, 62, 13, screen::kMessageWindow.Shadowed());
   kit.screen.GotoXY(1, 1);
   kit.screen.Write(note);
   kit.screen.GotoXY(1, 2);
@@ -67,7 +66,7 @@ std::optional<std::vector<Seating>> ScreenMovementAnswers::InitialSeating(const 
 bool ScreenMovementAnswers::WantHowellSeating() {
   screen::PushScreen(kit_, kQuestionSlot);
   screen::SetBrightBackgrounds(kit_, true);
-  screen::OpenWindow(kit_, 25, 10, 55, 12, kRed, kYellow, true, false, true, 2, kYellow, 0);
+  screen::OpenWindow(kit_, 25, 10, 55, 12, screen::kMessageWindow.Shadowed());
   kit_.screen.GotoXY(2, 1);
   bool yes = screen::AskYesNo(kit_, kTypeHowellSeating, 'N');
   screen::PopScreen(kit_, kQuestionSlot);
@@ -102,7 +101,7 @@ std::optional<Seating> ScreenMovementAnswers::OtherSeating(const MovementPlan& p
 
 // One line per round on a cleared screen: "Тур  r Секция s. Повернуть оси (Y/N) ? N".
 bool ScreenMovementAnswers::SwitchThisRound(int section, int round) {
-  if (round == 1) screen::ClearScreenWith(kit_, 1, kYellow);
+  if (round == 1) screen::ClearScreenWith(kit_, kBlue, kYellow);
   std::string line = std::string(kRoundWord) + TwoDigits(round);
   if (sections_ > 1) line += std::string(kSectionWord) + std::to_string(section);
   kit_.screen.Write(line);

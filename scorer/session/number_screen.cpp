@@ -35,6 +35,7 @@ constexpr std::string_view kGoOn = " Продолжение работы"_cp;
 
 using screen::Key;
 namespace keys = screen::keys;
+using enum screen::Colour;
 
 constexpr int kSlot = 2;
 constexpr std::uint8_t kAttr = 0x1F;
@@ -107,7 +108,7 @@ class Numbers {
   }
 
   void Draw() {
-    screen::ClearScreenWith(kit_, 1, 15);
+    screen::ClearScreenWith(kit_, kBlue, kWhite);
     kit_.screen.FastWrite(1, 1, Title(), kAttr);
     bool mitchell_rows = data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
     std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
@@ -144,15 +145,10 @@ class Numbers {
   // The exit window: 1 save, 2 leave without saving, 3 go on.
   int ExitChoice() {
     screen::PushScreen(kit_, 3);
-    screen::OpenWindow(kit_, 25, 10, 56, 14, 4, 14, true, true, true, 2, 14, 0);
-    kit_.MenuLines.Clear();
-    kit_.MenuLines[1] = std::string(kExitSaving);
-    kit_.MenuLines[2] = std::string(kExitNotSaving);
-    kit_.MenuLines[3] = std::string(kGoOn);
-    kit_.PageCount = 1;
-    screen::DrawListPage(kit_, 1);
-    screen::BarMenu(kit_, 0x1F);
-    int choice = kit_.last_key == keys::Enter ? kit_.ChosenRow : 3;
+    const screen::ListChoice list{
+        .left = 25, .top = 10, .right = 56, .bottom = 14, .style = screen::kMessageWindow.Shadowed(), .highlight = 0x1F};
+    const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};
+    int choice = screen::ChooseFromList(kit_, list, lines).value_or(3);
     screen::PopScreen(kit_, 3);
     return choice;
   }

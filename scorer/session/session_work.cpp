@@ -33,7 +33,7 @@ namespace {
 using namespace archive::literals;
 namespace keys = screen::keys;
 
-constexpr int kBlue = 1, kRed = 4, kLightBlue = 9, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 constexpr int kWindowSlot = 4;
 
 // Texts of the dispatcher (CP866).
@@ -56,7 +56,7 @@ screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::stri
                                std::string_view question, char answer) {
   screen::PushScreen(kit, kWindowSlot);
   const int top = 17 - static_cast<int>(lines.size());
-  screen::OpenWindow(kit, 5, top, 76, 21, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 5, top, 76, 21, screen::kMessageWindow);
   int row = 1;
   for (std::string_view line : lines) {
     kit.screen.GotoXY(1, row++);
@@ -78,7 +78,7 @@ std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, 
   screen::PushScreen(kit, kWindowSlot);
   const int width = static_cast<int>(prompt.size()) + 8;
   const int left = std::max(1, (80 - width) / 2);
-  screen::OpenWindow(kit, left, 11, left + width, 13, kLightBlue, kWhite, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, left, 11, left + width, 13, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   screen::Field field{.column = left + 2, .row = 12, .prompt = prompt, .width = 3};
   screen::EditResult result = screen::EditInt(kit, field, value, min, max);
   screen::PopScreen(kit, kWindowSlot);
@@ -194,8 +194,9 @@ class SessionWork {
 
   void MakeStandings() {
     standings_ = std::make_unique<StandingsContext>(
-        StandingsContext{kit_, state_, file_, program_.dir, extension_, Labels(), &program_.printer,
-                         program_.sound_on(), CongressViewOf(), {}, true, true, false});
+        StandingsContext{.kit = kit_, .state = state_, .file = file_, .dir = program_.dir, .extension = extension_,
+                         .labels = Labels(), .printer = &program_.printer, .sound_on = program_.sound_on(),
+                         .congress = CongressViewOf()});
   }
 
   std::vector<PairLabel> Labels() const {
@@ -308,7 +309,7 @@ class SessionWork {
     bool sound = program_.output.sound_on;
     TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, sound, control_);
     program_.output.sound_on = sound;
-    kit_.SoundOn = sound;
+    kit_.sound_on = sound;
     standings_->sound_on = sound;  // F8 on the entry screen holds for the pair histories too
     if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
@@ -423,7 +424,7 @@ class SessionWork {
   // Pair numbers of one traveller after another, and of its board set.
   void PairNumbers() {
     screen::PushScreen(kit_, kWindowSlot);
-    screen::OpenWindow(kit_, 5, 17, 76, 20, kRed, kYellow, true, false, false, 2, kYellow, 0);
+    screen::OpenWindow(kit_, 5, 17, 76, 20, screen::kMessageWindow);
     kit_.screen.GotoXY(1, 1);
     kit_.screen.Write(kControlLine1);
     kit_.screen.GotoXY(1, 2);

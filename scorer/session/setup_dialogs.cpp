@@ -21,6 +21,7 @@ constexpr std::string_view kImpTitleSections = ". PgUp/PgDn - смена сек�
 
 using screen::Key;
 namespace keys = screen::keys;
+using enum screen::Colour;
 
 constexpr int kPanelSlot = 2;
 constexpr int kMenuSlot = 3;
@@ -37,26 +38,18 @@ int SmallMenu(screen::Kit& kit, int left, int top, std::string_view title, std::
   int width = static_cast<int>(title.size()) + 2;
   for (std::string_view item : items) width = std::max(width, static_cast<int>(item.size()) + 2);
   if (!above.empty()) kit.screen.FastWrite(left + 1, top - 1, above, kPanelAttr);
-  screen::OpenWindow(kit, left, top, left + width + 1, top + static_cast<int>(items.size()) + 1, 9, 15, true, true,
-                     true, 1, 15, 0);
-  kit.screen.FastWrite(left + (width + 2 - static_cast<int>(title.size())) / 2, top, title, 0x9F);
-  kit.MenuLines.Clear();
-  for (std::size_t i = 0; i < items.size(); ++i) kit.MenuLines[static_cast<int>(i) + 1] = std::string(items[i]);
-  kit.PageCount = 1;
-  kit.CurrentPage = 1;
-  screen::DrawListPage(kit, 1);
-  int row = 0;
-  for (;;) {
-    screen::BarMenuAt(kit, kHighlight, std::clamp(preselected, 1, static_cast<int>(items.size())));
-    if (kit.last_key == keys::Enter) {
-      row = kit.ChosenRow;
-      break;
-    }
-    if (kit.last_key == keys::Esc) break;
-    preselected = kit.ChosenRow;
-  }
+  const screen::ListChoice list{.left = left,
+                                .top = top,
+                                .right = left + width + 1,
+                                .bottom = top + static_cast<int>(items.size()) + 1,
+                                .style = screen::SingleFrame(kLightBlue, kWhite, kWhite).Shadowed(),
+                                .title = title,
+                                .highlight = kHighlight,
+                                .initial_row = preselected,
+                                .other_key = screen::ListChoice::OtherKey::kStays};
+  const std::optional<int> row = screen::ChooseFromList(kit, list, items);
   screen::PopScreen(kit, kMenuSlot);
-  return row;
+  return row.value_or(0);
 }
 
 // --- The session panel ------------------------------------------------------
@@ -89,7 +82,7 @@ class Panel {
   bool Run() {
     screen::PushScreen(kit_, kPanelSlot);
     screen::SetBrightBackgrounds(kit_, true);
-    screen::ClearScreenWith(kit_, 1, 14);
+    screen::ClearScreenWith(kit_, kBlue, kYellow);
     bool accepted = Loop();
     screen::PopScreen(kit_, kPanelSlot);
     return accepted;
@@ -170,7 +163,7 @@ class Panel {
   }
 
   void Draw() {
-    screen::ClearScreenWith(kit_, 1, 14);
+    screen::ClearScreenWith(kit_, kBlue, kYellow);
     DrawLabels();
     for (int s = 1; s <= state_.sections; ++s) DrawColumn(s);
   }
@@ -267,7 +260,7 @@ class Panel {
         s = std::clamp(s + (key == keys::PgDn ? 1 : -1), 1, state_.sections);
         at = 0;
       } else if (key == keys::F8) {
-        kit_.SoundOn = !kit_.SoundOn;
+        kit_.sound_on = !kit_.sound_on;
       } else if (key == keys::F9) {
         screen::TripleSweep(kit_.speaker);
       } else if (key == keys::F10) {
@@ -295,7 +288,7 @@ bool AskNumber(screen::Kit& kit, int row, std::string_view prompt, int& value, i
   screen::SetBrightBackgrounds(kit, true);
   int width = static_cast<int>(prompt.size()) + 8;
   int left = (80 - width) / 2;
-  screen::OpenWindow(kit, left, row, left + width, row + 2, 9, 15, true, false, true, 1, 15, 0);
+  screen::OpenWindow(kit, left, row, left + width, row + 2, screen::SingleFrame(kLightBlue, kWhite, kWhite).Shadowed());
   // Members set one by one: the exit keys and colours keep their defaults
   // without an aggregate that leaves members out.
   screen::Field f;
@@ -340,7 +333,7 @@ bool ChooseScoringMethod(screen::Kit& kit, SessionState& state) {
 bool EditImpOptions(screen::Kit& kit, SessionState& state) {
   screen::PushScreen(kit, kMenuSlot);
   screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, 8, 8, 72, 13, 1, 14, true, false, true, 1, 15, 0);
+  screen::OpenWindow(kit, 8, 8, 72, 13, screen::SingleFrame(kBlue, kYellow, kWhite).Shadowed());
   std::string title = std::string(kImpTitle) + "\x18\x19" + std::string(kImpTitleKeys);
   if (state.sections > 1) title += std::string(kImpTitleSections);
   kit.screen.FastWrite(10, 8, title, 0x1F);

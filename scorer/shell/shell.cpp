@@ -21,7 +21,7 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kBrown = 6, kLightBlue = 9, kLightCyan = 11, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 constexpr int kMainLoopSlot = 5;
 
 screen::MenuItem ToScreenItem(const MenuItem& item) {
@@ -46,7 +46,7 @@ void ShowTitleScreen(screen::Kit& kit) {
   for (int row = 2; row <= 24; ++row) kit.screen.FastWrite(1, row, std::string(80, '\xB0'), shade_attr);
   for (int row = 10; row <= 16; ++row) kit.screen.FastWrite(21, row, std::string(40, ' '), shade_attr);
   screen::SetColours(kit, kLightBlue, kLightCyan);
-  screen::DrawFrame(kit, 21, 10, 60, 16, 2);
+  screen::DrawFrame(kit, 21, 10, 60, 16, screen::FrameStyle::kDouble);
   const std::uint8_t text = screen::MakeAttr(kLightBlue, kLightCyan);
   screen::WriteCentred(kit, 11, std::string(" Работает программа "_cp) + archive::ToCp866(kProgramTitleUtf8), text);
   screen::WriteCentred(kit, 12, std::string("Версия "_cp) + std::string(kProgramVersion), text);
@@ -77,7 +77,6 @@ CongressParametersContext CongressContext(ProgramState& state) {
 
 // --- actions --------------------------------------------------------------
 
-constexpr int kLightGreen = 10;
 constexpr int kProgressRow = 22;
 
 void ShowSortingNote(screen::Kit& kit, std::string_view note) {
@@ -118,7 +117,7 @@ archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
 
 bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
                      std::initializer_list<std::string_view> lines) {
-  screen::OpenWindow(kit, left, top, right, bottom, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, left, top, right, bottom, screen::kMessageWindow);
   int row = 1;
   for (auto line : lines) {
     kit.screen.GotoXY(1, row++);
@@ -130,7 +129,7 @@ bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
 
 void MenuDelay(Shell& shell) {
   auto& kit = shell.kit;
-  screen::OpenWindow(kit, 20, 9, 60, 11, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow);
   int delay = shell.state.menu.delay;
   auto result = screen::EditInt(kit, FieldAt(22, 10, "Новое значение задержки "_cp, 3), delay, 0, kMaxMenuDelay);
   if (result.key != screen::keys::Esc) shell.state.menu.delay = delay;
@@ -138,7 +137,7 @@ void MenuDelay(Shell& shell) {
   shell.rebuild_menu = true;
 }
 
-void SelectSessionIn(Shell& shell, int foreground) {
+void SelectSessionIn(Shell& shell, screen::Colour foreground) {
   auto& s = shell.state;
   SelectSession(shell.kit, s.congress, s.session, kLightBlue, foreground, s.output.edited_title);
 }
@@ -151,7 +150,7 @@ void SessionWork(Shell& shell, int code) {
 
 void CreateArchive(Shell& shell) {
   auto& kit = shell.kit;
-  screen::OpenWindow(kit, 25, 22, 55, 24, kBrown, kWhite, true, false, false, 2, kWhite, 0);
+  screen::OpenWindow(kit, 25, 22, 55, 24, screen::DoubleFrame(kBrown, kWhite, kWhite));
   int pairs = 1;
   auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
@@ -245,7 +244,7 @@ void EndOfRun(Shell& shell) {
   auto& kit = shell.kit;
   shell.menu->Erase(kit);
   screen::ClearScreen(kit, kBlack);
-  screen::OpenWindow(kit, 20, 7, 60, 10, kRed, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 20, 7, 60, 10, screen::kMessageWindow);
   std::int64_t seconds = SecondsBetween(shell.state.start_time, shell.state.clock());
   kit.screen.GotoXY(1, 1);
   kit.screen.Write(RunningTimeText(seconds));
@@ -322,7 +321,7 @@ bool WantsSession(int code) {
 }
 
 int RunScorer(screen::Kit& kit, ProgramState& state, const ActionTable& actions) {
-  kit.SoundOn = state.sound_on();
+  kit.sound_on = state.sound_on();
   screen::SetBrightBackgrounds(kit, true);
   screen::SetColours(kit, kLightBlue, kWhite);
   if (!LoadPairArchive(kit, state)) {

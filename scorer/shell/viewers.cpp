@@ -19,7 +19,7 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14, kWhite = 15;
+using enum screen::Colour;
 
 std::optional<std::filesystem::path> Existing(const ProgramState& state, std::string_view name) {
   return archive::FindFile(state.dir, name);
@@ -61,7 +61,7 @@ void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, int
 }
 
 int AskCopies(screen::Kit& kit) {
-  screen::OpenWindow(kit, 10, 19, 70, 21, kBlue, kYellow, true, false, false, 2, kYellow, 0);
+  screen::OpenWindow(kit, 10, 19, 70, 21, screen::DoubleFrame(kBlue, kYellow, kYellow));
   int copies = 1;
   auto result = screen::EditInt(kit, FieldAt(12, 20, "  Сколько экземпляров напечатать ? "_cp, 1), copies, 0, 5);
   return result.key == screen::keys::Esc ? 0 : copies;
@@ -117,7 +117,7 @@ void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view na
   bool sound = state.sound_on();
   screen::PushScreen(kit, 1);
   if (sound) screen::RisingSweep(kit.speaker);
-  screen::OpenWindow(kit, 6, 6, 74, 24, kYellow, kRed, true, false, false, 2, kRed, 0);
+  screen::OpenWindow(kit, 6, 6, 74, 24, screen::DoubleFrame(kYellow, kRed, kRed));
   int page = std::clamp(first_page, 1, kInstructionPages);
   screen::Key key{};
   for (;;) {
@@ -158,7 +158,7 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   const int pages = ResultPageCount(static_cast<int>(lines.size()));
   screen::PushScreen(kit, 1);
   screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, 1, 1, 80, 25, kWhite, kBlack, false, false, false, 0, kBlack, 0);
+  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kWhite, kBlack));
   int page = 1;
   DrawResultPage(kit, lines, page, pages);
   screen::Key key;
