@@ -19,6 +19,7 @@ namespace scorer {
 namespace {
 
 namespace keys = screen::keys;
+using namespace archive::literals;
 using ::testing::HasSubstr;
 
 long double Stored(long double x) { return archive::DecodeReal48(archive::EncodeReal48(x)); }
@@ -98,6 +99,27 @@ TEST_F(FinalResultsTest, OnePenaltyAtATopOf24DeductsOnePointTwoAndShowsOneAgain)
     ASSERT_EQ(Run(), "Sess001.trn");
     EXPECT_EQ(Penalty(3), Stored(step.penalty)) << step.typed;
   }
+}
+
+TEST_F(FinalResultsTest, AnImpPenaltyIsTypedInImpsAndEveryPairIsListed) {
+  session.matchpoints = false;
+  session.totals[2] = 0;  // an IMP total of 0 is listed, and so is one below 0
+  session.totals[1] = -4;
+  ui.Press(keys::Enter);
+  ui.Then([&] { EXPECT_EQ(ui.Text(1, 4, 6), "  1.P1"); });
+  ui.Press(keys::Down, keys::Enter);
+  ui.Then([&] { EXPECT_THAT(ui.Row(1), HasSubstr("   Введите количество штрафов в IMP")); });
+  ui.Press("3.5", keys::F10, " ", keys::Enter);
+  ASSERT_EQ(Run(), "Sess001.trn");
+  EXPECT_EQ(Penalty(3), Stored(3.5L));
+  const auto lines = archive::ReadTextLines(dir / "Sess001.trn");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_THAT(lines[1], HasSubstr("      IMP  Mб"_cp));
+  EXPECT_THAT(lines[2], HasSubstr("   102.5"));  // 106 - 3.5
+  EXPECT_EQ(archive::LoadPairTable(dir.path(), table).count, 3);
+  EXPECT_EQ(table.entries[1].results[0], -4) << "an IMP result is stored as it is";
+  EXPECT_EQ(table.entries[1].places[0], 3);
+  EXPECT_EQ(table.entries[1].sessions_played, 1);
 }
 
 TEST_F(FinalResultsTest, EscAtTheFileQuestionChangesNothing) {
