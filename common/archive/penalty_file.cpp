@@ -36,8 +36,8 @@ std::vector<long double> ReadPenalties(const std::filesystem::path& dir, std::st
   return std::vector<long double>(static_cast<std::size_t>(std::max(pairs, 0)) + 1, 0.0L);
 }
 
-void WritePenalties(const std::filesystem::path& dir, std::string_view extension, std::span<const long double> penalties,
-                    int pairs) {
+void WritePenalties(const std::filesystem::path& dir, std::string_view extension,
+                    std::span<const long double> penalties, int pairs) {
   RewriteFile(ResolveFile(dir, PenaltyFileName(extension)), EncodePenalties(penalties, pairs));
 }
 

@@ -31,8 +31,8 @@ std::vector<std::uint8_t> EncodePenalties(std::span<const long double> penalties
 // zeros for pairs 1..pairs; its penalties are then all 0.
 std::vector<long double> ReadPenalties(const std::filesystem::path& dir, std::string_view extension, int pairs);
 // Rewrites the file (atomically) with record 0 and pairs 1..pairs.
-void WritePenalties(const std::filesystem::path& dir, std::string_view extension, std::span<const long double> penalties,
-                    int pairs);
+void WritePenalties(const std::filesystem::path& dir, std::string_view extension,
+                    std::span<const long double> penalties, int pairs);
 // A new session starts without penalties: record 0 and a zero per pair.
 void ClearPenalties(const std::filesystem::path& dir, std::string_view extension, int pairs);
 

@@ -34,8 +34,8 @@ TEST(PenaltyFile, RecordZeroIsZeroAndPairsFollowIt) {
 
 TEST(PenaltyFile, DecodingSkipsRecordZeroAndTakesZeroPastTheEnd) {
   const Bytes bytes = Reals({7, 1.2L, -2.4L});
-  EXPECT_THAT(DecodePenalties(bytes, 4), ElementsAre(0, DecodeReal48(EncodeReal48(1.2L)),
-                                                       DecodeReal48(EncodeReal48(-2.4L)), 0, 0));
+  EXPECT_THAT(DecodePenalties(bytes, 4),
+              ElementsAre(0, DecodeReal48(EncodeReal48(1.2L)), DecodeReal48(EncodeReal48(-2.4L)), 0, 0));
   EXPECT_THAT(DecodePenalties(bytes, 1), ElementsAre(0, DecodeReal48(EncodeReal48(1.2L))));
   EXPECT_THAT(DecodePenalties({}, 2), ElementsAre(0, 0, 0));
 }

@@ -30,10 +30,10 @@ struct CongressEntry {
   int position = 0;  // in "Pairstot.rnk" order, from 1
   int number = 0;    // congress number
   long double sum = 0;
-  int sessions = 0;              // marked sessions, at most the sessions played
-  long double rank_value = 10;   // the sum of the two players' ranks
-  std::string line_text;         // CP866, player 1, the separator, player 2
-  std::string city;              // CP866
+  int sessions = 0;             // marked sessions, at most the sessions played
+  long double rank_value = 10;  // the sum of the two players' ranks
+  std::string line_text;        // CP866, player 1, the separator, player 2
+  std::string city;             // CP866
 };
 
 struct CongressRead {

@@ -113,9 +113,11 @@ TEST(CongressTotals, FullTableRowsAndSeparators) {
   EXPECT_EQ(read.full_table[3], "  N " + std::string(34, ' ') +
                                     ToCp866("|          город          |Разряд|  1  сессия  |  2  сессия   СУММА  "));
   EXPECT_EQ(read.full_table[4], separator);
-  EXPECT_EQ(read.full_table[5], " 101|P1a-P1b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') + "|  2.50|  60.000/  1|  55.000/  2| 115.000");
+  EXPECT_EQ(read.full_table[5], " 101|P1a-P1b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') +
+                                    "|  2.50|  60.000/  1|  55.000/  2| 115.000");
   EXPECT_EQ(read.full_table[6], separator);
-  EXPECT_EQ(read.full_table[7], " 102|P2a-P2b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') + "|  2.50|  50.000/  2|            |  50.000");
+  EXPECT_EQ(read.full_table[7], " 102|P2a-P2b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') +
+                                    "|  2.50|  50.000/  2|            |  50.000");
 }
 
 TEST(CongressTotals, RankingWithSeparatorsBetweenSessionCountsAndTheFooter) {

@@ -134,7 +134,8 @@ FinalTable BuildFinalTable(const CompletedSession& s, const std::vector<long dou
   const std::vector<int> places = SharedPlaces(totals);
   std::vector<long double> mp_of_place(table.figures.master_points.begin(), table.figures.master_points.end());
   std::vector<long double> prize_of_place(kMasterPointPlaces + 1, 0.0L);
-  for (int i = 1; i <= kMasterPointPlaces; ++i) prize_of_place[static_cast<std::size_t>(i)] = table.figures.PrizePoints(i);
+  for (int i = 1; i <= kMasterPointPlaces; ++i)
+    prize_of_place[static_cast<std::size_t>(i)] = table.figures.PrizePoints(i);
   const std::vector<long double> mp = SharedPoints(places, mp_of_place);
   const std::vector<long double> prize = SharedPoints(places, prize_of_place);
 
@@ -179,7 +180,8 @@ std::vector<std::string> SessionTableLines(const FinalTable& table, const std::v
     lines.push_back(line);
   }
 
-  lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) + Fixed(table.average_rank, 8, 3));
+  lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) +
+                  Fixed(table.average_rank, 8, 3));
   lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(table.figures.n1) + std::string(" пар "_cp) +
                   Fixed(table.figures.average_rank, 9, 3));
   lines.push_back(std::string("     Сыграно сдач :"_cp) + Whole(table.boards_played, 3));

@@ -60,9 +60,9 @@ std::vector<long double> SharedPoints(const std::vector<int>& places, const std:
 
 // How a pair of the congress shows in the table.
 struct FinalPair {
-  int number = 0;          // congress number
-  std::string name;        // CP866, player 1 - player 2
-  std::string city;        // CP866
+  int number = 0;               // congress number
+  std::string name;             // CP866, player 1 - player 2
+  std::string city;             // CP866
   long double rank_value = 10;  // the sum of the two players' ranks
 };
 
@@ -79,7 +79,7 @@ struct FinalRow {
 struct FinalTable {
   bool matchpoints = true;
   int boards_played = 0;
-  std::vector<FinalRow> rows;  // final order
+  std::vector<FinalRow> rows;    // final order
   long double average_rank = 0;  // of the tournament, per player
   RankFigures figures;
 };

@@ -57,9 +57,13 @@ int ChooseRow(screen::Kit& kit, int left, int top, int right, int bottom, screen
               std::initializer_list<std::string_view> rows, int initial = 1) {
   screen::SetBrightBackgrounds(kit, true);
   const std::vector<std::string_view> lines(rows);
-  const screen::ListChoice list{.left = left, .top = top, .right = right, .bottom = bottom,
+  const screen::ListChoice list{.left = left,
+                                .top = top,
+                                .right = right,
+                                .bottom = bottom,
                                 .style = screen::DoubleFrame(background, kYellow, kYellow),
-                                .highlight = Attr(kBlack, kYellow), .initial_row = initial};
+                                .highlight = Attr(kBlack, kYellow),
+                                .initial_row = initial};
   return screen::ChooseFromList(kit, list, lines).value_or(0);
 }
 
@@ -118,10 +122,9 @@ void DrawPair(screen::Kit& kit, const Listing& l, std::size_t index, int pair) {
 }
 
 void DrawPenalty(screen::Kit& kit, const Listing& l, std::size_t index, int pair) {
-  const long double entry = EntryOfPenalty(l.penalties[static_cast<std::size_t>(pair)], l.session.matchpoints,
-                                           l.session.top);
-  Text(kit, l.Column(index) + 30, l.Row(index), Fixed(entry, 4, 1) + Fixed(l.Total(pair), 6, 0),
-       Attr(kBlue, kWhite));
+  const long double entry =
+      EntryOfPenalty(l.penalties[static_cast<std::size_t>(pair)], l.session.matchpoints, l.session.top);
+  Text(kit, l.Column(index) + 30, l.Row(index), Fixed(entry, 4, 1) + Fixed(l.Total(pair), 6, 0), Attr(kBlue, kWhite));
 }
 
 // The penalty field of one pair; the key that left it.
@@ -145,7 +148,8 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
        l.session.matchpoints ? "   Введите количество штрафов. Каждый штраф - 5% max"_cp
                              : "   Введите количество штрафов в IMP"_cp,
        Attr(kBlue, kYellow));
-  Text(kit, 1, rows, std::string("\x18 \x19 ") + std::string("PgUp,PgDn - выбор."_cp) + std::string(" <F10> - окончание ввода"_cp),
+  Text(kit, 1, rows,
+       std::string("\x18 \x19 ") + std::string("PgUp,PgDn - выбор."_cp) + std::string(" <F10> - окончание ввода"_cp),
        Attr(kBlue, kWhite));
   const bool two_columns = page.size() > static_cast<std::size_t>(l.rows_per_column);
   Text(kit, 30, l.rows_per_column + 2, " Штр. Sum"_cp, Attr(kBlue, kLightCyan));
@@ -156,10 +160,14 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
   for (;;) {
     const screen::Key key = EditPenalty(kit, l, at, page[at]);
     if (key == keys::F10) return;
-    if (key == keys::Enter || key == keys::Down) at = std::min(at + 1, page.size() - 1);
-    else if (key == keys::Up) at = at > 0 ? at - 1 : 0;
-    else if (key == keys::PgUp) at = 0;
-    else if (key == keys::PgDn && two_columns) at = static_cast<std::size_t>(l.rows_per_column);
+    if (key == keys::Enter || key == keys::Down)
+      at = std::min(at + 1, page.size() - 1);
+    else if (key == keys::Up)
+      at = at > 0 ? at - 1 : 0;
+    else if (key == keys::PgUp)
+      at = 0;
+    else if (key == keys::PgDn && two_columns)
+      at = static_cast<std::size_t>(l.rows_per_column);
   }
 }
 
@@ -167,7 +175,8 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
 bool PenaltyQuestion(screen::Kit& kit, Listing& l, const std::vector<int>& page) {
   const int rows = kit.screen.rows();
   screen::PushScreen(kit, kQuestionSlot);
-  const int chosen = ChooseRow(kit, 26, rows - 4, 54, rows - 1, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
+  const int chosen =
+      ChooseRow(kit, 26, rows - 4, 54, rows - 1, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
   screen::PopScreen(kit, kQuestionSlot);
   if (chosen != 2) return false;
   EnterPenalties(kit, l, page);
@@ -225,8 +234,8 @@ std::optional<std::string> FinalSessionResults(screen::Kit& kit, FinalResultsCon
   ShowTrace(kit, table.figures.trace);
   KeepFigures(c.figures, table.figures);
   OutputSettingsScreen(kit, c.output, 1, c.now);
-  const TableOptions options{c.output.date_line, c.output.current_title, c.output.print_cities,
-                             c.output.print_ranks, c.output.print_penalties};
+  const TableOptions options{c.output.date_line, c.output.current_title, c.output.print_cities, c.output.print_ranks,
+                             c.output.print_penalties};
   WriteLines(archive::ResolveFile(c.dir, *name), SessionTableLines(table, pairs, options));
   StoreSessionResults(c.pairs, c.session, table);
   archive::SavePairTable(c.dir, c.pairs);
@@ -298,8 +307,7 @@ bool ChooseCongressSessions(screen::Kit& kit, const std::vector<std::string>& ro
 }
 
 std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, screen::Colour background,
-                             std::string_view prompt,
-                             int value, int max) {
+                             std::string_view prompt, int value, int max) {
   screen::PushScreen(kit, kDialogSlot);
   FramedBox(kit, left, top, right, top + 2, background, kWhite);
   screen::EditResult result = screen::EditInt(kit, FieldAt(left + 1, top + 1, prompt, 3), value, 0, max);
@@ -348,9 +356,11 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
 
   const std::vector<std::string> rows = BuildSessionList(c.setup.counts);
   CongressChoice choice;
-  for (int s = 1; s <= c.last_session && s <= archive::kPairSessions; ++s) choice.marked[static_cast<std::size_t>(s - 1)] = true;
+  for (int s = 1; s <= c.last_session && s <= archive::kPairSessions; ++s)
+    choice.marked[static_cast<std::size_t>(s - 1)] = true;
   if (!ChooseCongressSessions(kit, rows, choice)) return std::nullopt;
-  auto boards = AskNumber(kit, 20, 19, 60, kLightBlue, " Общее число сдач в конгрессе "_cp, c.figures.boards_in_congress, 250);
+  auto boards =
+      AskNumber(kit, 20, 19, 60, kLightBlue, " Общее число сдач в конгрессе "_cp, c.figures.boards_in_congress, 250);
   if (!boards) return std::nullopt;
   c.figures.boards_in_congress = static_cast<std::int16_t>(*boards);
 
@@ -386,7 +396,8 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
 
   ChooseTournamentKind(kit, c.figures.kind, true);
   const int ranked = static_cast<int>(read.entries.size());
-  const std::string prompt = std::string(" Рассчитать рейтинг и бaллы на  "_cp) + std::to_string(ranked) + std::string("  пар"_cp);
+  const std::string prompt =
+      std::string(" Рассчитать рейтинг и бaллы на  "_cp) + std::to_string(ranked) + std::string("  пар"_cp);
   const int leading = AskNumber(kit, 15, 11, 65, kBrown, prompt, ranked, ranked).value_or(ranked);
 
   SortCongressEntries(read.entries);

@@ -7,8 +7,8 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/pair_files.h"
-#include "common/archive/penalty_file.h"
 #include "common/archive/pair_test_support.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/real48.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
@@ -149,7 +149,7 @@ struct TwoColumnFinalResults : FinalResultsTest {
 TEST_F(TwoColumnFinalResults, PgDnGoesToTheFirstPairOfTheSecondColumn) {
   ui.Press(keys::Enter, keys::Down, keys::Enter);
   ui.Then([&] {
-    EXPECT_EQ(ui.Text(41, 2, 6), "  4.P4");  // the 47th pair listed heads column 2
+    EXPECT_EQ(ui.Text(41, 2, 6), "  4.P4");      // the 47th pair listed heads column 2
     EXPECT_EQ(ui.Text(30, 48, 9), " Штр. Sum");  // over the counts of both columns
     EXPECT_EQ(ui.Text(71, 48, 8), "Штр. Sum");
   });
@@ -163,7 +163,7 @@ TEST_F(LargeFinalResults, FortyThreePairsAreListedOnFiftyLinesInColumnsOf46) {
   ui.Press(keys::Enter);
   ui.Then([&] {
     EXPECT_EQ(ui.kit.screen.rows(), 50);
-    EXPECT_EQ(ui.Text(1, 2, 6), " 43.P4");  // the best first
+    EXPECT_EQ(ui.Text(1, 2, 6), " 43.P4");   // the best first
     EXPECT_EQ(ui.Text(1, 44, 6), "  1.P1");  // the 43rd row of the first column
     EXPECT_EQ(ui.Text(41, 2, 6), "      ");  // no second column
   });
@@ -179,8 +179,8 @@ struct CongressTotalsTest : FinalResultsTest {
   std::optional<std::string> Totals(bool full) {
     CongressSetup setup;
     setup.counts = {1, 0, 0};
-    CongressTotalsContext context{dir.path(), output, setup, table, 1, full ? 20 : 19,
-                                  {boards, kind, prize, rating, ranked}, {}};
+    CongressTotalsContext context{
+        dir.path(), output, setup, table, 1, full ? 20 : 19, {boards, kind, prize, rating, ranked}, {}};
     try {
       return CongressTotals(ui.kit, context, full);
     } catch (const screen::ScriptEnded&) {

@@ -22,8 +22,8 @@ TEST(Penalties, AMatchpointPenaltyIsFivePercentOfTheTop) {
     long double penalty;
   };
   const Case cases[] = {
-      {1, true, 24, 1.2L}, {0, true, 24, 0}, {-1, true, 24, -1.2L}, {2.5L, true, 10, 1.25L},
-      {3.5L, false, 24, 3.5L}, {-7, false, 0, -7},
+      {1, true, 24, 1.2L},     {0, true, 24, 0},        {-1, true, 24, -1.2L},
+      {2.5L, true, 10, 1.25L}, {3.5L, false, 24, 3.5L}, {-7, false, 0, -7},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(PenaltyOfEntry(c.entry, c.matchpoints, c.top), c.penalty, 1e-15) << c.entry;
@@ -130,7 +130,8 @@ TEST(FinalTable, PenaltiesReorderThePairsAndShowInTheTable) {
   EXPECT_EQ(table.rows[1].place, 1);
   EXPECT_EQ(table.rows[2].place, 3);
   // Places 1 and 2 share their master points.
-  EXPECT_NEAR(table.rows[0].master_points, (table.figures.master_points[1] + table.figures.master_points[2]) / 2, 1e-12);
+  EXPECT_NEAR(table.rows[0].master_points, (table.figures.master_points[1] + table.figures.master_points[2]) / 2,
+              1e-12);
   EXPECT_EQ(table.rows[0].master_points, table.rows[1].master_points);
 }
 
@@ -141,21 +142,21 @@ TEST(FinalTable, LinesOfTheMatchpointTable) {
   FinalTable table = BuildFinalTable(FourPairs(true), penalties, Pairs(), 26, TournamentKind::kOrdinary);
   TableOptions options{"Date", "Title", true, true, true};
   const std::string blanks(9, ' ');
-  EXPECT_THAT(SessionTableLines(table, Pairs(), options),
-              ElementsAreArray(std::vector<std::string>{
-                  "       Date",
-                  "           Title",
-                  "  M    #" + std::string(15, ' ') +
-                      ToCp866("    г о р о д       R      Штрафы     Сумма      %     Mб"),
-                  "  1.< 102>Sidorov - Orlov Moskva         [ 8.00]  [ 2.40]   127.600  53.167   1",
-                  "  2.< 101>Ivanov - Petrov Moskva         [ 8.00] " + blanks + "  120.000  50.000   ",
-                  "  3.< 104>Kim - Lee       Moskva         [ 8.00] " + blanks + "   96.000  40.000   ",
-                  ToCp866("     Cредний разряд турнира    4.000"),
-                  ToCp866("     Cредний разряд 0 пар     4.000"),
-                  ToCp866("     Сыграно сдач : 10"),
-                  "",
-                  "",
-              }));
+  EXPECT_THAT(
+      SessionTableLines(table, Pairs(), options),
+      ElementsAreArray(std::vector<std::string>{
+          "       Date",
+          "           Title",
+          "  M    #" + std::string(15, ' ') + ToCp866("    г о р о д       R      Штрафы     Сумма      %     Mб"),
+          "  1.< 102>Sidorov - Orlov Moskva         [ 8.00]  [ 2.40]   127.600  53.167   1",
+          "  2.< 101>Ivanov - Petrov Moskva         [ 8.00] " + blanks + "  120.000  50.000   ",
+          "  3.< 104>Kim - Lee       Moskva         [ 8.00] " + blanks + "   96.000  40.000   ",
+          ToCp866("     Cредний разряд турнира    4.000"),
+          ToCp866("     Cредний разряд 0 пар     4.000"),
+          ToCp866("     Сыграно сдач : 10"),
+          "",
+          "",
+      }));
 }
 
 TEST(FinalTable, AnImpTableWithoutTheOptionalColumns) {
@@ -175,7 +176,8 @@ TEST(FinalTable, AnImpTableWithoutTheOptionalColumns) {
 TEST(FinalTable, StoredResultsAndTheRecountOfSessionsPlayed) {
   archive::CongressPairTable pairs;
   pairs.count = 4;
-  for (int k = 1; k <= 4; ++k) pairs.entries[static_cast<std::size_t>(k)] = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+  for (int k = 1; k <= 4; ++k)
+    pairs.entries[static_cast<std::size_t>(k)] = archive::FreshPairRecord(static_cast<std::int16_t>(k));
   pairs.entries[1].results[0] = 55;  // session 1 played before
   pairs.entries[3].results[1] = 40;  // a result of session 2 from an earlier count: cleared
   pairs.entries[3].places[1] = 7;

@@ -35,7 +35,7 @@ struct RankInputs {
 
 struct RankFigures {
   int n = 0;
-  int n1 = 0;                   // leading pairs of the average rank
+  int n1 = 0;                    // leading pairs of the average rank
   long double average_rank = 0;  // per player, of the n1 strongest pairs
   long double lg1 = 0, lg2 = 0;
   int kq = 0;  // pairs of rank value 2.0 or less

@@ -12,7 +12,8 @@ namespace {
 std::vector<long double> Field(int n, long double rank_value) { return std::vector<long double>(n, rank_value); }
 
 void ExpectFinite(const RankFigures& f) {
-  for (long double v : {f.average_rank, f.lg1, f.lg2, f.quality, f.rank, f.rq, f.x, f.rc}) EXPECT_TRUE(std::isfinite(v));
+  for (long double v : {f.average_rank, f.lg1, f.lg2, f.quality, f.rank, f.rq, f.x, f.rc})
+    EXPECT_TRUE(std::isfinite(v));
   for (int i = 1; i <= kMasterPointPlaces; ++i) {
     EXPECT_TRUE(std::isfinite(f.master_points[i])) << i;
     EXPECT_TRUE(std::isfinite(f.rating_points[i])) << i;
@@ -24,8 +25,8 @@ void ExpectFinite(const RankFigures& f) {
 }
 
 TEST(TournamentRank, LeadingPairsBySizeOfField) {
-  const std::pair<int, int> cases[] = {{0, 0},   {5, 0},    {6, 6},    {10, 10},  {11, 11}, {20, 18},
-                                       {29, 24}, {30, 25},  {100, 60}, {101, 60}, {150, 60}, {800, 60}, {801, 0}};
+  const std::pair<int, int> cases[] = {{0, 0},   {5, 0},    {6, 6},    {10, 10},  {11, 11},  {20, 18}, {29, 24},
+                                       {30, 25}, {100, 60}, {101, 60}, {150, 60}, {800, 60}, {801, 0}};
   for (auto [n, n1] : cases) EXPECT_EQ(LeadingPairs(n), n1) << n;
 }
 

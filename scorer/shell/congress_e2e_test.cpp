@@ -124,9 +124,9 @@ class CongressRun : public ScorerRunTest {
     ContinueToFinalResults();
     ui.Press(Enter);  // "Sess00n.trn"
     if (penalty) {
-      ui.Press(Down, Enter);     // " Ввести штрафы"
-      ui.Press("1", F10);        // one penalty on the first pair listed
-      ui.Press(" ");             // "Штрафы введены ! "
+      ui.Press(Down, Enter);  // " Ввести штрафы"
+      ui.Press("1", F10);     // one penalty on the first pair listed
+      ui.Press(" ");          // "Штрафы введены ! "
     } else {
       ui.Press(Enter);  // " Пропустить ввод штрафов"
     }
@@ -138,8 +138,10 @@ class CongressRun : public ScorerRunTest {
   // таблица": sessions 1 and 2 marked, 26 boards, weights asked when
   // missing, "Congress.trn", an ordinary tournament, every pair rated.
   void CongressTable(bool full, int missing_weights) {
-    if (full) ui.Press(Home, Down, Enter);
-    else ui.Press(Right, Home, Enter);
+    if (full)
+      ui.Press(Home, Down, Enter);
+    else
+      ui.Press(Right, Home, Enter);
     ui.Press(F10, Enter, Enter);
     for (int w = 0; w < missing_weights; ++w) ui.Press(Enter);
     ui.Press(Enter, Enter, Enter);
@@ -206,8 +208,8 @@ TEST_F(CongressRun, TwoSessionsWithAPenaltyThenTheTotalsAndTheFullTableWithAWeig
   SelectFirstSession();
   PlaySession(PlainSession(3), true);
   ui.Then([&] { first_totals = MatchpointTotals(dir / "boards.001"); });
-  Choose(7);                    // "Выбор сессии"
-  ui.Press(Down, Enter);        // session 2
+  Choose(7);              // "Выбор сессии"
+  ui.Press(Down, Enter);  // session 2
   PlaySession(PlainSession(5), false);
   CongressTable(false, 2);
   ui.Then([&] {
@@ -255,7 +257,8 @@ TEST_F(CongressRun, TwoSessionsWithAPenaltyThenTheTotalsAndTheFullTableWithAWeig
   const std::vector<std::string> lines = archive::ReadTextLines(dir / "Congress.trn");
   const auto row_of = [&](int number) {
     const std::string start = std::to_string(number) + "|";
-    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(" " + start, 0) == 0; });
+    auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(" " + start, 0) == 0; });
     return found == lines.end() ? std::string() : *found;
   };
   const TableLine& winner = first.front();
