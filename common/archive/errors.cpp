@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace archive {
 
@@ -19,6 +20,20 @@ int ReportRunTimeError(const RunTimeError& error) {
   std::fprintf(stderr, "Runtime error %d: %s\n", error.code(), error.what());
   int code = error.code();
   return (code > 0 && code < 256) ? code : 1;
+}
+
+RunTimeError AsRunTimeError(std::exception_ptr escaped) {
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const RunTimeError& error) {
+    return error;
+  } catch (const std::bad_alloc&) {
+    return RunTimeError(kHeapOverflowError, "Heap overflow");
+  } catch (const std::exception& error) {
+    return RunTimeError(kUnhandledExceptionError, error.what());
+  } catch (...) {
+    return RunTimeError(kUnhandledExceptionError, "Unhandled exception");
+  }
 }
 
 }  // namespace archive

@@ -2,6 +2,7 @@
 // A failure no caller handles: the program ends with a run-time error report
 // on stderr and the error number as its exit code (see ReportRunTimeError).
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -23,5 +24,13 @@ class RunTimeError : public std::runtime_error {
 // Writes "Runtime error <code>: <what>" to stderr and returns the exit code a
 // main() should end with (1 when the code does not fit an exit status).
 int ReportRunTimeError(const RunTimeError& error);
+
+// The run-time error of an exception that escaped every caller: a
+// RunTimeError as it is, running out of memory as error 203 (heap
+// overflow), any other exception as error 217 with its text.
+RunTimeError AsRunTimeError(std::exception_ptr escaped);
+
+inline constexpr int kHeapOverflowError = 203;
+inline constexpr int kUnhandledExceptionError = 217;
 
 }  // namespace archive

@@ -534,17 +534,4 @@ void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
   line(c[1], c[4], c[7], c[3]);
 }
 
-double Log10(double x) {
-  if (!(x > 0)) throw archive::RunTimeError(207, "Invalid floating point operation: logarithm of " + std::to_string(x));
-  return std::log(x) * 0.4342944819;
-}
-
-double Log10Int(long n) { return Log10(static_cast<double>(n)); }
-
-double Power(double x, double y) {
-  if (x == 0 && y > 0) return 0;
-  if (!(x > 0)) throw archive::RunTimeError(207, "Invalid floating point operation: power of " + std::to_string(x));
-  return std::exp(y * std::log(x));
-}
-
 }  // namespace screen

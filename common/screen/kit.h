@@ -223,11 +223,6 @@ void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
               std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights,
               int grid_style);
 
-// Numeric helpers.
-double Log10(double x);
-double Log10Int(long n);
-double Power(double x, double y);
-
 inline constexpr std::string_view kPressAnyKeyUtf8 = "Нажмите любую клавишу...";
 
 }  // namespace screen

@@ -484,14 +484,5 @@ TEST(GridTest, StylesDrawTheirJunctions) {
   }
 }
 
-TEST(NumericTest, LogarithmsAndPowers) {
-  EXPECT_NEAR(Log10(1000.0), 3.0, 1e-9);
-  EXPECT_NEAR(Log10Int(2), 0.30103, 1e-5);
-  EXPECT_NEAR(Power(2.0, 10.0), 1024.0, 1e-9);
-  EXPECT_EQ(Power(0.0, 2.0), 0.0);
-  EXPECT_THROW(Log10(0.0), archive::RunTimeError);
-  EXPECT_THROW(Power(-2.0, 0.5), archive::RunTimeError);
-}
-
 }  // namespace
 }  // namespace screen

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "common/archive/cp866.h"
+#include "common/archive/numeric.h"
 #include "common/archive/rounding.h"
 
 namespace scorer {
@@ -15,13 +16,15 @@ using namespace archive::literals;
 
 long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
 
-// log10 where it is defined, else 0.
-long double Log10OrZero(long double x) { return x > 0 ? std::log10(x) : 0.0L; }
+// The system's logarithm and power (archive/numeric.h), called only where
+// they are defined: the run time would stop the program on the others.
+long double Log10(long double x) { return archive::Log10(static_cast<double>(x)); }
+long double Log10OrZero(long double x) { return x > 0 ? Log10(x) : 0.0L; }
 
 // x^y where it is defined (a positive base, a finite result), else 0.
 long double PowerOrZero(long double x, long double y) {
   if (!(x > 0)) return 0;
-  return Finite(std::exp(y * std::log(x)));
+  return Finite(archive::Power(static_cast<double>(x), static_cast<double>(y)));
 }
 
 int Round(long double x) { return static_cast<int>(archive::RoundHalfEven(x)); }
@@ -73,7 +76,7 @@ void Quality(RankFigures& f, int boards, TournamentKind kind) {
   for (auto& r : f.r) r = 1.5L - 1.25L * r;
   f.r[3] = std::max(f.r[3], 0.25L);
   f.quality = PowerOrZero(f.r[0] * f.r[1] * f.r[2] * f.r[3], 0.25L);
-  f.rank = f.quality + std::log10(boards / 66.0L) + 0.5L * std::log10(f.kq / 32.0L) - 0.5L * static_cast<int>(kind);
+  f.rank = f.quality + Log10(boards / 66.0L) + 0.5L * Log10(f.kq / 32.0L) - 0.5L * static_cast<int>(kind);
 }
 
 void Places(RankFigures& f) {
@@ -82,9 +85,9 @@ void Places(RankFigures& f) {
   for (int i = 1; i <= kMasterPointPlaces; ++i) {
     long double& mp = f.master_points[static_cast<std::size_t>(i)];
     long double& pr = f.rating_points[static_cast<std::size_t>(i)];
-    mp = Finite(first / std::pow(f.rc, static_cast<long double>(i - 1)));
+    mp = Finite(first / PowerOrZero(f.rc, i - 1));
     // Past the last rating place the points would turn negative.
-    if (f.rating_places > 1) pr = std::max(0.0L, 50 * f.rank * (1 - std::log10(i) / std::log10(f.rating_places)));
+    if (f.rating_places > 1) pr = std::max(0.0L, 50 * f.rank * (1 - Log10(i) / Log10(f.rating_places)));
     if (mp > 0.5L) ++f.master_point_count;
     if (mp < 0.5L && pr < 0.5L) break;
   }
@@ -106,8 +109,8 @@ RankFigures ComputeTournamentRank(const RankInputs& in) {
   const std::vector<long double> a = FieldOf(in);
   const int n = f.n;
   f.n1 = LeadingPairs(n);
-  f.lg1 = in.boards < 11 ? 0.0L : 2.2L * std::log10(static_cast<long double>(in.boards)) - 2.0L;
-  f.lg2 = std::log10(1 + 0.1L * n);
+  f.lg1 = in.boards < 11 ? 0.0L : 2.2L * Log10(in.boards) - 2.0L;
+  f.lg2 = Log10(1 + 0.1L * n);
   f.kq = static_cast<int>(std::count_if(a.begin(), a.begin() + n, [](long double v) { return v <= 2.0L; }));
   f.sum_n1 = SumOfFirst(a, f.n1);
   f.s8 = SumOfFirst(a, 8);
@@ -132,7 +135,7 @@ RankFigures ComputeTournamentRank(const RankInputs& in) {
   if (averaged > 0) f.average_rank = 0.5L * SumOfFirst(a, averaged) / averaged;
   f.prize_places = std::max(0, Round(f.rank));
   f.rq = f.average_rank >= 2 ? 4 - f.average_rank : (3 - f.average_rank) * (4 - f.average_rank);
-  if (n > 0) f.x = 0.125L * n * ((5 - f.average_rank) - 0.5L * std::log10(static_cast<long double>(n)));
+  if (n > 0) f.x = 0.125L * n * ((5 - f.average_rank) - 0.5L * Log10(n));
   if (f.lg1 != 0 && f.x > 0) f.rc = 1.1L * PowerOrZero(14 * f.rq * f.lg1 * f.lg2, 1 / f.x);
   if (f.quality > 0) {
     const long double angle = std::atan(n * (1 + f.rank) / 200.0L);

@@ -216,4 +216,19 @@ std::optional<ScoreOfText> TextToScore(std::string_view text, ScoringMethod meth
   return score;
 }
 
+TakenTexts TakeTexts(std::span<TravellerRecord> records, std::span<const std::string> texts, ScoringMethod method,
+                     int session_top) {
+  TakenTexts taken;
+  for (std::size_t j = 0; j < records.size() && j < texts.size(); ++j) {
+    auto score = TextToScore(texts[j], method, session_top);
+    if (!score) continue;
+    TravellerRecord& r = records[j];
+    r.code = score->code;
+    r.excluded = score->adjusted ? 1 : 0;
+    if (score->adjusted && method == ScoringMethod::kMatchpoints) r.SetResults(score->ns_result, score->ew_result);
+    ++(score->adjusted ? taken.adjusted : taken.ordinary);
+  }
+  return taken;
+}
+
 }  // namespace scorer

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,5 +64,18 @@ struct ScoreOfText {
 // The code of a finished text (leading blanks removed). An ordinary text that
 // does not read gives nothing; it is refused before this by the finish check.
 std::optional<ScoreOfText> TextToScore(std::string_view text, ScoringMethod method, int session_top);
+
+struct TakenTexts {
+  int ordinary = 0;  // records given an ordinary score
+  int adjusted = 0;  // records given an adjusted score
+};
+
+// The texts of the entry screen, one per record, become the records' score
+// codes again. An adjusted score marks its record excluded and, under
+// matchpoints, carries its percentages of the top as the results; an
+// ordinary score clears the mark. A text that gives no code (refused by the
+// finish check of the screen) leaves its record as it was and is not counted.
+TakenTexts TakeTexts(std::span<TravellerRecord> records, std::span<const std::string> texts, ScoringMethod method,
+                     int session_top);
 
 }  // namespace scorer

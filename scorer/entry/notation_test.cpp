@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace scorer {
 namespace {
 
@@ -48,6 +51,58 @@ TEST(ScoreNotation, TextsBecomeCodes) {
     ASSERT_TRUE(score.has_value()) << c.text;
     EXPECT_EQ(score->code, c.code) << c.text;
     EXPECT_EQ(score->adjusted, c.adjusted) << c.text;
+  }
+}
+
+// Every record starts as an earlier entry left it: a code, the excluded
+// mark and results of its own.
+TravellerRecord Earlier() {
+  TravellerRecord r;
+  r.code = 777;
+  r.excluded = 1;
+  r.SetResults(1, 2);
+  return r;
+}
+
+TravellerRecord Taken(std::int16_t code, std::uint8_t excluded, long double ns = 1, long double ew = 2) {
+  TravellerRecord r = Earlier();
+  r.code = code;
+  r.excluded = excluded;
+  r.SetResults(ns, ew);
+  return r;
+}
+
+TEST(ScoreNotation, TypedTextsAreTakenIntoTheRecords) {
+  struct Case {
+    ScoringMethod method;
+    std::vector<std::string> texts;
+    std::vector<TravellerRecord> records;
+    int ordinary, adjusted;
+  };
+  const Case cases[] = {
+      // An adjusted score under matchpoints carries its percentages of the
+      // top of 14; a refused text leaves its record alone.
+      {kMp,
+       {"420", "60%40", "4x0", "-50"},
+       {Taken(420, 0), Taken(16040, 1, 8.4L, 5.6L), Earlier(), Taken(-50, 0)},
+       2, 1},
+      // Under IMPs the results stay for the scoring to fill.
+      {kImp, {"3/", "170"}, {Taken(10303, 1), Taken(170, 0)}, 1, 1},
+      {kMp, {"", "100/"}, {Earlier(), Taken(20000, 1, 14, 0)}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<TravellerRecord> records(c.texts.size(), Earlier());
+    TakenTexts taken = TakeTexts(records, c.texts, c.method, 14);
+    EXPECT_EQ(taken.ordinary, c.ordinary) << c.texts[0];
+    EXPECT_EQ(taken.adjusted, c.adjusted) << c.texts[0];
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      EXPECT_EQ(records[j].code, c.records[j].code) << c.texts[j];
+      EXPECT_EQ(records[j].excluded, c.records[j].excluded) << c.texts[j];
+      EXPECT_NEAR(static_cast<double>(records[j].NsResult()), static_cast<double>(c.records[j].NsResult()), 1e-9)
+          << c.texts[j];
+      EXPECT_NEAR(static_cast<double>(records[j].EwResult()), static_cast<double>(c.records[j].EwResult()), 1e-9)
+          << c.texts[j];
+    }
   }
 }
 

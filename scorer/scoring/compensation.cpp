@@ -108,4 +108,14 @@ std::vector<int> ApplyCompensation(int pair, SessionTravellers& session, PairTot
   return changed;
 }
 
+std::array<bool, kMaxPairs + 1> PairsAboveSixtyPercent(const PairTotals& totals, int maximum_total) {
+  std::array<bool, kMaxPairs + 1> flagged{};
+  if (maximum_total <= 0) return flagged;
+  for (int p = 1; p <= kMaxPairs; ++p) {
+    long double total = totals.total[static_cast<std::size_t>(p)];
+    flagged[static_cast<std::size_t>(p)] = 100 * total / maximum_total > 60;
+  }
+  return flagged;
+}
+
 }  // namespace scorer

@@ -4,6 +4,7 @@
 // score of 60 % or more, gets its own session percentage on that board where
 // the rules call for it.
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct CompensationFigures {
 };
 
 inline constexpr int kCompensatedRecordsMax = 30;  // records of one pair looked at
+
+// The pairs flagged when a correction starts: those whose session total is
+// above 60 % of the maximum total (top x boards). Indexed by pair number;
+// without a maximum no pair is flagged.
+std::array<bool, kMaxPairs + 1> PairsAboveSixtyPercent(const PairTotals& totals, int maximum_total);
 
 // Pairs 1..pairs that need the compensation: a total not above 60 % of
 // boards x top (whole-number arithmetic), a pair flagged as above 60 % for

@@ -91,5 +91,28 @@ TEST(Compensation, WithoutATopNothingIsDivided) {
   EXPECT_EQ(f.session.records, before);
 }
 
+TEST(Compensation, PairsFlaggedAboveSixtyPercentOfTheMaximum) {
+  struct Case {
+    long double total;
+    int maximum;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {61, 100, true},     {60, 100, false},   {60.01L, 100, true}, {0, 100, false},
+      {151.5L, 252, true}, {151, 252, false},  // 60.12 % and 59.92 %
+      {50, 0, false},      {50, -4, false},    // no maximum, no flag
+  };
+  for (const auto& c : cases) {
+    PairTotals totals;
+    totals.total[5] = c.total;
+    auto flagged = PairsAboveSixtyPercent(totals, c.maximum);
+    EXPECT_EQ(flagged[5], c.flagged) << c.total << " of " << c.maximum;
+    EXPECT_FALSE(flagged[4]);
+  }
+  PairTotals last;
+  last.total[kMaxPairs] = 70;
+  EXPECT_TRUE(PairsAboveSixtyPercent(last, 100)[kMaxPairs]);
+}
+
 }  // namespace
 }  // namespace scorer

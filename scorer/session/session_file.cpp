@@ -58,17 +58,11 @@ void CheckTravellerShape(const SessionState& state, int t) {
     throw std::out_of_range("traveller outside the session");
 }
 
-std::size_t FirstRecordOf(const SessionState& state, int t) {
-  return static_cast<std::size_t>(t - 1) * static_cast<std::size_t>(state.records) + 1;
-}
+std::size_t FirstRecordOf(const SessionState& state, int t) { return TravellerRecordRange(t, state.records).first; }
 
 void ReadRecords(const archive::TypedFile& file, SessionState& state, int t) {
-  CheckTravellerShape(state, t);
-  std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
-  std::span<std::uint8_t> wanted(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records));
-  file.ReadRecords(FirstRecordOf(state, t), wanted);
-  for (int j = 0; j < state.records; ++j)
-    state.buffer[static_cast<std::size_t>(j)] = DecodeTravellerRecord(wanted.subspan(kTravellerRecordSize * static_cast<std::size_t>(j), kTravellerRecordSize));
+  std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
+  std::copy(records.begin(), records.end(), state.buffer.begin());
 }
 
 bool ConvertBuffer(SessionState& state) {
@@ -240,12 +234,36 @@ void WriteTail(archive::TypedFile& file, SessionState& state) {
   file.Write(file.Count() - 1, EncodeTail(state));
 }
 
-TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t) {
+std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file, const SessionState& state, int t) {
+  CheckTravellerShape(state, t);
+  const RecordRange range = TravellerRecordRange(t, state.records);
+  std::vector<std::uint8_t> bytes(kTravellerRecordSize * range.count);
+  file.ReadRecords(range.first, bytes);
+  std::vector<TravellerRecord> records;
+  records.reserve(range.count);
+  for (std::size_t j = 0; j < range.count; ++j)
+    records.push_back(DecodeTravellerRecord(std::span<const std::uint8_t>(bytes).subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
+  return records;
+}
+
+RecordRange TravellerRecordRange(int t, int records_per_traveller) {
+  const auto count = static_cast<std::size_t>(records_per_traveller);
+  return {static_cast<std::size_t>(t - 1) * count + 1, count};
+}
+
+bool ConvertsOnRead(const SessionState& state) {
+  return state.work_mode == work_mode::kRecount && state.method != state.file_method;
+}
+
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t, bool convert) {
   if (t < 1 || t > state.travellers) return TravellerRead::kNotInSession;
   ReadRecords(file, state, t);
-  bool converts = state.work_mode == work_mode::kRecount && state.method != state.file_method;
-  if (converts && !ConvertBuffer(state)) return TravellerRead::kUnconvertible;
+  if (convert && !ConvertBuffer(state)) return TravellerRead::kUnconvertible;
   return TravellerRead::kRead;
+}
+
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t) {
+  return ReadTraveller(file, state, t, ConvertsOnRead(state));
 }
 
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {

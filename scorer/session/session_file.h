@@ -62,11 +62,28 @@ void ReadTail(const archive::TypedFile& file, SessionState& state);
 // Also enters the current traveller (when there is one) into the list.
 void WriteTail(archive::TypedFile& file, SessionState& state);
 
+// Where traveller t (1-based) lies in the session file: record 0 is the
+// header, and the travellers follow it, records_per_traveller records each,
+// in traveller order.
+struct RecordRange {
+  std::size_t first = 0;  // record number of the traveller's first record
+  std::size_t count = 0;
+};
+RecordRange TravellerRecordRange(int t, int records_per_traveller);
+
+// The records of traveller t as the file holds them (no conversion).
+std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file, const SessionState& state, int t);
+
 enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
 // Reads traveller t into the buffer. During a recount under the other method
 // the codes are converted; an adjusted matchpoint code with no IMP
 // counterpart gives kUnconvertible.
 TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t);
+// The same with the conversion decided by the caller: the correction of one
+// traveller after a recount reads it as it is stored.
+TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t, bool convert);
+// A recount under the method the file does not store converts what it reads.
+bool ConvertsOnRead(const SessionState& state);
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
 // Reads traveller t and counts its records with an ordinary score.
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);

@@ -231,6 +231,18 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   state.method = ScoringMethod::kImps;
   ASSERT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);
   EXPECT_EQ(state.buffer[0].code, 10298);  // as written after the first recount
+
+  // Reading a traveller gives its records as stored, whatever the mode.
+  std::vector<TravellerRecord> stored = ReadTravellerRecords(file, state, 1);
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(state.records));
+  EXPECT_EQ(stored[0].code, 10298);
+  EXPECT_EQ(stored[1].code, 420);
+
+  // The correction of a traveller within a recount reads it as stored.
+  state.work_mode = work_mode::kRecount;
+  EXPECT_TRUE(ConvertsOnRead(state));
+  ASSERT_EQ(ReadTraveller(file, state, 1, false), TravellerRead::kRead);
+  EXPECT_EQ(state.buffer[0].code, 10298);
 }
 
 TEST_F(SessionFileTest, RecountStopsOnAnAdjustedCodeWithoutImpCounterpart) {
@@ -299,6 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"RecordTooMany", -1, 0, 19, "размер файла 228 байт"},
                       Damage{"TrailingBytes", -1, 0, 5, "размер файла 214 байт"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST(SessionFileLayout, TravellerRecordsFollowTheHeaderInTravellerOrder) {
+  struct Case {
+    int t, records;
+    std::size_t first, count;
+  };
+  const Case cases[] = {{1, 7, 1, 7}, {2, 7, 8, 7}, {14, 7, 92, 7}, {1, 1, 1, 1}, {3, 84, 169, 84}};
+  for (const auto& c : cases) {
+    RecordRange range = TravellerRecordRange(c.t, c.records);
+    EXPECT_EQ(range.first, c.first) << c.t << " of " << c.records;
+    EXPECT_EQ(range.count, c.count) << c.t << " of " << c.records;
+  }
+}
 
 }  // namespace
 }  // namespace scorer

@@ -88,7 +88,6 @@ struct SessionState {
 
   ScoringMethod method = ScoringMethod::kMatchpoints;
   ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file
-  bool contract_display = false;
   bool discard_own = false;
   int trimmed = 0;
   int imp_cap = 14;
@@ -98,10 +97,7 @@ struct SessionState {
   int entry_passes = 0;  // completed entry passes, compared with results_expected
   std::array<std::uint8_t, kMaxTravellers + 1> entered{};   // records with an ordinary score
   std::array<std::uint8_t, kMaxTravellers + 1> adjusted{};  // records with an adjusted code
-  std::array<std::uint8_t, kMaxPairs + 1> boards_scored{};
-  std::array<long double, kMaxPairs + 1> running_total{};
   int group_count = 0;
-  std::array<std::uint8_t, kMaxRecordsPerTraveller> record_group{};
 
   MovementTable movement;
   std::array<TravellerRecord, kMaxRecordsPerTraveller> buffer{};  // records 1..R at 0..R-1

@@ -112,8 +112,6 @@ void AcceptPanel(SessionState& state, SessionSetup& setup) {
     state.boards_per_round = first.boards_per_round;
   }
   state.current_kind = first.kind;
-  state.boards_scored = {};
-  state.running_total = {};
   state.entered = {};
   state.next_traveller = 1;
   SetResultsAndTop(state, state.records, 2 * state.records - 2);

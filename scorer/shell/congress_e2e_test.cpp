@@ -138,10 +138,8 @@ class CongressRun : public ScorerRunTest {
   // таблица": sessions 1 and 2 marked, 26 boards, weights asked when
   // missing, "Congress.trn", an ordinary tournament, every pair rated.
   void CongressTable(bool full, int missing_weights) {
-    if (full)
-      ui.Press(Home, Down, Enter);
-    else
-      ui.Press(Right, Home, Enter);
+    if (full) ui.Press(Home, Down, Enter);
+    else ui.Press(Right, Home, Enter);
     ui.Press(F10, Enter, Enter);
     for (int w = 0; w < missing_weights; ++w) ui.Press(Enter);
     ui.Press(Enter, Enter, Enter);

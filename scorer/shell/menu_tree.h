@@ -24,13 +24,6 @@ struct MenuItem {
   bool opens_submenu() const { return !submenu.empty(); }
 };
 
-struct MenuSettings {
-  int delay = 30;          // 0..999, not kept between runs
-  int initial_item = 137;  // code of the item highlighted when the menu is built
-};
-
-inline constexpr int kMaxMenuDelay = 999;
-
 // The items of the top bar (row 1).
 const std::vector<MenuItem>& MainMenuTree();
 

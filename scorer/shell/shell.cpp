@@ -7,17 +7,18 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
-#include "scorer/congress/congress_screens.h"
-#include "scorer/congress/field_place.h"
-#include "scorer/congress/final_results_screens.h"
-#include "scorer/reports/output_screens.h"
-#include "scorer/reports/printer_screens.h"
-#include "scorer/shell/session_work.h"
+#include "scorer/screens/congress/congress_screens.h"
+#include "scorer/screens/congress/final_results.h"
+#include "scorer/screens/reports/output_screens.h"
+#include "scorer/screens/reports/printer_screens.h"
 #include "scorer/shell/viewers.h"
+#include "scorer/state/menu_codes.h"
+#include "scorer/work/session_work.h"
 
 namespace scorer {
 
 using namespace archive::literals;
+using namespace menu_code;
 
 namespace {
 
@@ -56,7 +57,7 @@ void ShowTitleScreen(screen::Kit& kit) {
 // The pair archive files and table; false when the program has to stop.
 bool LoadPairArchive(screen::Kit& kit, ProgramState& state) {
   state.pair_files = archive::OpenPairFiles(state.dir);
-  for (const auto& message : state.pair_files.messages) ShowMessage(kit, 12, message, 10);
+  for (const auto& message : state.pair_files.messages) screen::MessageBox(kit, 12, message, 10);
   if (state.pair_files.stop) {
     if (state.sound_on()) screen::FailureSignal(kit.speaker);
     return false;
@@ -67,7 +68,7 @@ bool LoadPairArchive(screen::Kit& kit, ProgramState& state) {
   if (!state.pairs.title().empty()) state.title() = state.pairs.title();
   kit.screen.FastWrite(1, 3, archive::PairCountNote(state.pairs.count), kit.screen.text_attr());
   screen::Delay(kit, 200);
-  if (state.pairs.Overflow()) ShowMessage(kit, 12, archive::PairOverflowNote(state.pairs.pairs_in_file));
+  if (state.pairs.Overflow()) screen::MessageBox(kit, 12, archive::PairOverflowNote(state.pairs.pairs_in_file), 0);
   return true;
 }
 
@@ -131,9 +132,9 @@ void MenuDelay(Shell& shell) {
   auto& kit = shell.kit;
   screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow);
   int delay = shell.state.menu.delay;
-  auto result = screen::EditInt(kit, FieldAt(22, 10, "Новое значение задержки "_cp, 3), delay, 0, kMaxMenuDelay);
+  auto result = screen::EditInt(kit, screen::Field{22, 10, "Новое значение задержки "_cp, 3}, delay, 0, kMaxMenuDelay);
   if (result.key != screen::keys::Esc) shell.state.menu.delay = delay;
-  shell.state.menu.initial_item = 35;
+  shell.state.menu.initial_item = kMenuDelay;
   shell.rebuild_menu = true;
 }
 
@@ -143,40 +144,40 @@ void SelectSessionIn(Shell& shell, screen::Colour foreground) {
 }
 
 void SessionWork(Shell& shell, int code) {
-  bool done = RunSessionWorkFromMenu(shell.kit, shell.state, code);
-  shell.state.work_mode = static_cast<std::int16_t>(code);
-  if (done && (code == 14 || code == 15 || code == 16 || code == 18)) RunFinalSessionResults(shell.kit, shell.state);
+  bool done = RunSessionWork(shell.kit, shell.state, code);
+  if (done && (code == kNewSession || code == kContinueEntry || code == kCorrectTravellers || code == kRecount))
+    if (auto table = RunFinalSessionResults(shell.kit, shell.state)) ShowResultFile(shell.kit, shell.state, *table);
 }
 
 void CreateArchive(Shell& shell) {
   auto& kit = shell.kit;
   screen::OpenWindow(kit, 25, 22, 55, 24, screen::DoubleFrame(kBrown, kWhite, kWhite));
   int pairs = 1;
-  auto result = screen::EditInt(kit, FieldAt(27, 23, "Сколько пар ? "_cp, 3), pairs, 1, archive::kMaxArchivePairs);
+  auto result = screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
 }
 
 void AddPrinterActions(ActionTable& t) {
-  t.Set(49, [](Shell& s, int) { ResetPrinterItem(s.kit, s.state.printer); });
-  t.Set(50, [](Shell& s, int) { SetPageLength(s.kit, s.state.printer); });
-  t.Set(51, [](Shell& s, int) { SetMargins(s.kit, s.state.printer); });
-  for (int code : {71, 72, 73, 74}) {
+  t.Set(kResetPrinter, [](Shell& s, int) { ResetPrinterItem(s.kit, s.state.printer); });
+  t.Set(kPageLength, [](Shell& s, int) { SetPageLength(s.kit, s.state.printer); });
+  t.Set(kMargins, [](Shell& s, int) { SetMargins(s.kit, s.state.printer); });
+  for (int code : {kPitch10, kPitch12, kPitch15, kPitch17}) {
     t.Set(code, [](Shell& s, int c) {
       constexpr int pitch[] = {10, 12, 15, 17};
-      s.state.printer.SetPitch(pitch[c - 71]);
+      s.state.printer.SetPitch(pitch[c - kPitch10]);
     });
   }
-  t.Set(80, [](Shell& s, int) { SetLineSpacing(s.kit, s.state.printer); });
+  t.Set(kLineSpacing, [](Shell& s, int) { SetLineSpacing(s.kit, s.state.printer); });
 }
 
 void AddArchiveActions(ActionTable& t) {
-  t.Set(30, [](Shell& s, int) {
+  t.Set(kUpdatePairArchive, [](Shell& s, int) {
     screen::PushScreen(s.kit, 1);
     archive::CompactPairArchive(s.state.dir, s.state.pairs, AlphaIndexProgress(s.kit));
     screen::PopScreen(s.kit, 1);
   });
-  t.Set(32, [](Shell& s, int) {
+  t.Set(kClearSessionData, [](Shell& s, int) {
     if (ConfirmInWindow(s.kit, 10, 19, 70, 22,
                         {" Внимание ! Все данные в архиве будут уничтожены !"_cp,
                          " Если Вы действительно хотите этого, подтвердите"_cp})) {
@@ -185,7 +186,7 @@ void AddArchiveActions(ActionTable& t) {
       screen::EndOfWorkSound(s.kit.speaker);
     }
   });
-  t.Set(36, [](Shell& s, int) {
+  t.Set(kReorganiseArchive, [](Shell& s, int) {
     if (ConfirmInWindow(s.kit, 13, 18, 67, 22,
                         {" В общем-то это нужно делать только в тех случаях,"_cp,
                          " когда было ручное исправление номеров в конгрессе,"_cp,
@@ -195,7 +196,20 @@ void AddArchiveActions(ActionTable& t) {
       archive::ReorganisePairArchive(s.state.dir, s.state.pairs, ReorganiseProgress(s.kit), AlphaIndexProgress(s.kit));
     }
   });
-  t.Set(42, [](Shell& s, int) { CreateArchive(s); });
+  t.Set(kCreateArchive, [](Shell& s, int) { CreateArchive(s); });
+}
+
+// Every item of the menu whose work the program does not have says so.
+void AddNotBuiltActions(ActionTable& t, const std::vector<MenuItem>& items) {
+  for (const auto& item : items) {
+    if (item.opens_submenu()) {
+      AddNotBuiltActions(t, item.submenu);
+    } else if (!t.Has(item.code)) {
+      t.Set(item.code, [](Shell& s, int) {
+        screen::MessageBox(s.kit, kNotBuiltRow, archive::ToCp866(kNotBuiltUtf8), 0);
+      });
+    }
+  }
 }
 
 // --- the loop -------------------------------------------------------------
@@ -203,7 +217,7 @@ void AddArchiveActions(ActionTable& t) {
 void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
-    ShowMessage(kit, 13, " Не выбрана сессия для обработки !"_cp);
+    screen::MessageBox(kit, 13, " Не выбрана сессия для обработки !"_cp, 0);
   screen::SaveScreen(kit, kMainLoopSlot);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
   auto shape = kit.screen.cursor_shape();
@@ -223,10 +237,10 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
     WriteStatusLine(kit, state.session.name);
     screen::MenuChoice choice = shell.menu->Run(kit);
     int code = choice.code;
-    state.work_mode = static_cast<std::int16_t>(code);
+    state.last_menu_code = static_cast<std::int16_t>(code);
     if (IsPrinterCode(code) && !state.printer.Ready()) {
       screen::MessageBox(kit, 19, "   Принтер не готов !   "_cp, 200);
-      code = 44;
+      code = kPrinter;
     }
     if (choice.key == screen::keys::Enter) RunChoice(shell, actions, code);
     if (shell.rebuild_menu) {
@@ -234,9 +248,9 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
       shell.menu = BuildMainMenu(state);
       shell.rebuild_menu = false;
     }
-    if (code == 49) shell.menu->Erase(kit);
-    if (code % 100 == 37) WriteStatusLine(kit, state.session.name);
-    if (code == 6 || choice.key == screen::keys::Esc) break;
+    if (code == kResetPrinter) shell.menu->Erase(kit);
+    if (code % 100 == kSelectSessionInCongress) WriteStatusLine(kit, state.session.name);
+    if (code == kExit || choice.key == screen::keys::Esc) break;
   }
 }
 
@@ -265,33 +279,37 @@ void ActionTable::Run(Shell& shell, int code) const {
 
 ActionTable StandardActions() {
   ActionTable t;
-  t.Set(9, [](Shell& s, int) { ShowInstructions(s.kit, s.state, "readme.028", 1); });
-  t.Set(10, [](Shell& s, int code) {
+  t.Set(kInstructions, [](Shell& s, int) { ShowInstructions(s.kit, s.state, "readme.028", 1); });
+  t.Set(kOutputSettings, [](Shell& s, int code) {
     OutputSettingsScreen(s.kit, s.state.output, code, s.state.clock());
     s.menu->SetSound(s.state.sound_on());
   });
-  t.Set(13, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "*.trn"); });
-  for (int code : {14, 15, 16, 17, 18, 25, 33, 34, 38}) t.Set(code, SessionWork);
-  for (int code : {19, 20}) t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
-  t.Set(24, [](Shell& s, int) { ChooseTournamentKind(s.kit, s.state.tournament_kind, true); });
-  t.Set(26, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
-  t.Set(27, [](Shell& s, int code) {
+  t.Set(kSessionResultFiles, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "*.trn"); });
+  for (int code : {kNewSession, kContinueEntry, kCorrectTravellers, kPairHistory, kRecount, kProtocols, kContracts,
+                   kPairNumbers, kImport})
+    t.Set(code, SessionWork);
+  for (int code : {kCongressTotals, kFullTable}) t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
+  t.Set(kTournamentRank, [](Shell& s, int) { RunTournamentKind(s.kit, s.state); });
+  t.Set(kCongressParameters, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
+  t.Set(kSessionWeight, [](Shell& s, int code) {
     SelectSessionIn(s, kYellow);
     if (s.state.session.selected > 0)
       SessionWeight(s.kit, s.state.dir, s.state.congress, s.state.session.selected, code);
   });
-  t.Set(28, [](Shell& s, int code) {
+  t.Set(kAllSessionWeights, [](Shell& s, int code) {
     for (int session = 1; session <= s.state.congress.counts.Total(); ++session)
       SessionWeight(s.kit, s.state.dir, s.state.congress, session, code);
   });
-  t.Set(35, [](Shell& s, int) { MenuDelay(s); });
-  for (int code : {37, 137, 237}) t.Set(code, [](Shell& s, int) { SelectSessionIn(s, kLightCyan); });
-  t.Set(44, [](Shell&, int) {});
-  t.Set(125, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "deals*.*"); });
-  t.Set(126, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "Abcpairs.lst"); });
-  t.Set(127, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
+  t.Set(kMenuDelay, [](Shell& s, int) { MenuDelay(s); });
+  for (int code : {kSelectSessionInCongress, kSelectSession, kSelectSessionInService}) t.Set(code, [](Shell& s, int) { SelectSessionIn(s, kLightCyan); });
+  t.Set(kPrinter, [](Shell&, int) {});
+  t.Set(kDealFiles, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "deals*.*"); });
+  t.Set(kAlphabeticalList, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "Abcpairs.lst"); });
+  t.Set(kLineList, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
   AddPrinterActions(t);
   AddArchiveActions(t);
+  t.Set(kExit, [](Shell&, int) {});  // the main loop ends after it
+  AddNotBuiltActions(t, MainMenuTree());
   return t;
 }
 
@@ -312,12 +330,13 @@ std::string RunningTimeText(std::int64_t seconds) {
 }
 
 bool IsPrinterCode(int code) {
-  return code == 49 || code == 50 || code == 51 || (code >= 71 && code <= 74) || code == 80;
+  return code == kResetPrinter || code == kPageLength || code == kMargins || (code >= kPitch10 && code <= kPitch17) ||
+         code == kLineSpacing;
 }
 
 bool WantsSession(int code) {
-  return code == 14 || code == 15 || code == 16 || code == 17 || code == 18 || code == 25 || code == 33 ||
-         code == 34;
+  return code == kNewSession || code == kContinueEntry || code == kCorrectTravellers || code == kPairHistory ||
+         code == kRecount || code == kProtocols || code == kContracts || code == kPairNumbers;
 }
 
 int RunScorer(screen::Kit& kit, ProgramState& state, const ActionTable& actions) {

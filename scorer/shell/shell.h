@@ -9,7 +9,7 @@
 
 #include "common/screen/menu.h"
 #include "scorer/shell/menu_tree.h"
-#include "scorer/shell/program_state.h"
+#include "scorer/state/program_state.h"
 
 namespace screen {
 class Kit;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
@@ -29,6 +31,22 @@ TEST(MainLoopCodes, PrinterGuardAndSessionWarning) {
   for (int code : {44, 70, 9, 10}) EXPECT_FALSE(IsPrinterCode(code)) << code;
   for (int code : {14, 15, 16, 17, 18, 25, 33, 34}) EXPECT_TRUE(WantsSession(code)) << code;
   for (int code : {38, 37, 137, 13}) EXPECT_FALSE(WantsSession(code)) << code;
+}
+
+// An item of the menu never does nothing in silence: its work runs, or the
+// message that it is not built yet shows.
+TEST(MainLoopCodes, EveryItemOfTheMenuHasAnAction) {
+  const ActionTable actions = StandardActions();
+  std::function<void(const std::vector<MenuItem>&)> visit = [&](const std::vector<MenuItem>& items) {
+    for (const auto& item : items) {
+      if (item.opens_submenu()) {
+        visit(item.submenu);
+      } else {
+        EXPECT_TRUE(actions.Has(item.code)) << item.code;
+      }
+    }
+  };
+  visit(MainMenuTree());
 }
 
 TEST(Viewers, PagesOfInstructionsAndResults) {

@@ -8,10 +8,9 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
-#include "scorer/congress/field_place.h"
-#include "scorer/reports/output_screens.h"
-#include "scorer/reports/printer_screens.h"
-#include "scorer/shell/program_state.h"
+#include "scorer/screens/reports/output_screens.h"
+#include "scorer/screens/reports/printer_screens.h"
+#include "scorer/state/program_state.h"
 
 namespace scorer {
 
@@ -63,7 +62,7 @@ void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, int
 int AskCopies(screen::Kit& kit) {
   screen::OpenWindow(kit, 10, 19, 70, 21, screen::DoubleFrame(kBlue, kYellow, kYellow));
   int copies = 1;
-  auto result = screen::EditInt(kit, FieldAt(12, 20, "  Сколько экземпляров напечатать ? "_cp, 1), copies, 0, 5);
+  auto result = screen::EditInt(kit, screen::Field{12, 20, "  Сколько экземпляров напечатать ? "_cp, 1}, copies, 0, 5);
   return result.key == screen::keys::Esc ? 0 : copies;
 }
 
@@ -146,7 +145,7 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   std::string name(name_or_mask);
   if (name.find('*') != std::string::npos) {
     screen::PushScreen(kit, 2);
-    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.work_mode};
+    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.last_menu_code};
     name = ChooseSessionOrFile(kit, context, name_or_mask).name;
     screen::PopScreen(kit, 2);
     if (name.empty()) return;

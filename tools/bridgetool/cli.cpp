@@ -96,11 +96,10 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   const RecountOutcome& outcome = report.outcome;
   std::string message = Trimmed(archive::ToUtf8(outcome.message));
   switch (outcome.status) {
-    case RecountStatus::kDone: break;
-    case RecountStatus::kEmpty:
-    case RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
-    case RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, command->file, message);
-    case RecountStatus::kUnconvertible:
+    case scorer::RecountStatus::kDone: break;
+    case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
+    case scorer::RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, command->file, message);
+    case scorer::RecountStatus::kUnconvertible:
       return Failure(err, exit_code::kRefused, command->file,
                      "traveller " + std::to_string(outcome.traveller) + ": " + message);
   }

@@ -132,9 +132,10 @@ void DecodeSession(std::span<const std::uint8_t> bytes, DecodedFile& out) {
   scorer::DecodeHeader(header, *state);
   out.records.push_back(SessionHeaderRecord(header));
   for (int t = 1; t <= state->travellers; ++t) {
-    for (int j = 1; j <= state->records; ++j) {
-      std::size_t k = static_cast<std::size_t>((t - 1) * state->records + j);
-      out.records.push_back(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, j, state->method));
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state->records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      std::size_t k = range.first + j;
+      out.records.push_back(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, static_cast<int>(j) + 1, state->method));
     }
   }
   ConstBytes tail = RecordAt(bytes, kSize, count - 1);
@@ -217,8 +218,12 @@ void DecodeDeals(std::span<const std::uint8_t> bytes, DecodedFile& out) {
 
 void DecodePairArchive(std::span<const std::uint8_t> bytes, DecodedFile& out) {
   static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
-  static constexpr std::array<StringField, 4> kStrings = {
-      {{0, 20, "name1"}, {21, 20, "name2"}, {42, 1, "separator"}, {46, 20, "city"}}};
+  // The room of each string runs to the next field of the record.
+  namespace f = archive::pair_field;
+  static constexpr std::array<StringField, 4> kStrings = {{{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
+                                                           {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
+                                                           {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
+                                                           {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
   std::size_t count = WholeRecords(bytes, archive::kPairRecordSize);
   for (std::size_t k = 0; k < count; ++k) {
     ConstBytes record = RecordAt(bytes, archive::kPairRecordSize, k);

@@ -4,7 +4,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/typed_file.h"
-#include "scorer/session/recount.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
 
@@ -15,18 +15,8 @@ using scorer::SessionState;
 
 constexpr std::size_t kRecord = scorer::kTravellerRecordSize;
 
-RecountStatus StatusOf(scorer::RecountStatus status) {
-  switch (status) {
-    case scorer::RecountStatus::kDone: return RecountStatus::kDone;
-    case scorer::RecountStatus::kDamaged: return RecountStatus::kDamaged;
-    case scorer::RecountStatus::kNonStandard: return RecountStatus::kNonStandard;
-    case scorer::RecountStatus::kUnconvertible: return RecountStatus::kUnconvertible;
-  }
-  return RecountStatus::kDamaged;
-}
-
 RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
-  RecountOutcome outcome{StatusOf(recount.status), recount.message, recount.traveller, {}};
+  RecountOutcome outcome{recount.status, recount.message, recount.traveller, {}};
   for (const scorer::TopMismatch& mismatch : recount.top_mismatches)
     outcome.warnings.push_back("traveller " + std::to_string(mismatch.traveller) + ": " +
                                archive::ToUtf8(mismatch.warning));
@@ -37,8 +27,12 @@ RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
 
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
   scorer::SessionTravellers travellers(state.travellers, state.records);
-  for (std::size_t i = 0; i < travellers.records.size(); ++i)
-    travellers.records[i] = scorer::DecodeTravellerRecord(session.subspan((i + 1) * kRecord, kRecord));
+  for (int t = 1; t <= state.travellers; ++t) {
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state.records);
+    std::span<scorer::TravellerRecord> records = travellers.Traveller(t);
+    for (std::size_t j = 0; j < range.count; ++j)
+      records[j] = scorer::DecodeTravellerRecord(session.subspan((range.first + j) * kRecord, kRecord));
+  }
   return travellers;
 }
 
@@ -65,8 +59,7 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file);
   scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, *state);
   if (check.status != scorer::SessionFileStatus::kReady) {
-    bool empty = check.status == scorer::SessionFileStatus::kEmpty;
-    report.outcome = {empty ? RecountStatus::kEmpty : RecountStatus::kDamaged, check.message, 0, {}};
+    report.outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
     return report;
   }
   scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);

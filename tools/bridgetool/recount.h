@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "scorer/scoring/recount.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_state.h"
@@ -25,16 +26,10 @@ struct RecountRequest {
   bool ignore_non_standard = false;
 };
 
-enum class RecountStatus {
-  kDone,
-  kEmpty,          // the session was never set up
-  kDamaged,        // the header does not fit the file
-  kNonStandard,    // non-standard travellers and no leave to ignore them
-  kUnconvertible,  // an adjusted result has no counterpart under the other method
-};
-
+// The recount's own outcome; a file that is empty or whose header does not
+// fit it is damaged for the recount.
 struct RecountOutcome {
-  RecountStatus status = RecountStatus::kDone;
+  scorer::RecountStatus status = scorer::RecountStatus::kDone;
   std::string message;                // CP866, the text the screens show
   int traveller = 0;                  // the traveller the recount stopped at
   std::vector<std::string> warnings;  // UTF-8, the top warnings of the travellers

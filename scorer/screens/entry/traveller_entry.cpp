@@ -1,0 +1,632 @@
+#include "scorer/screens/entry/traveller_entry.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <numeric>
+
+#include "common/archive/cp866.h"
+#include "common/screen/fields.h"
+#include "common/screen/keys.h"
+#include "common/screen/sound.h"
+#include "scorer/entry/notation.h"
+#include "scorer/screens/session/number_screen.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+using screen::Key;
+namespace keys = screen::keys;
+using enum screen::Colour;
+
+constexpr std::string_view kInitialModeText = "Включен режим начального ввода"_cp;
+constexpr std::string_view kCorrectionModeText = "Включен режим коррекции       "_cp;
+constexpr std::string_view kSoundOnText = "Звук включен "_cp;
+constexpr std::string_view kSoundOffText = "Звук выключен"_cp;
+constexpr std::string_view kNamesRefused = "Для нескольких секций вывод имен не предусмотрен !"_cp;
+constexpr std::string_view kGroupPrompt = "Введите номер группы записей для раздельного подсчета "_cp;
+constexpr std::string_view kGroupWord = " группа "_cp;
+constexpr std::string_view kGroupsWrong = "Неправильно отмечены группы записей"_cp;
+constexpr std::string_view kFictitiousName = "Фиктивная запись"_cp;
+constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
+constexpr std::string_view kExitNotSaving = " Выход без сохранения данных"_cp;
+constexpr std::string_view kGoOn = " Продолжение работы"_cp;
+constexpr std::string_view kEndTraveller = " Закончить работу с бланком"_cp;
+constexpr std::string_view kCorrectRecords = " Корректировать записи"_cp;
+
+// The key bar: key names and what follows each.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kKeyBar = {{
+    {"F1", " Помощь "_cp},
+    {"F2", " Оси "_cp},
+    {"F3", " NS "},
+    {"F4", " EW "},
+    {"F5", " Режим "_cp},
+    {"F6", " Имена "_cp},
+    {"F7", " Расклад "_cp},
+    {"F8", " Звук "_cp},
+    {"F9/F10", " Выход"_cp},
+}};
+
+constexpr std::string_view kInitialHelpTitle = "Р е ж и м   н а ч а л ь н o г о   в в о д а"_cp;
+constexpr std::array<std::string_view, 4> kInitialHelp = {
+    "С помощью клавиш курсора введите результат NS без последнего нуля. Средние"_cp,
+    "результаты вводятся так : 50/60, 60/ (обе по 60%), 60%40. F2 - Cменить оси"_cp,
+    "F3/F4 - номера NS/EW, F5 - режим ввода, F6 - имена, F7 - расклад, F8 - звук"_cp,
+    "PgUp/PgDn - смена секций. F9 - подсчет только для EW, F10 - обычный счет."_cp,
+};
+constexpr std::string_view kCorrectionHelpTitle = "Р е ж и м    к о р р е к т и р о в к и     "_cp;
+constexpr std::array<std::string_view, 5> kCorrectionHelp = {
+    "С помощью клавиш курсора введите результат NS без последнего нуля."_cp,
+    "F2 - cменить оси, F3/F4 - ввести пары NS/EW, F5 - cменить режим ввода"_cp,
+    "F6 - имена игроков, F8 - звук, PgUp/PgDn - смена секций."_cp,
+    "ALT-I -вставить запись, ALT-Y - удалить запись, ALT-P - поменять знаки."_cp,
+    "F7 - посмотреть расклад, F9 - подсчет только для EW, F10 - обычный подсчет."_cp,
+};
+constexpr std::array<std::string_view, 3> kFouledHelp = {
+    "Для подсчета испорченного бланка : а) клавишами ALT+N определить группы"_cp,
+    "записей; б) клавишами ALT+Q отметить записи в группе"_cp,
+    "ALT+F -ввод фиктивной записи"_cp,
+};
+
+constexpr Key kLineExits[] = {
+    keys::Enter, screen::Char('+'), screen::Char('-'), keys::Up, keys::Down, keys::PgUp, keys::PgDn,
+    keys::Esc,   keys::F1,          keys::F2,          keys::F3, keys::F4,   keys::F5,   keys::F6,
+    keys::F7,    keys::F8,          keys::F9,          keys::F10, keys::Alt('N'), keys::Alt('Q'),
+    keys::Alt('F'), keys::Alt('I'), keys::Alt('Y'), keys::Alt('P')};
+
+constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
+constexpr std::uint8_t kNameAttr = 0x1E;
+constexpr std::uint8_t kKeyBarAttr = 0x4E;  // yellow on red
+constexpr std::uint8_t kKeyNameAttr = 0x4F;
+constexpr std::uint8_t kInitialModeAttr = 0x1A;  // light green
+constexpr std::uint8_t kCorrectionModeAttr = 0x1C;  // light red
+
+// Slots: 0 (and 1 on 50 rows) belong to the message window, 2 (3) to the
+// pop-ups of this screen, 4 (5) to the deal shown beside them.
+constexpr int kPopUpSlot = 2;
+constexpr int kDealSlot = 4;
+
+constexpr int kFiftyRowLines = 22;
+constexpr int kNameColumn = 21;
+constexpr std::size_t kNameCells = 80 - kNameColumn + 1;  // to the right edge
+constexpr int kMaxGroup = 9;
+
+std::uint8_t GroupAttr(int group) {
+  // Groups 1..5 have the light colours of the legend; 6..9 the others left.
+  constexpr std::array<std::uint8_t, kMaxGroup + 1> colours = {15, 9, 10, 11, 12, 13, 14, 15, 7, 3};
+  return static_cast<std::uint8_t>(0x10 | colours[static_cast<std::size_t>(std::clamp(group, 0, kMaxGroup))]);
+}
+
+std::string Padded(int n, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%*d", width, n);
+  return text;
+}
+
+std::string Fitted(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+class Entry {
+ public:
+  Entry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup, bool& correction,
+        PairNumberControl& control)
+      : kit_(kit), t_(traveller), setup_(setup), correction_(correction), control_(control) {}
+
+  TravellerEntryResult Run() {
+    const std::vector<std::string> original_texts = t_.texts;
+    const std::vector<SeatPair> original_pairs = t_.pairs;
+    Prepare();
+    if (Lines() == 0) return result_;
+    // The lines are drawn as they came, blanks and all; only then do the
+    // texts lose their leading blanks.
+    DrawAll();
+    for (std::string& text : t_.texts) text = WithoutLeadingBlanks(text);
+    cursor_ = StartLine();
+    WriteMode();
+    while (!Step()) {
+    }
+    if (result_.exit_key == kEntryBrokenOff) {
+      t_.texts = original_texts;
+      t_.pairs = original_pairs;
+    }
+    return result_;
+  }
+
+ private:
+  // --- Lines and sections ------------------------------------------------
+  int Lines() const { return static_cast<int>(t_.texts.size()); }
+  int Sections() const { return static_cast<int>(t_.section_lines.size()); }
+  int SectionLines(int s) const { return t_.section_lines[static_cast<std::size_t>(s - 1)]; }
+  int FirstLine(int s) const {
+    return 1 + std::accumulate(t_.section_lines.begin(), t_.section_lines.begin() + (s - 1), 0);
+  }
+  int LastLine(int s) const { return FirstLine(s) + SectionLines(s) - 1; }
+  int SectionOf(int line) const {
+    for (int s = 1; s <= Sections(); ++s)
+      if (line <= LastLine(s)) return s;
+    return Sections();
+  }
+  std::string& Text(int line) { return t_.texts[static_cast<std::size_t>(line - 1)]; }
+  SeatPair& Pair(int line) { return t_.pairs[static_cast<std::size_t>(line - 1)]; }
+  int Rows() const { return kit_.screen.rows(); }
+
+  // Section s sits in column k of three; sections 4..6 under 1..3.
+  static int Base(int s) { return 27 * (((s - 1) % 3) + 1); }
+  int TopRow(int s) const { return s <= 3 ? 3 : SectionLines(s - 3) + 5; }
+  int RowOf(int line) const {
+    int s = SectionOf(line);
+    return TopRow(s) + line - FirstLine(s);
+  }
+  int PairColumn(int line) const { return Base(SectionOf(line)) - 24; }
+  int TextColumn(int line) const { return Base(SectionOf(line)) - 15; }
+
+  // --- Start -------------------------------------------------------------
+  void Prepare() {
+    int lines = t_.Lines();
+    t_.texts.resize(static_cast<std::size_t>(lines));
+    t_.pairs.resize(static_cast<std::size_t>(lines));
+    result_.confirmed.assign(static_cast<std::size_t>(lines), false);
+    result_.groups.assign(static_cast<std::size_t>(lines), 0);
+    result_.group_count = 1;
+    result_.groups_used = false;
+    show_names_ = Sections() == 1;
+    screen::Mode needed = EntryNeedsFiftyRows(lines) ? screen::Mode::k80x50 : screen::Mode::k80x25;
+    if (kit_.screen.mode() != needed) {
+      screen::SetMode(kit_, needed);
+      screen::ClearScreenWith(kit_, kBlue, kWhite);
+    }
+    screen::SetBrightBackgrounds(kit_, true);
+  }
+
+  // The first line of section 1 that still holds the default of a record
+  // never entered; with none the traveller is complete and is corrected.
+  int StartLine() {
+    if (!setup_.correction_work) {
+      for (int line = FirstLine(1); line <= LastLine(1); ++line)
+        if (IsNotYetEnteredText(Text(line))) return line;
+    }
+    correction_ = true;
+    return 1;
+  }
+
+  // --- Drawing -----------------------------------------------------------
+  void DrawPairs(int line) {
+    const SeatPair& p = Pair(line);
+    kit_.screen.FastWrite(PairColumn(line), RowOf(line), Padded(p.ns, 4) + Padded(p.ew, 4), kNormalAttr);
+  }
+  void DrawText(int line, std::size_t width) {
+    kit_.screen.FastWrite(TextColumn(line), RowOf(line), Fitted(Text(line), width), kNormalAttr);
+  }
+  std::string NameOf(int pair) const {
+    if (pair == -1) return std::string(kFictitiousName);
+    if (pair < 0 || pair >= static_cast<int>(setup_.pair_names.size())) return {};
+    return setup_.pair_names[static_cast<std::size_t>(pair)];
+  }
+  void DrawName(int line) {
+    const SeatPair& p = Pair(line);
+    std::string text = p.ns == -1 && p.ew == -1 ? "  " + std::string(kFictitiousName)
+                                                : NameOf(p.ns) + " : " + NameOf(p.ew);
+    kit_.screen.FastWrite(kNameColumn, RowOf(line), Fitted(text, kNameCells), kNameAttr);
+  }
+  void ClearName(int line) {
+    kit_.screen.FastWrite(kNameColumn, RowOf(line), std::string(kNameCells, ' '), kNormalAttr);
+  }
+  void DrawLine(int line) {
+    DrawPairs(line);
+    DrawText(line, kScreenTextWidth);
+    if (show_names_) DrawName(line);
+    if (result_.groups[static_cast<std::size_t>(line - 1)] != 0) MarkGroup(line);
+  }
+  void DrawSection(int s) {
+    for (int line = FirstLine(s); line <= LastLine(s); ++line) DrawLine(line);
+  }
+  void DrawAll() {
+    for (int s = 1; s <= Sections(); ++s) DrawSection(s);
+    DrawKeyBar();
+    WriteSound();
+  }
+  void DrawKeyBar() {
+    int column = 1;
+    kit_.screen.FastWrite(1, Rows(), std::string(80, ' '), kKeyBarAttr);
+    for (const auto& [name, what] : kKeyBar) {
+      kit_.screen.FastWrite(column, Rows(), name, kKeyNameAttr);
+      column += static_cast<int>(name.size());
+      kit_.screen.FastWrite(column, Rows(), what, kKeyBarAttr);
+      column += static_cast<int>(what.size());
+    }
+  }
+  void WriteMode() {
+    kit_.screen.FastWrite(2, Rows() - 1, correction_ ? kCorrectionModeText : kInitialModeText,
+                          correction_ ? kCorrectionModeAttr : kInitialModeAttr);
+  }
+  void WriteSound() {
+    kit_.screen.FastWrite(67, Rows() - 1, kit_.sound_on ? kSoundOnText : kSoundOffText,
+                          kit_.sound_on ? kInitialModeAttr : kCorrectionModeAttr);
+  }
+  void ModeSound() {
+    if (!kit_.sound_on) return;
+    if (correction_) {
+      screen::StepSweep(kit_.speaker, false, 3);
+    } else {
+      screen::ExponentialRise(kit_.speaker);
+    }
+  }
+  void ErrorTone() {
+    if (kit_.sound_on) screen::PlayTune(kit_.speaker, 3, 1);
+  }
+  void MarkGroup(int line) {
+    kit_.screen.ChangeAttribute(TextColumn(line) - 8, RowOf(line), 8,
+                                GroupAttr(result_.groups[static_cast<std::size_t>(line - 1)]));
+  }
+
+  // --- The loop ----------------------------------------------------------
+  // One key on the current line; true when the screen ends.
+  bool Step() {
+    screen::Field field{.column = TextColumn(cursor_), .row = RowOf(cursor_), .prompt = {}, .width = 6,
+                        .exit_keys = kLineExits, .field_attr = setup_.field_attr};
+    std::string text = Text(cursor_);
+    screen::EditResult edit = screen::EditText(kit_, field, text, static_cast<int>(kEntryTextMax));
+    Text(cursor_) = text;
+    const int left = cursor_;
+    bool ended = Act(edit);
+    if (cursor_ != left && !fictitious_moved_) DrawText(left, 7);
+    fictitious_moved_ = false;
+    if (ended) return true;
+    WriteMode();
+    ModeSound();
+    return false;
+  }
+
+  bool Act(const screen::EditResult& edit) {
+    const Key key = edit.key;
+    const int s = SectionOf(cursor_);
+    if (key == keys::Enter || key == screen::Char('+') || key == screen::Char('-')) {
+      Text(cursor_) = ConfirmLineText(Text(cursor_), edit.typed, key == screen::Char('-'));
+      result_.confirmed[static_cast<std::size_t>(cursor_ - 1)] = true;
+      return Advance(key);
+    }
+    if (key == keys::Down) return Advance(key);
+    if (key == keys::Alt('Q')) {
+      result_.groups[static_cast<std::size_t>(cursor_ - 1)] = static_cast<std::uint8_t>(current_group_);
+      DrawText(cursor_, 7);
+      MarkGroup(cursor_);
+      correction_ = true;
+      return Advance(key);
+    }
+    if (key == keys::Up) {
+      if (cursor_ == LastLine(s)) correction_ = true;
+      cursor_ = std::max(cursor_ - 1, FirstLine(s));
+    } else if (key == keys::PgUp) {
+      cursor_ = FirstLine(std::max(s - 1, 1));
+      correction_ = true;
+    } else if (key == keys::PgDn) {
+      NextSection();
+    } else if (key == keys::F1) {
+      Help();
+    } else if (key == keys::F2) {
+      std::swap(Pair(cursor_).ns, Pair(cursor_).ew);
+      RedrawPairs(cursor_);
+    } else if (key == keys::F3 || key == keys::F4) {
+      EnterPairNumber(key == keys::F3);
+    } else if (key == keys::F5) {
+      correction_ = !correction_;
+    } else if (key == keys::F6) {
+      ToggleNames();
+    } else if (key == keys::F7) {
+      ToggleDeal();
+    } else if (key == keys::F8) {
+      kit_.sound_on = !kit_.sound_on;  // the message windows and menus of this screen follow it at once
+      WriteSound();
+    } else if (key == keys::Alt('N')) {
+      ChooseGroup();
+    } else if (key == keys::Alt('F')) {
+      Fictitious();
+    } else if (key == keys::Alt('I')) {
+      if (correction_) InsertLine();
+    } else if (key == keys::Alt('Y')) {
+      if (correction_) DeleteLine();
+    } else if (key == keys::Alt('P')) {
+      ChangeSigns(s);
+    } else if (key == keys::Esc) {
+      int choice = ExitWindow();
+      if (choice == 1) return Finish(keys::F10);
+      if (choice == 2) {
+        result_.exit_key = kEntryBrokenOff;
+        return true;
+      }
+    } else if (key == keys::F9 || key == keys::F10) {
+      return Finish(key);
+    }
+    return false;
+  }
+
+  // Next section, line 1; from the last back to section 1. A single
+  // section's last line.
+  void NextSection() {
+    if (Sections() == 1) {
+      cursor_ = LastLine(1);
+      return;
+    }
+    int s = SectionOf(cursor_);
+    cursor_ = FirstLine(s == Sections() ? 1 : s + 1);
+  }
+
+  bool Advance(Key key) {
+    const int s = SectionOf(cursor_);
+    const int left = cursor_;
+    if (cursor_ < LastLine(s)) {
+      cursor_ = cursor_ + 1;
+    } else {
+      NextSection();
+      if (s == Sections() && key != keys::Alt('Q')) {
+        DrawText(left, 7);
+        if (EndWindow()) return Finish(keys::F10);
+      }
+      return false;
+    }
+    bool confirming = key == keys::Enter || key == screen::Char('+') || key == screen::Char('-');
+    if (confirming && !correction_) PreFill(left);
+    return false;
+  }
+
+  // The next line starts with the score just entered, past a bye award.
+  void PreFill(int left) {
+    if (IsByeAwardText(Text(cursor_))) {
+      if (cursor_ == LastLine(SectionOf(cursor_))) {
+        correction_ = true;
+        return;
+      }
+      ++cursor_;
+    }
+    Text(cursor_) = Text(left);
+    result_.confirmed[static_cast<std::size_t>(cursor_ - 1)] = true;
+  }
+
+  // --- Finish ------------------------------------------------------------
+  bool Finish(Key key) {
+    if (result_.group_count > 1) {
+      result_.groups_used = true;
+      if (std::find(result_.groups.begin(), result_.groups.end(), 0) != result_.groups.end()) {
+        screen::MessageBox(kit_, Rows() - 9, kGroupsWrong, 10);
+        return false;
+      }
+    }
+    correction_ = true;
+    for (int line = 1; line <= Lines(); ++line) {
+      Text(line) = WithoutLeadingBlanks(Text(line));
+      if (IsAcceptableLineText(Text(line), setup_.method)) continue;
+      ErrorTone();
+      cursor_ = line;
+      if (Sections() > 1) DrawSection(SectionOf(line));
+      return false;
+    }
+    result_.exit_key = key == keys::F9 ? kEntryEwOnly : kEntryStandard;
+    return true;
+  }
+
+  // A bar menu of the given lines in a red window; the row chosen with
+  // Enter, or 0.
+  int ChooseFrom(int top, int bottom, std::initializer_list<std::string_view> lines) {
+    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ListChoice list{
+        .left = 23, .top = top, .right = 57, .bottom = bottom, .style = screen::kMessageWindow.Shadowed(), .highlight = 0x2F};
+    int choice = screen::ChooseFromList(kit_, list, std::span(lines.begin(), lines.size())).value_or(0);
+    screen::PopScreen(kit_, kPopUpSlot);
+    return choice;
+  }
+  // 1 save, 2 leave without saving, 3 go on.
+  int ExitWindow() {
+    int choice = ChooseFrom(Rows() - 8, Rows() - 4, {kExitSaving, kExitNotSaving, kGoOn});
+    return choice == 0 ? 3 : choice;
+  }
+  bool EndWindow() { return ChooseFrom(Rows() - 9, Rows() - 6, {kEndTraveller, kCorrectRecords}) == 1; }
+
+  // --- Keys with windows -------------------------------------------------
+  void Help() {
+    const bool correction = correction_;
+    std::vector<std::string_view> lines;
+    if (correction) {
+      lines.assign(kCorrectionHelp.begin(), kCorrectionHelp.end());
+    } else {
+      lines.assign(kInitialHelp.begin(), kInitialHelp.end());
+    }
+    lines.insert(lines.end(), kFouledHelp.begin(), kFouledHelp.end());
+    const int top = Rows() - static_cast<int>(lines.size()) - 1;
+    screen::PushScreen(kit_, kPopUpSlot);
+    screen::OpenWindow(kit_, 1, top, 80, Rows(), screen::DoubleFrame(kCyan, kWhite, kYellow));
+    std::string_view title = correction ? kCorrectionHelpTitle : kInitialHelpTitle;
+    screen::WriteCentred(kit_, top, title, 0x3E);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      kit_.screen.FastWrite(3, top + 1 + static_cast<int>(i), lines[i], 0x3F);
+    screen::ReadKey(kit_);
+    screen::PopScreen(kit_, kPopUpSlot);
+  }
+
+  void RedrawPairs(int line) {
+    DrawPairs(line);
+    if (show_names_) DrawName(line);
+    if (result_.groups[static_cast<std::size_t>(line - 1)] != 0) MarkGroup(line);
+  }
+
+  // F3/F4: the pair number of one side of the line, through the control; a
+  // refused number keeps the field open.
+  void EnterPairNumber(bool ns) {
+    std::int16_t& number = ns ? Pair(cursor_).ns : Pair(cursor_).ew;
+    const int highest = control_.on ? 9999 : std::max(setup_.pairs, 0);
+    screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4), .row = RowOf(cursor_), .prompt = {},
+                        .width = 4, .field_attr = setup_.field_attr};
+    for (;;) {
+      int value = number;
+      screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);
+      if (edit.key == keys::Esc || !edit.typed) break;
+      PairLookup lookup = ControlPairNumber(kit_, control_, value);
+      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) continue;
+      number = static_cast<std::int16_t>(lookup.value);
+      break;
+    }
+    RedrawPairs(cursor_);
+  }
+
+  void ToggleNames() {
+    if (show_names_) {
+      show_names_ = false;
+      for (int line = 1; line <= Lines(); ++line) ClearName(line);
+      return;
+    }
+    if (Sections() > 1) {
+      screen::MessageBox(kit_, 13, kNamesRefused, 10);
+      return;
+    }
+    show_names_ = true;
+    for (int line = 1; line <= Lines(); ++line) DrawName(line);
+  }
+
+  void ToggleDeal() {
+    if (!setup_.deal) return;
+    if (deal_shown_) {
+      screen::PopScreen(kit_, kDealSlot);
+      deal_shown_ = false;
+      // Lines typed while the deal was shown are drawn again over the old copy.
+      for (int s = 1; s <= Sections(); ++s) DrawSection(s);
+      return;
+    }
+    screen::PushScreen(kit_, kDealSlot);
+    const int top = Rows() - 14;
+    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, screen::Plain(kGreen, kWhite));
+    const std::vector<std::string>& deal = *setup_.deal;
+    for (std::size_t i = 1; i < deal.size() && i < 15; ++i)
+      kit_.screen.FastWrite(44, top + static_cast<int>(i) - 1, DealScreenLine(deal[i]), 0x2F);
+    deal_shown_ = true;
+  }
+
+  void ChooseGroup() {
+    const int row = Rows() - 2;
+    int group = std::min(result_.group_count + 1, kMaxGroup);
+    screen::Field field{.column = 5, .row = row, .prompt = kGroupPrompt, .width = 1,
+                        .prompt_attr = kNormalAttr, .field_attr = setup_.field_attr};
+    screen::EditResult edit =
+        screen::EditInt(kit_, field, group, 1, std::min(result_.group_count + 1, kMaxGroup));
+    kit_.screen.FastWrite(1, row, std::string(80, ' '), kNormalAttr);
+    if (edit.key == keys::Esc) return;
+    current_group_ = group;
+    result_.group_count = std::max(result_.group_count, group);
+    for (int g = 1; g <= 5; ++g) {
+      const int column = 13 * g - 8;
+      kit_.screen.FastWrite(column, Rows() - 3, "\xDB - ", GroupAttr(g));
+      kit_.screen.FastWrite(column + 4, Rows() - 3, std::to_string(g) + std::string(kGroupWord), kNormalAttr);
+    }
+  }
+
+  void Fictitious() {
+    Text(cursor_) = "0/0";
+    Pair(cursor_) = SeatPair{-1, -1};
+    DrawPairs(cursor_);
+    kit_.screen.FastWrite(TextColumn(cursor_), RowOf(cursor_), Fitted("   0%0%", 7), kNormalAttr);
+    if (show_names_) DrawName(cursor_);
+    if (cursor_ < LastLine(SectionOf(cursor_))) {
+      ++cursor_;
+      fictitious_moved_ = true;  // the line keeps the look just drawn
+    }
+  }
+
+  void InsertLine() {
+    const int s = SectionOf(cursor_);
+    for (int line = LastLine(s); line > cursor_; --line) Text(line) = Text(line - 1);
+    DrawSection(s);
+  }
+
+  void DeleteLine() {
+    const int s = SectionOf(cursor_);
+    for (int line = cursor_; line < LastLine(s); ++line) Text(line) = Text(line + 1);
+    DrawSection(s);
+  }
+
+  void ChangeSigns(int s) {
+    for (int line = FirstLine(s); line <= LastLine(s); ++line) {
+      std::string text = WithoutLeadingBlanks(Text(line));
+      if (!IsAdjustedText(text)) text = !text.empty() && text.front() == '-' ? text.substr(1) : "-" + text;
+      Text(line) = text;
+    }
+    DrawSection(s);
+  }
+
+  screen::Kit& kit_;
+  EntryTraveller& t_;
+  const EntrySetup& setup_;
+  bool& correction_;
+  PairNumberControl& control_;
+  TravellerEntryResult result_;
+  int cursor_ = 1;
+  int current_group_ = 1;
+  bool show_names_ = false;
+  bool deal_shown_ = false;
+  bool fictitious_moved_ = false;
+};
+
+}  // namespace
+
+int EntryTraveller::Lines() const {
+  return std::accumulate(section_lines.begin(), section_lines.end(), 0);
+}
+
+TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
+                                    bool& correction_mode, PairNumberControl& control) {
+  return Entry(kit, traveller, setup, correction_mode, control).Run();
+}
+
+EntryTraveller EntryTravellerOf(const SessionState& state, int traveller) {
+  EntryTraveller t;
+  t.number = traveller;
+  for (int s = 1; s <= std::clamp(state.sections, 1, kMaxSections); ++s) t.section_lines.push_back(state.Section(s).records);
+  const int lines = std::min(t.Lines(), kMaxRecordsPerTraveller);
+  for (int k = 0; k < lines; ++k) {
+    const TravellerRecord& record = state.buffer[static_cast<std::size_t>(k)];
+    t.texts.push_back(EntryTextOfCode(record.code, state.method));
+    t.pairs.push_back(SeatPair{record.ns, record.ew});
+  }
+  return t;
+}
+
+void StoreEntryPairs(const EntryTraveller& traveller, SessionState& state) {
+  const std::size_t lines = std::min<std::size_t>(traveller.pairs.size(), kMaxRecordsPerTraveller);
+  for (std::size_t k = 0; k < lines; ++k) {
+    state.buffer[k].ns = traveller.pairs[k].ns;
+    state.buffer[k].ew = traveller.pairs[k].ew;
+  }
+}
+
+bool EntryNeedsFiftyRows(int lines) { return lines >= kFiftyRowLines; }
+
+std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table) {
+  std::vector<std::string> names(static_cast<std::size_t>(table.count) + 1);
+  for (int k = 1; k <= table.count; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    names[static_cast<std::size_t>(k)] = pair.name1 + " - " + pair.name2;
+  }
+  return names;
+}
+
+std::string DealScreenLine(std::string_view stored) {
+  std::string line(stored);
+  for (char& c : line) {
+    switch (c) {
+      case '&': c = '\x05'; break;
+      case '@': c = '\x04'; break;
+      case '#': c = '\x03'; break;
+      case '$': c = '\x06'; break;
+      default: break;
+    }
+  }
+  return line;
+}
+
+}  // namespace scorer

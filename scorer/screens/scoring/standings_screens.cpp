@@ -1,0 +1,596 @@
+#include "scorer/screens/scoring/standings_screens.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/archive/cp866.h"
+#include "common/archive/text_file.h"
+#include "common/archive/file_names.h"
+#include "common/screen/fields.h"
+#include "common/screen/kit.h"
+#include "common/screen/sound.h"
+#include "scorer/entry/notation.h"
+#include "scorer/reports/printer.h"
+#include "scorer/scoring/compensation.h"
+#include "scorer/scoring/row_text.h"
+#include "scorer/session/session_file.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+namespace keys = screen::keys;
+
+using enum screen::Colour;
+constexpr int kSaveSlot = 5;         // the screen under the standings window
+// Pop-ups over the pair history, which may stand in the 50-row mode: that
+// mode keeps the lower half of a slot in the next one, so slot 5 will not do.
+constexpr int kHistorySlot = 2;
+constexpr int kRowsOf25 = 25;
+
+// Texts of the screens (CP866).
+constexpr std::string_view kTravellerTitle = "Бланк "_cp;
+constexpr std::string_view kSectionTitle = " Секция "_cp;
+constexpr std::string_view kMatchpointColumns = " #  NS  EW   Рез-т   очки  "_cp;
+constexpr std::string_view kImpColumnsWide = " #  NS  EW   Рез-т  Средн.  IMP "_cp;
+constexpr std::string_view kImpColumnsNarrow = " #  NS  EW  Рез-т  Ср. IMP "_cp;
+constexpr std::string_view kStandingsAfter = "Положение после "_cp;
+constexpr std::string_view kBoardsWord = " сдач "_cp;
+constexpr std::string_view kInCongress = "-й сессии в конгрессе"_cp;
+constexpr std::string_view kMatchpointStandingColumns = "          сдачи очки   % "_cp;
+constexpr std::string_view kImpStandingColumns = "          сдачи  IMP     "_cp;
+constexpr std::string_view kCongressPercentColumn = "  %"_cp;
+constexpr std::string_view kCongressImpColumn = "  IMP"_cp;
+constexpr std::string_view kEnteredTable = "Количество введенных записей в бланках"_cp;
+constexpr std::string_view kStandingsOn = "Режим показа текущего положения включен"_cp;
+constexpr std::string_view kStandingsOff = "Режим показа текущего положения выключен"_cp;
+constexpr std::string_view kStandingsKeys = " F1 Текущее положение F2 Таблица"_cp;
+constexpr std::string_view kNextTraveller = "Следующая сдача (0/<ESC> - конец ввода) "_cp;
+constexpr std::string_view kPairQuestion = "Номер пары ( 0 - конец просмотра ) "_cp;
+constexpr std::string_view kPairNotInSession = "Пара с таким номером в сессии не участвовала !"_cp;
+constexpr std::string_view kHistoryKeys = "F1 просмотр бланков F2 итоги турнира F5 печать экрана F10/ESC выход"_cp;
+constexpr std::string_view kPrinterNotReady = "Принтер не готов !"_cp;
+constexpr std::string_view kBackKey = "Нажмите клавишу для возврата"_cp;
+constexpr std::string_view kTravellerQuestion = "Номер бланка ( 0 - конец просмотра ) "_cp;
+constexpr std::string_view kCorrectItem = " Исправление бланков"_cp;
+constexpr std::string_view kViewItem = " Просмотр результатов пар"_cp;
+constexpr std::string_view kContinueItem = " Продолжить работу"_cp;
+constexpr std::string_view kCorrectQuestion = " Номер корректируемого бланка (0/<ESC> - конец) "_cp;
+constexpr std::string_view kCompensationNote = " Считается судейская компенсация..."_cp;
+
+constexpr int kResultsShown = 48;
+
+int LastRow(const screen::Kit& kit) { return kit.screen.rows(); }
+
+// The text mode switched for as long as it lives, and back afterwards.
+class TextModeFor {
+ public:
+  TextModeFor(screen::Kit& kit, screen::Mode mode) : kit_(kit), before_(kit.screen.mode()) {
+    if (mode != before_) screen::SetMode(kit_, mode);
+  }
+  ~TextModeFor() {
+    if (kit_.screen.mode() != before_) screen::SetMode(kit_, before_);
+  }
+  TextModeFor(const TextModeFor&) = delete;
+  TextModeFor& operator=(const TextModeFor&) = delete;
+
+ private:
+  screen::Kit& kit_;
+  screen::Mode before_;
+};
+
+// Asks a whole number on the last row; nullopt for Esc.
+std::optional<int> AskNumber(screen::Kit& kit, std::string_view prompt, int value, int min, int max,
+                             std::span<const screen::Key> exits = {}, screen::Key* exit_key = nullptr) {
+  int row = LastRow(kit);
+  kit.screen.FastWrite(1, row, std::string(80, ' '), screen::MakeAttr(kBlue, kWhite));
+  screen::Field field{.column = 1, .row = row, .prompt = prompt, .width = 3, .exit_keys = exits,
+                      .prompt_attr = screen::MakeAttr(kBlue, kYellow), .field_attr = screen::MakeAttr(kBlue, kWhite)};
+  screen::EditResult result = screen::EditInt(kit, field, value, min, max);
+  if (exit_key) *exit_key = result.key;
+  if (result.key == keys::Esc) return std::nullopt;
+  return value;
+}
+
+// --- Traveller view ----------------------------------------------------------
+
+struct TravellerLayout {
+  int width = 27;    // of a section column
+  int columns = 3;   // per row of blocks
+  std::string_view heading;
+};
+
+TravellerLayout LayoutOf(const SessionState& state) {
+  if (state.method == ScoringMethod::kImps && state.sections <= 2) return {40, 2, kImpColumnsWide};
+  if (state.method == ScoringMethod::kImps) return {27, 3, kImpColumnsNarrow};
+  return {27, 3, kMatchpointColumns};
+}
+
+std::string PointsText(long double value, int width, int decimals) {
+  return Format("%*.*Lf", width, decimals, value);
+}
+
+std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored) {
+  const std::string score = ScoreDisplayText(r.code, state.method);
+  std::string line = Format("%2d%4d%4d", number, r.ns, r.ew);
+  if (state.method == ScoringMethod::kImps) {
+    line += Format(state.sections <= 2 ? "%8s" : "%7s", score.c_str());
+    if (!scored) return line;
+    const bool adjusted = r.Datum() == 9999;
+    std::string datum = adjusted ? std::string() : std::to_string(r.Datum());
+    if (state.sections <= 2) return line + Format("%8s%5d%4d", datum.c_str(), r.NsImps(), r.EwImps());
+    return line + Format("%5s%4d", datum.c_str(), r.NsImps());
+  }
+  line += Format("%8s", score.c_str());
+  if (!scored) return line;
+  // A single section has the row to itself and shows tenths; beside another
+  // section the EW points keep to the 27 columns of the heading, or the next
+  // section's line would cover their last digit.
+  if (state.sections == 1) return line + PointsText(r.NsResult(), 5, 1) + PointsText(r.EwResult(), 5, 1);
+  return line + PointsText(r.NsResult(), 5, 0) + PointsText(r.EwResult(), 4, 0);
+}
+
+// --- Standings ---------------------------------------------------------------
+
+constexpr int kWindowLeft = 29, kWindowRight = 80, kWindowTop = 1;
+
+int WindowBottom(const screen::Kit& kit) { return LastRow(kit) - 6; }
+int PairsPerPage(const screen::Kit& kit) { return std::max(1, WindowBottom(kit) - kWindowTop - 3); }
+
+struct StandingLine {
+  int pair = 0;
+  long double boards = 0;
+  long double total = 0;
+  long double result = 0;
+};
+
+std::vector<StandingLine> StandingLines(const StandingsContext& c, const PairTotals& totals, bool congress) {
+  PairResults results = SessionResultsOf(c.state, totals);
+  std::vector<long double> value(kMaxPairs + 1, 0);
+  for (int p = 1; p <= kMaxPairs; ++p) {
+    value[static_cast<std::size_t>(p)] = results.result[static_cast<std::size_t>(p)];
+    if (congress) {
+      long double earlier = static_cast<std::size_t>(p) < c.congress.earlier.size()
+                                ? c.congress.earlier[static_cast<std::size_t>(p)]
+                                : 0;
+      value[static_cast<std::size_t>(p)] = earlier + c.congress.weight * value[static_cast<std::size_t>(p)];
+    }
+  }
+  std::vector<StandingLine> lines;
+  for (int p : RankPairs(value, kMaxPairs)) {
+    if (totals.boards[static_cast<std::size_t>(p)] < 1) continue;
+    lines.push_back({p, static_cast<long double>(totals.boards[static_cast<std::size_t>(p)]),
+                     totals.total[static_cast<std::size_t>(p)], value[static_cast<std::size_t>(p)]});
+  }
+  return lines;
+}
+
+std::string StandingsHeading(const StandingsContext& c, int processed) {
+  std::string heading = std::string(kStandingsAfter) + std::to_string(processed) + std::string(kBoardsWord);
+  if (c.congress.session >= 2) heading += std::to_string(c.congress.session) + std::string(kInCongress);
+  return heading;
+}
+
+void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) {
+  auto& kit = c.kit;
+  const bool imps = c.state.method == ScoringMethod::kImps;
+  const bool congress = c.congress_standings && c.congress.available();
+  // Drawn without opening a window: the traveller's window stays current.
+  const std::uint8_t frame = screen::MakeAttr(kLightBlue, kYellow);
+  kit.screen.Fill({kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit)}, {' ', screen::MakeAttr(kLightBlue, kWhite)});
+  std::uint8_t attr = kit.screen.text_attr();
+  kit.screen.SetTextAttr(frame);
+  screen::DrawFrame(kit, kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit), screen::FrameStyle::kDouble);
+  kit.screen.SetTextAttr(attr);
+  const std::uint8_t normal = screen::MakeAttr(kLightBlue, kWhite);
+  const int left = kWindowLeft + 1, top = kWindowTop + 1;
+  kit.screen.FastWrite(left, top, StandingsHeading(c, totals.processed), screen::MakeAttr(kLightBlue, kYellow));
+  std::string columns(congress ? std::string(27, ' ') + std::string(imps ? kCongressImpColumn : kCongressPercentColumn)
+                               : std::string(imps ? kImpStandingColumns : kMatchpointStandingColumns));
+  kit.screen.FastWrite(left + 50 - 2 - static_cast<int>(columns.size()), top + 1, columns,
+                       screen::MakeAttr(kLightBlue, kLightCyan));
+  std::vector<StandingLine> lines = StandingLines(c, totals, congress);
+  const int per_page = PairsPerPage(kit);
+  const int first = (page - 1) * per_page;
+  for (int i = 0; i < per_page && first + i < static_cast<int>(lines.size()); ++i) {
+    const StandingLine& l = lines[static_cast<std::size_t>(first + i)];
+    PairLabel label = LabelOf(c.labels, l.pair);
+    std::string text = Format("%3d.<%4d>", first + i + 1, label.number) + Padded(label.name, 20);
+    if (congress) text += Format(imps ? "%19.0Lf" : "%19.2Lf", l.result);
+    else if (imps) text += Format("%5.0Lf%8.0Lf", l.boards, l.total);
+    else text += Format("%5.0Lf%8.1Lf%6.1Lf", l.boards, l.total, l.result);
+    kit.screen.FastWrite(left, top + 2 + i, text, normal);
+  }
+}
+
+int PageCountOf(StandingsContext& c, const PairTotals& totals) {
+  int lines = static_cast<int>(StandingLines(c, totals, false).size());
+  int per_page = PairsPerPage(c.kit);
+  return std::max(1, (lines + per_page - 1) / per_page);
+}
+
+// PgUp and PgDn page, F1 switches to the congress standings and back, any
+// other key leaves the window.
+void StandingsWindow(StandingsContext& c, const PairTotals& totals) {
+  int page = 1;
+  for (;;) {
+    DrawStandingsPage(c, totals, page);
+    screen::Key key = screen::ReadKey(c.kit);
+    if (key == keys::PgDn) page = std::min(page + 1, PageCountOf(c, totals));
+    else if (key == keys::PgUp) page = std::max(page - 1, 1);
+    else if (key == keys::F1 && c.congress.available()) c.congress_standings = !c.congress_standings;
+    else return;
+  }
+}
+
+void DrawEnteredTable(StandingsContext& c) {
+  auto& kit = c.kit;
+  const int first_row = LastRow(kit) - 5;
+  const std::uint8_t attr = screen::MakeAttr(kBlue, kWhite);
+  for (int row = first_row; row <= LastRow(kit) - 2; ++row) kit.screen.FastWrite(1, row, std::string(80, ' '), attr);
+  if (!c.table_on) return;
+  kit.screen.FastWrite(2, first_row, kEnteredTable, screen::MakeAttr(kBlue, kYellow));
+  constexpr int kPerLine = 13;
+  for (int t = 1; t <= c.state.travellers; ++t) {
+    int row = first_row + 1 + (t - 1) / kPerLine;
+    int column = 2 + ((t - 1) % kPerLine) * 6;
+    kit.screen.FastWrite(column, row, Format("%2d:%-3d", t, c.state.entered[static_cast<std::size_t>(t)]), attr);
+  }
+}
+
+void DrawModeLine(StandingsContext& c) {
+  auto& kit = c.kit;
+  const int row = LastRow(kit) - 1;
+  kit.screen.FastWrite(1, row, std::string(80, ' '), screen::MakeAttr(kBlue, kWhite));
+  kit.screen.FastWrite(2, row, c.standings_on ? kStandingsOn : kStandingsOff,
+                       screen::MakeAttr(kBlue, c.standings_on ? kLightGreen : kLightRed));
+  kit.screen.FastWrite(44, row, kStandingsKeys, screen::MakeAttr(kBlue, kLightCyan));
+}
+
+// --- Pair history ------------------------------------------------------------
+
+// The pair of the session that a typed congress number stands for.
+int SessionPairOf(PairLabels labels, int typed) {
+  for (std::size_t p = 1; p < labels.size(); ++p)
+    if (labels[p].number == typed) return static_cast<int>(p);
+  return typed;
+}
+
+std::string ScreenRowBytes(const screen::Kit& kit, int row) {
+  std::string bytes(80, ' ');
+  for (int column = 1; column <= 80; ++column) {
+    std::uint8_t ch = kit.screen.At(column, row).ch;
+    bytes[static_cast<std::size_t>(column - 1)] = static_cast<char>(ch == 0 ? ' ' : ch);
+  }
+  return bytes;
+}
+
+void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::string>& rows) {
+  auto& kit = c.kit;
+  std::vector<std::string> lines;
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row)
+    lines.push_back(row <= LastRow(kit) - 1 ? ScreenRowBytes(kit, row) : rows[static_cast<std::size_t>(row - 1)]);
+  WritePairHistoryFile(c.dir, c.extension, number, lines);
+  if (c.printer && c.printer->Ready()) {
+    for (const std::string& line : lines) c.printer->Send(line + "\r\n");
+    c.printer->EndJob();
+    return;
+  }
+  kit.screen.FastWrite(28, LastRow(kit) - 3, kPrinterNotReady, screen::MakeAttr(kRed, kYellow));
+  if (kit.sound_on) screen::PlayTune(kit.speaker, 5, 5);
+}
+
+// Up to 48 lines of the results file: the window takes the 50 rows of the
+// 80x50 mode, and the screen under it comes back in the mode it was in.
+void ShowResultsFile(StandingsContext& c) {
+  auto& kit = c.kit;
+  auto found = archive::FindFile(c.dir, "Results." + c.extension);
+  std::vector<std::string> lines;
+  if (found) lines = archive::ReadTextLines(*found, 80);
+  screen::PushScreen(kit, kHistorySlot);
+  {
+    TextModeFor fifty(kit, screen::Mode::k80x50);
+    // Rows 2 .. 49 inside the frame; the key note takes the last of them
+    // only when the file leaves it free.
+    const int shown = std::min(static_cast<int>(lines.size()), std::min(kResultsShown, LastRow(kit) - 2));
+    screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::DoubleFrame(kBlue, kWhite, kYellow));
+    kit.screen.ClearWindow();
+    for (int i = 0; i < shown; ++i)
+      kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
+    const int note_row = shown < LastRow(kit) - 2 ? LastRow(kit) - 1 : LastRow(kit);
+    kit.screen.FastWrite(26, note_row, kBackKey, screen::MakeAttr(kBlue, kYellow));
+    screen::ReadKey(kit);
+  }
+  screen::PopScreen(kit, kHistorySlot);
+}
+
+void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
+  auto& kit = c.kit;
+  screen::PushScreen(kit, kHistorySlot);
+  for (;;) {
+    auto t = AskNumber(kit, kTravellerQuestion, 0, 0, c.state.travellers);
+    if (!t || *t == 0) break;
+    std::span<const TravellerRecord> records = session.Traveller(*t);
+    std::copy(records.begin(), records.end(), c.state.buffer.begin());
+    ShowTraveller(kit, c.state, *t, c.labels, true);
+  }
+  screen::PopScreen(kit, kHistorySlot);
+}
+
+void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows) {
+  screen::ClearScreenWith(kit, kBlue, kWhite);
+  for (int i = 0; i < static_cast<int>(rows.size()) && i < LastRow(kit) - 1; ++i)
+    kit.screen.FastWrite(1, 1 + i, rows[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
+  kit.screen.FastWrite(1, LastRow(kit), kHistoryKeys, screen::MakeAttr(kRed, kYellow));
+}
+
+// The history of one pair until F10 or Esc. Its h + 8 rows and the key line
+// take the 80x50 mode when they do not fit in 25 rows. After F5 the next key
+// is read over the screen as it stands, so that "Принтер не готов !" stays
+// in sight without a key of its own.
+void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int pair, int number,
+                     long double result) {
+  auto& kit = c.kit;
+  std::vector<std::string> rows = PairHistoryRows(session, HistoryFiguresOf(c.state, session, pair), pair, result,
+                                                  c.labels);
+  const bool tall = static_cast<int>(rows.size()) > kRowsOf25 - 1;
+  TextModeFor mode(kit, tall ? screen::Mode::k80x50 : kit.screen.mode());
+  bool redraw = true;
+  for (;;) {
+    if (redraw) DrawPairHistory(kit, rows);
+    redraw = true;
+    screen::Key key = screen::ReadKey(kit);
+    if (key == keys::F5) {
+      DrawPairHistory(kit, rows);  // the file takes no message of an earlier F5
+      PrintOrSaveHistory(c, number, rows);
+      redraw = false;
+    } else if (key == keys::F2) {
+      ShowResultsFile(c);
+    } else if (key == keys::F1) {
+      ViewTravellers(c, session);
+    } else if (key == keys::F10 || key == keys::Esc) {
+      return;
+    }
+  }
+}
+
+int ChooseResultsItem(screen::Kit& kit) {
+  screen::PushScreen(kit, kSaveSlot);
+  const screen::ListChoice list{.left = 26,
+                                .top = 9,
+                                .right = 54,
+                                .bottom = 13,
+                                .style = screen::DoubleFrame(kLightBlue, kWhite, kYellow).Shadowed(),
+                                .highlight = screen::MakeAttr(kRed, kYellow),
+                                .other_key = screen::ListChoice::OtherKey::kRestarts};
+  const std::string_view lines[] = {kCorrectItem, kViewItem, kContinueItem};
+  int chosen = screen::ChooseFromList(kit, list, lines).value_or(3);
+  screen::PopScreen(kit, kSaveSlot);
+  return chosen;
+}
+
+void WriteResults(StandingsContext& c) {
+  PairTotals totals = RebuildSessionTotals(c.file, c.state, true);
+  PairResults results = SessionResultsOf(c.state, totals);
+  WriteResultsFile(c.dir, c.extension, totals, results, c.labels);
+}
+
+}  // namespace
+
+// --- The session file seen whole ------------------------------------------
+
+SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state) {
+  SessionTravellers session(state.travellers, state.records);
+  for (int t = 1; t <= state.travellers; ++t) {
+    std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
+    std::copy(records.begin(), records.end(), session.Traveller(t).begin());
+  }
+  return session;
+}
+
+void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, const SessionTravellers& session,
+                           int t) {
+  std::span<const TravellerRecord> records = session.Traveller(t);
+  const std::size_t first = TravellerRecordRange(t, state.records).first;
+  for (std::size_t j = 0; j < records.size(); ++j) file.Write(first + j, EncodeTravellerRecord(records[j]));
+}
+
+TotalsFigures TotalsFiguresOf(const SessionState& state) {
+  return {state.method, state.top, std::max(state.boards_per_round, 1), state.imp_cap};
+}
+
+PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all) {
+  SessionTravellers session = ReadSessionTravellers(file, state);
+  return RebuildTotals(session, TotalsFiguresOf(state), all, state.entered);
+}
+
+// Every pair number a traveller can hold is ranked, not only 1 .. pairs of the
+// session: with the pair-number control on the numbers are archive indexes of
+// the congress, which may be above the session's count. Pairs without a board
+// are left out of the lists anyway.
+PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals) {
+  return ComputeSessionResults(totals, kMaxPairs, state.method, state.top);
+}
+
+PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair) {
+  PairHistoryFigures f;
+  f.method = state.method;
+  f.top = state.top;
+  f.boards_per_round = std::max(state.boards_per_round, 1);
+  f.imp_cap = state.imp_cap;
+  for (int s = 1; s <= state.sections; ++s) f.section_records.push_back(state.Section(s).records);
+  int section = 1;
+  for (int t = 1; t <= session.travellers; ++t) {
+    std::span<const TravellerRecord> records = session.Traveller(t);
+    auto it = std::find_if(records.begin(), records.end(),
+                           [pair](const TravellerRecord& r) { return r.ns == pair || r.ew == pair; });
+    if (it == records.end()) continue;
+    int index = static_cast<int>(it - records.begin());
+    for (int s = 1; s <= state.sections; ++s) {
+      if (index < state.SectionOffset(s) + state.Section(s).records) {
+        section = s;
+        break;
+      }
+    }
+    break;
+  }
+  const SectionShape& shape = state.Section(section);
+  // A section read back from the file has no boards per round of its own:
+  // the header holds one figure for the whole session.
+  const int boards_per_round = shape.boards_per_round > 0 ? shape.boards_per_round : state.boards_per_round;
+  f.board_rows = shape.kind == MovementKind::kMitchell ? shape.records * std::max(boards_per_round, 1)
+                                                       : state.travellers;
+  return f;
+}
+
+void MarkAllTravellersComplete(SessionState& state) {
+  for (int t = 1; t <= state.travellers; ++t)
+    state.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(std::max(state.records, 1));
+}
+
+// --- Screens ----------------------------------------------------------------
+
+// Before entry the traveller is laid out on the grid of the entry screen
+// (three columns of 27, records of sections 1-3 from row 3, each further
+// block two rows below the longest section above it), so that the entry
+// screen writes its lines exactly over the records shown here.
+void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels, bool scored) {
+  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::Plain(kBlue, kWhite));
+  screen::ClearScreenWith(kit, kBlue, kWhite);
+  const TravellerLayout layout = scored || state.method != ScoringMethod::kImps
+                                     ? LayoutOf(state)
+                                     : TravellerLayout{27, 3, kImpColumnsNarrow};
+  const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);
+  const std::uint8_t heading = screen::MakeAttr(kBlue, kYellow);
+  const std::string title = std::string(kTravellerTitle) + std::to_string(traveller) + " ";
+  kit.screen.FastWrite(1, 1, title, heading);
+  const int bottom = LastRow(kit) - 6;
+  int block_top = 3, block_lines = 0;
+  for (int s = 1; s <= state.sections; ++s) {
+    const int column_index = (s - 1) % layout.columns;
+    if (column_index == 0 && s > 1) {
+      block_top += block_lines + 2;
+      block_lines = 0;
+    }
+    const int left = 1 + column_index * layout.width;
+    if (block_top - 1 > bottom) break;
+    const int title_column = s == 1 ? left + static_cast<int>(title.size()) : left;
+    kit.screen.FastWrite(title_column, block_top - 2, std::string(kSectionTitle) + std::to_string(s), heading);
+    kit.screen.FastWrite(left, block_top - 1, layout.heading, screen::MakeAttr(kBlue, kLightCyan));
+    const int offset = state.SectionOffset(s);
+    const int lines = state.Section(s).records;
+    block_lines = std::max(block_lines, lines);
+    for (int j = 1; j <= lines; ++j) {
+      const int row = block_top + j - 1;
+      if (row > bottom) break;
+      const TravellerRecord& r = state.buffer[static_cast<std::size_t>(offset + j - 1)];
+      kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored), normal);
+    }
+  }
+}
+
+int NextTravellerToEnter(const SessionState& state, int t) {
+  for (int step = 1; step <= state.travellers; ++step) {
+    int next = (t - 1 + step) % state.travellers + 1;
+    if (state.entered[static_cast<std::size_t>(next)] == 0) return next;
+  }
+  return 0;
+}
+
+int ShowStandings(StandingsContext& c, const PairTotals& totals, int proposed) {
+  auto& kit = c.kit;
+  screen::SaveScreen(kit, kSaveSlot);
+  if (c.standings_on) StandingsWindow(c, totals);
+  static constexpr screen::Key kExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2};
+  for (;;) {
+    DrawEnteredTable(c);
+    DrawModeLine(c);
+    screen::Key key;
+    auto next = AskNumber(kit, kNextTraveller, std::clamp(proposed, 0, c.state.travellers), 0, c.state.travellers,
+                          kExits, &key);
+    if (!next) return 0;
+    if (key == keys::F1) {
+      c.standings_on = !c.standings_on;
+      screen::RestoreScreen(kit, kSaveSlot);
+      if (c.standings_on) StandingsWindow(c, totals);
+      continue;
+    }
+    if (key == keys::F2) {
+      c.table_on = !c.table_on;
+      continue;
+    }
+    return *next;
+  }
+}
+
+void PairHistory(StandingsContext& c) {
+  auto& kit = c.kit;
+  SessionTravellers session = ReadSessionTravellers(c.file, c.state);
+  PairTotals totals = RebuildTotals(session, TotalsFiguresOf(c.state), true, c.state.entered);
+  PairResults results = SessionResultsOf(c.state, totals);
+  for (;;) {
+    screen::ClearScreenWith(kit, kBlue, kWhite);
+    auto typed = AskNumber(kit, kPairQuestion, 0, 0, 999);
+    if (!typed || *typed == 0) return;
+    int pair = SessionPairOf(c.labels, *typed);
+    if (!PairPlayedInSession(session, pair)) {
+      screen::MessageBox(kit, 13, kPairNotInSession, 0);
+      continue;
+    }
+    long double result = pair <= kMaxPairs ? results.result[static_cast<std::size_t>(pair)] : 0;
+    ShowPairHistory(c, session, pair, *typed, result);
+  }
+}
+
+void RunCompensation(StandingsContext& c) {
+  auto& kit = c.kit;
+  kit.screen.FastWrite(2, LastRow(kit) - 2, kCompensationNote, screen::MakeAttr(kBlue, kYellow));
+  if (c.state.method != ScoringMethod::kMatchpoints) return;
+  SessionTravellers session = ReadSessionTravellers(c.file, c.state);
+  PairTotals totals = RebuildTotals(session, TotalsFiguresOf(c.state), false, c.state.entered);
+  CompensationFigures figures{c.state.top, c.state.boards_played};
+  std::span<const bool> flagged(c.flagged);
+  std::vector<bool> changed(static_cast<std::size_t>(c.state.travellers) + 1, false);
+  for (int pair : PairsNeedingCompensation(totals, kMaxPairs, figures, flagged)) {
+    kit.screen.FastWrite(40, LastRow(kit) - 2, Format("%4d", LabelOf(c.labels, pair).number),
+                         screen::MakeAttr(kBlue, kWhite));
+    kit.Flush();
+    for (int t : ApplyCompensation(pair, session, totals, figures, c.flagged[static_cast<std::size_t>(pair)]))
+      if (t >= 1 && t <= c.state.travellers) changed[static_cast<std::size_t>(t)] = true;
+  }
+  for (int t = 1; t <= c.state.travellers; ++t)
+    if (changed[static_cast<std::size_t>(t)]) WriteSessionTraveller(c.file, c.state, session, t);
+}
+
+void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool viewing) {
+  auto& kit = c.kit;
+  WriteResults(c);
+  if (viewing) {
+    PairHistory(c);
+    return;
+  }
+  bool compensate = c.state.work_mode == work_mode::kCorrect;
+  for (;;) {
+    int item = ChooseResultsItem(kit);
+    if (item == 1) {
+      for (;;) {
+        auto t = AskNumber(kit, kCorrectQuestion, 0, 0, c.state.travellers);
+        if (!t || *t == 0) break;
+        correct(*t);
+        compensate = true;
+      }
+    } else if (item == 2) {
+      PairHistory(c);
+    }
+    if (compensate) {
+      WriteHeader(c.file, c.state);
+      MarkAllTravellersComplete(c.state);
+      RunCompensation(c);
+      WriteResults(c);
+      compensate = false;
+    }
+    if (item == 3) return;
+  }
+}
+
+}  // namespace scorer

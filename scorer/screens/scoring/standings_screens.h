@@ -1,0 +1,103 @@
+#pragma once
+// The screens of the session standings: the traveller view after each entry,
+// the current standings that also ask for the next traveller, the history of
+// a pair, and the session results step with its correction menu and the
+// director's compensation. The figures come from the pure functions of
+// totals.h, compensation.h and results_text.h; these screens only read the
+// session file, call them and show what they return.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/archive/typed_file.h"
+#include "scorer/scoring/results_text.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/session_state.h"
+
+namespace screen {
+class Kit;
+}
+
+namespace scorer {
+
+class Printer;
+
+// --- The session file seen whole ------------------------------------------
+
+// Every traveller of the session file as it stands.
+SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state);
+// Writes traveller t of the session in memory back to its place in the file.
+void WriteSessionTraveller(archive::TypedFile& file, const SessionState& state, const SessionTravellers& session,
+                           int t);
+
+TotalsFigures TotalsFiguresOf(const SessionState& state);
+// RebuildTotals over the session file (all = false: only the travellers with
+// entered records).
+PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all);
+PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals);
+// The figures of a pair's history: board rows by the movement of its section.
+PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair);
+
+// Every traveller counts as complete (as after "Считать турнир" = Y).
+void MarkAllTravellersComplete(SessionState& state);
+
+// --- Screens ----------------------------------------------------------------
+
+// The standings in the congress: from the second session on, the weighted
+// results of the earlier sessions are added to this session's.
+struct CongressView {
+  int session = 0;                   // number of this session in the congress
+  std::vector<long double> earlier;  // by session pair number
+  long double weight = 1;            // of this session
+  bool available() const { return session >= 2 && !earlier.empty(); }
+};
+
+struct StandingsContext {
+  screen::Kit& kit;
+  SessionState& state;
+  archive::TypedFile& file;
+  std::filesystem::path dir;
+  std::string extension;          // of "boards.", the session's files
+  std::vector<PairLabel> labels;  // by session pair number
+  Printer* printer = nullptr;
+  CongressView congress{};
+  std::array<bool, kMaxPairs + 1> flagged{};  // pairs above 60 % of the maximum total (compensation)
+  // Toggles of the standings screen, kept from one traveller to the next.
+  bool standings_on = true;
+  bool table_on = true;
+  bool congress_standings = false;
+};
+
+// The traveller in the state's buffer: "Бланк N ", sections three (IMPs: two)
+// to a block; with scored = true the points of every record.
+void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels, bool scored);
+
+// The standings window, the entered-record table and the question for the
+// next traveller, proposing `proposed`. Returns the traveller chosen; 0 ends
+// the entry (0 or Esc).
+int ShowStandings(StandingsContext& context, const PairTotals& totals, int proposed);
+
+// The next traveller to propose after t: the first one after it (going round)
+// without entered records; 0 when every traveller has them.
+int NextTravellerToEnter(const SessionState& state, int t);
+
+// "Номер пары ( 0 - конец просмотра ) " and the history of each pair chosen.
+void PairHistory(StandingsContext& context);
+
+// The correction of one traveller by the dispatcher: read, entered again,
+// scored, written and shown.
+using CorrectTraveller = std::function<void(int traveller)>;
+
+// The step of a completed session: totals of every traveller, the results
+// file, then (not when viewing) the menu of corrections and pair histories
+// with the compensation after a correction or in the correction mode.
+void SessionResults(StandingsContext& context, const CorrectTraveller& correct, bool viewing);
+
+// The compensation of every pair that needs it (matchpoints only), on the
+// running totals, with the changed travellers written back.
+void RunCompensation(StandingsContext& context);
+
+}  // namespace scorer

@@ -1,0 +1,269 @@
+#include "scorer/screens/scoring/standings_screens.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/archive/cp866.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
+#include "common/screen/test_ui.h"
+#include "scorer/scoring/scoring_test_support.h"
+#include "scorer/session/session_file.h"
+
+namespace scorer {
+namespace {
+
+using screen::keys::Enter;
+using screen::keys::Esc;
+using screen::keys::F1;
+using screen::keys::F10;
+using screen::keys::F2;
+using screen::keys::F5;
+using testing::HasSubstr;
+using testing::Not;
+
+// A Mitchell section of 4 pairs, 2 rounds of 1 board, two travellers of two
+// records on a top of 2, written to boards.001.
+class Standings : public ::testing::Test {
+ protected:
+  Standings() {
+    state.sections = 1;
+    state.Section(1) = {MovementKind::kMitchell, 1, 2, 2};
+    state.pairs = 4;
+    state.rounds = 2;
+    state.boards_per_round = 1;
+    state.tables = 2;
+    state.travellers = 2;
+    state.boards_played = 2;
+    state.records = 2;
+    state.results_expected = 2;
+    state.top = 2;
+    state.maximum_total = 4;
+    CreateSessionFile(dir / "boards.001", state);
+    file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
+    Put(1, {ScoredRecord(1, 2, 420, 2, 0), ScoredRecord(3, 4, 400, 0, 2)});
+    Put(2, {ScoredRecord(1, 4, 100, 1, 1), ScoredRecord(3, 2, 100, 1, 1)});
+    labels.push_back({0, "Свободный тур"});
+    for (int p = 1; p <= 4; ++p) labels.push_back({100 + p, archive::ToCp866("Пара " + std::to_string(p))});
+  }
+  void Put(int t, std::vector<TravellerRecord> records) {
+    std::copy(records.begin(), records.end(), state.buffer.begin());
+    WriteTraveller(file, state, t);
+    state.entered[static_cast<std::size_t>(t)] = 2;
+  }
+  void Snapshot(std::string& into) {
+    ui.Then([this, &into] { into = ui.Dump(); });
+  }
+  StandingsContext Context() {
+    return {.kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001", .labels = labels};
+  }
+
+  archive::TempDir dir;
+  SessionState state;
+  archive::TypedFile file;
+  std::vector<PairLabel> labels;
+  screen::TestUi ui;
+};
+
+TEST_F(Standings, TotalsOfTheFile) {
+  PairTotals totals = RebuildSessionTotals(file, state, false);
+  EXPECT_EQ(totals.processed, 2);
+  EXPECT_EQ(totals.boards[1], 2);
+  EXPECT_EQ(totals.total[1], 3);
+  EXPECT_EQ(totals.total[4], 3);
+  EXPECT_EQ(totals.total[2], 1);
+}
+
+TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
+  StandingsContext c = Context();
+  PairTotals totals = RebuildSessionTotals(file, state, false);
+  std::string window;
+  ui.Then([&] { window = ui.Dump(); });
+  ui.Press(" ", Enter);  // leave the window, take the traveller proposed
+  EXPECT_EQ(ShowStandings(c, totals, 2), 2);
+  EXPECT_THAT(window, HasSubstr("Положение после 2 сдач "));
+  // Pairs 1 and 4 have 3 of 4, pairs 2 and 3 have 1 of 4.
+  auto first = window.find("1.< 101>"), second = window.find("2.< 104>"), third = window.find("3.< 102>");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_THAT(window, HasSubstr(" 75.0"));
+  EXPECT_THAT(ui.Dump(), HasSubstr("Количество введенных записей в бланках"));
+  EXPECT_THAT(ui.Dump(), HasSubstr("Режим показа текущего положения включен"));
+}
+
+TEST_F(Standings, F1AndF2SwitchTheWindowAndTheTableAndEscEndsTheEntry) {
+  StandingsContext c = Context();
+  PairTotals totals = RebuildSessionTotals(file, state, false);
+  std::string after;
+  ui.Press(" ", F1, F2);
+  ui.Then([&] { after = ui.Dump(); });
+  ui.Press(Esc);
+  EXPECT_EQ(ShowStandings(c, totals, 1), 0);
+  EXPECT_THAT(after, HasSubstr("Режим показа текущего положения выключен"));
+  EXPECT_THAT(after, Not(HasSubstr("Количество введенных записей")));
+  EXPECT_FALSE(c.standings_on);
+  EXPECT_FALSE(c.table_on);
+}
+
+TEST_F(Standings, F1InTheWindowSwitchesToTheCongressStandingsFromTheSecondSession) {
+  StandingsContext c = Context();
+  // Session 2 of the congress, weight 2; pair 3 led the first session.
+  c.congress = {2, {0, 10, 20, 90, 0}, 2};
+  PairTotals totals = RebuildSessionTotals(file, state, false);
+  std::string session_view, congress_view;
+  Snapshot(session_view);
+  ui.Press(F1);
+  Snapshot(congress_view);
+  ui.Press(" ", Esc);
+  EXPECT_EQ(ShowStandings(c, totals, 1), 0);
+  EXPECT_THAT(session_view, HasSubstr("Положение после 2 сдач 2-й сессии в конгрессе"));
+  EXPECT_THAT(session_view, HasSubstr("1.< 101>"));
+  // Earlier sessions plus twice this one: pair 1 10 + 150, pair 4 0 + 150,
+  // pair 3 90 + 50, pair 2 20 + 50.
+  auto first = congress_view.find("1.< 101>"), second = congress_view.find("2.< 104>"),
+       third = congress_view.find("3.< 103>"), fourth = congress_view.find("4.< 102>");
+  ASSERT_NE(fourth, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_LT(third, fourth);
+  EXPECT_THAT(congress_view, HasSubstr("160.00"));
+  EXPECT_THAT(congress_view, HasSubstr("  %"));
+}
+
+TEST_F(Standings, NextTravellerGoesRoundToOneNotYetEntered) {
+  state.entered = {};
+  state.entered[1] = 2;
+  EXPECT_EQ(NextTravellerToEnter(state, 1), 2);
+  state.entered[2] = 2;
+  EXPECT_EQ(NextTravellerToEnter(state, 2), 0);
+  state.entered[1] = 0;
+  EXPECT_EQ(NextTravellerToEnter(state, 2), 1);
+}
+
+TEST_F(Standings, PairHistoryRefusesAPairThatDidNotPlayAndWritesTheTotalFile) {
+  StandingsContext c = Context();
+  std::string refused, history;
+  ui.Press("107", Enter);
+  ui.Then([&] { refused = ui.Dump(); });
+  ui.Press(" ", "101", Enter);
+  ui.Then([&] { history = ui.Dump(); });
+  ui.Press(F5, " ", F10, "0", Enter);
+  PairHistory(c);
+  EXPECT_THAT(refused, HasSubstr("Пара с таким номером в сессии не участвовала !"));
+  EXPECT_THAT(history, HasSubstr("пары 101"));
+  EXPECT_THAT(history, HasSubstr(" Результат сессии без штрафов 75.00"));
+  EXPECT_THAT(history, HasSubstr("F1 просмотр бланков F2 итоги турнира F5 печать экрана F10/ESC выход"));
+  auto lines = archive::ReadTextLines(dir / "Total101.001");
+  ASSERT_EQ(lines.size(), 2u + 8u);  // 2 rounds x 1 board + 8
+  EXPECT_EQ(lines[0].size(), 80u);
+  EXPECT_THAT(archive::ToUtf8(lines[0]), HasSubstr("пары 101"));
+}
+
+TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
+  StandingsContext c = Context();
+  std::string results_window, traveller;
+  ui.Press("102", Enter, F2);
+  ui.Then([&] { results_window = ui.Dump(); });
+  ui.Press(" ", F1, "1", Enter);
+  ui.Then([&] { traveller = ui.Dump(); });
+  ui.Press("0", Enter, Esc, "0", Enter);
+  SessionResults(c, [](int) {}, true);
+  auto lines = archive::ReadTextLines(dir / "Results.001");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(archive::ToUtf8(lines[0]), "   Итоги турнира без штрафов");
+  EXPECT_THAT(archive::ToUtf8(lines[1]), HasSubstr("1.< 101>Пара 1"));
+  EXPECT_THAT(archive::ToUtf8(lines[1]), HasSubstr(" 75.000"));
+  EXPECT_THAT(results_window, HasSubstr("Итоги турнира без штрафов"));
+  EXPECT_THAT(results_window, HasSubstr("Нажмите клавишу для возврата"));
+  EXPECT_THAT(traveller, HasSubstr("Бланк 1 "));
+  EXPECT_THAT(traveller, HasSubstr(" 1   1   2     420  2.0  0.0"));
+}
+
+TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
+  // Pair 3 had a bye on traveller 2: 60 % that waits for the compensation.
+  Put(2, {ScoredRecord(1, 4, 100, 1, 1), ScoredRecord(3, 0, 16000, 1.2L, 0)});
+  StandingsContext c = Context();
+  std::vector<int> corrected;
+  std::string compensating;
+  ui.Press(Enter, "2", Enter, "0", Enter);
+  ui.Then([&] { compensating = ui.Dump(); });
+  ui.Press(screen::keys::Down, screen::keys::Down, Enter);
+  SessionResults(c, [&](int t) { corrected.push_back(t); }, false);
+  EXPECT_EQ(corrected, std::vector<int>{2});
+  EXPECT_THAT(compensating, HasSubstr(" Считается судейская компенсация..."));
+  // Pair 3 scored 0 of 2 on its one real board: its bye becomes 0 % too.
+  SessionTravellers session = ReadSessionTravellers(file, state);
+  EXPECT_LT(session.Traveller(2)[1].NsResult(), 1.2L);
+}
+
+TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines) {
+  screen::TestUi ui;
+  SessionState s;
+  s.method = ScoringMethod::kImps;  // the wide IMP columns are for the scored view only
+  s.sections = 4;
+  for (int sec = 1; sec <= 4; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, static_cast<std::int16_t>(sec == 1 ? 3 : 2), 3};
+  s.records = 9;
+  for (int j = 0; j < s.records; ++j) {
+    s.buffer[static_cast<std::size_t>(j)].ns = static_cast<std::int16_t>(10 + j);
+    s.buffer[static_cast<std::size_t>(j)].ew = static_cast<std::int16_t>(30 + j);
+  }
+  ShowTraveller(ui.kit, s, 7, {}, false);
+  EXPECT_THAT(ui.Row(1), HasSubstr("Бланк 7  Секция 1"));
+  EXPECT_EQ(ui.Row(2).substr(0, 7), " #  NS ");
+  // Entry lines: sections 1-3 from row 3, NS at column 27k - 24; section 4
+  // from row (lines of section 1) + 5.
+  EXPECT_EQ(ui.Row(3).substr(0, 10), " 1  10  30");
+  EXPECT_EQ(ui.Row(3).substr(27, 10), " 1  13  33");
+  EXPECT_EQ(ui.Row(6).rfind(" Секция 4", 0), 0u);
+  EXPECT_EQ(ui.Row(8).substr(0, 10), " 1  17  37");  // records 8.. belong to section 4
+}
+
+TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
+  screen::TestUi ui;
+  SessionState s;
+  s.method = ScoringMethod::kImps;
+  s.sections = 2;
+  s.Section(1) = {MovementKind::kMitchell, 1, 1, 1};
+  s.Section(2) = {MovementKind::kMitchell, 1, 1, 1};
+  s.records = 2;
+  s.buffer[0].ns = 1;
+  s.buffer[0].ew = 2;
+  s.buffer[0].code = 420;
+  s.buffer[0].SetImps(305, 3, -3);
+  ShowTraveller(ui.kit, s, 4, {}, true);
+  EXPECT_THAT(ui.Row(1), HasSubstr("Бланк 4 "));
+  EXPECT_THAT(ui.Dump(), HasSubstr(" Секция 2"));
+  EXPECT_THAT(ui.Dump(), HasSubstr(" #  NS  EW   Рез-т  Средн.  IMP "));
+  EXPECT_THAT(ui.Dump(), HasSubstr("    420     305    3  -3"));
+  s.sections = 3;
+  s.Section(3) = {MovementKind::kMitchell, 1, 1, 1};
+  s.records = 3;
+  ShowTraveller(ui.kit, s, 4, {}, true);
+  EXPECT_THAT(ui.Dump(), HasSubstr(" #  NS  EW  Рез-т  Ср. IMP "));
+}
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+TEST(SessionResults, PairNumbersAboveTheSessionsCountAreRankedToo) {
+  // A congress session of 4 pairs whose travellers hold archive indexes.
+  SessionState state;
+  state.pairs = 4;
+  state.top = 2;
+  PairTotals totals;
+  for (int p : {3, 17, 40}) totals.boards[static_cast<std::size_t>(p)] = 2;
+  totals.total[3] = 1;
+  totals.total[17] = 3;
+  totals.total[40] = 2;
+  PairResults results = SessionResultsOf(state, totals);
+  ASSERT_GE(results.order.size(), 3u);
+  EXPECT_EQ((std::vector<int>{results.order[0], results.order[1], results.order[2]}), (std::vector<int>{17, 40, 3}));
+  EXPECT_EQ(results.result[17], 75);
+}
+
+}  // namespace
+}  // namespace scorer

@@ -1,0 +1,588 @@
+#include "scorer/work/session_work.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/archive/cp866.h"
+#include "common/archive/fields.h"
+#include "common/archive/file_names.h"
+#include "common/archive/penalty_file.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/fields.h"
+#include "common/screen/kit.h"
+#include "scorer/screens/congress/congress_screens.h"
+#include "scorer/entry/notation.h"
+#include "scorer/screens/entry/traveller_entry.h"
+#include "scorer/screens/reports/output_screens.h"
+#include "scorer/scoring/imps.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/screens/scoring/standings_screens.h"
+#include "scorer/screens/session/movement_screens.h"
+#include "scorer/screens/session/number_screen.h"
+#include "scorer/scoring/recount.h"
+#include "scorer/scoring/scoring_choice.h"
+#include "scorer/scoring/compensation.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/setup.h"
+#include "scorer/screens/session/setup_dialogs.h"
+#include "scorer/state/menu_codes.h"
+#include "scorer/state/program_state.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+namespace keys = screen::keys;
+
+using enum screen::Colour;
+constexpr int kWindowSlot = 4;
+
+// Texts of the dispatcher (CP866).
+constexpr std::string_view kStopQuestion = "STOP! Bы формируете новый файл вместо уже введенного. Продолжить "_cp;
+constexpr std::string_view kFirstTraveller = " Номер первого вводимого бланка "_cp;
+constexpr std::string_view kKeptResults = "При этом введенные ранее результаты будут сохранены"_cp;
+constexpr std::string_view kStartOver = "Хотите просчитать турнир заново, начав с любой сдачи "_cp;
+constexpr std::string_view kRecommendMode = " Рекомендуется войти в режим \"Kорректировка бланков\""_cp;
+constexpr std::string_view kIgnoreQuestion = " Если хотите, можно и проигнорировать этот факт "_cp;
+constexpr std::string_view kWait = "Минуточку..."_cp;
+constexpr std::string_view kControlLine1 = " Для снятия контроля соответствия номеров пар номерам в конгрессе"_cp;
+constexpr std::string_view kControlLine2 = " нажмите <ESC>. Любая другая клавиша контроль сохраняет..."_cp;
+constexpr std::string_view kTravellerNumber = " Номер бланка "_cp;
+constexpr std::string_view kCopySeating = "Продублировать рассадку во все бланки комплекта "_cp;
+constexpr std::string_view kNotAllEntered = "  Введены не все бланки. Считать турнир "_cp;
+constexpr std::string_view kNameNotGiven = "Имя не введено"_cp;
+
+// A red question window of one or two lines and the question below them.
+screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::string_view> lines,
+                               std::string_view question, char answer) {
+  screen::PushScreen(kit, kWindowSlot);
+  const int top = 17 - static_cast<int>(lines.size());
+  screen::OpenWindow(kit, 5, top, 76, 21, screen::kMessageWindow);
+  int row = 1;
+  for (std::string_view line : lines) {
+    kit.screen.GotoXY(1, row++);
+    kit.screen.Write(line);
+  }
+  kit.screen.GotoXY(1, row);
+  screen::YesNo yes = screen::AskYesNoOrEsc(kit, question, answer);
+  screen::PopScreen(kit, kWindowSlot);
+  return yes;
+}
+
+bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines, std::string_view question,
+                 char answer) {
+  return AskInWindowOrEsc(kit, lines, question, answer) == screen::YesNo::kYes;
+}
+
+// A number on a window row; nothing for Esc.
+std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, int value, int min, int max) {
+  screen::PushScreen(kit, kWindowSlot);
+  const int width = static_cast<int>(prompt.size()) + 8;
+  const int left = std::max(1, (80 - width) / 2);
+  screen::OpenWindow(kit, left, 11, left + width, 13, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
+  screen::Field field{.column = left + 2, .row = 12, .prompt = prompt, .width = 3};
+  screen::EditResult result = screen::EditInt(kit, field, value, min, max);
+  screen::PopScreen(kit, kWindowSlot);
+  if (result.key == keys::Esc) return std::nullopt;
+  return value;
+}
+
+// --- The dispatcher ----------------------------------------------------------
+
+enum class Entered { kScored, kBrokenOff };
+
+class SessionWork {
+ public:
+  // The mode of the work is kept in one place, the session state.
+  SessionWork(screen::Kit& kit, ProgramState& program, int mode) : kit_(kit), program_(program) {
+    state_.work_mode = mode;
+    state_.imp_cap = 14;
+    for (int k = 1; k <= program.pairs.count && k <= kMaxPairs; ++k)
+      control_.congress_numbers.push_back(program.pairs.entries[static_cast<std::size_t>(k)].congress_number);
+  }
+
+  bool Run() {
+    screen::ClearScreenWith(kit_, kBlue, kWhite);
+    if (program_.session.selected == 0 && !ChooseCongressSession()) return false;
+    if (!OpenSessionFiles()) return false;
+    std::optional<int> sections;
+    if (Mode() == work_mode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
+    if (!PrepareState(sections.value_or(1))) return false;
+    ClearCounters();
+    MakeStandings();
+    if (!DoWork()) return false;
+    return Finish();
+  }
+
+ private:
+  int Mode() const { return state_.work_mode; }
+  bool IsEntryMode() const { return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry; }
+  bool AsksCompleteness() const {
+    return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry || Mode() == work_mode::kCorrect;
+  }
+
+  bool ChooseCongressSession() {
+    auto& p = program_;
+    SelectSession(kit_, p.congress, p.session, kLightBlue, kYellow, p.output.edited_title);
+    return p.session.selected != 0;
+  }
+
+  // The session file "boards." + extension and the penalty file, created
+  // empty when missing; a new session over an entered one asks first.
+  bool OpenSessionFiles() {
+    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, Mode()};
+    FileChoice choice = ChooseSessionOrFile(kit_, context, "congress.*");
+    if (choice.cancelled()) return false;
+    extension_ = choice.extension;
+    path_ = archive::ResolveFile(program_.dir, choice.name);
+    if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    if (Mode() == work_mode::kNewSession && file_.Count() > 0) {
+      kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
+      if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
+    }
+    auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));
+    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
+    PreparePairNames();
+    return true;
+  }
+
+  // The names of the printouts: from the pair archive when it holds the
+  // pairs, else "Имя не введено". Done for every session opened, so that a
+  // session continued after a restart shows its names too.
+  void PreparePairNames() {
+    auto& out = program_.output;
+    out.names_from_archive = program_.pairs.count > 0;
+    for (int k = 1; k <= kMaxPairs; ++k) {
+      if (k <= program_.pairs.count) {
+        const archive::PairRecord& r = program_.pairs.entries[static_cast<std::size_t>(k)];
+        out.pair_names.Set(k, r.name1 + " - " + r.name2);
+      } else {
+        out.pair_names.Set(k, kNameNotGiven);
+      }
+    }
+  }
+
+  bool PrepareState(int sections) {
+    if (Mode() == work_mode::kNewSession) {
+      state_.movement.Clear();
+      if (!RunSessionSetup(kit_, state_, setup_, sections)) return false;
+      return true;
+    }
+    SessionFileCheck check = ReadHeader(file_, state_);
+    if (check.status != SessionFileStatus::kReady) {
+      screen::MessageBox(kit_, 13, check.message, 0);
+      return false;
+    }
+    state_.maximum_total = state_.top * state_.boards_played;
+    if (Mode() == work_mode::kCorrect || Mode() == work_mode::kRecount || Mode() == work_mode::kContinueEntry ||
+        Mode() == work_mode::kPairNumbers)
+      ReadTail(file_, state_);
+    if (Mode() == work_mode::kRecount) {
+      if (!ChooseScoringMethod(kit_, state_)) return false;
+      if (state_.method == ScoringMethod::kImps && !EditImpOptions(kit_, state_)) return false;
+    }
+    return true;
+  }
+
+  void ClearCounters() {
+    state_.entered = {};
+    state_.adjusted = {};
+    if (Mode() == work_mode::kNewSession) return;
+    for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(file_, state_, t);
+  }
+
+  void MakeStandings() {
+    standings_ = std::make_unique<StandingsContext>(
+        StandingsContext{.kit = kit_, .state = state_, .file = file_, .dir = program_.dir, .extension = extension_,
+                         .labels = Labels(), .printer = &program_.printer, .congress = CongressViewOf()});
+  }
+
+  std::vector<PairLabel> Labels() const {
+    std::vector<PairLabel> labels(kMaxPairs + 1);
+    labels[0] = {0, program_.output.pair_names[0]};
+    for (int k = 1; k <= kMaxPairs; ++k) {
+      int number = k <= program_.pairs.count ? program_.pairs.entries[static_cast<std::size_t>(k)].congress_number : k;
+      labels[static_cast<std::size_t>(k)] = {number, program_.output.pair_names[k]};
+    }
+    return labels;
+  }
+
+  // From the second session on: the weighted results of the earlier sessions.
+  CongressView CongressViewOf() const {
+    CongressView view;
+    int session = 0;
+    for (char ch : extension_) {
+      if (ch < '0' || ch > '9') return view;
+      session = session * 10 + (ch - '0');
+    }
+    view.session = session;
+    if (session < 2 || session > kMaxCongressSessions) return view;
+    view.weight = ReadSessionWeight(program_.dir, session).value_or(1);
+    view.earlier.assign(kMaxPairs + 1, 0);
+    for (int s = 1; s < session; ++s) {
+      long double weight = ReadSessionWeight(program_.dir, s).value_or(1);
+      for (int k = 1; k <= program_.pairs.count && k <= kMaxPairs; ++k)
+        view.earlier[static_cast<std::size_t>(k)] +=
+            weight * program_.pairs.entries[static_cast<std::size_t>(k)].results[static_cast<std::size_t>(s - 1)];
+    }
+    return view;
+  }
+
+  bool DoWork() {
+    switch (Mode()) {
+      case work_mode::kNewSession:
+        return NewSession() && EntryLoop();
+      case work_mode::kContinueEntry:
+        return EntryLoop();
+      case work_mode::kViewResults:
+        SessionResults(*standings_, [](int) {}, true);
+        done_ = false;
+        return true;
+      case work_mode::kCorrect:
+        return PrepareCorrection();
+      case work_mode::kRecount:
+        return Recount();
+      case work_mode::kPairNumbers:
+        PairNumbers();
+        return true;
+      default:
+        done_ = false;
+        return true;
+    }
+  }
+
+  // Builds the movement and creates the file; then the first traveller.
+  bool NewSession() {
+    if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    // A new session starts without the penalties of the one before.
+    archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
+    auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
+    if (!first) {
+      done_ = false;
+      return false;
+    }
+    first_traveller_ = *first;
+    return true;
+  }
+
+  bool EntryLoop() {
+    if (Mode() == work_mode::kNewSession) {
+      state_.entry_passes = 1;
+    } else {
+      state_.entry_passes = state_.results_expected;
+      first_traveller_ = state_.next_traveller == state_.travellers ? 1 : std::max(state_.next_traveller, 1);
+    }
+    int t = first_traveller_;
+    while (t > 0) {
+      // Every traveller starts in initial entry; the screen itself turns to
+      // correction when the traveller has no line left to enter.
+      correction_mode_ = false;
+      Entered entered = EnterTraveller(t);
+      if (t == state_.travellers && Mode() == work_mode::kContinueEntry) ++state_.entry_passes;
+      if (entered == Entered::kBrokenOff) {
+        done_ = false;
+        break;
+      }
+      PairTotals totals = RebuildSessionTotals(file_, state_, false);
+      t = ShowStandings(*standings_, totals, NextTravellerToEnter(state_, t));
+    }
+    WriteHeader(file_, state_);
+    RebuildSessionTotals(file_, state_, true);
+    return true;
+  }
+
+  // Reads traveller t, runs the entry screen on it, and scores and writes it.
+  // The entry of the work's own mode, or the correction of one traveller
+  // from the session results, which reads the traveller as it is stored and
+  // opens the screen in correction.
+  enum class Entry { kOfTheWork, kCorrection };
+
+  Entered EnterTraveller(int t, Entry entry = Entry::kOfTheWork) {
+    const bool correction = entry == Entry::kCorrection;
+    state_.current_traveller = t;
+    ReadTraveller(file_, state_, t, !correction && ConvertsOnRead(state_));
+    ShowTraveller(kit_, state_, t, standings_->labels, false);
+    EntryTraveller traveller = EntryTravellerOf(state_, t);
+    EntrySetup setup;
+    setup.method = state_.method;
+    setup.correction_work = correction || Mode() == work_mode::kCorrect;
+    setup.pairs = state_.pairs;
+    setup.pair_names = EntryPairNames(program_.pairs);
+    setup.deal = DealOfBoard(t);
+    TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, control_);
+    if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
+    if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
+    TakeEnteredTraveller(t, traveller);
+    ScoreTraveller(t, result);
+    ShowTraveller(kit_, state_, t, standings_->labels, true);
+    return Entered::kScored;
+  }
+
+  // The 15 lines of board t in the deal file "hands." + extension, when the
+  // session has one and it holds the board.
+  std::optional<std::vector<std::string>> DealOfBoard(int t) const {
+    constexpr std::size_t kDealRecord = 555, kDealLines = 15, kDealLine = 36;
+    auto found = archive::FindFile(program_.dir, "hands." + extension_);
+    if (!found) return std::nullopt;
+    auto deals = archive::TypedFile::OpenReadOnly(*found, kDealRecord);
+    if (static_cast<std::size_t>(t) > deals.Count()) return std::nullopt;
+    std::vector<std::uint8_t> record = deals.Read(static_cast<std::size_t>(t - 1));
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < kDealLines; ++k) lines.push_back(archive::GetString(record, k * (kDealLine + 1), kDealLine));
+    return lines;
+  }
+
+  // The texts of the screen become score codes again.
+  void TakeEnteredTraveller(int t, const EntryTraveller& traveller) {
+    StoreEntryPairs(traveller, state_);
+    std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
+    TakenTexts taken = TakeTexts(records, traveller.texts, state_.method, state_.top);
+    state_.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(taken.ordinary);
+    state_.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(taken.adjusted);
+  }
+
+  void ScoreTraveller(int t, const TravellerEntryResult& result) {
+    std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
+    const TravellerScoring scoring =
+        ChooseTravellerScoring(state_.method, result.groups_used, result.exit_key == kEntryStandard);
+    if (scoring == TravellerScoring::kImps) {
+      ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
+    } else {
+      MatchpointFigures figures = CountMatchpointFigures(records);
+      if (auto warning = TopWarning(figures.top, state_.top)) screen::MessageBox(kit_, 19, *warning, 0);
+      if (scoring == TravellerScoring::kGroups) {
+        std::vector<std::uint8_t> groups(result.groups.begin(), result.groups.end());
+        groups.resize(records.size(), 0);
+        ScoreTravellerGroups(records, groups, result.group_count, figures);
+      } else if (scoring == TravellerScoring::kMatchpoints) {
+        ScoreTravellerMP(records, figures);
+      } else {
+        ScoreTravellerEW(records, figures);
+      }
+      state_.results_expected = figures.expected;
+    }
+    WriteTraveller(file_, state_, t);
+    if (IsNonStandard(scoring)) WriteTail(file_, state_);
+  }
+
+  // Esc on the question abandons the correction: nothing is rebuilt and the
+  // results step does not run.
+  bool PrepareCorrection() {
+    const screen::YesNo answer = AskInWindowOrEsc(kit_, {kKeptResults}, kStartOver, 'N');
+    if (answer == screen::YesNo::kEscaped) {
+      done_ = false;
+      return false;
+    }
+    const bool start_over = answer == screen::YesNo::kYes;
+    for (int t = 1; t <= state_.travellers; ++t) {
+      if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
+    }
+    PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    standings_->flagged = PairsAboveSixtyPercent(totals, state_.maximum_total);
+    return true;
+  }
+
+  // The recount itself works on the file's bytes (recount.h); here are its
+  // question, its note and its message, and the file is written once.
+  bool Recount() {
+    const bool listed = HasNonStandardTravellers(state_);
+    if (listed && !AskInWindow(kit_, {NonStandardLine(state_), kRecommendMode}, kIgnoreQuestion, 'N')) {
+      done_ = false;
+      return false;
+    }
+    kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
+    kit_.Flush();
+    const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
+    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_), state_, request);
+    if (outcome.status != RecountStatus::kDone) {
+      screen::MessageBox(kit_, 13, outcome.message, 0);
+      done_ = false;
+      return false;
+    }
+    // The rewrite puts a new file in place of the one open.
+    file_.Close();
+    archive::RewriteFile(path_, outcome.content);
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    return true;
+  }
+
+  // Pair numbers of one traveller after another, and of its board set.
+  void PairNumbers() {
+    screen::PushScreen(kit_, kWindowSlot);
+    screen::OpenWindow(kit_, 5, 17, 76, 20, screen::kMessageWindow);
+    kit_.screen.GotoXY(1, 1);
+    kit_.screen.Write(kControlLine1);
+    kit_.screen.GotoXY(1, 2);
+    kit_.screen.Write(kControlLine2);
+    if (screen::ReadKey(kit_) == keys::Esc) control_.on = false;
+    screen::PopScreen(kit_, kWindowSlot);
+    int proposed = 1;
+    for (;;) {
+      auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
+      if (!t || *t == 0) {
+        done_ = false;
+        return;
+      }
+      if (NumbersOfTraveller(*t) && *t % std::max(state_.boards_per_round, 1) == 1 && state_.boards_per_round > 1) {
+        // Esc ends the pair-number work; the traveller just stored stays.
+        const screen::YesNo copy = AskInWindowOrEsc(kit_, {}, kCopySeating, 'Y');
+        if (copy == screen::YesNo::kEscaped) {
+          done_ = false;
+          return;
+        }
+        if (copy == screen::YesNo::kYes) CopySeating(*t);
+      }
+      proposed = std::min(*t + 1, state_.travellers);
+    }
+  }
+
+  // The number screen for traveller t; true when the numbers were stored.
+  bool NumbersOfTraveller(int t) {
+    CountEnteredRecords(file_, state_, t);
+    NumberScreen screen{NumberScreenMode::kTraveller, {}, 1, {t}, state_.pairs};
+    for (int s = 1; s <= state_.sections; ++s) {
+      Seating rows;
+      for (int j = 1; j <= state_.Section(s).records; ++j) {
+        const TravellerRecord& r = state_.buffer[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)];
+        rows.push_back({CongressNumberOf(r.ns), CongressNumberOf(r.ew)});
+      }
+      screen.sections.push_back(rows);
+    }
+    if (RunNumberScreen(kit_, screen, control_) != NumberScreenEnd::kStored) return false;
+    for (int s = 1; s <= state_.sections; ++s) {
+      const Seating& rows = screen.sections[static_cast<std::size_t>(s - 1)];
+      for (int j = 1; j <= state_.Section(s).records && j <= static_cast<int>(rows.size()); ++j)
+        seats_[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)] = rows[static_cast<std::size_t>(j - 1)];
+    }
+    PutSeats(t);
+    return true;
+  }
+
+  // The pair numbers just typed into traveller t, with the defaults of its
+  // records when none is entered yet.
+  void PutSeats(int t) {
+    for (int j = 0; j < state_.records; ++j) {
+      state_.movement.at(t, j + 1) = seats_[static_cast<std::size_t>(j)];
+      TravellerRecord& r = state_.buffer[static_cast<std::size_t>(j)];
+      r.ns = seats_[static_cast<std::size_t>(j)].ns;
+      r.ew = seats_[static_cast<std::size_t>(j)].ew;
+      if (state_.entered[static_cast<std::size_t>(t)] == 0) GiveDefaults(r, state_.method, state_.records);
+    }
+    WriteTraveller(file_, state_, t);
+  }
+
+  void CopySeating(int t) {
+    const int last = std::min(t + state_.boards_per_round - 1, state_.travellers);
+    for (int other = t + 1; other <= last; ++other) {
+      CountEnteredRecords(file_, state_, other);
+      PutSeats(other);
+    }
+  }
+
+  // The number shown for a pair of the session: its congress number while
+  // the control is on.
+  std::int16_t CongressNumberOf(std::int16_t pair) const {
+    if (!control_.on || pair < 1 || pair > kMaxPairs) return pair;
+    if (pair <= static_cast<int>(control_.congress_numbers.size()))
+      return static_cast<std::int16_t>(control_.congress_numbers[static_cast<std::size_t>(pair - 1)]);
+    return pair;
+  }
+
+  // The correction of one traveller from the session results menu.
+  void Correct(int t) {
+    correction_mode_ = true;
+    EnterTraveller(t, Entry::kCorrection);
+  }
+
+  bool Finish() {
+    if (IsEntryMode()) {
+      for (int t = 1; t <= state_.travellers; ++t)
+        if (state_.entered[static_cast<std::size_t>(t)] == 0) done_ = false;
+    }
+    if (AsksCompleteness() && !done_) {
+      // Esc answers as N does: the session stays incomplete.
+      if (AskInWindowOrEsc(kit_, {}, kNotAllEntered, 'N') == screen::YesNo::kYes) {
+        MarkAllTravellersComplete(state_);
+        done_ = true;
+      }
+    }
+    if (done_) {
+      SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+      program_.completed_session = Completed();
+    }
+    file_.Close();
+    return done_;
+  }
+
+  // The session as its final results take it: the totals after the
+  // director's compensation and the ranking of the standings.
+  CompletedSession Completed() {
+    const PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    const PairResults results = SessionResultsOf(state_, totals);
+    CompletedSession c;
+    c.extension = extension_;
+    c.matchpoints = state_.method == ScoringMethod::kMatchpoints;
+    c.top = state_.top;
+    c.boards_played = state_.boards_played;
+    c.maximum_total = static_cast<long double>(state_.top) * state_.boards_played;
+    c.pairs = state_.pairs;
+    c.totals.assign(totals.total.begin(), totals.total.end());
+    c.boards.assign(totals.boards.begin(), totals.boards.end());
+    c.order = results.order;
+    return c;
+  }
+
+  screen::Kit& kit_;
+  ProgramState& program_;
+  SessionState state_;
+  SessionSetup setup_;
+  PairNumberControl control_;
+  archive::TypedFile file_;
+  std::filesystem::path path_;
+  std::string extension_;
+  std::unique_ptr<StandingsContext> standings_;
+  std::array<SeatPair, kMaxRecordsPerTraveller> seats_{};
+  bool done_ = true;
+  bool correction_mode_ = false;
+  int first_traveller_ = 1;
+};
+
+}  // namespace
+
+std::optional<int> WorkModeOfCode(int menu_code) {
+  switch (menu_code) {
+    case menu_code::kNewSession: return work_mode::kNewSession;
+    case menu_code::kContinueEntry: return work_mode::kContinueEntry;
+    case menu_code::kCorrectTravellers: return work_mode::kCorrect;
+    case menu_code::kPairHistory: return work_mode::kViewResults;
+    case menu_code::kRecount: return work_mode::kRecount;
+    case menu_code::kProtocols: return work_mode::kProtocols;
+    case menu_code::kContracts: return work_mode::kContracts;
+    case menu_code::kPairNumbers: return work_mode::kPairNumbers;
+    case menu_code::kImport: return work_mode::kImport;
+    default: return std::nullopt;
+  }
+}
+
+bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
+  auto mode = WorkModeOfCode(menu_code);
+  if (!mode) return false;
+  // Protocols, contracts and the import have their own work, not built yet.
+  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) {
+    screen::MessageBox(kit, menu_code::kNotBuiltRow, archive::ToCp866(menu_code::kNotBuiltUtf8), 0);
+    return false;
+  }
+  program.completed_session.reset();
+  SessionWork work(kit, program, *mode);
+  const bool done = work.Run();
+  // F8 on the screens of the work switches the kit's sound; the setting
+  // follows it.
+  program.output.sound_on = kit.sound_on;
+  return done;
+}
+
+}  // namespace scorer
