@@ -6,6 +6,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/player_archive.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress.h"
@@ -58,7 +59,7 @@ void WritePlayerArchive(const std::filesystem::path& dir) {
   std::vector<archive::PlayerRecord> players = DemoPlayers();
   players.insert(players.begin(), archive::NewPlayer(0));  // record 0 is not a player
   WriteRecords(dir / archive::kPlayerArchiveFile, players, archive::EncodePlayerRecord);
-  WriteRecords(dir / archive::kPlayerIndexFile, AlphaIndexOf(players), archive::EncodeAlphaIndexRecord);
+  archive::RebuildIndex(dir, true);
 }
 
 struct DemoPlayer {
@@ -69,6 +70,9 @@ struct DemoPlayer {
   long double rank;
   std::int16_t master_points;
   bool female;
+  std::uint16_t fee = 0;          // paid this year
+  std::uint8_t status = 1;
+  std::uint16_t birth_year = 1900;  // 1900: not given
 };
 
 }  // namespace
@@ -87,6 +91,30 @@ std::vector<archive::PlayerRecord> DemoPlayers() {
       {"Новиков", "Виктор", "Андреевич", 32, 2.0L, 70, false},
       {"Иванов", "Алексей", "Олегович", 1, 3.0L, 25, false},
       {"Федорова", "Ольга", "Борисовна", 1, -2.0L, 1200, true},
+      {"Смирнов", "Павел", "Андреевич", 1, 1.0L, 210, false, 100, 1, 1965},
+      {"Попова", "Татьяна", "Игоревна", 1, 2.0L, 95, true, 50, 2, 1978},
+      {"Васильев", "Николай", "Петрович", 2, 0.5L, 340, false, 25, 3, 1959},
+      {"Михайлова", "Светлана", "Олеговна", 2, 3.0L, 30, true, 0, 4, 1988},
+      {"Новикова", "Ирина", "Павловна", 2, 1.0L, 180, true, 120, 1, 1971},
+      {"Козлов", "Артем", "Сергеевич", 2, 4.0L, 8, false, 0, 5, 1995},
+      {"Егоров", "Михаил", "Юрьевич", 3, -1.0L, 650, false, 100, 1, 1962},
+      {"Павлова", "Наталья", "Викторовна", 3, 2.0L, 75, true, 30, 2, 1983},
+      {"Семенов", "Роман", "Игоревич", 3, 5.0L, 0, false, 0, 4},
+      {"Голубев", "Евгений", "Николаевич", 4, 1.0L, 260, false, 100, 1, 1968},
+      {"Виноградова", "Юлия", "Андреевна", 4, 3.0L, 22, true, 25, 3, 1990},
+      {"Богданов", "Кирилл", "Алексеевич", 4, 0.0L, 480, false, 0, 4, 1957},
+      {"Воробьев", "Григорий", "Ильич", 5, 2.0L, 110, false, 60, 2, 1974},
+      {"Фролова", "Людмила", "Степановна", 5, 1.0L, 205, true, 100, 1, 1960},
+      {"Тихонов", "Борис", "Семенович", 5, -2.5L, 1500, false, 150, 1, 1950},
+      {"Крылова", "Вера", "Михайловна", 6, 4.0L, 14, true, 0, 6, 1999},
+      {"Зайцев", "Станислав", "Олегович", 6, 2.0L, 88, false, 40, 2, 1981},
+      {"Соловьев", "Денис", "Владимирович", 6, 1.0L, 170, false, 0, 4, 1976},
+      {"Борисов", "Леонид", "Аркадьевич", 7, 0.5L, 390, false, 100, 1, 1955},
+      {"Яковлева", "Алла", "Геннадьевна", 7, 3.0L, 27, true, 25, 3, 1986},
+      {"Григорьев", "Федор", "Тимурович", 9, 2.0L, 64, false, 0, 4, 1992},
+      {"Романова", "Галина", "Петровна", 9, -3.0L, 2100, true, 200, 1, 1948},
+      {"Антонов", "Вадим", "Львович", 11, 1.0L, 230, false, 100, 1, 1969},
+      {"Ковалев", "Илья", "Романович", 32, 3.0L, 19, false, 0, 5, 1997},
   };
   std::vector<archive::PlayerRecord> players;
   for (const DemoPlayer& d : demo) {
@@ -101,24 +129,12 @@ std::vector<archive::PlayerRecord> DemoPlayers() {
     p.master_points_before = d.master_points;
     p.master_points_total = d.master_points;
     p.female = d.female;
+    p.fee = d.fee;
+    p.status = d.status;
+    p.birth_year = d.birth_year;
     players.push_back(p);
   }
   return players;
-}
-
-std::vector<archive::AlphaIndexRecord> AlphaIndexOf(const std::vector<archive::PlayerRecord>& players) {
-  std::vector<archive::AlphaIndexRecord> listed;
-  for (std::size_t k = 1; k < players.size(); ++k)
-    if (players[k].number != 0 && !players[k].IsEmptySlot()) listed.push_back(archive::IndexRecordOf(players[k]));
-  // CP866 byte order over the first 10 characters; a shorter key first.
-  auto before = [](const archive::AlphaIndexRecord& a, const archive::AlphaIndexRecord& b) {
-    auto end_of = [](const std::string& s) { return s.begin() + static_cast<long>(std::min<std::size_t>(s.size(), 10)); };
-    return std::lexicographical_compare(a.surname.begin(), end_of(a.surname), b.surname.begin(), end_of(b.surname),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-  };
-  std::stable_sort(listed.begin(), listed.end(), before);
-  listed.insert(listed.begin(), archive::AlphaIndexRecord{});
-  return listed;
 }
 
 std::string InstructionFileBytes() {

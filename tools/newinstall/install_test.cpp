@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
@@ -78,7 +79,10 @@ TEST(PrepareWorkingDirectory, DemoPlayerArchiveWithItsAlphabeticalIndex) {
   PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
   auto players = Records(dir / "kvam.arx", archive::kPlayerRecordSize);
   ASSERT_EQ(players.size(), DemoPlayers().size() + 1);
-  EXPECT_GE(players.size(), 13u);
+  EXPECT_GE(players.size(), 31u);  // a few dozen players
+  std::set<int> cities;
+  for (const auto& p : DemoPlayers()) cities.insert(p.city_code);
+  EXPECT_GE(cities.size(), 5u);
   EXPECT_TRUE(archive::DecodePlayerRecord(players[0]).IsEmptySlot());
   EXPECT_EQ(archive::DecodePlayerRecord(players[0]).number, 0);
   for (std::size_t k = 1; k < players.size(); ++k) {
@@ -105,21 +109,6 @@ TEST(PrepareWorkingDirectory, DemoPlayerArchiveWithItsAlphabeticalIndex) {
   auto sergei = std::find(order.begin(), order.end(), "Иванов Сергей");
   auto alexei = std::find(order.begin(), order.end(), "Иванов Алексей");
   EXPECT_LT(sergei, alexei);
-}
-
-TEST(AlphaIndexOf, LeavesOutEmptySlotsAndSortsByTheFirstTenBytes) {
-  std::vector<archive::PlayerRecord> players = {archive::NewPlayer(0), archive::NewPlayer(1), archive::NewPlayer(2),
-                                                archive::NewPlayer(3), archive::NewPlayer(4)};
-  players[1].surname = "Smith";  // Latin bytes lie below the Cyrillic ones
-  players[2].surname = archive::ToCp866("абвгдежзийк");  // the 11th letter does not count
-  players[3].surname = archive::ToCp866("абвгдежзийа");
-  // players[4] stays an empty slot.
-  auto index = AlphaIndexOf(players);
-  ASSERT_EQ(index.size(), 4u);
-  EXPECT_EQ(index[0], archive::AlphaIndexRecord{});
-  EXPECT_EQ(index[1].number, 1);
-  EXPECT_EQ(index[2].number, 2);
-  EXPECT_EQ(index[3].number, 3);
 }
 
 }  // namespace
