@@ -67,6 +67,12 @@ std::vector<int> ListedPairs(const CompletedSession& s) {
   return listed;
 }
 
+int PenaltyPairs(const CompletedSession& s) {
+  int pairs = s.pairs;
+  for (int pair : ListedPairs(s)) pairs = std::max(pairs, pair);
+  return pairs;
+}
+
 int RowsPerColumn(int listed) { return ListingNeedsFiftyLines(listed) ? 46 : 21; }
 bool ListingNeedsFiftyLines(int listed) { return listed >= 43; }
 

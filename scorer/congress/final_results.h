@@ -42,6 +42,10 @@ inline constexpr double kPenaltyEntryLimit = 1000;
 // board; in a matchpoint session not those whose total is 0.
 std::vector<int> ListedPairs(const CompletedSession& session);
 
+// Pairs of the penalty file: the session's, or more when a pair number of
+// the session lies above them.
+int PenaltyPairs(const CompletedSession& session);
+
 // The listing: 21 rows a column below 43 pairs, else 46 rows on 50 lines;
 // two columns a page.
 int RowsPerColumn(int listed);

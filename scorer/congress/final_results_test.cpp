@@ -106,6 +106,9 @@ std::vector<FinalPair> Pairs() {
 
 TEST(FinalTable, PairsWithoutBoardsOrWithoutMatchpointsAreNotListed) {
   EXPECT_EQ(ListedPairs(FourPairs(true)), (std::vector<int>{2, 1, 4}));
+  CompletedSession numbered_above = FourPairs(true);
+  numbered_above.pairs = 3;
+  EXPECT_EQ(PenaltyPairs(numbered_above), 4) << "pair 4 played: the penalty file holds it";
   EXPECT_EQ(ListedPairs(FourPairs(false)), (std::vector<int>{2, 1, 4, 3})) << "an IMP total of 0 is a result";
 }
 

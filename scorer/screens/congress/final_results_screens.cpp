@@ -216,8 +216,7 @@ void KeepFigures(CongressFigures& state, const RankFigures& figures) {
 std::optional<std::string> FinalSessionResults(screen::Kit& kit, FinalResultsContext& c, const CompletedSession& s) {
   auto name = AskOutputFileName(kit, c.output, c.dir, OutputKind::kResults, SessionTableName(s.extension));
   if (!name) return std::nullopt;
-  int pair_count = s.pairs;
-  for (int pair : ListedPairs(s)) pair_count = std::max(pair_count, pair);
+  const int pair_count = PenaltyPairs(s);
   std::vector<long double> penalties = archive::ReadPenalties(c.dir, s.extension, pair_count);
   const std::vector<FinalPair> pairs = FinalPairsOf(c.pairs, c.output);
 
