@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a program and starts it in a demo working directory (demo/): a city
 # directory, a player archive of a few dozen players from several cities
-# with its index, an empty pair archive and a congress of one preliminary
-# session, so the program opens on its main menu.
+# with its index, and a congress of one preliminary session with sixteen
+# named pairs from a few cities seeded into two lines, its first session
+# played and scored, so the program opens on its main menu with names.
 #   scripts/demo.sh            the scorer
 #   scripts/demo.sh registry   the registry
 # Installs missing Debian build packages first.

@@ -9,6 +9,7 @@
 #include "common/screen/sound.h"
 #include "scorer/screens/congress/congress_screens.h"
 #include "scorer/screens/congress/final_results.h"
+#include "scorer/screens/pairs/pair_work.h"
 #include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/reports/printer_screens.h"
 #include "scorer/shell/viewers.h"
@@ -80,40 +81,8 @@ CongressParametersContext CongressContext(ProgramState& state) {
 
 constexpr int kProgressRow = 22;
 
-void ShowSortingNote(screen::Kit& kit, std::string_view note) {
-  screen::SetBrightBackgrounds(kit, false);
-  kit.screen.FastWrite(20, kProgressRow, note, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kLightGreen)));
-  screen::SetCursor(kit, screen::CursorShape::kHidden);
-}
-
-// The screens of the alphabetical index rebuilt after a change of the archive.
-archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.start = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    screen::ProgressTitle(kit, kProgressRow, archive::AlphaIndexTitle());
-  };
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    ShowSortingNote(kit, archive::AlphaIndexSorting());
-  };
-  progress.done = [&kit] {
-    screen::SetColours(kit, kBlue, kYellow);
-    screen::SetCursor(kit, screen::CursorShape::kNormal);
-  };
-  return progress;
-}
-
-archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] { ShowSortingNote(kit, archive::ReorganiseSorting()); };
-  return progress;
+PairWork PairWorkOf(ProgramState& state) {
+  return {state.dir, state.pairs, state.pair_files, state.output, state.pair_screen, state.random};
 }
 
 bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
@@ -156,6 +125,8 @@ void CreateArchive(Shell& shell) {
   auto result = screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
+  PairWork work = PairWorkOf(shell.state);
+  DisperseScreen(kit, work);
 }
 
 void AddPrinterActions(ActionTable& t) {
@@ -210,6 +181,20 @@ void AddNotBuiltActions(ActionTable& t, const std::vector<MenuItem>& items) {
       });
     }
   }
+}
+
+void AddPairActions(ActionTable& t) {
+  auto with_work = [](void (*screen_of)(screen::Kit&, PairWork&)) {
+    return [screen_of](Shell& s, int) {
+      PairWork work = PairWorkOf(s.state);
+      screen_of(s.kit, work);
+      s.state.output.sound_on = s.kit.sound_on;
+    };
+  };
+  t.Set(kPairList, with_work(AlphaListScreen));
+  t.Set(kEditPairArchive, with_work(EditPairs));
+  t.Set(kDispersal, with_work(DisperseScreen));
+  t.Set(kNamesFromFile, with_work(ImportNamesScreen));
 }
 
 // --- the loop -------------------------------------------------------------
@@ -308,6 +293,7 @@ ActionTable StandardActions() {
   t.Set(kLineList, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
   AddPrinterActions(t);
   AddArchiveActions(t);
+  AddPairActions(t);
   t.Set(kExit, [](Shell&, int) {});  // the main loop ends after it
   AddNotBuiltActions(t, MainMenuTree());
   return t;

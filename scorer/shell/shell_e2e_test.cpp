@@ -163,7 +163,8 @@ TEST_F(ScorerRun, MissingCityDirectoryStopsWithItsMessage) {
 TEST_F(ScorerRun, AnItemWhoseWorkIsNotBuiltSaysSo) {
   PassPlayerArchiveNote();
   std::vector<std::string> window;
-  ui.Press(Right, Home, Down, Down, Down, Down, Enter);  // "Конгресс" / "Рассеивание участников"
+  ui.Press(Right, Right, Home, Down, Enter);  // "Сервис" / "Ввод контрактов"
+  ui.Press(" ");                               // " Не выбрана сессия для обработки !"
   ui.Then([&] {
     for (int row = 13; row <= 16; ++row) window.push_back(ui.Text(20, row, 44));
   });

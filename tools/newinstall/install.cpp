@@ -1,17 +1,29 @@
 #include "tools/newinstall/install.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_alpha.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/pair_table.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress.h"
+#include "scorer/pairs/dispersal.h"
+#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/results_text.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/movement.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/session_state.h"
+#include "scorer/session/setup.h"
 
 namespace scorer::install {
 
@@ -60,6 +72,127 @@ void WritePlayerArchive(const std::filesystem::path& dir) {
   players.insert(players.begin(), archive::NewPlayer(0));  // record 0 is not a player
   WriteRecords(dir / archive::kPlayerArchiveFile, players, archive::EncodePlayerRecord);
   archive::RebuildIndex(dir, true);
+}
+
+struct TypedPair {
+  const char* name1;  // UTF-8
+  const char* name2;
+  const char* city;
+  long double rank;  // both players'
+};
+
+// Ten pairs typed by hand beside the six of the player archive.
+constexpr TypedPair kTypedPairs[] = {
+    {"А.Громов", "Б.Зайцев", "Тверь", 2.0L},          {"В.Орлова", "Г.Белова", "Тверь", 3.0L},
+    {"Д.Титов", "Е.Ершов", "Тверь", 1.5L},            {"Ж.Котов", "З.Фомин", "Санкт-Петербург", 0.5L},
+    {"И.Медведев", "К.Гусев", "Санкт-Петербург", 2.5L}, {"Л.Егоров", "М.Жуков", "Санкт-Петербург", 4.0L},
+    {"Н.Ильин", "О.Баранов", "Москва", 1.0L},         {"П.Дьяков", "Р.Абрамов", "Москва", 3.5L},
+    {"С.Воронин", "Т.Лукин", "Москва", -0.5L},        {"У.Рябов", "Ф.Сорокин", "Москва", 2.0L},
+};
+
+// Session 1 of the demo congress, played and scored: one Mitchell section of
+// the sixteen pairs (session pair k is pair k of the archive), seven rounds
+// of two boards, every traveller scored by matchpoints on a top of 12, and
+// the session results file "Results.001".
+// The final session table is the director's to make.
+void WriteDemoSession(const std::filesystem::path& dir, const archive::CongressPairTable& table) {
+  // Seven rounds: with the skip an eighth would bring every pair back to
+  // its first opponents. The skip round and the arrow switch are the
+  // director's defaults for one section of 16 pairs.
+  constexpr int kPairs = 16, kTables = 8, kBoards = 2, kRounds = 7;
+  const int skip = DefaultSkipRound(kTables);
+  SectionPlan section{MovementKind::kMitchell, kPairs, kTables, kBoards, kRounds, skip, skip};
+  MovementPlan plan;
+  plan.sections = {section};
+  plan.pairs = kPairs;
+  plan.initial_seating = false;
+  auto s = std::make_unique<SessionState>();
+  s->sections = 1;
+  s->Section(1) = {MovementKind::kMitchell, kBoards, kRounds, kTables};
+  s->current_kind = MovementKind::kMitchell;
+  s->pairs = kPairs;
+  s->rounds = kRounds;
+  s->boards_per_round = kBoards;
+  s->tables = kTables;
+  s->travellers = kTables * kBoards;
+  s->boards_played = s->travellers;
+  s->records = kRounds;
+  s->results_expected = kRounds;
+  s->top = 2 * kRounds - 2;
+  s->maximum_total = s->top * s->boards_played;
+  PresetAnswers answers;
+  if (BuildMovement(plan, answers, s->movement) != BuildOutcome::kBuilt) return;
+  // Filled under a work name and renamed at the end, so that a failure
+  // never leaves a half-scored session file.
+  const std::filesystem::path work = dir / "boards.001.new";
+  CreateSessionFile(work, *s);
+  archive::TypedFile file = archive::TypedFile::Open(work, kTravellerRecordSize);
+  // NS scores as a club's travellers show them: a few contracts, some
+  // made, some down, neighbouring tables often alike.
+  static const int kScores[] = {420, 450, 420, -50, 140, 170, -100, 620, 110, 400, -200, 130, 90, -420, 680, 150};
+  SessionTravellers played(s->travellers, s->records);
+  for (int t = 1; t <= s->travellers; ++t) {
+    ReadTraveller(file, *s, t);
+    std::span<TravellerRecord> records(s->buffer.data(), static_cast<std::size_t>(s->records));
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      records[j].code = static_cast<std::int16_t>(kScores[(t * 5 + static_cast<int>(j) * 3 + (t % 3) * j) % 16]);
+      records[j].excluded = 0;
+    }
+    ScoreTravellerMP(records, CountMatchpointFigures(records));
+    WriteTraveller(file, *s, t);
+    std::copy(records.begin(), records.end(), played.Traveller(t).begin());
+    s->entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(s->records);
+  }
+  s->current_traveller = s->travellers;  // entry complete
+  s->entry_passes = s->results_expected;
+  WriteHeader(file, *s);
+  file.Close();
+  std::filesystem::rename(work, dir / "boards.001");
+  TotalsFigures figures{ScoringMethod::kMatchpoints, s->top, kBoards, s->imp_cap};
+  PairTotals totals = RebuildTotals(played, figures, true);
+  PairResults results = ComputeSessionResults(totals, kPairs, ScoringMethod::kMatchpoints, s->top);
+  PairNames names;
+  std::vector<PairLabel> labels(static_cast<std::size_t>(kPairs) + 1);
+  labels[0] = {0, names[0]};
+  for (int k = 1; k <= kPairs && k <= table.count; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    labels[static_cast<std::size_t>(k)] = {pair.congress_number, pair.name1 + " - " + pair.name2};
+  }
+  WriteResultsFile(dir, "001", totals, results, labels);
+}
+
+// The demo congress: sixteen pairs from a few cities, six of them made of
+// the players of the demo player archive as the pair screen takes them,
+// seeded into two lines, with the lists of both kinds written.
+void WriteDemoCongress(const std::filesystem::path& dir) {
+  archive::OpenPairFiles(dir);  // congrp.arx of its header record
+  archive::CityDirectory cities = archive::LoadCityDirectory(dir);
+  archive::CongressPairTable table;
+  archive::LoadPairTable(dir, table);
+  std::vector<archive::PlayerRecord> players = DemoPlayers();
+  int k = 0;
+  // The first twelve players of the archive make the first six pairs.
+  for (std::size_t p = 0; p + 1 < std::min<std::size_t>(players.size(), 12); p += 2) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    TakePlayer(pair, 1, players[p], cities);
+    TakePlayer(pair, 2, players[p + 1], cities);
+  }
+  for (const TypedPair& typed : kTypedPairs) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    pair.name1 = archive::ToCp866(typed.name1);
+    pair.name2 = archive::ToCp866(typed.name2);
+    pair.city = archive::ToCp866(typed.city);
+    pair.city.resize(archive::kPairNameLength, ' ');
+    SetPairRank(pair, typed.rank);
+  }
+  table.count = k;
+  archive::SavePairTable(dir, table);
+  archive::RebuildAlphaIndex(dir);
+  DispersePairs(dir, table, 2, nullptr);
+  archive::WriteAlphaList(dir);
+  WriteDemoSession(dir, table);
 }
 
 struct DemoPlayer {
@@ -189,18 +322,20 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       WriteCongressInfo(dir, CongressCounts{1, 0, 0});
       note(kCongressInfoName);
     }
-    if (!Present(dir, "congrp.arx")) {
-      archive::OpenPairFiles(dir);  // a congrp.arx of its header record only
-      note("congrp.arx");
-    }
-    if (!Present(dir, "abcpair.arx")) {  // the alphabetical index of no pairs
-      archive::RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{});
-      note("abcpair.arx");
-    }
     if (!Present(dir, archive::kPlayerArchiveFile) && !Present(dir, archive::kPlayerIndexFile)) {
       WritePlayerArchive(dir);
       note(archive::kPlayerArchiveFile);
       note(archive::kPlayerIndexFile);
+    }
+    if (!Present(dir, archive::kPairArchiveFile)) {
+      WriteDemoCongress(dir);
+      for (std::string_view name : {archive::kPairArchiveFile, archive::kPairAlphaIndexFile, archive::kSeedingFile,
+                                    archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile,
+                                    std::string_view("boards.001"), std::string_view("Results.001")})
+        note(name);
+    } else if (!Present(dir, archive::kPairAlphaIndexFile)) {
+      archive::RebuildAlphaIndex(dir);
+      note(archive::kPairAlphaIndexFile);
     }
   }
   return written;

@@ -30,8 +30,9 @@ const std::vector<City>& StandardCities();
 std::vector<archive::PlayerRecord> DemoPlayers();
 struct Options {
   std::string title_utf8 = "г. Москва";
-  // Also a congress of one preliminary session, an empty pair archive and a
-  // small player archive "kvam.arx" with its index "abc.arx".
+  // Also a congress of one preliminary session, a small player archive
+  // "kvam.arx" with its index "abc.arx", and a pair archive of sixteen named
+  // pairs from a few cities seeded into two lines, with its lists.
   bool demo = false;
 };
 

@@ -149,12 +149,27 @@ void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const D
   if (mode > 2) screen::PopScreen(kit, 1);
 }
 
+namespace {
+
+void UseWholeScreen(screen::Kit& kit) {
+  screen::WindowState& w = kit.window;
+  w.left = w.top = 1;
+  w.right = w.width = kit.screen.columns();
+  w.bottom = w.height = kit.screen.rows();
+  w.framed = w.shadowed = w.list_window = false;
+  kit.screen.SetWholeScreenWindow();
+}
+
+}  // namespace
+
 std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings,
                                              const std::filesystem::path& dir, OutputKind kind,
                                              std::string_view default_name) {
   screen::SetBrightBackgrounds(kit, true);
+  // The whole screen becomes the window without being cleared, so that what
+  // the caller shows above the prompt (the layout of a names file) stays.
+  UseWholeScreen(kit);
   screen::SetColours(kit, kLightBlue, kWhite);
-  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kLightBlue, kWhite));
   screen::DrawFrame(kit, 10, 19, 70, 21, screen::FrameStyle::kDouble);
   constexpr std::string_view prompts[] = {" Имя файла с результатами (*.trn по умолчанию)"_cp,
                                           " Имя файла с напечатанными бланками "_cp,
