@@ -172,4 +172,16 @@ CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, s
   return out;
 }
 
+CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boards, TournamentKind kind,
+                                         const CongressChoice& choice) {
+  CongressTotalsTable table;
+  table.sorted = std::move(read.entries);
+  SortCongressEntries(table.sorted);
+  table.figures = ComputeTournamentRank(CongressRankInputs(table.sorted, leading, boards, kind));
+  table.ranking = CongressRankingLines(table.sorted, read.longest, table.figures, choice);
+  table.lines = std::move(read.full_table);
+  table.lines.insert(table.lines.end(), table.ranking.lines.begin(), table.ranking.lines.end());
+  return table;
+}
+
 }  // namespace scorer

@@ -66,4 +66,17 @@ struct CongressRanking {
 CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, std::size_t longest,
                                      const RankFigures& figures, const CongressChoice& choice);
 
+// The rest of the totals once the pairs are read and the director has
+// chosen the kind and the number of leading pairs: the entries sorted, the
+// figures of the leading pairs, the ranking, and every line of the file
+// (the full table, when read, then the ranking).
+struct CongressTotalsTable {
+  std::vector<CongressEntry> sorted;
+  RankFigures figures;
+  CongressRanking ranking;
+  std::vector<std::string> lines;
+};
+CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boards, TournamentKind kind,
+                                         const CongressChoice& choice);
+
 }  // namespace scorer

@@ -394,17 +394,12 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
       std::string(" Рассчитать рейтинг и бaллы на  "_cp) + std::to_string(ranked) + std::string("  пар"_cp);
   const int leading = AskNumber(kit, 15, 11, 65, kBrown, prompt, ranked, ranked).value_or(ranked);
 
-  SortCongressEntries(read.entries);
-  const RankFigures figures =
-      ComputeTournamentRank(CongressRankInputs(read.entries, leading, c.figures.boards_in_congress, c.figures.kind));
-  KeepFigures(c.figures, figures);
+  const CongressTotalsTable table =
+      FinishCongressTotals(std::move(read), leading, c.figures.boards_in_congress, c.figures.kind, choice);
+  KeepFigures(c.figures, table.figures);
   c.figures.pairs_ranked = static_cast<std::int16_t>(ranked);
-
-  const CongressRanking ranking = CongressRankingLines(read.entries, read.longest, figures, choice);
-  ShowRanking(kit, ranking, figures.trace, choice.matchpoints);
-  std::vector<std::string> lines = read.full_table;
-  lines.insert(lines.end(), ranking.lines.begin(), ranking.lines.end());
-  WriteLines(path, lines);
+  ShowRanking(kit, table.ranking, table.figures.trace, choice.matchpoints);
+  WriteLines(path, table.lines);
   return name;
 }
 
