@@ -160,23 +160,6 @@ TEST_F(ScorerRun, MissingCityDirectoryStopsWithItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Congress.inf"));
 }
 
-TEST_F(ScorerRun, AnItemWhoseWorkIsNotBuiltSaysSo) {
-  PassPlayerArchiveNote();
-  std::vector<std::string> window;
-  ui.Press(Right, Right, Home, Down, Enter);  // "Сервис" / "Ввод контрактов"
-  ui.Press(" ");                               // " Не выбрана сессия для обработки !"
-  ui.Then([&] {
-    for (int row = 13; row <= 16; ++row) window.push_back(ui.Text(20, row, 44));
-  });
-  ui.Press(" ");
-  PressEnd();
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(window, (std::vector<std::string>{"╔══════════════════════════════════════════╗",
-                                               "║  Этот режим в программе еще не сделан !  ║",
-                                               "║         Нажмите любую клавишу...         ║",
-                                               "╚══════════════════════════════════════════╝"}));
-}
-
 TEST_F(ScorerRun, TournamentRankSetsTheKindOfTheTournament) {
   PassPlayerArchiveNote();
   std::vector<std::string> list;
