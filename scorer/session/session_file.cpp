@@ -112,36 +112,46 @@ SessionRecord EncodeHeader(const SessionState& state) {
   return h;
 }
 
-void DecodeHeader(std::span<const std::uint8_t> h, SessionState& state) {
-  state.pairs = h[0];
-  state.rounds = h[1];
-  state.boards_per_round = h[2];
-  state.sections = h[3];
-  state.tables = h[4];
-  state.results_expected = h[6];
-  state.top = h[16];
-  state.header_top = h[16];
-  state.imp_cap = h[18];
-  state.boards_played = state.rounds * state.boards_per_round;
-  state.travellers = TravellersOf(h);
+SessionHeader DecodeHeader(std::span<const std::uint8_t> h) {
+  SessionHeader header;
+  header.pairs = h[0];
+  header.rounds = h[1];
+  header.boards_per_round = h[2];
+  header.sections = h[3];
+  header.tables = h[4];
+  header.results_expected = h[6];
+  header.top = h[16];
+  header.imp_cap = h[18];
+  header.boards_played = header.rounds * header.boards_per_round;
+  header.travellers = TravellersOf(h);
   int first_code = h[7] > 2 ? 3 : h[7];
-  if (h[7] > 2) state.boards_played = state.travellers;
-  if (first_code == 2) state.boards_played = state.travellers;
-  state.records = 0;
-  for (int s = 1; s <= state.sections; ++s) {
+  if (h[7] > 2) header.boards_played = header.travellers;
+  if (first_code == 2) header.boards_played = header.travellers;
+  header.records = 0;
+  for (int s = 1; s <= header.sections; ++s) {
     std::uint8_t b = h[static_cast<std::size_t>(9 + s)];
-    state.Section(s).kind = static_cast<MovementKind>(b / 100);
-    state.Section(s).records = static_cast<std::int16_t>(b % 100);
+    header.Section(s).kind = static_cast<MovementKind>(b / 100);
+    header.Section(s).records = static_cast<std::int16_t>(b % 100);
     // The file keeps one number of boards per round for the whole session.
-    state.Section(s).boards_per_round = h[2];
-    state.records += b % 100;
+    header.Section(s).boards_per_round = h[2];
+    header.records += b % 100;
   }
-  state.current_kind = first_code >= 1 ? static_cast<MovementKind>(first_code - 1) : MovementKind::kMitchell;
-  state.next_traveller = std::min<int>(h[5], state.travellers);
-  state.method = h[8] > 99 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
-  state.file_method = state.method;
-  state.discard_own = h[8] > 99 && h[8] / 100 - 1 != 0;
-  state.trimmed = h[8] > 99 ? h[8] % 100 : 0;
+  header.current_kind = first_code >= 1 ? static_cast<MovementKind>(first_code - 1) : MovementKind::kMitchell;
+  header.next_traveller = std::min<int>(h[5], header.travellers);
+  header.method = h[8] > 99 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
+  header.discard_own = h[8] > 99 && h[8] / 100 - 1 != 0;
+  header.trimmed = h[8] > 99 ? h[8] % 100 : 0;
+  return header;
+}
+
+void DecodeHeader(std::span<const std::uint8_t> h, SessionState& state) {
+  SessionHeader header = DecodeHeader(h);
+  // The tail's values are read on their own and stay as they are.
+  header.non_standard = state.non_standard;
+  for (int s = 1; s <= kMaxSections; ++s) header.Section(s).tables = state.Section(s).tables;
+  static_cast<SessionHeader&>(state) = header;
+  state.header_top = header.top;
+  state.file_method = header.method;
 }
 
 SessionRecord EncodeTail(const SessionState& state) {

@@ -27,6 +27,9 @@ using SessionRecord = std::array<std::uint8_t, kTravellerRecordSize>;
 // --- Pure encodings --------------------------------------------------------
 SessionRecord EncodeHeader(const SessionState& state);
 // Decodes a header already checked by CheckSessionHeader.
+SessionHeader DecodeHeader(std::span<const std::uint8_t> header);
+// The same into an operation's state, which also notes the top and method
+// as the file holds them; the values the tail holds are left alone.
 void DecodeHeader(std::span<const std::uint8_t> header, SessionState& state);
 SessionRecord EncodeTail(const SessionState& state);
 void DecodeTail(std::span<const std::uint8_t> tail, SessionState& state);

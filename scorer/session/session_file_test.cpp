@@ -137,6 +137,33 @@ TEST(SessionHeader, SeveralSectionsRoundTrip) {
   EXPECT_EQ(read.header_top, 22);
 }
 
+// The header is a value of its own; read into an operation's state it
+// brings the file's top and method along and leaves the tail's values.
+TEST(SessionHeader, IsAValueAndLeavesTheTailsValuesOfAState) {
+  SessionState state = SmallMitchell();
+  state.method = ScoringMethod::kImps;
+  state.discard_own = true;
+  state.trimmed = 2;
+  state.non_standard[0] = 3;
+  const SessionRecord h = EncodeHeader(state);
+  const SessionRecord tail = EncodeTail(state);
+
+  const SessionHeader header = DecodeHeader(h);
+  EXPECT_EQ(header.method, ScoringMethod::kImps);
+  EXPECT_TRUE(header.discard_own);
+  EXPECT_EQ(header.trimmed, 2);
+  EXPECT_EQ(header.records, state.records);
+  EXPECT_EQ(header.non_standard[0], 0);  // the tail is not in the header
+
+  SessionState read;
+  DecodeTail(tail, read);
+  DecodeHeader(h, read);
+  EXPECT_EQ(read.non_standard[0], 3);
+  EXPECT_EQ(read.Section(1).tables, state.Section(1).tables);
+  EXPECT_EQ(read.file_method, ScoringMethod::kImps);
+  EXPECT_EQ(read.header_top, state.top);
+}
+
 TEST(SessionHeader, ResumeTraveller) {
   SessionState state = SmallMitchell();
   state.travellers = 24;
