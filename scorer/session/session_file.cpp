@@ -185,6 +185,11 @@ std::string CheckSessionHeader(std::span<const std::uint8_t> header) {
   if (shape.records < 1 || shape.records > kMaxRecordsPerTraveller)
     return Damaged("записей в бланке " + std::to_string(shape.records) + ", допустимо от 1 до 84");
   if (shape.pairs > kMaxPairs) return Damaged("пар " + std::to_string(shape.pairs) + ", допустимо не более 168");
+  // Byte 8 of an IMP session: (discard own + 1) * 100 + records trimmed.
+  const int trimmed = header[8] % 100;
+  if (header[8] > 99 && trimmed > kMaxTrimmedRecords)
+    return Damaged("отбрасываемых записей " + std::to_string(trimmed) + ", допустимо от 0 до " +
+                   std::to_string(kMaxTrimmedRecords));
   return {};
 }
 
@@ -218,17 +223,27 @@ std::vector<std::uint8_t> ComposeSessionFile(SessionState& state) {
   return bytes;
 }
 
-SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state) {
-  if (file.Count() == 0)
+SessionFileCheck CheckSessionFile(std::span<const std::uint8_t> start, std::uintmax_t file_bytes) {
+  if (file_bytes == 0)
     return {SessionFileStatus::kEmpty,
             std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp)};
-  SessionRecord header{};
-  file.Read(0, header);
+  if (file_bytes < kTravellerRecordSize || start.size() < kTravellerRecordSize)
+    return {SessionFileStatus::kDamaged, Damaged("запись 0 (заголовок) неполная")};
+  std::span<const std::uint8_t> header = start.first(kTravellerRecordSize);
   std::string why = CheckSessionHeader(header);
-  if (why.empty()) why = CheckSessionSize(header, std::filesystem::file_size(file.path()));
+  if (why.empty()) why = CheckSessionSize(header, file_bytes);
   if (!why.empty()) return {SessionFileStatus::kDamaged, why};
-  DecodeHeader(header, state);
   return {};
+}
+
+SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state) {
+  const std::uintmax_t file_bytes = std::filesystem::file_size(file.path());
+  SessionRecord header{};
+  const bool whole_header = file.Count() > 0;
+  if (whole_header) file.Read(0, header);
+  SessionFileCheck check = CheckSessionFile(std::span(header).first(whole_header ? header.size() : 0), file_bytes);
+  if (check.status == SessionFileStatus::kReady) DecodeHeader(header, state);
+  return check;
 }
 
 void WriteHeader(archive::TypedFile& file, const SessionState& state) { file.Write(0, EncodeHeader(state)); }

@@ -56,6 +56,13 @@ struct SessionFileCheck {
   std::string message;  // CP866, for kEmpty and kDamaged
 };
 
+// What the first bytes of a session file of file_bytes bytes make of it:
+// kEmpty only for a file of no bytes at all (a session never set up); a file
+// too short for its header, a header out of its bounds, or a size that does
+// not fit the header is kDamaged with the reason. `start` holds the first
+// min(19, file_bytes) bytes of the file.
+SessionFileCheck CheckSessionFile(std::span<const std::uint8_t> start, std::uintmax_t file_bytes);
+
 // Reads record 0 into the state after checking it and the file size against
 // each other; a file that is empty or damaged leaves the state alone, and the
 // caller must then neither read nor write it.

@@ -47,6 +47,9 @@ class MovementTable {
   std::vector<SeatPair> seats_;
 };
 
+// Records an IMP session may drop at each end of a traveller before averaging.
+inline constexpr int kMaxTrimmedRecords = 30;
+
 struct SectionShape {
   MovementKind kind = MovementKind::kUnchosen;
   std::int16_t boards_per_round = 0;
@@ -87,7 +90,7 @@ struct SessionHeader {
 
   ScoringMethod method = ScoringMethod::kMatchpoints;
   bool discard_own = false;
-  int trimmed = 0;
+  int trimmed = 0;  // 0 .. kMaxTrimmedRecords
   int imp_cap = 14;
 
   int next_traveller = 1;                        // where entry goes on (byte 5)

@@ -24,7 +24,6 @@ using namespace menu_code;
 namespace {
 
 using enum screen::Colour;
-constexpr int kMainLoopSlot = 5;
 
 screen::MenuItem ToScreenItem(const MenuItem& item) {
   screen::MenuItem out;
@@ -93,8 +92,8 @@ bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
     kit.screen.GotoXY(1, row++);
     kit.screen.Write(line);
   }
-  kit.screen.GotoXY(1, row);
-  return screen::AskYesNo(kit, ""_cp, 'N');
+  // The window has no row left: the question follows the last line.
+  return screen::AskYesNo(kit, " ", 'N');
 }
 
 void MenuDelay(Shell& shell) {
@@ -203,14 +202,14 @@ void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
     screen::MessageBox(kit, 13, " Не выбрана сессия для обработки !"_cp, 0);
-  screen::SaveScreen(kit, kMainLoopSlot);
+  // Not a numbered slot: the action's own pop-ups use those (a screen in the
+  // 50-row mode even uses two) and would leave their screen behind.
+  const screen::ScreenCopy before(kit);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
-  auto shape = kit.screen.cursor_shape();
   actions.Run(shell, code);
-  screen::RestoreScreen(kit, kMainLoopSlot);
+  before.Restore(kit);
   kit.screen.SetWholeScreenWindow();
   kit.screen.GotoXY(column, row);
-  kit.screen.SetCursorShape(shape);
 }
 
 void MainLoop(Shell& shell, const ActionTable& actions) {

@@ -81,7 +81,7 @@ archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
 
 void ImportNamesScreen(screen::Kit& kit, PairWork& work) {
   ShowNamesLayout(kit);
-  std::optional<std::string> name = AskOutputFileName(kit, work.output, work.dir, OutputKind::kPairNames, kNamesFile);
+  std::optional<std::string> name = AskOutputFileName(kit, work.output, OutputKind::kPairNames, kNamesFile);
   if (!name || !Present(kit, work.dir, *name)) return;
   std::vector<std::string> lines = ReadNamesFile(work.dir, *name);
   NamesImport result = ImportNames(work.dir, lines, work.pairs, AlphaIndexProgress(kit));
