@@ -214,7 +214,7 @@ void KeepFigures(CongressFigures& state, const RankFigures& figures) {
 }  // namespace
 
 std::optional<std::string> FinalSessionResults(screen::Kit& kit, FinalResultsContext& c, const CompletedSession& s) {
-  auto name = AskOutputFileName(kit, c.output, c.dir, OutputKind::kResults, SessionTableName(s.extension));
+  auto name = AskOutputFileName(kit, c.output, OutputKind::kResults, SessionTableName(s.extension));
   if (!name) return std::nullopt;
   const int pair_count = PenaltyPairs(s);
   std::vector<long double> penalties = archive::ReadPenalties(c.dir, s.extension, pair_count);
@@ -367,7 +367,7 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
   choice.date_line = c.output.date_line;
   choice.title = "  И т о г и   к о н г р е с с а "_cp;
 
-  auto name = AskOutputFileName(kit, c.output, c.dir, OutputKind::kResults, kCongressTableName);
+  auto name = AskOutputFileName(kit, c.output, OutputKind::kResults, kCongressTableName);
   if (!name) return std::nullopt;
   const std::filesystem::path path = archive::ResolveFile(c.dir, *name);
   Text(kit, 1, 11, "                     Ждите, идет сортировка...             "_cp, Attr(kBlue, kYellow));
