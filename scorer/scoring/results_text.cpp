@@ -94,7 +94,7 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
     PairLabel label = LabelOf(labels, pair);
     ++place;
     lines.push_back(Format("%3d.<%4d>", place, label.number) + Padded(label.name, kNameWidth) +
-                    Format("%7.3Lf", results.result[pair]));
+                    Figure(results.result[pair], 7, 3));
   }
   return lines;
 }
@@ -139,13 +139,14 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
       }
       round_sum += line.points;
       running = closed_rounds + CapRoundSum(round_sum, f.imp_cap);
-      row += Format("%8d%7s%5.0Lf%8.0Lf%14.0Lf", line.traveller, score.c_str(), line.points, round_sum, running);
+      row += Format("%8d%7s", line.traveller, score.c_str()) + Figure(line.points, 5, 0) + Figure(round_sum, 8, 0) +
+             Figure(running, 14, 0);
     } else {
       running += line.points;
       const long double percent = Percent(line.points, 1, f.top);
-      classes[static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor(percent / 10)), 0, 9))] += 1;
-      row += Format("%6d%8s%6.1Lf%6.1Lf%7.1Lf%13.2Lf", line.traveller, score.c_str(), line.points, percent,
-                    Percent(running, boards, f.top), running);
+      classes[static_cast<std::size_t>(std::clamp(std::floor(percent / 10), 0.0L, 9.0L))] += 1;
+      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) + Figure(percent, 6, 1) +
+             Figure(Percent(running, boards, f.top), 7, 1) + Figure(running, 13, 2);
     }
     if (static_cast<int>(rows.size()) < board_rows + 2) rows.push_back(row);
   }
