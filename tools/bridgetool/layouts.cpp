@@ -11,6 +11,7 @@
 #include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/pair_record.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/player_record.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/small_layouts.h"
@@ -435,7 +436,7 @@ RecordLayout RecordLayoutOf(Layout layout) {
     case Layout::kPairAlphaIndex: return {archive::kAlphaEntrySize, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
     case Layout::kSeeding: return {archive::kSeedEntrySize, SeedingRecord};
     case Layout::kParticipants: return {archive::kParticipantEntrySize, ParticipantRecord};
-    case Layout::kPenalty: return {kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
+    case Layout::kPenalty: return {archive::kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
     case Layout::kWeight: return {kWeightRecordSize, WeightRecord, WeightDamage, true};
     case Layout::kContracts: return {archive::kContractRecordSize, ContractRecord};
     case Layout::kDeals: return {archive::kDealRecordSize, DealRecord};
