@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <memory>
 
 #include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
@@ -30,7 +29,7 @@ class Descriptor {
  public:
   Descriptor(const std::filesystem::path& path, int flags) : path_(path) {
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd_ < 0) archive::ThrowIoError("open", path.string());
+    if (fd_ < 0) archive::ThrowWriteError(errno, "open", path);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -65,7 +64,7 @@ void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<co
   while (done < entry.size()) {
     ssize_t n = ::pwrite(file.fd(), entry.data() + done, entry.size() - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) archive::ThrowIoError("write", journal.string());
+    if (n <= 0) archive::ThrowWriteError(errno, "write", journal);
     done += static_cast<std::size_t>(n);
   }
   file.Sync();
@@ -78,9 +77,23 @@ void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<co
   }
 }
 
+// The file a session name stands for: a symbolic link is followed, as the
+// rewrite of the session follows it, so the journal lies beside the file
+// itself whatever link it is reached through.
+std::filesystem::path LinkTarget(std::filesystem::path path) {
+  std::error_code error;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
+    std::filesystem::path to = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  return path;
+}
+
 }  // namespace
 
-std::filesystem::path JournalPathOf(const std::filesystem::path& session) {
+std::filesystem::path JournalPathOf(const std::filesystem::path& link_or_session) {
+  const std::filesystem::path session = LinkTarget(link_or_session);
   const std::string name = session.filename().string();
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos && Lower(name.substr(0, dot)) == "boards" && dot + 1 < name.size())
@@ -93,20 +106,15 @@ JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const 
 }
 
 std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
-                            const SessionChange& change, const JournalLimits& limits,
-                            std::span<const CompanionFile> companions) {
-  // Every file is written to its temporary before the journal is touched.
-  std::vector<std::unique_ptr<archive::FileRewrite>> others;
-  for (const CompanionFile& file : companions) {
-    others.push_back(std::make_unique<archive::FileRewrite>(file.path));
-    others.back()->Write(file.bytes);
-  }
-  auto install_others = [&others] {
-    for (auto& file : others) file->Commit();
-  };
+                            const SessionChange& change, const CompanionFiles& companions,
+                            const JournalLimits& limits) {
+  archive::FileSetRewrite files;
   const std::vector<std::uint8_t> before = ReadIfThere(session);
   if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
-    install_others();
+    if (companions) {
+      companions(files);
+      files.Commit();
+    }
     return 0;
   }
   const std::filesystem::path journal = JournalPathOf(session);
@@ -120,17 +128,21 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
   entry.detail = change.detail;
   const std::vector<std::uint8_t> encoded = EncodeEntry(entry);
 
-  archive::FileRewrite rewrite(session);
-  rewrite.Write(after);
-  if (view.counted_bytes + encoded.size() > limits.bytes) {
+  // A journal over its limit is written whole, cut, as the first file of the
+  // set; otherwise the entry is appended once the files are on the disk.
+  const bool rotate = view.counted_bytes + encoded.size() > limits.bytes;
+  if (rotate) {
     std::vector<std::uint8_t> rotated = RotatedJournal(view, journal_bytes, limits.bytes, entry.time);
     rotated.insert(rotated.end(), encoded.begin(), encoded.end());
-    archive::RewriteFile(journal, rotated);
-  } else {
-    AppendAt(journal, view.counted_bytes, encoded);
+    files.Add(journal, rotated);
   }
-  rewrite.Commit();
-  install_others();
+  files.Add(session, after);
+  if (companions) companions(files);
+  if (rotate) {
+    files.Commit();
+  } else {
+    files.Commit([&] { AppendAt(journal, view.counted_bytes, encoded); });
+  }
   return entry.number;
 }
 

@@ -190,6 +190,18 @@ TEST(JournalFile, NamedAfterTheSessionFileInItsFolder) {
   EXPECT_EQ(JournalPathOf("/d/copy.bin"), std::filesystem::path("/d/copy.bin.jnl"));
 }
 
+TEST(JournalFile, ALinkedSessionKeepsItsJournalBesideTheFileItself) {
+  archive::TempDir dir;
+  std::filesystem::create_directory(dir / "store");
+  archive::RewriteFile(dir / "store" / "boards.004", Image(19 * 3, 0));
+  std::filesystem::create_symlink("store/boards.004", dir / "boards.004");
+  EXPECT_EQ(CommitSession(dir / "boards.004", Image(19 * 3, 9), {JournalOperation::kEntry}), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "boards.004"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "store" / "journal.004"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "journal.004"));
+  EXPECT_EQ(ReadJournalOf(dir / "store" / "boards.004", Image(19 * 3, 9)).counted, 1u);
+}
+
 TEST(JournalFile, EachChangeAppendsOneEntryAndAgreesWithTheFile) {
   archive::TempDir dir;
   const auto session = dir / "boards.001";
@@ -246,7 +258,7 @@ TEST(JournalFile, AJournalOverItsLimitIsRotated) {
   const JournalLimits small{4000};
   for (int n = 1; n <= 30; ++n) {
     for (std::size_t k = 0; k < 19 * 10; ++k) image[k] = static_cast<std::uint8_t>(image[k] + 1);
-    CommitSession(session, image, {JournalOperation::kEntry}, small);
+    CommitSession(session, image, {JournalOperation::kEntry}, {}, small);
     ASSERT_LE(std::filesystem::file_size(JournalPathOf(session)), small.bytes);
   }
   JournalView view = ReadJournalOf(session, image);

@@ -10,6 +10,7 @@
 #include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -41,7 +42,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr std::size_t kPenaltyRecordSize = 6;
 constexpr int kWindowSlot = 4;
 
 // Texts of the dispatcher (CP866).
@@ -154,8 +154,10 @@ class SessionWork {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }
-    auto penalty = archive::ResolveFile(program_.dir, "penalty." + extension_);
-    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, kPenaltyRecordSize).Close();
+    // In a directory that cannot be written the session is still viewed.
+    auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));
+    if (!std::filesystem::exists(penalty) && archive::DirectoryWritable(program_.dir))
+      archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
     PreparePairNames();
     return true;
   }
@@ -282,6 +284,8 @@ class SessionWork {
   bool NewSession() {
     if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    // A new session starts without the penalties of the one before.
+    archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
     auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
     if (!first) {
       done_ = false;
@@ -417,14 +421,23 @@ class SessionWork {
     kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
     kit_.Flush();
     const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
-    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_), state_, request);
+    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
       done_ = false;
       return false;
     }
-    // The rewrite puts a new file in place of the one open.
-    CommitSessionImage(file_, outcome.content, {JournalOperation::kRecount});
+    // The session file, its journal entry and its results file are written
+    // together, so a failure leaves all as they were; the rewrite puts a new
+    // file in place of the one open.
+    file_.Close();
+    PairTotals totals = RebuildTotals(SessionTravellersOfFile(outcome.content, state_.travellers, state_.records),
+                                      TotalsFiguresOf(state_), true);
+    CommitSession(path_, outcome.content, {JournalOperation::kRecount}, [&](archive::FileSetRewrite& files) {
+      ResultsFileWriter(program_.dir, extension_, totals, SessionResultsOf(state_, totals), standings_->labels)
+          .AddTo(files);
+    });
+    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return true;
   }
 
@@ -569,9 +582,30 @@ class SessionWork {
         done_ = true;
       }
     }
-    if (done_) SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+    if (done_) {
+      SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+      program_.completed_session = Completed();
+    }
     file_.Close();
     return done_;
+  }
+
+  // The session as its final results take it: the totals after the
+  // director's compensation and the ranking of the standings.
+  CompletedSession Completed() {
+    const PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    const PairResults results = SessionResultsOf(state_, totals);
+    CompletedSession c;
+    c.extension = extension_;
+    c.matchpoints = state_.method == ScoringMethod::kMatchpoints;
+    c.top = state_.top;
+    c.boards_played = state_.boards_played;
+    c.maximum_total = static_cast<long double>(state_.top) * state_.boards_played;
+    c.pairs = state_.pairs;
+    c.totals.assign(totals.total.begin(), totals.total.end());
+    c.boards.assign(totals.boards.begin(), totals.boards.end());
+    c.order = results.order;
+    return c;
   }
 
   screen::Kit& kit_;
@@ -609,6 +643,7 @@ std::optional<int> WorkModeOfCode(int menu_code) {
 bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   auto mode = WorkModeOfCode(menu_code);
   if (!mode) return false;
+  program.completed_session.reset();
   SessionWork work(kit, program, *mode);
   const bool done = work.Run();
   // F8 on the screens of the work switches the kit's sound; the setting

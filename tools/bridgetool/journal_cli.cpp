@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "common/archive/file_names.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
@@ -80,17 +79,16 @@ void Notes(std::ostream& err, const std::string& file, const scorer::JournalView
 
 // The results file of the session image, as the recount writes it; nothing
 // for an image that is no sound session (before its first entry).
-std::vector<scorer::CompanionFile> ResultsFileOf(const std::filesystem::path& session_file,
-                                                 std::span<const std::uint8_t> image) {
-  auto state = std::make_unique<scorer::SessionState>();
+scorer::CompanionFiles ResultsFileOf(const std::filesystem::path& session_file, std::span<const std::uint8_t> image) {
+  auto state = std::make_shared<scorer::SessionState>();
   if (scorer::ReadSessionBytes(image, *state).status != scorer::SessionFileStatus::kReady) return {};
-  std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
-  SessionStandings standings = WorkOutStandings(SessionTravellersOf(image, *state), *state);
-  const auto path = archive::ResolveFile(dir, "Results." + SessionExtension(session_file));
-  archive::TextFileWriter text(path);
-  for (const std::string& line : scorer::ResultsFileLines(standings.totals, standings.results, SessionPairLabels(dir)))
-    text.Line(line);
-  return {{path, text.content()}};
+  return [session_file, image, state](archive::FileSetRewrite& files) {
+    std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
+    SessionStandings standings = WorkOutStandings(SessionTravellersOf(image, *state), *state);
+    scorer::ResultsFileWriter(dir, SessionExtension(session_file), standings.totals, standings.results,
+                              SessionPairLabels(dir))
+        .AddTo(files);
+  };
 }
 
 }  // namespace
@@ -128,7 +126,7 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
     return exit_code::kSuccess;
   }
   const std::uint32_t number = scorer::CommitSession(o.file, *target.image, {scorer::JournalOperation::kUndo, *o.to},
-                                                     {}, ResultsFileOf(o.file, *target.image));
+                                                     ResultsFileOf(o.file, *target.image));
   out << RenderChangesText(changes);
   out << "entry " << number << ": the session is as it was after entry " << *o.to << "\n";
   return exit_code::kSuccess;

@@ -54,7 +54,9 @@ std::vector<Layer> BuildLayers() {
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},
       {"scorer/screens/scoring", false, Join({kScorerScreenBase})},
-      {"scorer/screens/congress", false, Join({kScorerScreenBase})},
+      // The final results and the congress totals ask the output settings and
+      // the output file name of the report screens.
+      {"scorer/screens/congress", false, Join({kScorerScreenBase, {"scorer/screens/reports"}})},
       {"scorer/screens/reports", false, Join({kScorerScreenBase})},
       {"scorer/screens/pairs", false, Join({kScorerScreenBase, {"scorer/screens/reports"}})},
       {"scorer/work", false, Join({kScorerScreenBase, kScorerScreens})},
@@ -73,7 +75,8 @@ std::vector<Layer> BuildLayers() {
   t.push_back({"tools/bridgetool", true, Join({{kArchive}, kScorerPure})});
   t.push_back({"tools/newinstall", true, Join({{kArchive}, kScorerPure})});
   t.push_back({"tools/layers", true, {}});
-  t.push_back({"fuzz", true, Join({{kArchive}, kScorerPure, kRegistryPure})});
+  // The fuzzers also feed the tool's decoders, themselves pure.
+  t.push_back({"fuzz", true, Join({{kArchive}, kScorerPure, kRegistryPure, {"tools/bridgetool"}})});
   return t;
 }
 
