@@ -5,24 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
-#include "scorer/screens/congress/congress_screens.h"
 #include "scorer/entry/notation.h"
-#include "scorer/screens/entry/traveller_entry.h"
-#include "scorer/screens/reports/output_screens.h"
+#include "scorer/scoring/compensation.h"
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
-#include "scorer/screens/scoring/standings_screens.h"
-#include "scorer/screens/session/movement_screens.h"
-#include "scorer/screens/session/number_screen.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/scoring/scoring_choice.h"
-#include "scorer/scoring/compensation.h"
+#include "scorer/screens/congress/congress_screens.h"
+#include "scorer/screens/entry/contract_entry.h"
+#include "scorer/screens/entry/traveller_entry.h"
+#include "scorer/screens/reports/output_screens.h"
+#include "scorer/screens/reports/protocol_screen.h"
+#include "scorer/screens/scoring/standings_screens.h"
+#include "scorer/screens/session/import_screen.h"
+#include "scorer/screens/session/movement_screens.h"
+#include "scorer/screens/session/number_screen.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
 #include "scorer/screens/session/setup_dialogs.h"
@@ -248,6 +253,19 @@ class SessionWork {
       case work_mode::kPairNumbers:
         PairNumbers();
         return true;
+      case work_mode::kProtocols:
+        Protocols();
+        done_ = false;
+        return true;
+      case work_mode::kContracts:
+        Contracts();
+        done_ = false;
+        return true;
+      case work_mode::kImport:
+        // The import clears the done flag at its start and sets it at its end,
+        // so that the results are worked out from the travellers it brought.
+        done_ = Import();
+        return true;
       default:
         done_ = false;
         return true;
@@ -320,18 +338,11 @@ class SessionWork {
     return Entered::kScored;
   }
 
-  // The 15 lines of board t in the deal file "hands." + extension, when the
-  // session has one and it holds the board.
-  std::optional<std::vector<std::string>> DealOfBoard(int t) const {
-    constexpr std::size_t kDealRecord = 555, kDealLines = 15, kDealLine = 36;
-    auto found = archive::FindFile(program_.dir, "hands." + extension_);
-    if (!found) return std::nullopt;
-    auto deals = archive::TypedFile::OpenReadOnly(*found, kDealRecord);
-    if (static_cast<std::size_t>(t) > deals.Count()) return std::nullopt;
-    std::vector<std::uint8_t> record = deals.Read(static_cast<std::size_t>(t - 1));
-    std::vector<std::string> lines;
-    for (std::size_t k = 0; k < kDealLines; ++k) lines.push_back(archive::GetString(record, k * (kDealLine + 1), kDealLine));
-    return lines;
+  // The deal of board t when the session has a deal file; a board the file
+  // does not hold shows empty.
+  std::optional<archive::DealLines> DealOfBoard(int t) const {
+    if (!archive::FindFile(program_.dir, archive::DealFileName(extension_))) return std::nullopt;
+    return archive::ReadDealOfBoard(program_.dir, extension_, t);
   }
 
   // The texts of the screen become score codes again.
@@ -481,6 +492,42 @@ class SessionWork {
     }
   }
 
+  void Protocols() {
+    std::vector<int> congress_numbers;
+    for (const PairLabel& label : Labels()) congress_numbers.push_back(label.number);
+    const std::string& name = program_.session.name;
+    ProtocolScreenContext context{kit_, program_.output, program_.dir, extension_,
+                                  name.empty() ? program_.output.session_title : name, congress_numbers};
+    PrintProtocols(context, state_, file_);
+  }
+
+  // Contracts of one traveller after another; the contract file is made
+  // when the session has none.
+  void Contracts() {
+    int proposed = 1;
+    for (;;) {
+      auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
+      if (!t || *t == 0) return;
+      ReadTraveller(file_, state_, *t);
+      EntryTraveller shown = EntryTravellerOf(state_, *t);
+      ContractTraveller traveller{*t,
+                                  archive::ReadContractsOfTraveller(program_.dir, extension_, state_.travellers,
+                                                                    state_.records, *t),
+                                  shown.texts, shown.pairs, shown.section_lines};
+      const ContractSetup setup{DealOfBoard(*t), kit_.sound_on};
+      if (ContractEntry(kit_, traveller, setup) == ContractEnd::kSave)
+        archive::WriteContractsOfTraveller(program_.dir, extension_, state_.travellers, *t, traveller.contracts);
+      if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
+      screen::ClearScreenWith(kit_, kBlue, kWhite);
+      proposed = std::min(*t + 1, state_.travellers);
+    }
+  }
+
+  bool Import() {
+    ImportContext context{kit_, program_.output.import_directory, program_.dir, path_.filename().string(), path_};
+    return ImportTravellers(context, state_, file_);
+  }
+
   // The number shown for a pair of the session: its congress number while
   // the control is on.
   std::int16_t CongressNumberOf(std::int16_t pair) const {
@@ -548,11 +595,6 @@ std::optional<int> WorkModeOfCode(int menu_code) {
 bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   auto mode = WorkModeOfCode(menu_code);
   if (!mode) return false;
-  // Protocols, contracts and the import have their own work, not built yet.
-  if (*mode == work_mode::kProtocols || *mode == work_mode::kContracts || *mode == work_mode::kImport) {
-    screen::MessageBox(kit, menu_code::kNotBuiltRow, archive::ToCp866(menu_code::kNotBuiltUtf8), 0);
-    return false;
-  }
   SessionWork work(kit, program, *mode);
   const bool done = work.Run();
   // F8 on the screens of the work switches the kit's sound; the setting

@@ -2,7 +2,7 @@
 // All work on one session goes through RunSessionWork: it opens the session
 // file, sets up or reads the session's parameters, runs the work of the menu
 // code (a new session with its entry, continued entry, correction, viewing,
-// recount, pair numbers), works out the session results when the session is
+// recount, pair numbers, contracts, protocols, import), works out the session results when the session is
 // complete, and tells the caller whether it is.
 
 #include <optional>

@@ -7,6 +7,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/session/session_file.h"
@@ -29,22 +30,6 @@ TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
   for (auto [code, mode] : table) EXPECT_EQ(WorkModeOfCode(code), mode) << code;
   EXPECT_EQ(WorkModeOfCode(13), std::nullopt);
   EXPECT_EQ(WorkModeOfCode(37), std::nullopt);
-}
-
-// The protocols, the contracts and the import are session work the program
-// does not have yet: each says so and changes nothing.
-TEST(SessionWorkNotBuilt, ProtocolsContractsAndImportSaySo) {
-  for (int code : {25, 33, 38}) {
-    archive::TempDir dir;
-    ProgramState program(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
-    screen::TestUi ui;
-    std::string message;
-    ui.Then([&] { message = ui.Text(20, 14, 44); });
-    ui.Press(" ");
-    EXPECT_FALSE(RunSessionWork(ui.kit, program, code)) << code;
-    EXPECT_EQ(message, "║  Этот режим в программе еще не сделан !  ║") << code;
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << code;
-  }
 }
 
 // Session 1 of a congress of one session: a Mitchell section of 4 pairs,
@@ -126,6 +111,36 @@ class SessionWorkRun : public ::testing::Test {
   screen::TestUi ui;
   ProgramState program;
 };
+
+// The protocols name the pairs by their congress numbers and leave the
+// session as it was: no results are worked out after them.
+TEST_F(SessionWorkRun, ProtocolsNameThePairsByCongressNumbers) {
+  MakeSession(1);
+  Bytes before = File();
+  ui.Press(Enter, Enter, Enter, Enter, Enter, Enter);  // all boards, full form, 2 a row, no deals or contracts
+  EXPECT_FALSE(Run(25));
+  std::vector<std::string> lines = archive::ReadTextLines(dir / "Deals.001");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[4].substr(0, 16), " 1) 101  102    ");
+  EXPECT_EQ(lines[4].substr(35, 16), " 1) 103  102    ");
+  EXPECT_EQ(File(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
+// Contracts for traveller 2 only: the contract file is made for every
+// traveller, the session file is not touched.
+TEST_F(SessionWorkRun, ContractsOfOneTravellerGoToItsRecords) {
+  MakeSession(1);
+  Bytes before = File();
+  ui.Press("2", Enter, "4$", Down, "3NT", F10, "0", Enter);
+  EXPECT_FALSE(Run(33));
+  Bytes contracts = archive::ReadWholeFile(dir / "contract.001");
+  ASSERT_EQ(contracts.size(), 2u * 2 * 10);
+  EXPECT_EQ(contracts[20], 2);  // traveller 2, record 1: "4$"
+  EXPECT_EQ(contracts[30], 3);  // record 2: "3NT"
+  EXPECT_EQ(contracts[0], 0);
+  EXPECT_EQ(File(), before);
+}
 
 TEST_F(SessionWorkRun, EmptySessionFileIsRefusedOutsideANewSession) {
   archive::RewriteFile(dir / "boards.001", Bytes{});

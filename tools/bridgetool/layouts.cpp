@@ -6,7 +6,9 @@
 #include <type_traits>
 
 #include "common/archive/city_record.h"
+#include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/pair_record.h"
 #include "common/archive/player_record.h"
@@ -182,31 +184,31 @@ void DecodePenalties(std::span<const std::uint8_t> bytes, DecodedFile& out) {
 }
 
 void DecodeContracts(std::span<const std::uint8_t> bytes, DecodedFile& out) {
-  static constexpr std::array<StringField, 1> kStrings = {{{0, kContractLength, "contract"}}};
-  std::size_t count = WholeRecords(bytes, kContractRecordSize);
+  static constexpr std::array<StringField, 1> kStrings = {{{0, archive::kContractLength, "contract"}}};
+  std::size_t count = WholeRecords(bytes, archive::kContractRecordSize);
   for (std::size_t k = 0; k < count; ++k) {
-    ConstBytes record = RecordAt(bytes, kContractRecordSize, k);
+    ConstBytes record = RecordAt(bytes, archive::kContractRecordSize, k);
     CheckStrings(record, k, kStrings);
     DecodedRecord r{k, "contract", {}};
-    r.Add("contract", Utf8(archive::GetString(record, 0, kContractLength)));
+    r.Add("contract", Utf8(archive::GetString(record, 0, archive::kContractLength)));
     out.records.push_back(std::move(r));
   }
 }
 
 void DecodeDeals(std::span<const std::uint8_t> bytes, DecodedFile& out) {
-  std::size_t count = WholeRecords(bytes, kDealRecordSize);
+  std::size_t count = WholeRecords(bytes, archive::kDealRecordSize);
   for (std::size_t k = 0; k < count; ++k) {
-    ConstBytes record = RecordAt(bytes, kDealRecordSize, k);
-    for (std::size_t line = 0; line < kDealLines; ++line) {
-      std::size_t at = line * (kDealLineLength + 1);
-      if (record[at] > kDealLineLength)
+    ConstBytes record = RecordAt(bytes, archive::kDealRecordSize, k);
+    for (std::size_t line = 0; line < archive::kDealLines; ++line) {
+      std::size_t at = line * (archive::kDealLineLength + 1);
+      if (record[at] > archive::kDealLineLength)
         throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
                             std::to_string(record[at]) + ", room for 36"};
     }
     DecodedRecord r{k, "deal", {}};
     r.Add("board", Value::Integer(static_cast<long long>(k + 1)));
     std::vector<Value> lines;
-    for (const std::string& line : DecodeDeal(record)) lines.push_back(Utf8(line));
+    for (const std::string& line : archive::DecodeDeal(record)) lines.push_back(Utf8(line));
     r.Add("lines", Value::List(std::move(lines)));
     out.records.push_back(std::move(r));
   }

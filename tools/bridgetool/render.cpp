@@ -1,8 +1,10 @@
 #include "tools/bridgetool/render.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
 
 namespace bridgetool {
 namespace {
@@ -36,13 +38,13 @@ std::string Json(const Value& v) {
   return "null";
 }
 
-// Suits of a deal line as on the screen: '&' clubs, '@' diamonds, '#'
-// hearts, '$' spades become the suit characters.
+// Suits of a deal line (UTF-8 text decoded from the file) as on the screen:
+// the marks of the file become the suit characters.
 std::string WithSuits(std::string_view line) {
   std::string out;
-  for (char c : line) {
-    std::uint8_t suit = c == '&' ? 5 : c == '@' ? 4 : c == '#' ? 3 : c == '$' ? 6 : 0;
-    if (suit != 0) archive::AppendUtf8(archive::kCp866ToUnicode[suit], out);
+  for (char c : archive::ConvertSuitMarks(line, archive::SuitMarks::kForShowing)) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 3 && byte <= 6) archive::AppendUtf8(archive::kCp866ToUnicode[byte], out);
     else out += c;
   }
   return out;

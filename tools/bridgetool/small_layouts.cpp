@@ -4,27 +4,6 @@
 
 namespace bridgetool {
 
-DealLines DecodeDeal(std::span<const std::uint8_t> record) {
-  DealLines lines;
-  for (std::size_t k = 0; k < kDealLines; ++k)
-    lines[k] = archive::GetString(record, k * (kDealLineLength + 1), kDealLineLength);
-  return lines;
-}
-
-std::string DealLineForScreen(std::string_view line) {
-  std::string shown(line);
-  for (char& c : shown) {
-    switch (c) {
-      case '&': c = 5; break;
-      case '@': c = 4; break;
-      case '#': c = 3; break;
-      case '$': c = 6; break;
-      default: break;
-    }
-  }
-  return shown;
-}
-
 ClassRecord DecodeClassRecord(std::span<const std::uint8_t> r) {
   return {archive::GetInt16(r, 0), archive::GetInt16(r, 2),  archive::GetByte(r, 4),  archive::GetInt16(r, 5),
           archive::GetInt16(r, 7), archive::GetInt16(r, 9), archive::GetInt16(r, 11), archive::GetWord(r, 13)};

@@ -1,6 +1,6 @@
 #pragma once
 // Layouts of the files that only this tool reads as a whole: the penalty
-// file, the contract file, the deal file and the classification files.
+// file, the weight file and the classification files.
 
 #include <array>
 #include <cstddef>
@@ -17,21 +17,8 @@ inline constexpr std::size_t kPenaltyRecordSize = 6;
 inline constexpr std::size_t kWeightRecordSize = 6;
 inline constexpr long double kMaxWeight = 99;
 
-// "contract." + session number text: a string of 9 per record; record
-// (t - 1) * R + r (from 0) is record r of traveller t.
-inline constexpr std::size_t kContractRecordSize = 10;
-inline constexpr std::size_t kContractLength = 9;
-
-// "hands." + session number text: one 555-byte record per board, 15 lines of
-// strings of 36. Suits are written '&' clubs, '@' diamonds, '#' hearts, '$' spades.
-inline constexpr std::size_t kDealLines = 15;
-inline constexpr std::size_t kDealLineLength = 36;
-inline constexpr std::size_t kDealRecordSize = kDealLines * (kDealLineLength + 1);
-using DealLines = std::array<std::string, kDealLines>;  // CP866, as stored
-DealLines DecodeDeal(std::span<const std::uint8_t> record);
-// A deal line as the screen shows it: the suit letters become the CP866
-// suit characters 5, 4, 3 and 6.
-std::string DealLineForScreen(std::string_view line);
+// The contract file and the deal file are common/archive's (contract_file.h,
+// deal_file.h).
 
 // "Class.arx", "Classr.arx", "Classb.arx", "Classy.arx": 15-byte records.
 inline constexpr std::size_t kClassRecordSize = 15;

@@ -9,6 +9,9 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "scorer/entry/contracts.h"
+#include "scorer/screens/entry/deal_window.h"
+#include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
 #include "scorer/screens/session/number_screen.h"
 
@@ -144,30 +147,17 @@ class Entry {
  private:
   // --- Lines and sections ------------------------------------------------
   int Lines() const { return static_cast<int>(t_.texts.size()); }
-  int Sections() const { return static_cast<int>(t_.section_lines.size()); }
-  int SectionLines(int s) const { return t_.section_lines[static_cast<std::size_t>(s - 1)]; }
-  int FirstLine(int s) const {
-    return 1 + std::accumulate(t_.section_lines.begin(), t_.section_lines.begin() + (s - 1), 0);
-  }
-  int LastLine(int s) const { return FirstLine(s) + SectionLines(s) - 1; }
-  int SectionOf(int line) const {
-    for (int s = 1; s <= Sections(); ++s)
-      if (line <= LastLine(s)) return s;
-    return Sections();
-  }
+  EntryLayout Layout() const { return EntryLayout{t_.section_lines}; }
+  int Sections() const { return Layout().Sections(); }
+  int FirstLine(int s) const { return Layout().FirstLine(s); }
+  int LastLine(int s) const { return Layout().LastLine(s); }
+  int SectionOf(int line) const { return Layout().SectionOf(line); }
   std::string& Text(int line) { return t_.texts[static_cast<std::size_t>(line - 1)]; }
   SeatPair& Pair(int line) { return t_.pairs[static_cast<std::size_t>(line - 1)]; }
   int Rows() const { return kit_.screen.rows(); }
-
-  // Section s sits in column k of three; sections 4..6 under 1..3.
-  static int Base(int s) { return 27 * (((s - 1) % 3) + 1); }
-  int TopRow(int s) const { return s <= 3 ? 3 : SectionLines(s - 3) + 5; }
-  int RowOf(int line) const {
-    int s = SectionOf(line);
-    return TopRow(s) + line - FirstLine(s);
-  }
-  int PairColumn(int line) const { return Base(SectionOf(line)) - 24; }
-  int TextColumn(int line) const { return Base(SectionOf(line)) - 15; }
+  int RowOf(int line) const { return Layout().RowOf(line); }
+  int PairColumn(int line) const { return Layout().PairColumn(line); }
+  int TextColumn(int line) const { return Layout().TextColumn(line); }
 
   // --- Start -------------------------------------------------------------
   void Prepare() {
@@ -493,18 +483,13 @@ class Entry {
   void ToggleDeal() {
     if (!setup_.deal) return;
     if (deal_shown_) {
-      screen::PopScreen(kit_, kDealSlot);
+      HideDeal(kit_, kDealSlot);
       deal_shown_ = false;
       // Lines typed while the deal was shown are drawn again over the old copy.
       for (int s = 1; s <= Sections(); ++s) DrawSection(s);
       return;
     }
-    screen::PushScreen(kit_, kDealSlot);
-    const int top = Rows() - 14;
-    screen::OpenWindow(kit_, 44, top, 80, Rows() - 1, screen::Plain(kGreen, kWhite));
-    const std::vector<std::string>& deal = *setup_.deal;
-    for (std::size_t i = 1; i < deal.size() && i < 15; ++i)
-      kit_.screen.FastWrite(44, top + static_cast<int>(i) - 1, DealScreenLine(deal[i]), 0x2F);
+    ShowDeal(kit_, *setup_.deal, kDealSlot);
     deal_shown_ = true;
   }
 
@@ -540,13 +525,13 @@ class Entry {
 
   void InsertLine() {
     const int s = SectionOf(cursor_);
-    for (int line = LastLine(s); line > cursor_; --line) Text(line) = Text(line - 1);
+    InsertLineText(t_.texts, FirstLine(s), LastLine(s), cursor_);
     DrawSection(s);
   }
 
   void DeleteLine() {
     const int s = SectionOf(cursor_);
-    for (int line = cursor_; line < LastLine(s); ++line) Text(line) = Text(line + 1);
+    DeleteLineText(t_.texts, FirstLine(s), LastLine(s), cursor_);
     DrawSection(s);
   }
 
@@ -574,9 +559,7 @@ class Entry {
 
 }  // namespace
 
-int EntryTraveller::Lines() const {
-  return std::accumulate(section_lines.begin(), section_lines.end(), 0);
-}
+int EntryTraveller::Lines() const { return EntryLayout{section_lines}.Lines(); }
 
 TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller, const EntrySetup& setup,
                                     bool& correction_mode, PairNumberControl& control) {
@@ -613,20 +596,6 @@ std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table)
     names[static_cast<std::size_t>(k)] = pair.name1 + " - " + pair.name2;
   }
   return names;
-}
-
-std::string DealScreenLine(std::string_view stored) {
-  std::string line(stored);
-  for (char& c : line) {
-    switch (c) {
-      case '&': c = '\x05'; break;
-      case '@': c = '\x04'; break;
-      case '#': c = '\x03'; break;
-      case '$': c = '\x06'; break;
-      default: break;
-    }
-  }
-  return line;
 }
 
 }  // namespace scorer

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/deal_file.h"
 #include "common/archive/pair_table.h"
 #include "common/screen/kit.h"
 #include "scorer/session/pair_numbers.h"
@@ -52,7 +53,7 @@ struct EntrySetup {
   std::vector<std::string> pair_names;
   // The 15 lines of this board's record of the deal file, as stored there;
   // nothing when the session has no deal file (F7 then does nothing).
-  std::optional<std::vector<std::string>> deal;
+  std::optional<archive::DealLines> deal;
   std::uint8_t field_attr = 0x3F;  // the line being edited
 };
 
@@ -85,9 +86,5 @@ bool EntryNeedsFiftyRows(int lines);
 // Names for EntrySetup::pair_names: "player 1 - player 2" of every pair of
 // the table, by pair index.
 std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table);
-
-// The line of the deal file as shown: the suit letters of the file (& @ # $)
-// become the suit characters of the screen.
-std::string DealScreenLine(std::string_view stored);
 
 }  // namespace scorer

@@ -574,7 +574,7 @@ TEST(TravellerEntryLayout, F8SilencesTheMessageWindowsOfTheScreenAtOnce) {
 
 TEST(TravellerEntryLayout, F7ShowsTheDealWithSuitCharacters) {
   EntryScreen e(MakeTraveller({2}, "420"));
-  std::vector<std::string> deal(15, "");
+  archive::DealLines deal{};
   deal[1] = "$ AKQ @ 32";
   e.setup.deal = deal;
   e.ui.Press(keys::F7);
