@@ -45,7 +45,7 @@ struct BoardAnalysis {
 
 // Solves every deal, the tables all in one call that spreads them over the
 // solver's threads. A deal the solver refuses throws std::runtime_error with
-// the solver's own message.
+// the solver's own message; a solver that cannot be loaded throws as well.
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals);
 
 // "2.9.0": the version of the solver that is linked in.

@@ -224,7 +224,8 @@ std::string StyleSheet() {
          "table.deal td { border: none; vertical-align: top; padding: 0.3em 1em; }\n"
          "table.deal td.centre { border: 1px solid #bbb; text-align: center; vertical-align: middle; }\n"
          ".h, .d { color: #c00; }\n"
-         "table.dd caption { text-align: left; font-weight: bold; }\n"
+         ".layout { display: flex; flex-wrap: wrap; gap: 2em; align-items: flex-start; }\n"
+         "table.dd caption { text-align: left; font-weight: bold; white-space: nowrap; }\n"
          ".boards a { margin-right: 0.5em; }\n"
          "pre { font-family: monospace; }\n"
          "@media print {\n"
@@ -310,7 +311,7 @@ std::string BoardPage(const SessionSite& s, int t) {
   body += "</p>\n";
   if (const deals::Deal* deal = DealOfBoard(s, t)) {
     body += "<div class=\"layout\">\n" + DealDiagram(*deal);
-    if (const doubledummy::BoardAnalysis* a = AnalysisOfBoard(s, t)) body += AnalysisTable(*a);
+    if (const doubledummy::BoardAnalysis* a = AnalysisOfBoard(s, t)) body += "<div>\n" + AnalysisTable(*a) + "</div>\n";
     body += "</div>\n";
   }
   body += TravellerTable(s, t);

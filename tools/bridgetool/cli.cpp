@@ -7,6 +7,7 @@
 #include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
 #include "tools/bridgetool/layouts.h"
+#include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/render.h"
 
@@ -20,6 +21,8 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: bridgetool recount FILE [--imp | --mp] [--ignore-non-standard]\n"
     "       bridgetool show FILE [--json]\n"
+    "       bridgetool deals FILE.pbn --session EXT [--dir DIR]\n"
+    "       bridgetool publish DIR --out SITE\n"
     "       bridgetool --help | --version\n"
     "\n"
     "recount  rescores the session file FILE (boards.<ext>) as \"Пересчет сессии\" does:\n"
@@ -33,6 +36,11 @@ constexpr std::string_view kHelp =
     "         Pairs<nn>.rnk, Pairstot.rnk, penalty.*, Weight.*, contract.*, hands.*,\n"
     "         kvam.arx, Kvam<nnn>.Arx, abc.arx, City.tmp, City.arx, Class.arx,\n"
     "         Classr.arx, Classb.arx, Classy.arx.\n"
+    "deals    reads the deals of session EXT (boards.EXT in DIR, the current folder by\n"
+    "         default) from a PBN file and writes the deal file hands.EXT, the deals\n"
+    "         as read in handsEXT.pbn and their double-dummy analysis in analysis.EXT.\n"
+    "publish  writes the results site of the congress in DIR into the folder SITE:\n"
+    "         standings, travellers with deals and analysis, pair cards, totals.\n"
     "\n"
     "Exit status: 0 success, 1 recount refused (the file is left as it was),\n"
     "2 usage error, 3 damaged or unreadable file (nothing is written).\n";
@@ -129,6 +137,16 @@ int Show(std::span<const std::string> args, std::ostream& out, std::ostream& err
   return exit_code::kSuccess;
 }
 
+int RunSiteCommand(const std::string& command, std::span<const std::string> args, std::ostream& out,
+                   std::ostream& err) {
+  try {
+    return command == "deals" ? RunDeals(args, out, err) : RunPublish(args, out, err);
+  } catch (const std::exception& error) {
+    err << "bridgetool: " << command << ": " << error.what() << "\n";
+    return exit_code::kDamaged;
+  }
+}
+
 }  // namespace
 
 int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -142,6 +160,7 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
+  if (command == "deals" || command == "publish") return RunSiteCommand(command, args.subspan(1), out, err);
   if (command != "recount" && command != "show") return Usage(err, "unknown command " + command);
   try {
     return command == "recount" ? Recount(args.subspan(1), out, err) : Show(args.subspan(1), out, err);
