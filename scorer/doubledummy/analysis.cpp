@@ -2,10 +2,15 @@
 
 #include <dds/dll.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #ifndef DDS_LIBRARY_NAME
@@ -15,36 +20,25 @@
 namespace doubledummy {
 namespace {
 
-// The solver is loaded when a deal is first solved, not with the program:
-// loading it sets up memory for all its threads, some 45 ms that every run
-// of the tool would pay, though most never solve (a site published from the
-// cache, a recount, a show).
-struct Solver {
-  decltype(&::CalcAllTables) calc_all_tables = nullptr;
-  decltype(&::DealerParBin) dealer_par_bin = nullptr;
-  decltype(&::ErrorMessage) error_message = nullptr;
+// The solver runs in a child process that loads it, solves, sends the
+// tables back through a pipe and ends without running exit handlers. The
+// program itself never loads it, for two reasons: loading it sets up memory
+// for all its threads (some 45 ms that every run of the tool would pay,
+// though most never solve: a site published from the cache, a recount, a
+// show), and the solver's own clean-up at exit (FreeMemory, run after its
+// static objects are gone) crashes a process that opened it.
+
+// What the child sends for each deal.
+struct SolvedDeal {
+  ddTableResults table;
+  parResultsMaster par;
 };
 
-template <typename F>
-void Bind(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  if (function == nullptr) throw std::runtime_error(std::string("double-dummy solver: no function ") + name);
-}
-
-const Solver& LoadedSolver() {
-  static Solver solver;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* library = ::dlopen(DDS_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) throw std::runtime_error(std::string("double-dummy solver: ") + ::dlerror());
-    Solver loaded;
-    Bind(library, "CalcAllTables", loaded.calc_all_tables);
-    Bind(library, "DealerParBin", loaded.dealer_par_bin);
-    Bind(library, "ErrorMessage", loaded.error_message);
-    solver = loaded;
-  });
-  return solver;
-}
+// The head of the child's answer: RETURN_NO_FAULT, or the solver's error.
+struct Answer {
+  int code = RETURN_NO_FAULT;
+  char message[96] = {};
+};
 
 // The solver's vulnerability codes: 0 none, 1 both, 2 north-south, 3 east-west.
 int SolverVulnerability(deals::Vulnerability vulnerability) {
@@ -57,17 +51,131 @@ int SolverVulnerability(deals::Vulnerability vulnerability) {
   return 0;
 }
 
-void Check(int code, const char* call) {
-  if (code == RETURN_NO_FAULT) return;
-  char line[80] = {};
-  LoadedSolver().error_message(code, line);
-  throw std::runtime_error(std::string("double-dummy solver, ") + call + ": " + line);
+// The most tables one call takes with all five strains.
+constexpr int kTablesPerCall = MAXNOOFBOARDS / DDS_STRAINS;
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
-Par ParOf(ddTableResults& table, const deals::Deal& deal) {
-  parResultsMaster master{};
-  Check(LoadedSolver().dealer_par_bin(&table, &master, static_cast<int>(deal.dealer), SolverVulnerability(deal.vulnerability)),
-        "DealerParBin");
+template <typename F>
+F Function(void* library, const char* name) {
+  return reinterpret_cast<F>(::dlsym(library, name));
+}
+
+// In the child: solve every deal and write the answer, then the deals.
+Answer Solve(std::span<const deals::Deal> deals, std::vector<SolvedDeal>& solved) {
+  Answer answer;
+  void* library = ::dlopen(DDS_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    answer.code = RETURN_UNKNOWN_FAULT;
+    std::snprintf(answer.message, sizeof answer.message, "%s", ::dlerror());
+    return answer;
+  }
+  auto calc_all_tables = Function<decltype(&::CalcAllTables)>(library, "CalcAllTables");
+  auto dealer_par_bin = Function<decltype(&::DealerParBin)>(library, "DealerParBin");
+  auto error_message = Function<decltype(&::ErrorMessage)>(library, "ErrorMessage");
+  if (!calc_all_tables || !dealer_par_bin || !error_message) {
+    answer.code = RETURN_UNKNOWN_FAULT;
+    std::snprintf(answer.message, sizeof answer.message, "%s lacks the functions used", DDS_LIBRARY_NAME);
+    return answer;
+  }
+  auto fail = [&](int code, const char* call) {
+    char line[80] = {};
+    error_message(code, line);
+    answer.code = code;
+    std::snprintf(answer.message, sizeof answer.message, "%s: %s", call, line);
+    return answer;
+  };
+  auto input = std::make_unique<ddTableDeals>();
+  auto results = std::make_unique<ddTablesRes>();
+  auto par = std::make_unique<allParResults>();
+  solved.resize(deals.size());
+  for (std::size_t first = 0; first < deals.size(); first += kTablesPerCall) {
+    const std::size_t count = std::min<std::size_t>(kTablesPerCall, deals.size() - first);
+    input->noOfTables = static_cast<int>(count);
+    for (std::size_t i = 0; i < count; ++i)
+      for (int seat = 0; seat < deals::kSeats; ++seat)
+        for (int suit = 0; suit < deals::kSuits; ++suit)
+          input->deals[i].cards[seat][suit] =
+              deals[first + i].hands[static_cast<std::size_t>(seat)][static_cast<std::size_t>(suit)];
+    int filter[DDS_STRAINS] = {0, 0, 0, 0, 0};
+    if (int code = calc_all_tables(input.get(), -1, filter, results.get(), par.get()); code != RETURN_NO_FAULT)
+      return fail(code, "CalcAllTables");
+    for (std::size_t i = 0; i < count; ++i) {
+      const deals::Deal& deal = deals[first + i];
+      SolvedDeal& out = solved[first + i];
+      out.table = results->results[i];
+      if (int code = dealer_par_bin(&out.table, &out.par, static_cast<int>(deal.dealer),
+                                    SolverVulnerability(deal.vulnerability));
+          code != RETURN_NO_FAULT)
+        return fail(code, "DealerParBin");
+    }
+  }
+  return answer;
+}
+
+[[noreturn]] void RunChild(std::span<const deals::Deal> deals, int fd) {
+  std::vector<SolvedDeal> solved;
+  Answer answer = Solve(deals, solved);
+  bool sent = WriteAll(fd, &answer, sizeof answer);
+  if (sent && answer.code == RETURN_NO_FAULT) sent = WriteAll(fd, solved.data(), solved.size() * sizeof(SolvedDeal));
+  ::_exit(sent ? 0 : 1);
+}
+
+std::vector<char> ReadAll(int fd) {
+  std::vector<char> bytes;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  return bytes;
+}
+
+std::vector<SolvedDeal> SolveInChild(std::span<const deals::Deal> deals) {
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("double-dummy solver: no pipe");
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    throw std::runtime_error("double-dummy solver: no process");
+  }
+  if (child == 0) {
+    ::close(pipe[0]);
+    RunChild(deals, pipe[1]);
+  }
+  ::close(pipe[1]);
+  std::vector<char> bytes = ReadAll(pipe[0]);
+  ::close(pipe[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  Answer answer;
+  if (bytes.size() < sizeof answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("double-dummy solver: the solving process failed");
+  std::memcpy(&answer, bytes.data(), sizeof answer);
+  answer.message[sizeof answer.message - 1] = '\0';
+  if (answer.code != RETURN_NO_FAULT) throw std::runtime_error(std::string("double-dummy solver, ") + answer.message);
+  if (bytes.size() != sizeof answer + deals.size() * sizeof(SolvedDeal))
+    throw std::runtime_error("double-dummy solver: an answer cut short");
+  std::vector<SolvedDeal> solved(deals.size());
+  std::memcpy(solved.data(), bytes.data() + sizeof answer, solved.size() * sizeof(SolvedDeal));
+  return solved;
+}
+
+Par ParOf(const parResultsMaster& master) {
   Par par;
   par.score = master.score;
   for (int k = 0; k < std::clamp(master.number, 0, 10); ++k) {
@@ -79,39 +187,23 @@ Par ParOf(ddTableResults& table, const deals::Deal& deal) {
   return par;
 }
 
-// The most tables one call takes with all five strains.
-constexpr int kTablesPerCall = MAXNOOFBOARDS / DDS_STRAINS;
-
-void AnalyseChunk(std::span<const deals::Deal> chunk, std::vector<BoardAnalysis>& out) {
-  auto input = std::make_unique<ddTableDeals>();
-  auto results = std::make_unique<ddTablesRes>();
-  auto par = std::make_unique<allParResults>();
-  input->noOfTables = static_cast<int>(chunk.size());
-  for (std::size_t i = 0; i < chunk.size(); ++i)
-    for (int seat = 0; seat < deals::kSeats; ++seat)
-      for (int suit = 0; suit < deals::kSuits; ++suit)
-        input->deals[i].cards[seat][suit] = chunk[i].hands[static_cast<std::size_t>(seat)][static_cast<std::size_t>(suit)];
-  int filter[DDS_STRAINS] = {0, 0, 0, 0, 0};
-  Check(LoadedSolver().calc_all_tables(input.get(), -1, filter, results.get(), par.get()), "CalcAllTables");
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    BoardAnalysis analysis;
-    analysis.board = chunk[i].board;
-    ddTableResults& table = results->results[i];
-    for (int strain = 0; strain < kStrains; ++strain)
-      for (int seat = 0; seat < deals::kSeats; ++seat)
-        analysis.tricks[static_cast<std::size_t>(strain)][static_cast<std::size_t>(seat)] = table.resTable[strain][seat];
-    analysis.par = ParOf(table, chunk[i]);
-    out.push_back(std::move(analysis));
-  }
-}
-
 }  // namespace
 
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals) {
+  if (deals.empty()) return {};
+  std::vector<SolvedDeal> solved = SolveInChild(deals);
   std::vector<BoardAnalysis> out;
   out.reserve(deals.size());
-  for (std::size_t first = 0; first < deals.size(); first += kTablesPerCall)
-    AnalyseChunk(deals.subspan(first, std::min<std::size_t>(kTablesPerCall, deals.size() - first)), out);
+  for (std::size_t i = 0; i < deals.size(); ++i) {
+    BoardAnalysis analysis;
+    analysis.board = deals[i].board;
+    for (int strain = 0; strain < kStrains; ++strain)
+      for (int seat = 0; seat < deals::kSeats; ++seat)
+        analysis.tricks[static_cast<std::size_t>(strain)][static_cast<std::size_t>(seat)] =
+            solved[i].table.resTable[strain][seat];
+    analysis.par = ParOf(solved[i].par);
+    out.push_back(std::move(analysis));
+  }
   return out;
 }
 

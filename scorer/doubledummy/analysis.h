@@ -43,12 +43,14 @@ struct BoardAnalysis {
   bool operator==(const BoardAnalysis&) const = default;
 };
 
-// Solves every deal, the tables all in one call that spreads them over the
-// solver's threads. A deal the solver refuses throws std::runtime_error with
-// the solver's own message; a solver that cannot be loaded throws as well.
+// Solves every deal, up to 40 tables in one call that spreads them over the
+// solver's threads, in a child process of its own (the caller must have no
+// other threads running). A deal the solver refuses throws
+// std::runtime_error with the solver's own message; so does a solver that
+// cannot be loaded or a solving process that fails.
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals);
 
-// "2.9.0": the version of the solver that is linked in.
+// "2.9.0": the version of the installed solver.
 std::string SolverVersion();
 
 }  // namespace doubledummy

@@ -109,9 +109,9 @@ std::string Points(long double value) {
   return text == "-0" ? "0" : text;
 }
 
+// The session result as "Results." writes it: three decimals, percentage or IMPs.
 std::string Result(const SessionSite& s, int pair) {
-  const long double result = s.results.result[static_cast<std::size_t>(pair)];
-  return Imps(s) ? Format("%.0Lf", result) : Format("%.3Lf", result);
+  return Format("%.3Lf", s.results.result[static_cast<std::size_t>(pair)]);
 }
 
 std::string ScoreText(const SessionSite& s, int code) {
