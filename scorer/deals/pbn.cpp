@@ -257,6 +257,8 @@ void AppendHolding(std::string& out, Holding holding) {
 
 PbnReading ReadPbn(std::string_view text, int max_board) {
   PbnReading reading;
+  // Dealing programs on Windows may start the file with a UTF-8 byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if ((reading.failure = CheckText(text))) return reading;
   std::vector<Game> games;
   if ((reading.failure = GameReader(text).Read(games))) return reading;

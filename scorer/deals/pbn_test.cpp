@@ -54,6 +54,13 @@ TEST(Pbn, VulnerabilityAndDealerSpellings) {
   }
 }
 
+TEST(Pbn, AByteOrderMarkBeforeTheFirstTagIsPassedOver) {
+  std::string game = Game(4, "W", "All", kSuitsDeal);
+  PbnReading reading = ReadPbn("\xEF\xBB\xBF" + game.substr(game.find("[Board")), 38);
+  ASSERT_FALSE(reading.failure) << reading.failure->what;
+  EXPECT_EQ(reading.deals.at(0).board, 4);
+}
+
 TEST(Pbn, WrittenDealsReadBackTheSame) {
   std::string text = Game(3, "S", "All", kMixedDeal) + "\n" + Game(1, "N", "EW", kSuitsDeal);
   PbnReading first = ReadPbn(text, 38);
