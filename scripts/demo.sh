@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the scorer and starts it in a demo working directory (demo/): a city
-# directory, a small player archive with its index, an empty pair archive and
-# a congress of one preliminary session, so the scorer opens on its main menu.
+# Builds a program and starts it in a demo working directory (demo/): a city
+# directory, a player archive of a few dozen players from several cities
+# with its index, and a congress of one preliminary session with sixteen
+# named pairs from a few cities seeded into two lines, its first session
+# played and scored, so the program opens on its main menu with names.
+#   scripts/demo.sh            the scorer
+#   scripts/demo.sh registry   the registry
 # Installs missing Debian build packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +14,15 @@ source scripts/packages.sh
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libasound2-dev)
 install_missing_packages "${packages[@]}"
 
+program=${1:-scorer}
+case "$program" in
+  scorer | registry) ;;
+  *) echo "usage: scripts/demo.sh [scorer|registry]" >&2; exit 2 ;;
+esac
+
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIDGE_BENCH=OFF >/dev/null
-cmake --build build/demo -j "$(nproc)" --target scorer newinstall
+cmake --build build/demo -j "$(nproc)" --target "$program" newinstall
 
 build/demo/tools/newinstall/newinstall --demo demo >/dev/null
 cd demo
-exec ../build/demo/scorer/scorer
+exec "../build/demo/$program/$program"

@@ -28,6 +28,20 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+std::string Cp866OrUtf8ToCp866(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = NextUtf8(text, pos);
+    const std::uint8_t byte = UnicodeToCp866(c);
+    const bool decoded = c != 0xFFFD && (byte != kMissingCp866 || c == kMissingCp866);
+    if (!decoded) return std::string(text);
+    out.push_back(static_cast<char>(byte));
+  }
+  return out;
+}
+
 std::string ToUtf8(std::string_view cp866) {
   std::string out;
   out.reserve(cp866.size() * 2);

@@ -73,6 +73,11 @@ constexpr char32_t NextUtf8(std::string_view text, std::size_t& pos) {
 
 std::string ToCp866(std::string_view utf8);
 std::string ToUtf8(std::string_view cp866);
+// A text written either in CP866 or in UTF-8, as CP866: text that is valid
+// UTF-8 of characters the code page has is taken as UTF-8, anything else is
+// CP866 already. (CP866 letters seldom form valid UTF-8, and when they do the
+// characters are not Russian ones: "раз" would be U+0827.)
+std::string Cp866OrUtf8ToCp866(std::string_view text);
 void AppendUtf8(char32_t c, std::string& out);
 
 std::uint8_t Cp866Upper(std::uint8_t c);

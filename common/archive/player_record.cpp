@@ -2,53 +2,13 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
+#include "common/archive/rounding.h"
 
 namespace archive {
 namespace {
 
 using namespace archive::literals;
-
-constexpr std::size_t kNumberAt = 0;
-constexpr std::size_t kStatusAt = 2;
-constexpr std::size_t kCityAt = 3;
-constexpr std::size_t kSurnameAt = 4;
-constexpr std::size_t kPatronymicAt = 25;
-constexpr std::size_t kFirstNameAt = 46;
-constexpr std::size_t kInitialsAt = 67;
-constexpr std::size_t kBirthYearAt = 88;
-constexpr std::size_t kBirthMonthAt = 90;
-constexpr std::size_t kBirthDayAt = 92;
-constexpr std::size_t kFirstYearAt = 94;
-constexpr std::size_t kFamilyAt = 96;
-constexpr std::size_t kTournamentsAt = 157;
-constexpr std::size_t kEducationAt = 177;
-constexpr std::size_t kWorkAt = 258;
-constexpr std::size_t kAddressAt = 339;
-constexpr std::size_t kHomePhoneAt = 420;
-constexpr std::size_t kWorkPhoneAt = 424;
-constexpr std::size_t kRankAt = 428;
-constexpr std::size_t kPrizeAt = 434;
-constexpr std::size_t kMasterTotalAt = 436;
-constexpr std::size_t kEblAt = 438;
-constexpr std::size_t kRatingAt = 440;
-constexpr std::size_t kNationalAt = 442;
-constexpr std::size_t kRatingPointsAt = 448;
-constexpr std::size_t kAwayAt = 456;
-constexpr std::size_t kReserved458At = 458;
-constexpr std::size_t kTournamentCountAt = 459;
-constexpr std::size_t kFeeAt = 460;
-constexpr std::size_t kSexAt = 462;
-constexpr std::size_t kBeforeAt = 463;
-constexpr std::size_t kOfYearAt = 465;
-constexpr std::size_t kMarkerAt = 467;
-constexpr std::size_t kLocalAt = 468;
-constexpr std::size_t kReserved470At = 470;
-
-constexpr std::size_t kIndexNumberAt = 0;
-constexpr std::size_t kIndexSurnameAt = 2;
-constexpr std::size_t kIndexPatronymicAt = 23;
-constexpr std::size_t kIndexFirstNameAt = 44;
-constexpr std::size_t kIndexCityAt = 65;
+using namespace player_field;
 
 }  // namespace
 
@@ -168,6 +128,135 @@ AlphaIndexRecord DecodeAlphaIndexRecord(std::span<const std::uint8_t> b) {
   RequireRecordSize(b, kAlphaIndexRecordSize, "player index record");
   return {GetInt16(b, kIndexNumberAt), GetString(b, kIndexSurnameAt, 20), GetString(b, kIndexPatronymicAt, 20),
           GetString(b, kIndexFirstNameAt, 20), GetByte(b, kIndexCityAt)};
+}
+
+namespace {
+
+constexpr std::string_view kStatusNames[kStatusCount] = {
+    "Все игроки            "_cp, "КВАМ. Полная лицензия "_cp, "КВАМ. Разовая лицензия"_cp,
+    "КВАМ. Без лицензии    "_cp, "Городской статус      "_cp, "Неактивные            "_cp,
+    "Мертвые души          "_cp,
+};
+constexpr std::string_view kSexNames[3] = {""_cp, "Мужской"_cp, "Женский"_cp};
+constexpr std::string_view kSexSelectionNames[3] = {"Мужчины   "_cp, "Женщины   "_cp, "Все игроки"_cp};
+// Titles by index -4..1.
+constexpr std::string_view kTitleNames[6] = {
+    "Мастер WBF         "_cp,  "Гроссмейстер        "_cp, "Национальный мастер "_cp,
+    "Региональный мастер "_cp, "Клубный мастер      "_cp, "Кандидат в мастера  "_cp,
+};
+constexpr std::string_view kNoTitle = "                    ";
+
+constexpr std::size_t kClassNumberAt = 0;
+constexpr std::size_t kClassRankAt = 2;
+constexpr std::size_t kClassPrizeAt = 4;
+constexpr std::size_t kClassTotalAt = 5;
+constexpr std::size_t kClassEblAt = 7;
+constexpr std::size_t kClassAwayAt = 9;
+constexpr std::size_t kClassYearAt = 11;
+constexpr std::size_t kClassRatingAt = 13;
+
+}  // namespace
+
+std::string_view StatusName(int status) {
+  return status >= 0 && status < kStatusCount ? kStatusNames[status] : std::string_view{};
+}
+
+std::string_view SexName(int code) { return code >= 0 && code <= 2 ? kSexNames[code] : std::string_view{}; }
+
+std::string_view SexSelectionName(int selection) {
+  return selection >= 1 && selection <= 3 ? kSexSelectionNames[selection - 1] : std::string_view{};
+}
+
+namespace {
+
+// Round half away from zero of tenths / 10, in whole numbers.
+int RoundTenths(std::int64_t tenths) {
+  std::int64_t whole = (tenths < 0 ? -tenths + 5 : tenths + 5) / 10;
+  return static_cast<int>(tenths < 0 ? -whole : whole);
+}
+
+}  // namespace
+
+std::optional<int> TitleIndex(long double rank) {
+  // Ranks go in steps of 0.1; the stored real is taken to its tenth first, so
+  // that 0.4 held as 0.39999... still earns its title.
+  std::int64_t tenths = RoundHalfAway(rank * 10.0L);
+  if (tenths >= 10 || tenths <= -40) return std::nullopt;
+  // Between -2 and 1 a rank a little short of a title still earns it (0.4 is
+  // a candidate master); below -2 the step is taken half a title down.
+  return RoundTenths(tenths >= -20 ? tenths + 1 : tenths - 5);
+}
+
+std::string_view TitleText(long double rank) {
+  std::optional<int> index = TitleIndex(rank);
+  if (!index || *index < -4 || *index > 1) return kNoTitle;
+  return kTitleNames[*index + 4];
+}
+
+int RankDecimals(long double rank) {
+  std::int64_t tenths = RoundHalfAway(rank * 10.0L);
+  return tenths == 5 || tenths == -25 ? 1 : 0;
+}
+
+std::int16_t RankTimesTen(long double rank) { return static_cast<std::int16_t>(RoundHalfEven(rank * 10.0L)); }
+
+std::string InitialsSurname(std::string_view first_name, std::string_view surname) {
+  std::string out = first_name.empty() ? std::string() : std::string(1, first_name.front());
+  out += '.';
+  out += surname;
+  if (out.size() > 20) out.resize(20);
+  return out;
+}
+
+void RecomputeMasterPoints(PlayerRecord& p) {
+  p.master_points_of_year = static_cast<std::int16_t>(p.local_master_points + p.away_master_points);
+  p.master_points_total = static_cast<std::int16_t>(p.master_points_before + p.master_points_of_year);
+}
+
+std::uint16_t CurrentRating(const std::array<std::uint16_t, kRatingYears>& points) {
+  std::int64_t sum = RoundHalfAway(0.25L * points[0]) + RoundHalfAway(0.5L * points[1]) +
+                     RoundHalfAway(0.75L * points[2]) + points[3];
+  return static_cast<std::uint16_t>(sum);
+}
+
+std::uint8_t StatusFromFee(std::uint16_t fee, std::uint8_t status) {
+  if (fee == 25) return 3;
+  if (fee > 99) return 1;
+  if (fee >= 26) return 2;
+  return status;
+}
+
+ClassRecord ClassRecordOf(const PlayerRecord& p) {
+  ClassRecord c;
+  c.number = p.number;
+  c.rank_times_ten = RankTimesTen(p.rank);
+  c.prize_points = static_cast<std::uint8_t>(p.prize_points & 0xFF);
+  c.master_points_of_year = static_cast<std::int16_t>(p.local_master_points + p.away_master_points);
+  c.master_points_total = static_cast<std::int16_t>(p.master_points_before + c.master_points_of_year);
+  c.ebl_points = p.ebl_points;
+  c.away_master_points = p.away_master_points;
+  c.rating = p.rating;
+  return c;
+}
+
+ClassRecordBytes EncodeClassRecord(const ClassRecord& c) {
+  ClassRecordBytes b{};
+  PutInt16(b, kClassNumberAt, c.number);
+  PutInt16(b, kClassRankAt, c.rank_times_ten);
+  PutByte(b, kClassPrizeAt, c.prize_points);
+  PutInt16(b, kClassTotalAt, c.master_points_total);
+  PutInt16(b, kClassEblAt, c.ebl_points);
+  PutInt16(b, kClassAwayAt, c.away_master_points);
+  PutInt16(b, kClassYearAt, c.master_points_of_year);
+  PutWord(b, kClassRatingAt, c.rating);
+  return b;
+}
+
+ClassRecord DecodeClassRecord(std::span<const std::uint8_t> b) {
+  RequireRecordSize(b, kClassRecordSize, "classification record");
+  return {GetInt16(b, kClassNumberAt), GetInt16(b, kClassRankAt),   GetByte(b, kClassPrizeAt),
+          GetInt16(b, kClassTotalAt),  GetInt16(b, kClassEblAt),    GetInt16(b, kClassAwayAt),
+          GetInt16(b, kClassYearAt),   GetWord(b, kClassRatingAt)};
 }
 
 }  // namespace archive

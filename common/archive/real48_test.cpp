@@ -17,7 +17,11 @@ TEST(Real48, KnownValuesEncodeToTheirBytesAndBack) {
   const RealCase cases[] = {{5.0L, {0x83, 0, 0, 0, 0, 0x20}}, {3.0L, {0x82, 0, 0, 0, 0, 0x40}},
                             {-9.0L, {0x84, 0, 0, 0, 0, 0x90}}, {1.0L, {0x81, 0, 0, 0, 0, 0}},
                             {0.5L, {0x80, 0, 0, 0, 0, 0}},     {-200.0L, {0x88, 0, 0, 0, 0, 0xC8}},
-                            {0.0L, {0, 0, 0, 0, 0, 0}}};
+                            {0.0L, {0, 0, 0, 0, 0, 0}},
+                            // The edges of the exponent byte: 2^126 (byte 255) and 2^-128 (byte 1).
+                            {std::ldexp(1.0L, 126), {0xFF, 0, 0, 0, 0, 0}},
+                            {-std::ldexp(1.0L, 126), {0xFF, 0, 0, 0, 0, 0x80}},
+                            {std::ldexp(1.0L, -128), {1, 0, 0, 0, 0, 0}}};
   for (const RealCase& c : cases) {
     EXPECT_EQ(EncodeReal48(c.value), c.bytes) << static_cast<double>(c.value);
     EXPECT_EQ(DecodeReal48(c.bytes), c.value) << static_cast<double>(c.value);
@@ -67,6 +71,10 @@ TEST(Real48, TinyValuesGoToZeroOrTheSmallestValue) {
   EXPECT_EQ(EncodeReal48(std::ldexp(1.0L, -140)), Real48Bytes{});
   EXPECT_EQ(EncodeReal48(std::ldexp(1.0L, -128)), (Real48Bytes{1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(EncodeReal48(std::ldexp(0.75L, -128)), (Real48Bytes{1, 0, 0, 0, 0, 0}));
+  // Exactly half the smallest value rounds up to it; a little less goes to zero.
+  EXPECT_EQ(EncodeReal48(std::ldexp(1.0L, -129)), (Real48Bytes{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(EncodeReal48(-std::ldexp(1.0L, -129)), (Real48Bytes{1, 0, 0, 0, 0, 0x80}));
+  EXPECT_EQ(EncodeReal48(std::ldexp(1.0L - std::ldexp(1.0L, -60), -129)), Real48Bytes{});
 }
 
 }  // namespace

@@ -145,12 +145,14 @@ class LineEditor {
     if (pos_ < offset_) offset_ = pos_;
     if (!fits && pos_ >= offset_ + width) offset_ = pos_ - width + 1;
     std::string shown = text_.substr(std::min<std::size_t>(static_cast<std::size_t>(offset_), text_.size()));
+    const int blanks = field_.right_aligned && fits ? width - static_cast<int>(text_.size()) : 0;
+    shown.insert(0, static_cast<std::size_t>(blanks), ' ');
     shown.resize(static_cast<std::size_t>(width), ' ');
     kit_.screen.FastWrite(start_, field_.row, shown, attr_);
     // A refusal message puts the caller's window back; the field's cursor is
     // placed on the whole screen all the same.
     kit_.screen.SetWholeScreenWindow();
-    kit_.screen.GotoXY(start_ + std::min(pos_ - offset_, width - 1), field_.row);
+    kit_.screen.GotoXY(start_ + std::min(blanks + pos_ - offset_, width - 1), field_.row);
     kit_.screen.SetCursorShape(insert_ ? CursorShape::kNormal : CursorShape::kBlock);
   }
 

@@ -33,6 +33,9 @@ struct Field {
   std::span<const Key> exit_keys{};  // empty: Enter and Esc
   int prompt_attr = -1;      // -1: the window's normal attribute
   int field_attr = -1;       // -1: the window's normal attribute
+  // The text stands at the right end of the area (a number among numbers
+  // shown right-aligned); a text longer than the area scrolls as always.
+  bool right_aligned = false;
 };
 
 struct EditResult {

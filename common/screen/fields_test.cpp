@@ -110,6 +110,25 @@ TEST(TextFieldTest, ATextThatFillsTheFieldIsShownWhole) {
   EXPECT_EQ(value, "50%50");
 }
 
+TEST(NumberFieldTest, ARightAlignedFieldKeepsItsNumberAtTheRightEnd) {
+  TestUi ui;
+  int value = 12;
+  Field f = At(10, 4, {}, 4);
+  f.right_aligned = true;
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(10, 4, 4), "  12");
+    EXPECT_EQ(ui.kit.screen.CursorColumn(), 13);  // on the last cell
+  });
+  ui.Press("7");
+  ui.Then([&] { EXPECT_EQ(ui.Text(10, 4, 4), "   7"); });
+  ui.Press("5", keys::Left, keys::Left);
+  ui.Then([&] { EXPECT_EQ(ui.kit.screen.CursorColumn(), 12); });  // on the 7
+  ui.Press(keys::Enter);
+  EditInt(ui.kit, f, value, -1, 200);
+  EXPECT_EQ(value, 75);
+  EXPECT_EQ(ui.Text(10, 4, 4), "  75");
+}
+
 TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   TestUi ui;
   OpenWindow(ui.kit, 20, 9, 60, 11, kMessageWindow);  // the field lies in a window

@@ -374,17 +374,20 @@ void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms) {
   const int columns = kit.screen.columns();
   const int length = static_cast<int>(text.size());
   const int extra = length / (columns - 5);
-  int left = 1, right = columns, line_width = columns - 4;
+  const std::string_view prompt = "Нажмите любую клавишу..."_cp;
+  int left = 1, right = columns, line_width = columns - 4, text_left = 3;
   if (extra == 0) {
-    left = (columns - length) / 2;
-    right = left + length + 3;
+    // The window is three columns wider than the message, or than the key
+    // prompt below it when that is longer, so the prompt never covers the frame.
+    const int width = std::max(length, static_cast<int>(prompt.size()));
+    left = (columns - width) / 2;
+    right = left + width + 3;
     line_width = length;
+    text_left = left + 2 + (width - length) / 2;
   }
   SetBrightBackgrounds(kit, true);
   OpenWindow(kit, left, row, right, row + extra + 3, kMessageWindow);
-  TypeText(kit, left + 2, row + 1, text, line_width, kit.sound_on, delay_ms);
-  // A prompt wider than a short message's window stays centred on it.
-  const std::string_view prompt = "Нажмите любую клавишу..."_cp;
+  TypeText(kit, text_left, row + 1, text, line_width, kit.sound_on, delay_ms);
   const int centre = (left + right) / 2;
   const int prompt_column = std::max(1, centre - static_cast<int>(prompt.size()) / 2 + 1);
   kit.screen.FastWrite(prompt_column, kit.window.top + extra + 1, prompt, 78);

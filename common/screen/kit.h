@@ -163,6 +163,23 @@ void PopScreen(Kit& kit, int n);
 void SaveRow(Kit& kit, int row);
 void RestoreRow(Kit& kit, int row);
 
+// The whole screen as it stands (text mode, cells, window, cursor) kept by
+// its owner instead of a numbered slot, so that nothing run while it is held
+// can overwrite it: the main loop keeps the screen under every menu action
+// this way, whatever slots the action's own pop-ups use.
+class ScreenCopy {
+ public:
+  explicit ScreenCopy(const Kit& kit) : screen_(kit.screen), window_(kit.window) {}
+  void Restore(Kit& kit) const {
+    kit.screen = screen_;
+    kit.window = window_;
+  }
+
+ private:
+  Screen screen_;
+  WindowState window_;
+};
+
 // Selection bar and lists.
 void PaintBar(Kit& kit, int width, std::uint8_t attribute);
 void DrawListPage(Kit& kit, int first_line);

@@ -107,6 +107,31 @@ TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
   EXPECT_THAT(ui.Row(3), StartsWith("upper half"));
 }
 
+// Neither the slots nor a change of mode can touch a screen copy.
+TEST(KitSlotTest, ScreenCopyComesBackWhateverRanMeanwhile) {
+  TestUi ui;
+  OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
+  ui.kit.screen.GotoXY(3, 2);
+  ui.kit.screen.SetCursorShape(CursorShape::kHidden);
+  const std::string before = ui.Dump();
+  const ScreenCopy copy(ui.kit);
+  for (int n = 0; n < kSlotCount; ++n) {
+    ClearScreen(ui.kit, kRed);
+    PushScreen(ui.kit, n);
+  }
+  SetMode(ui.kit, Mode::k80x50);
+  OpenWindow(ui.kit, 40, 30, 70, 45, DoubleFrame(kGreen, kWhite, kWhite));
+  SaveScreen(ui.kit, 4);
+  copy.Restore(ui.kit);
+  EXPECT_EQ(ui.kit.screen.rows(), 25);
+  EXPECT_EQ(ui.Dump(), before);
+  EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
+  EXPECT_EQ(ui.kit.screen.WhereX(), 3);
+  EXPECT_EQ(ui.kit.screen.WhereY(), 2);
+  EXPECT_EQ(ui.kit.screen.cursor_shape(), CursorShape::kHidden);
+  EXPECT_EQ(ui.kit.window.background, kBlue);
+}
+
 TEST(KitSlotTest, SaveRowAndRestoreRow) {
   TestUi ui;
   OpenWindow(ui.kit, 11, 1, 20, 5, Plain(kBlack, kLightGray));
@@ -267,20 +292,28 @@ TEST(ChooseFromListTest, ShowsTheLinesUnderTheTitleWithTheBarOnTheInitialRow) {
 
 TEST(MessageBoxTest, ShortMessageIsCentredThreeColumnsWider) {
   TestUi ui;
-  const std::string text = archive::ToCp866("Нет файла");  // 9 characters
+  const std::string text = archive::ToCp866("Нет файла в каталоге !");  // 22 characters
+  const std::string wider = archive::ToCp866("Принтер не готов, проверьте бумагу");  // 34
   ui.Then([&] {
-    // left = (80 - 9) div 2 = 35, right = 35 + 9 + 3 = 47
-    EXPECT_EQ(ui.Text(35, 10, 1), "╔");
-    EXPECT_EQ(ui.Text(47, 10, 1), "╗");
-    EXPECT_EQ(ui.Text(37, 11, 9), "Нет файла");
-    EXPECT_THAT(ui.Row(12), HasSubstr("Нажмите любую клавишу..."));
-    EXPECT_EQ(ui.Attr(36, 11), 0x4E);
+    // The key prompt (24) is wider: left = (80 - 24) div 2 = 28, right = 28 + 24 + 3 = 55.
+    EXPECT_EQ(ui.Text(27, 10, 30), " ╔══════════════════════════╗ ");
+    EXPECT_EQ(ui.Text(28, 11, 28), "║  Нет файла в каталоге !  ║");
+    EXPECT_EQ(ui.Text(28, 12, 28), "║ Нажмите любую клавишу... ║");
+    EXPECT_EQ(ui.Attr(31, 11), 0x4E);
+  });
+  ui.Press(keys::Space);
+  MessageBox(ui.kit, 10, text, 0);
+  ui.Then([&] {
+    // left = (80 - 34) div 2 = 23, right = 23 + 34 + 3 = 60
+    EXPECT_EQ(ui.Text(23, 10, 1), "╔");
+    EXPECT_EQ(ui.Text(60, 10, 1), "╗");
+    EXPECT_EQ(ui.Text(25, 11, 34), archive::ToUtf8(wider));
   });
   ui.Press(keys::Space);
   const std::string before = ui.Dump();
-  MessageBox(ui.kit, 10, text, 50);
+  MessageBox(ui.kit, 10, wider, 50);
   EXPECT_EQ(ui.Dump(), before);
-  EXPECT_GE(ui.Now(), 8 * 50);  // the pause after each non-blank character
+  EXPECT_GE(ui.Now(), 30 * 50);  // the pause after each non-blank character
 }
 
 TEST(MessageBoxTest, LongMessageTakesTheWholeWidthAndWrapsAt76) {

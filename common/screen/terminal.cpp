@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "common/archive/errors.h"
 #include "common/screen/curses_port.h"
 #include "common/screen/key_decoder.h"
+#include "common/screen/viewport.h"
 
 namespace screen {
 
@@ -96,6 +98,9 @@ struct TerminalBackend::Impl {
   bool force_full = true;
   Screen last{Mode::k80x25};
   bool have_last = false;
+  // A screen taller than the terminal shows its rows from view_top on.
+  int view_top = 1;
+  int shown_top = 1;  // view_top of the frame last drawn
   CursorShape last_shape = CursorShape::kNormal;
   long sent_last = 0, sent_total = 0;
 
@@ -155,7 +160,21 @@ struct TerminalBackend::Impl {
     bridge_curses::Put(row, column, cell.ch == 0 ? U' ' : archive::kCp866ToUnicode[cell.ch], a, pair);
   }
 
-  bool FitsIn(const Screen& s) const { return bridge_curses::Lines() >= s.rows() && bridge_curses::Columns() >= s.columns(); }
+  int VisibleRows(const Screen& s) const { return std::max(1, std::min(s.rows(), bridge_curses::Lines())); }
+
+  // A key that scrolls a screen taller than the terminal while its cursor is
+  // hidden (a screen to read, not to type on) moves the view instead of
+  // reaching the program; with the cursor shown the view follows the cursor.
+  bool ScrollsTheView(Key key) {
+    if (!have_last || last.cursor_shape() != CursorShape::kHidden) return false;
+    if (bridge_curses::Columns() < last.columns() || VisibleRows(last) >= last.rows()) return false;
+    std::optional<int> top = ViewTopAfterKey(view_top, last.rows(), VisibleRows(last), key);
+    if (!top) return false;
+    view_top = *top;
+    const Screen shown = last;
+    Draw(shown);
+    return true;
+  }
 
   void ShowTooSmall(const Screen& s) {
     bridge_curses::Erase();
@@ -181,32 +200,41 @@ struct TerminalBackend::Impl {
       std::fflush(stdout);
     }
     resize_asked_for = s.mode();
-    if (!FitsIn(s)) {
+    if (bridge_curses::Columns() < s.columns()) {
+      // Kept, so that the screen comes when the terminal is made wide enough.
+      last = s;
+      have_last = true;
       ShowTooSmall(s);
       return;
     }
+    const int visible = VisibleRows(s);
+    if (visible < s.rows() && s.cursor_shape() != CursorShape::kHidden)
+      view_top = ViewTopFollowingCursor(view_top, s.rows(), visible, s.CursorRow());
+    view_top = visible < s.rows() ? ClampViewTop(view_top, s.rows(), visible) : 1;
     if (too_small_shown) {
       bridge_curses::Erase();
       too_small_shown = false;
       force_full = true;
     }
     const bool full = force_full || !have_last || last.mode() != s.mode() ||
-                      last.bright_backgrounds() != s.bright_backgrounds();
+                      last.bright_backgrounds() != s.bright_backgrounds() || view_top != shown_top;
     const auto cells = s.cells();
     const auto before = last.cells();
     sent_last = 0;
-    for (int row = 0; row < s.rows(); ++row) {
+    for (int line = 0; line < visible; ++line) {
+      const int row = view_top - 1 + line;
       for (int col = 0; col < s.columns(); ++col) {
         const std::size_t i = static_cast<std::size_t>(row * s.columns() + col);
         if (!full && cells[i] == before[i]) continue;
-        DrawCell(row, col, cells[i], s.bright_backgrounds());
+        DrawCell(line, col, cells[i], s.bright_backgrounds());
         ++sent_last;
       }
     }
+    shown_top = view_top;
     sent_total += sent_last;
     if (full || last.cursor_shape() != s.cursor_shape())
       bridge_curses::SetCursor(s.cursor_shape() == CursorShape::kHidden ? 0 : s.cursor_shape() == CursorShape::kBlock ? 2 : 1);
-    bridge_curses::Move(s.CursorRow() - 1, s.CursorColumn() - 1);
+    bridge_curses::Move(std::clamp(s.CursorRow() - view_top, 0, visible - 1), s.CursorColumn() - 1);
     bridge_curses::Refresh();
     last = s;
     have_last = true;
@@ -244,7 +272,7 @@ struct TerminalBackend::Impl {
       }
       if (d.consumed == 0) d.consumed = 1;
       input.erase(0, d.consumed);
-      if (d.status == Decoded::Status::kKey) return d.key;
+      if (d.status == Decoded::Status::kKey && !ScrollsTheView(d.key)) return d.key;
     }
     return std::nullopt;
   }

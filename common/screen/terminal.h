@@ -3,8 +3,10 @@
 // corner of the terminal with each CP866 byte as its Unicode glyph and the 16
 // colours as colour pairs (bright backgrounds when blinking is off; bold and
 // blink stand in on terminals with 8 colours). Only changed cells are sent.
-// A terminal smaller than the current mode shows a note asking to enlarge it
-// until it is large enough. The terminal is restored when the object goes
+// A terminal narrower than the current mode shows a note asking to enlarge it
+// until it is wide enough. A terminal of fewer lines than the mode (80x50 on
+// 25 lines) shows the lines there are: the view follows the cursor, and while
+// the cursor is hidden Up, Down, PgUp, PgDn, Home and End scroll it. The terminal is restored when the object goes
 // and on every signal that ends the program.
 
 #include <cstdint>

@@ -119,6 +119,23 @@ TEST_F(TmuxTest, AltLettersAndCyrillicArrive) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
+// The 80x50 mode on 30 lines: the rows there are, scrolled by PgDn and PgUp,
+// which do not reach the program while its cursor is hidden.
+TEST_F(TmuxTest, FiftyRowsOnAShorterTerminalScroll) {
+  EXPECT_EQ(Press("T", 1), (std::vector<std::string>{"84 0"}));
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("верх") != std::string::npos; })) << Capture();
+  EXPECT_THAT(Capture(), Not(HasSubstr("Увеличьте")));
+  Send("NPage");
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("низ") != std::string::npos; })) << Capture();
+  Send("PPage");
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("верх") != std::string::npos; })) << Capture();
+  Send("End");
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("низ") != std::string::npos; })) << Capture();
+  EXPECT_EQ(Press("T T", 2), (std::vector<std::string>{"84 0", "84 0"}));  // 80x25 and 80x50 again: seen from the top
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("верх") != std::string::npos; })) << Capture();
+  EXPECT_EQ(Press("F1", 1), (std::vector<std::string>{"59 1"}));  // the scrolling keys never arrived
+}
+
 TEST_F(TmuxTest, TerminalIsRestoredWhenTheProgramIsKilled) {
   std::ifstream pid_file(log_ + ".pid");
   int pid = 0;

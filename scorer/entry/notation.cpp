@@ -6,6 +6,7 @@
 #include <span>
 #include <cstdio>
 
+#include "common/archive/cp866.h"
 #include "common/archive/rounding.h"
 
 namespace scorer {
@@ -183,6 +184,18 @@ std::optional<int> ReadOrdinaryScore(std::string_view text) {
   std::optional<long long> value = ReadWhole(text);
   if (!value || *value > kMaxOrdinaryScore || *value < -kMaxOrdinaryScore) return std::nullopt;
   return static_cast<int>(*value);
+}
+
+std::string LineTextRefusal(std::string_view text, ScoringMethod method) {
+  using namespace archive::literals;
+  if (IsAcceptableLineText(text, method)) return {};
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (IsAdjustedText(text)) return std::string("недопустимый средний результат "_cp) + quoted;
+  std::optional<long long> value = ReadWhole(text);
+  if (!value) return std::string("непонятная запись "_cp) + quoted;
+  // CP866 has no plus-minus sign.
+  return std::string("результат "_cp) + std::to_string(*value) +
+         std::string(" вне пределов от -7800 до 7800"_cp);
 }
 
 bool IsAcceptableLineText(std::string_view text, ScoringMethod method) {

@@ -52,6 +52,9 @@ std::optional<int> ReadOrdinaryScore(std::string_view text);
 // that a score code can hold (matchpoints 0..99 or the pairs 0/100 and 100/0,
 // IMPs -29..70), since others would make a code of no defined meaning.
 bool IsAcceptableLineText(std::string_view text, ScoringMethod method);
+// Why that check refuses a text, CP866, for the message window (after
+// "Строка N: "); empty when it passes.
+std::string LineTextRefusal(std::string_view text, ScoringMethod method);
 
 struct ScoreOfText {
   std::int16_t code = 0;

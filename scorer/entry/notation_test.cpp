@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/cp866.h"
+
 namespace scorer {
 namespace {
 
@@ -183,6 +185,11 @@ TEST(ScoreNotation, FinishCheck) {
       {"1.5/-1", kImp, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAcceptableLineText(c.text, c.method), c.accepted) << c.text;
+  const Case refused[] = {{"77770", kMp, false}, {"abc0", kMp, false}, {"0/71", kImp, false}, {"420", kMp, true}};
+  const char* why[] = {"результат 77770 вне пределов от -7800 до 7800", "непонятная запись \"abc0\"",
+                       "недопустимый средний результат \"0/71\"", ""};
+  for (std::size_t i = 0; i < std::size(refused); ++i)
+    EXPECT_EQ(archive::ToUtf8(LineTextRefusal(refused[i].text, refused[i].method)), why[i]) << refused[i].text;
   EXPECT_EQ(ReadOrdinaryScore(" -7800"), -7800);
   EXPECT_FALSE(ReadOrdinaryScore("7810").has_value());
 }

@@ -35,8 +35,10 @@ void PairNames::Set(int pair, std::string_view name) {
 std::string ReadDefaultTitle(const std::filesystem::path& dir) {
   std::string title;
   if (auto found = archive::FindFile(dir, kDefaultTitleFile)) {
-    auto lines = archive::ReadTextLines(*found, kTitleLength);
-    if (!lines.empty()) title = lines.front();
+    // Written as CP866 for old installations, but a director may well have
+    // typed it on a UTF-8 terminal.
+    auto lines = archive::ReadTextLines(*found);
+    if (!lines.empty()) title = archive::Cp866OrUtf8ToCp866(lines.front()).substr(0, kTitleLength);
   }
   if (title.find_first_not_of(' ') == std::string::npos) title = archive::ToCp866(kFallbackTitleUtf8);
   return title;

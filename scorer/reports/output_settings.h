@@ -53,8 +53,9 @@ struct OutputSettings {
   PairNames pair_names;
 };
 
-// "Title.def" of dir, first line, cut to 67 characters; the fallback title
-// when the file is missing or its first line is empty.
+// "Title.def" of dir, first line, in CP866 or in UTF-8, cut to 67
+// characters; the fallback title when the file is missing or its first line
+// is empty. Written in CP866.
 std::string ReadDefaultTitle(const std::filesystem::path& dir);
 void WriteDefaultTitle(const std::filesystem::path& dir, std::string_view cp866_title);
 

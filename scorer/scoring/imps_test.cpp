@@ -72,7 +72,11 @@ TEST(ImpScoring, TrimmingDropsTheHighestAndLowest) {
 TEST(ImpScoring, AdjustedCodesScoreFromTheCodeAndStayOutOfAverages) {
   auto records = Traveller({420, 10298, 450, 19898, 400, -50});
   records[1].excluded = 0;  // the flag is set from the code
+  // Bytes 13..18 (result area 6..11) are not the IMP method's: they stay as found.
+  for (auto& r : records) std::fill(r.results.begin() + 6, r.results.end(), std::uint8_t{0xA5});
   ASSERT_TRUE(ScoreTravellerIMP(records, {}));
+  for (const auto& r : records)
+    EXPECT_TRUE(std::all_of(r.results.begin() + 6, r.results.end(), [](std::uint8_t b) { return b == 0xA5; }));
   EXPECT_EQ(records[1].Datum(), kAdjustedDatum);
   EXPECT_EQ(records[1].NsImps(), 2);
   EXPECT_EQ(records[1].EwImps(), -2);

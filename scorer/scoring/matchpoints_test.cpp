@@ -137,6 +137,16 @@ TEST(Matchpoints, GroupsWithoutTwoComparableResults) {
   // Group 1: q = 3, k = 6 of N = 9 on top 16: A = 3/6 + 10*9/6 = 15.5, B = 3.
   EXPECT_EQ(records[1].NsResult(), 15.5L);
   EXPECT_EQ(records[3].NsResult(), 0.5L);
+
+  // A group of a single ordinary result (R - q = 1) keeps what it had.
+  auto single = Traveller({420, 450, 400, -50, 100, 200, 300, 300});
+  single[7].SetResults(3, 11);
+  const std::uint8_t one_apart[] = {1, 1, 1, 1, 1, 1, 1, 2};
+  ScoreTravellerGroups(single, one_apart, 2, CountMatchpointFigures(single));
+  EXPECT_EQ(single[7].NsResult(), 3);
+  EXPECT_EQ(single[7].EwResult(), 11);
+  // Group 1 is scored: q = 1, k = 7, A = 97/7, B = 16/7; its 300 lies below three results.
+  EXPECT_NEAR(static_cast<double>(single[6].NsResult()), 7.0, 1e-12);
 }
 
 TEST(Matchpoints, FullSwingAndOrdinaryPercentages) {

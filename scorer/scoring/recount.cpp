@@ -88,8 +88,10 @@ void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
 bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state, RecountOutcome& outcome) {
   for (int t = 1; t <= state.travellers; ++t) {
     ReadBuffer(content, state, t);
-    if (!ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
+    const int refused = state.method == ScoringMethod::kImps ? FirstCodeWithoutImps(Buffer(state)) : 0;
+    if (refused != 0 || !ConvertTravellerCodes(Buffer(state), state.method, state.top)) {
       outcome.traveller = t;
+      outcome.line = refused;
       return false;
     }
     state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
@@ -120,18 +122,20 @@ std::string NonStandardLine(const SessionState& state) {
   return line + ")";
 }
 
+std::string UnconvertibleMessage(const SessionState& state, int traveller, int record) {
+  int section = 1;
+  while (section < state.sections && record > state.SectionOffset(section + 1)) ++section;
+  std::string where = " Бланк " + std::to_string(traveller) + ", ";
+  if (state.sections > 1) where += "секция " + std::to_string(section) + ", ";
+  where += "строка " + std::to_string(record - state.SectionOffset(section));
+  return std::string("Следует сначала исправить судейские результаты !"_cp) + archive::ToCp866(where);
+}
+
 SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, SessionState& state) {
-  if (session.empty())
-    return {SessionFileStatus::kEmpty,
-            std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp)};
-  if (session.size() < kRecord)
-    return {SessionFileStatus::kDamaged, archive::ToCp866(" Файл сессии испорчен: запись 0 (заголовок) неполная !")};
-  std::span<const std::uint8_t> header = session.first(kRecord);
-  std::string why = CheckSessionHeader(header);
-  if (why.empty()) why = CheckSessionSize(header, session.size());
-  if (!why.empty()) return {SessionFileStatus::kDamaged, why};
+  SessionFileCheck check = CheckSessionFile(session.first(std::min(session.size(), kRecord)), session.size());
+  if (check.status != SessionFileStatus::kReady) return check;
   state = SessionState{};
-  DecodeHeader(header, state);
+  DecodeHeader(session.first(kRecord), state);
   DecodeTail(session.last(kRecord), state);
   return {};
 }
@@ -161,7 +165,7 @@ RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionStat
   if (state.method != state.file_method) {
     if (!ConvertEveryTraveller(content, state, outcome)) {
       outcome.status = RecountStatus::kUnconvertible;
-      outcome.message = std::string("Следует сначала исправить судейские результаты !"_cp);
+      outcome.message = UnconvertibleMessage(state, outcome.traveller, outcome.line);
       return outcome;
     }
     state.file_method = state.method;

@@ -43,6 +43,7 @@ struct RecountOutcome {
   RecountStatus status = RecountStatus::kDone;
   std::string message;  // CP866, the text the screens show
   int traveller = 0;    // the traveller the recount stopped at
+  int line = 0;         // and its record, 1..R, with kUnconvertible
   // Travellers whose own top is not the session's, met while rescoring by
   // matchpoints; the recount goes on regardless.
   std::vector<TopMismatch> top_mismatches;
@@ -54,6 +55,10 @@ bool HasNonStandardTravellers(const SessionState& state);
 // " В сессии есть бланки, посчитанные нестандартно (" with the travellers of
 // the list, three characters each, and ")" (CP866).
 std::string NonStandardLine(const SessionState& state);
+
+// "Следует сначала исправить судейские результаты !" and where: the
+// traveller, the section when there are several, and the line of the section.
+std::string UnconvertibleMessage(const SessionState& state, int traveller, int record);
 
 // Decodes the header and the tail of a session file held in memory into a
 // fresh state, after checking them against the file's size; kEmpty or

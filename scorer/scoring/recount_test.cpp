@@ -143,11 +143,13 @@ TEST_F(RecountTest, ToImpsAndBackGivesTheMatchpointSessionAgain) {
 TEST_F(RecountTest, AnUnconvertibleCodeStopsAtItsTravellerWithNothingToWrite) {
   for (int t = 1; t <= 3; ++t) {
     Codes codes = kPlain;
-    codes[static_cast<std::size_t>(t - 1)][2] = 15555;
+    codes[static_cast<std::size_t>(t - 1)][2] = 25150;
     RecountOutcome outcome = Recount(SessionWith(ScoringMethod::kMatchpoints, codes), ScoringMethod::kImps);
     EXPECT_EQ(outcome.status, RecountStatus::kUnconvertible);
     EXPECT_EQ(outcome.traveller, t);
-    EXPECT_EQ(archive::ToUtf8(outcome.message), "Следует сначала исправить судейские результаты !");
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_EQ(archive::ToUtf8(outcome.message),
+              "Следует сначала исправить судейские результаты ! Бланк " + std::to_string(t) + ", строка 3");
     EXPECT_TRUE(outcome.content.empty());
   }
 }

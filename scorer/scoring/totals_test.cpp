@@ -61,6 +61,33 @@ TEST(RebuildTotals, AdjustedResultsOfSixtyPercentWaitForTheCompensation) {
   EXPECT_EQ(totals.total[4], 7);
 }
 
+// An adjusted result of 60 % or more, or any adjusted result against an
+// absent pair, does not count in the running standings. As a 6-byte real
+// the stored 60 % of a top such as 6, 12 or 14 may lie a little below
+// 0.6 x top, and must wait all the same.
+TEST(RebuildTotals, WhichAdjustedResultsWaitForTheCompensation) {
+  struct Case {
+    int top, ns, ew, code;
+    bool ns_counts, ew_counts;
+  };
+  const Case cases[] = {
+      {6, 1, 2, 16040, false, true},  {12, 1, 2, 16040, false, true}, {14, 1, 2, 16040, false, true},
+      {12, 1, 2, 14060, true, false}, {10, 1, 2, 15050, true, true},  {10, 1, 2, 15959, true, true},
+      {10, 1, 0, 15000, false, false}, {10, 0, 2, 10050, false, false},
+  };
+  for (const Case& c : cases) {
+    SessionTravellers s(1, 1);
+    TravellerRecord& r = s.Traveller(1)[0];
+    r = ScoredRecord(c.ns, c.ew, c.code, 0, 0);
+    SetAdjustedMatchpoints(r, c.top);
+    const std::uint8_t entered[] = {0, 1};
+    PairTotals totals = RebuildTotals(s, {ScoringMethod::kMatchpoints, c.top, 1, 14}, false, entered);
+    EXPECT_EQ(totals.boards[1], c.ns_counts && c.ns == 1 ? 1 : 0) << c.top << " " << c.code;
+    EXPECT_EQ(totals.boards[2], c.ew_counts && c.ew == 2 ? 1 : 0) << c.top << " " << c.code;
+    EXPECT_EQ(totals.total[1], c.ns_counts ? r.NsResult() : 0) << c.top << " " << c.code;
+  }
+}
+
 TEST(RebuildTotals, ImpRoundsAreCappedOnWinningsOnly) {
   SessionTravellers s(4, 1);
   s.Traveller(1)[0] = ImpRecord(1, 2, 9);
@@ -86,6 +113,13 @@ TEST(RebuildTotals, ARoundEnteredInPartStillCountsItsBoards) {
   PairTotals totals = RebuildTotals(s, f, false, entered);
   EXPECT_EQ(totals.total[1], 10 + 5);
   EXPECT_EQ(totals.total[2], -10 - 5);
+
+  // Five boards at two a round: the last round has one board of its own.
+  SessionTravellers odd(5, 1);
+  for (int t = 1; t <= 5; ++t) odd.Traveller(t)[0] = ImpRecord(1, 2, 5);
+  const std::uint8_t all_entered[] = {0, 1, 1, 1, 1, 1};
+  EXPECT_EQ(RebuildTotals(odd, f, false, all_entered).total[1], 10 + 10 + 5);
+  EXPECT_EQ(RebuildTotals(odd, f, true).total[2], -10 - 10 - 5);
 }
 
 TEST(RebuildTotals, PairNumbersOutsideTheTableArePassedOver) {

@@ -150,6 +150,42 @@ TEST(Mitchell, LastTableSwitchedInTheFirstRoundOnly) {
   EXPECT_EQ(At(all, 1, 1), Pair(2, 1));
 }
 
+// Switched at all tables in round 1, the even pairs sit NS and stay at
+// their tables all session, the odd ones move up as the EW line: the steps
+// of the later rounds are those of every Mitchell.
+TEST(Mitchell, ArrowsSwitchedAtAllTablesInRoundOneKeepTheSteps) {
+  MovementPlan plan = Single(Mitchell(14, 1, 7));
+  plan.sections[0].switch_round = 8;  // not round by round, no later switch
+  plan.switch_all_tables = true;
+  MovementTable table = Build(plan);
+  auto set = [](int k) { return (k - 1 + 7 * 7) % 7 + 1; };
+  for (int r = 1; r <= 7; ++r) {
+    for (int m = 1; m <= 7; ++m) {
+      EXPECT_EQ(At(table, set(m + r - 1), r).ns, 2 * m) << "round " << r;
+      EXPECT_EQ(At(table, set(m + 2 * (r - 1)), r).ew, 2 * m - 1) << "round " << r;
+    }
+  }
+  CheckBlock(table, plan.sections[0], 0, "14 pairs switched at all tables");
+}
+
+// Asked round by round, a switch answered Y at the skip round of an even
+// number of tables exchanges the records of that round, but the EW line
+// still makes the skip: its pairs come from three sets back.
+TEST(Mitchell, SwitchAtTheSkipRoundLeavesTheSkipWithTheEwLine) {
+  SectionPlan section = Mitchell(16, 1, 8);
+  ASSERT_EQ(section.skip_round, 5);
+  section.switch_round = 0;
+  PresetAnswers answers;
+  answers.switched_rounds = {{1, 5}};
+  MovementTable table = Build(Single(section), answers);
+  for (int k = 1; k <= 8; ++k) {
+    int three_back = (k - 3 + 8 - 1) % 8 + 1;
+    int one_back = (k - 1 + 8 - 1) % 8 + 1;
+    EXPECT_EQ(At(table, k, 5).ns, At(table, three_back, 4).ew) << k;
+    EXPECT_EQ(At(table, k, 5).ew, At(table, one_back, 4).ns) << k;
+  }
+}
+
 TEST(Mitchell, RoundByRoundAnswersSwitchTheirRounds) {
   SectionPlan section = Mitchell(14, 1, 7);  // odd tables: no skip, switch round 0
   ASSERT_EQ(section.switch_round, 0);

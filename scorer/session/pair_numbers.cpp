@@ -1,6 +1,9 @@
 #include "scorer/session/pair_numbers.h"
 
 #include <array>
+#include <cstdio>
+
+#include "common/archive/cp866.h"
 
 namespace scorer {
 
@@ -24,6 +27,17 @@ void ShiftUp(Seating& rows, bool ns) {
   std::int16_t first = field(rows.front());
   for (std::size_t r = 0; r + 1 < rows.size(); ++r) field(rows[r]) = field(rows[r + 1]);
   field(rows.back()) = first;
+}
+
+std::string RepeatedNumbersMessage(const std::vector<int>& repeated) {
+  using namespace archive::literals;
+  std::string line("Повторяющийся номер !"_cp);
+  for (int number : repeated) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%4d", number);
+    line += text;
+  }
+  return line + std::string("Поправьте..."_cp);
 }
 
 std::vector<int> RepeatedNumbers(const std::vector<Seating>& sections) {

@@ -3,6 +3,7 @@
 // against the congress list, and the line operations of the screens.
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "scorer/session/movement.h"
@@ -34,5 +35,9 @@ void SpreadLine(Seating& rows, bool ns, int line);
 void ShiftUp(Seating& rows, bool ns);
 // The numbers 1..999 that occur more than once over every field, ascending.
 std::vector<int> RepeatedNumbers(const std::vector<Seating>& sections);
+// "Повторяющийся номер !" with the numbers, four places each, and
+// "Поправьте..." (CP866): the refusal of the number screens and of the pair
+// numbers typed on the entry screen.
+std::string RepeatedNumbersMessage(const std::vector<int>& repeated);
 
 }  // namespace scorer

@@ -112,36 +112,46 @@ SessionRecord EncodeHeader(const SessionState& state) {
   return h;
 }
 
-void DecodeHeader(std::span<const std::uint8_t> h, SessionState& state) {
-  state.pairs = h[0];
-  state.rounds = h[1];
-  state.boards_per_round = h[2];
-  state.sections = h[3];
-  state.tables = h[4];
-  state.results_expected = h[6];
-  state.top = h[16];
-  state.header_top = h[16];
-  state.imp_cap = h[18];
-  state.boards_played = state.rounds * state.boards_per_round;
-  state.travellers = TravellersOf(h);
+SessionHeader DecodeHeader(std::span<const std::uint8_t> h) {
+  SessionHeader header;
+  header.pairs = h[0];
+  header.rounds = h[1];
+  header.boards_per_round = h[2];
+  header.sections = h[3];
+  header.tables = h[4];
+  header.results_expected = h[6];
+  header.top = h[16];
+  header.imp_cap = h[18];
+  header.boards_played = header.rounds * header.boards_per_round;
+  header.travellers = TravellersOf(h);
   int first_code = h[7] > 2 ? 3 : h[7];
-  if (h[7] > 2) state.boards_played = state.travellers;
-  if (first_code == 2) state.boards_played = state.travellers;
-  state.records = 0;
-  for (int s = 1; s <= state.sections; ++s) {
+  if (h[7] > 2) header.boards_played = header.travellers;
+  if (first_code == 2) header.boards_played = header.travellers;
+  header.records = 0;
+  for (int s = 1; s <= header.sections; ++s) {
     std::uint8_t b = h[static_cast<std::size_t>(9 + s)];
-    state.Section(s).kind = static_cast<MovementKind>(b / 100);
-    state.Section(s).records = static_cast<std::int16_t>(b % 100);
+    header.Section(s).kind = static_cast<MovementKind>(b / 100);
+    header.Section(s).records = static_cast<std::int16_t>(b % 100);
     // The file keeps one number of boards per round for the whole session.
-    state.Section(s).boards_per_round = h[2];
-    state.records += b % 100;
+    header.Section(s).boards_per_round = h[2];
+    header.records += b % 100;
   }
-  state.current_kind = first_code >= 1 ? static_cast<MovementKind>(first_code - 1) : MovementKind::kMitchell;
-  state.next_traveller = std::min<int>(h[5], state.travellers);
-  state.method = h[8] > 99 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
-  state.file_method = state.method;
-  state.discard_own = h[8] > 99 && h[8] / 100 - 1 != 0;
-  state.trimmed = h[8] > 99 ? h[8] % 100 : 0;
+  header.current_kind = first_code >= 1 ? static_cast<MovementKind>(first_code - 1) : MovementKind::kMitchell;
+  header.next_traveller = std::min<int>(h[5], header.travellers);
+  header.method = h[8] > 99 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
+  header.discard_own = h[8] > 99 && h[8] / 100 - 1 != 0;
+  header.trimmed = h[8] > 99 ? h[8] % 100 : 0;
+  return header;
+}
+
+void DecodeHeader(std::span<const std::uint8_t> h, SessionState& state) {
+  SessionHeader header = DecodeHeader(h);
+  // The tail's values are read on their own and stay as they are.
+  header.non_standard = state.non_standard;
+  for (int s = 1; s <= kMaxSections; ++s) header.Section(s).tables = state.Section(s).tables;
+  static_cast<SessionHeader&>(state) = header;
+  state.header_top = header.top;
+  state.file_method = header.method;
 }
 
 SessionRecord EncodeTail(const SessionState& state) {
@@ -175,6 +185,11 @@ std::string CheckSessionHeader(std::span<const std::uint8_t> header) {
   if (shape.records < 1 || shape.records > kMaxRecordsPerTraveller)
     return Damaged("записей в бланке " + std::to_string(shape.records) + ", допустимо от 1 до 84");
   if (shape.pairs > kMaxPairs) return Damaged("пар " + std::to_string(shape.pairs) + ", допустимо не более 168");
+  // Byte 8 of an IMP session: (discard own + 1) * 100 + records trimmed.
+  const int trimmed = header[8] % 100;
+  if (header[8] > 99 && trimmed > kMaxTrimmedRecords)
+    return Damaged("отбрасываемых записей " + std::to_string(trimmed) + ", допустимо от 0 до " +
+                   std::to_string(kMaxTrimmedRecords));
   return {};
 }
 
@@ -208,17 +223,27 @@ std::vector<std::uint8_t> ComposeSessionFile(SessionState& state) {
   return bytes;
 }
 
-SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state) {
-  if (file.Count() == 0)
+SessionFileCheck CheckSessionFile(std::span<const std::uint8_t> start, std::uintmax_t file_bytes) {
+  if (file_bytes == 0)
     return {SessionFileStatus::kEmpty,
             std::string(" Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"_cp)};
-  SessionRecord header{};
-  file.Read(0, header);
+  if (file_bytes < kTravellerRecordSize || start.size() < kTravellerRecordSize)
+    return {SessionFileStatus::kDamaged, Damaged("запись 0 (заголовок) неполная")};
+  std::span<const std::uint8_t> header = start.first(kTravellerRecordSize);
   std::string why = CheckSessionHeader(header);
-  if (why.empty()) why = CheckSessionSize(header, std::filesystem::file_size(file.path()));
+  if (why.empty()) why = CheckSessionSize(header, file_bytes);
   if (!why.empty()) return {SessionFileStatus::kDamaged, why};
-  DecodeHeader(header, state);
   return {};
+}
+
+SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state) {
+  const std::uintmax_t file_bytes = std::filesystem::file_size(file.path());
+  SessionRecord header{};
+  const bool whole_header = file.Count() > 0;
+  if (whole_header) file.Read(0, header);
+  SessionFileCheck check = CheckSessionFile(std::span(header).first(whole_header ? header.size() : 0), file_bytes);
+  if (check.status == SessionFileStatus::kReady) DecodeHeader(header, state);
+  return check;
 }
 
 void WriteHeader(archive::TypedFile& file, const SessionState& state) { file.Write(0, EncodeHeader(state)); }

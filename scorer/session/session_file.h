@@ -27,6 +27,9 @@ using SessionRecord = std::array<std::uint8_t, kTravellerRecordSize>;
 // --- Pure encodings --------------------------------------------------------
 SessionRecord EncodeHeader(const SessionState& state);
 // Decodes a header already checked by CheckSessionHeader.
+SessionHeader DecodeHeader(std::span<const std::uint8_t> header);
+// The same into an operation's state, which also notes the top and method
+// as the file holds them; the values the tail holds are left alone.
 void DecodeHeader(std::span<const std::uint8_t> header, SessionState& state);
 SessionRecord EncodeTail(const SessionState& state);
 void DecodeTail(std::span<const std::uint8_t> tail, SessionState& state);
@@ -52,6 +55,13 @@ struct SessionFileCheck {
   SessionFileStatus status = SessionFileStatus::kReady;
   std::string message;  // CP866, for kEmpty and kDamaged
 };
+
+// What the first bytes of a session file of file_bytes bytes make of it:
+// kEmpty only for a file of no bytes at all (a session never set up); a file
+// too short for its header, a header out of its bounds, or a size that does
+// not fit the header is kDamaged with the reason. `start` holds the first
+// min(19, file_bytes) bytes of the file.
+SessionFileCheck CheckSessionFile(std::span<const std::uint8_t> start, std::uintmax_t file_bytes);
 
 // Reads record 0 into the state after checking it and the file size against
 // each other; a file that is empty or damaged leaves the state alone, and the

@@ -83,6 +83,39 @@ TEST_F(SessionFileTest, ImpSessionDefaultsAndHeaderMethodByte) {
   EXPECT_EQ(read.buffer[1].results, (std::array<std::uint8_t, 12>{}));
 }
 
+// A Howell section of 7 pairs on 4 tables: 7 board sets of 2 boards, each
+// traveller played at 4 tables.
+TEST_F(SessionFileTest, HowellSessionReadsBackFromItsFile) {
+  SessionState state;
+  state.sections = 1;
+  state.Section(1) = {MovementKind::kHowell, 2, 4, 4};
+  state.current_kind = MovementKind::kHowell;
+  state.pairs = 7;
+  state.rounds = 7;
+  state.boards_per_round = 2;
+  state.tables = 4;
+  state.travellers = 14;
+  state.boards_played = 14;
+  state.records = 4;
+  state.results_expected = 4;
+  state.top = 6;
+  archive::TypedFile file = Create(state);
+  EXPECT_EQ(file.Read(0), (std::vector<std::uint8_t>{7, 4, 2, 1, 4, 2, 4, 2, 0, 14, 104, 0, 0, 0, 0, 0, 6, 0, 14}));
+
+  SessionState read;
+  ASSERT_EQ(ReadHeader(file, read).status, SessionFileStatus::kReady);
+  EXPECT_EQ(read.current_kind, MovementKind::kHowell);
+  EXPECT_EQ(read.Section(1).kind, MovementKind::kHowell);
+  EXPECT_EQ(read.Section(1).records, 4);
+  EXPECT_EQ(read.travellers, 14);
+  EXPECT_EQ(read.boards_played, 14);  // the travellers, not rounds x boards
+  EXPECT_EQ(read.rounds, 4);          // byte 1 holds the tables of a Howell
+  EXPECT_EQ(read.records, 4);
+  EXPECT_EQ(read.pairs, 7);
+  EXPECT_EQ(read.top, 6);
+  EXPECT_EQ(ReadTraveller(file, read, 14), TravellerRead::kRead);
+}
+
 TEST(SessionHeader, KindOtherKeepsTravellersInByteSeven) {
   SessionState state;
   state.sections = 1;
@@ -135,6 +168,33 @@ TEST(SessionHeader, SeveralSectionsRoundTrip) {
   EXPECT_EQ(read.boards_played, 18);
   EXPECT_EQ(read.results_expected, 11);
   EXPECT_EQ(read.header_top, 22);
+}
+
+// The header is a value of its own; read into an operation's state it
+// brings the file's top and method along and leaves the tail's values.
+TEST(SessionHeader, IsAValueAndLeavesTheTailsValuesOfAState) {
+  SessionState state = SmallMitchell();
+  state.method = ScoringMethod::kImps;
+  state.discard_own = true;
+  state.trimmed = 2;
+  state.non_standard[0] = 3;
+  const SessionRecord h = EncodeHeader(state);
+  const SessionRecord tail = EncodeTail(state);
+
+  const SessionHeader header = DecodeHeader(h);
+  EXPECT_EQ(header.method, ScoringMethod::kImps);
+  EXPECT_TRUE(header.discard_own);
+  EXPECT_EQ(header.trimmed, 2);
+  EXPECT_EQ(header.records, state.records);
+  EXPECT_EQ(header.non_standard[0], 0);  // the tail is not in the header
+
+  SessionState read;
+  DecodeTail(tail, read);
+  DecodeHeader(h, read);
+  EXPECT_EQ(read.non_standard[0], 3);
+  EXPECT_EQ(read.Section(1).tables, state.Section(1).tables);
+  EXPECT_EQ(read.file_method, ScoringMethod::kImps);
+  EXPECT_EQ(read.header_top, state.top);
 }
 
 TEST(SessionHeader, ResumeTraveller) {
@@ -248,7 +308,7 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
 TEST_F(SessionFileTest, RecountStopsOnAnAdjustedCodeWithoutImpCounterpart) {
   SessionState state = SmallMitchell();
   archive::TypedFile file = Create(state);
-  state.buffer[1].code = 17030;
+  state.buffer[1].code = 25150;
   WriteTraveller(file, state, 2);
   state.work_mode = work_mode::kRecount;
   state.method = ScoringMethod::kImps;
@@ -263,6 +323,17 @@ TEST_F(SessionFileTest, EmptyFileIsNotASession) {
   SessionFileCheck check = ReadHeader(file, state);
   EXPECT_EQ(check.status, SessionFileStatus::kEmpty);
   EXPECT_EQ(archive::ToUtf8(check.message), " Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод");
+}
+
+TEST(SessionHeader, ImpTrimCountUpToThirtyIsASession) {
+  SessionState state = SmallMitchell(ScoringMethod::kImps);
+  state.discard_own = true;
+  state.trimmed = 30;
+  SessionRecord h = EncodeHeader(state);
+  EXPECT_EQ(h[8], 230);
+  EXPECT_EQ(CheckSessionHeader(h), "");
+  h[8] = 99;  // below 100 the byte means matchpoints, whatever it holds
+  EXPECT_EQ(CheckSessionHeader(h), "");
 }
 
 // A good file of 3 x 3 records damaged in one way; the header check refuses it
@@ -309,7 +380,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"TooManyPairs", 0, 200, 0, "пар 200"},
                       Damage{"RecordMissing", -1, 0, -19, "по заголовку должно быть 209"},
                       Damage{"RecordTooMany", -1, 0, 19, "размер файла 228 байт"},
-                      Damage{"TrailingBytes", -1, 0, 5, "размер файла 214 байт"}),
+                      Damage{"TrailingBytes", -1, 0, 5, "размер файла 214 байт"},
+                      Damage{"HeaderCut", -1, 0, -199, "запись 0 (заголовок) неполная"},
+                      Damage{"OneByteLeft", -1, 0, -208, "запись 0 (заголовок) неполная"},
+                      Damage{"ImpTrimFiftyFive", 8, 255, 0, "отбрасываемых записей 55, допустимо от 0 до 30"},
+                      Damage{"ImpTrimThirtyOne", 8, 131, 0, "отбрасываемых записей 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace scorer {
 
-int SessionState::SectionOffset(int s) const {
+int SessionHeader::SectionOffset(int s) const {
   int offset = 0;
   for (int earlier = 1; earlier < s; ++earlier) offset += Section(earlier).records;
   return offset;

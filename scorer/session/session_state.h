@@ -47,6 +47,9 @@ class MovementTable {
   std::vector<SeatPair> seats_;
 };
 
+// Records an IMP session may drop at each end of a traveller before averaging.
+inline constexpr int kMaxTrimmedRecords = 30;
+
 struct SectionShape {
   MovementKind kind = MovementKind::kUnchosen;
   std::int16_t boards_per_round = 0;
@@ -67,12 +70,13 @@ inline constexpr int kPairNumbers = 10;
 inline constexpr int kImport = 11;
 }  // namespace work_mode
 
-struct SessionState {
-  int work_mode = 0;
+// What the session file's header and tail keep: the shape of the session,
+// its scoring method and the place entry had reached. A plain value, read
+// and written by the session file (session_file.h) and copied freely.
+struct SessionHeader {
   int sections = 1;
-  int current_section = 1;
-  std::array<SectionShape, kMaxSections + 1> section{};  // 1..sections
-  MovementKind current_kind = MovementKind::kUnchosen;
+  std::array<SectionShape, kMaxSections + 1> section{};  // 1..sections; tables from the tail
+  MovementKind current_kind = MovementKind::kUnchosen;   // the kind of byte 7
 
   int pairs = 0;
   int rounds = 0;
@@ -83,17 +87,32 @@ struct SessionState {
   int records = 0;  // R, records per traveller
   int results_expected = 0;
   int top = 0;
-  int header_top = 0;  // the top as read from the header
-  int maximum_total = 0;
 
   ScoringMethod method = ScoringMethod::kMatchpoints;
-  ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file
   bool discard_own = false;
-  int trimmed = 0;
+  int trimmed = 0;  // 0 .. kMaxTrimmedRecords
   int imp_cap = 14;
 
+  int next_traveller = 1;                        // where entry goes on (byte 5)
+  std::array<std::uint8_t, 13> non_standard{};  // the tail's travellers scored in a non-standard way
+
+  SectionShape& Section(int s) { return section.at(static_cast<std::size_t>(s)); }
+  const SectionShape& Section(int s) const { return section.at(static_cast<std::size_t>(s)); }
+  // First record of section s inside a traveller, minus one.
+  int SectionOffset(int s) const;
+};
+
+// One session operation: the header's values, which the operation may
+// change before it writes them back, and its own counters, movement table
+// and traveller buffer, which live only while it runs.
+struct SessionState : SessionHeader {
+  int work_mode = 0;
+  int current_section = 1;
+  int header_top = 0;  // the top as read from the header
+  ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file
+  int maximum_total = 0;
+
   int current_traveller = 0;
-  int next_traveller = 1;
   int entry_passes = 0;  // completed entry passes, compared with results_expected
   std::array<std::uint8_t, kMaxTravellers + 1> entered{};   // records with an ordinary score
   std::array<std::uint8_t, kMaxTravellers + 1> adjusted{};  // records with an adjusted code
@@ -101,12 +120,6 @@ struct SessionState {
 
   MovementTable movement;
   std::array<TravellerRecord, kMaxRecordsPerTraveller> buffer{};  // records 1..R at 0..R-1
-  std::array<std::uint8_t, 13> non_standard{};  // travellers scored in a non-standard way
-
-  SectionShape& Section(int s) { return section.at(static_cast<std::size_t>(s)); }
-  const SectionShape& Section(int s) const { return section.at(static_cast<std::size_t>(s)); }
-  // First record of section s inside a traveller, minus one.
-  int SectionOffset(int s) const;
 };
 
 }  // namespace scorer

@@ -19,6 +19,15 @@ constexpr CodePair kCodePairs[] = {{15050, 10000}, {10060, 10002}, {15060, 10002
                                    {16050, 10200}, {16060, 10202}, {16040, 10298}, {14060, 19802},
                                    {14040, 19898}};
 
+// The IMPs of one side's percentage, by the classes of the table above:
+// 60 % +2, 50 % 0, 40 % -2, and 0 % (an absent pair's side) 0.
+int ImpsOfPercentage(int percent) {
+  if (percent == 0) return 0;
+  if (percent >= 60) return 2;
+  if (percent <= 40) return -2;
+  return 0;
+}
+
 }  // namespace
 
 long double TravellerRecord::NsResult() const { return archive::GetReal(results, kNsReal); }
@@ -77,10 +86,22 @@ bool ConvertCodeToImps(std::int16_t& code) {
       return true;
     }
   }
-  // An adjusted matchpoint code without a counterpart, such as 10100 (NS 0 %,
-  // EW 100 %), would otherwise be read as IMPs (+1/0); 10000, the empty
-  // record, is the same under both methods.
-  return code <= kAdjustedBase;
+  // 10000, the empty record, is the same under both methods.
+  if (code <= kAdjustedBase) return true;
+  // Kept as it stands, an adjusted matchpoint code such as 10100 (NS 0 %, EW
+  // 100 %) would be read as IMPs (+1/0): it converts by its percentages.
+  auto [ns, ew] = MatchpointPercentages(code);
+  if (ns > 100) return false;
+  code = MakeAdjustedCode(ImpsOfPercentage(ns), ImpsOfPercentage(ew));
+  return true;
+}
+
+int FirstCodeWithoutImps(std::span<const TravellerRecord> records) {
+  for (std::size_t j = 0; j < records.size(); ++j) {
+    std::int16_t code = records[j].code;
+    if (!ConvertCodeToImps(code)) return static_cast<int>(j) + 1;
+  }
+  return 0;
 }
 
 void ConvertCodeToMatchpoints(std::int16_t& code) {

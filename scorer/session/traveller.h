@@ -69,8 +69,13 @@ std::int16_t MakeAdjustedCode(long double ns_value, long double ew_value);
 std::int16_t DefaultCode(ScoringMethod method, std::int16_t ns_pair, std::int16_t ew_pair);
 
 // Conversion of a code when a session is recounted under the other method.
-// Returns false (and leaves code alone) for an adjusted matchpoint code
-// that has no IMP equivalent: the adjusted results must be mended first.
+// To IMPs, the codes of the table go to their counterparts; any other
+// adjusted matchpoint code (the director's compensation writes a pair's own
+// percentage, 16062 or 16300) converts side by side by the award class its
+// percentage falls in, the classes of the table: 0 % (no award) and 41..59 %
+// give 0, 60 % or more +2, 1..40 % -2. Returns false (and leaves code alone)
+// only for a code whose NS part is no percentage (above 100): such results
+// must be mended first.
 bool ConvertCodeToImps(std::int16_t& code);
 void ConvertCodeToMatchpoints(std::int16_t& code);
 
@@ -85,5 +90,8 @@ void SetAdjustedMatchpoints(TravellerRecord& record, int session_top);
 // from its percentages of the top. Returns false at the first matchpoint
 // code with no IMP counterpart; the records before it stay converted.
 bool ConvertTravellerCodes(std::span<TravellerRecord> records, ScoringMethod to, int top);
+// The position (1-based) of the first record whose code does not convert to
+// IMPs; 0 when every one does.
+int FirstCodeWithoutImps(std::span<const TravellerRecord> records);
 
 }  // namespace scorer

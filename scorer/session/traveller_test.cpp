@@ -66,10 +66,43 @@ TEST(ScoreCodes, RecountConversionBothWays) {
     ConvertCodeToMatchpoints(code);
     EXPECT_EQ(code, back[i]) << mp[i];
   }
-  for (std::int16_t unconvertible : {17030, 10100, 10040, 20000}) {
+  for (std::int16_t unconvertible : {20100, 25150, 32000}) {  // an NS part above 100 %
     std::int16_t code = unconvertible;
     EXPECT_FALSE(ConvertCodeToImps(code)) << unconvertible;
     EXPECT_EQ(code, unconvertible);
+  }
+}
+
+// Adjusted matchpoint codes outside the table convert side by side by the
+// award class of their percentages: 0 % and 41..59 % give 0, 60 % and more
+// +2, 1..40 % -2.
+TEST(ScoreCodes, CodesOutsideTheTableConvertToImpsByTheirPercentages) {
+  struct Case {
+    std::int16_t mp, imp;
+  };
+  const Case cases[] = {
+      {16062, 10202},  // 60/ with the EW pair compensated to its own 62 %
+      {16300, 10200},  // a bye compensated to 63 %, the absent EW pair 0 %
+      {10045, 10000},  // a bye compensated to 45 % for EW
+      {16462, 10202},  // both pairs of a 60/ compensated
+      {17030, 10298}, {10100, 10002}, {20000, 10200}, {10040, 10098}, {14159, 10000}, {14000, 19800}, {10001, 10098},
+  };
+  for (const Case& c : cases) {
+    std::int16_t code = c.mp;
+    EXPECT_TRUE(ConvertCodeToImps(code)) << c.mp;
+    EXPECT_EQ(code, c.imp) << c.mp;
+  }
+}
+
+// The compensation rewrites one side of an award, or both, with a pair's own
+// percentage, 0 .. 100: whatever it writes, the recount to IMPs takes it.
+TEST(ScoreCodes, EveryCodeTheCompensationCanWriteConvertsToImps) {
+  for (int ns = 0; ns <= 100; ++ns) {
+    for (int ew = 0; ew <= 99; ++ew) {
+      std::int16_t code = static_cast<std::int16_t>(kAdjustedBase + 100 * ns + ew);
+      EXPECT_TRUE(ConvertCodeToImps(code)) << ns << "/" << ew;
+      EXPECT_TRUE(code == 10000 || (AdjustedNs(code) % 98 <= 2 && AdjustedEw(code) % 98 <= 2)) << code;
+    }
   }
 }
 
@@ -108,8 +141,9 @@ TEST(ScoreCodes, TheEmptyRecordSurvivesARecountBothWays) {
 TEST(ScoreCodes, ConversionToImpsStopsAtTheFirstCodeWithoutCounterpart) {
   TravellerRecord records[3];
   records[0].code = 16040;
-  records[1].code = 17030;
+  records[1].code = 25150;  // "150/" typed: no percentage
   records[2].code = 15050;
+  EXPECT_EQ(FirstCodeWithoutImps(records), 2);
   EXPECT_FALSE(ConvertTravellerCodes(records, ScoringMethod::kImps, 10));
   EXPECT_EQ(records[0].code, 10298);
   EXPECT_EQ(records[2].code, 15050);

@@ -217,12 +217,23 @@ class SessionRun : public e2e::ScorerRunTest {
 
 TEST_F(SessionRun, MitchellOfFourteenPairsTypedAndFinished) {
   const std::vector<Traveller> session = MainSession();
+  std::vector<std::string> menu_before, menu_after;  // rows 1 to 24: row 25 is the help line of the item
+  auto keep_rows = [this](std::vector<std::string>& into) {
+    ui.Then([this, &into] {
+      into = ScreenRows();
+      into.pop_back();
+    });
+  };
   SelectFirstSession();
+  keep_rows(menu_before);
   SetUpMitchell();
   TypeTravellers(session, 1, 14);  // after the last no traveller is proposed
   ContinueWork();
+  keep_rows(menu_after);
   End();
   EXPECT_EQ(Run(), 0);
+  // The main loop gives back the screen it kept: the title window under the menu.
+  EXPECT_EQ(menu_after, menu_before);
   ExpectMatchpointRecords(session);
   ExpectResultsFile(session);
   Bytes header = Header();

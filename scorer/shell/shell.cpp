@@ -9,6 +9,7 @@
 #include "common/screen/sound.h"
 #include "scorer/screens/congress/congress_screens.h"
 #include "scorer/screens/congress/final_results.h"
+#include "scorer/screens/pairs/pair_work.h"
 #include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/reports/printer_screens.h"
 #include "scorer/shell/viewers.h"
@@ -23,7 +24,6 @@ using namespace menu_code;
 namespace {
 
 using enum screen::Colour;
-constexpr int kMainLoopSlot = 5;
 
 screen::MenuItem ToScreenItem(const MenuItem& item) {
   screen::MenuItem out;
@@ -80,40 +80,8 @@ CongressParametersContext CongressContext(ProgramState& state) {
 
 constexpr int kProgressRow = 22;
 
-void ShowSortingNote(screen::Kit& kit, std::string_view note) {
-  screen::SetBrightBackgrounds(kit, false);
-  kit.screen.FastWrite(20, kProgressRow, note, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kLightGreen)));
-  screen::SetCursor(kit, screen::CursorShape::kHidden);
-}
-
-// The screens of the alphabetical index rebuilt after a change of the archive.
-archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.start = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    screen::ProgressTitle(kit, kProgressRow, archive::AlphaIndexTitle());
-  };
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    ShowSortingNote(kit, archive::AlphaIndexSorting());
-  };
-  progress.done = [&kit] {
-    screen::SetColours(kit, kBlue, kYellow);
-    screen::SetCursor(kit, screen::CursorShape::kNormal);
-  };
-  return progress;
-}
-
-archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] { ShowSortingNote(kit, archive::ReorganiseSorting()); };
-  return progress;
+PairWork PairWorkOf(ProgramState& state) {
+  return {state.dir, state.pairs, state.pair_files, state.output, state.pair_screen, state.random};
 }
 
 bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
@@ -124,8 +92,8 @@ bool ConfirmInWindow(screen::Kit& kit, int left, int top, int right, int bottom,
     kit.screen.GotoXY(1, row++);
     kit.screen.Write(line);
   }
-  kit.screen.GotoXY(1, row);
-  return screen::AskYesNo(kit, ""_cp, 'N');
+  // The window has no row left: the question follows the last line.
+  return screen::AskYesNo(kit, " ", 'N');
 }
 
 void MenuDelay(Shell& shell) {
@@ -156,6 +124,8 @@ void CreateArchive(Shell& shell) {
   auto result = screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
+  PairWork work = PairWorkOf(shell.state);
+  DisperseScreen(kit, work);
 }
 
 void AddPrinterActions(ActionTable& t) {
@@ -212,20 +182,34 @@ void AddNotBuiltActions(ActionTable& t, const std::vector<MenuItem>& items) {
   }
 }
 
+void AddPairActions(ActionTable& t) {
+  auto with_work = [](void (*screen_of)(screen::Kit&, PairWork&)) {
+    return [screen_of](Shell& s, int) {
+      PairWork work = PairWorkOf(s.state);
+      screen_of(s.kit, work);
+      s.state.output.sound_on = s.kit.sound_on;
+    };
+  };
+  t.Set(kPairList, with_work(AlphaListScreen));
+  t.Set(kEditPairArchive, with_work(EditPairs));
+  t.Set(kDispersal, with_work(DisperseScreen));
+  t.Set(kNamesFromFile, with_work(ImportNamesScreen));
+}
+
 // --- the loop -------------------------------------------------------------
 
 void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
     screen::MessageBox(kit, 13, " Не выбрана сессия для обработки !"_cp, 0);
-  screen::SaveScreen(kit, kMainLoopSlot);
+  // Not a numbered slot: the action's own pop-ups use those (a screen in the
+  // 50-row mode even uses two) and would leave their screen behind.
+  const screen::ScreenCopy before(kit);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
-  auto shape = kit.screen.cursor_shape();
   actions.Run(shell, code);
-  screen::RestoreScreen(kit, kMainLoopSlot);
+  before.Restore(kit);
   kit.screen.SetWholeScreenWindow();
   kit.screen.GotoXY(column, row);
-  kit.screen.SetCursorShape(shape);
 }
 
 void MainLoop(Shell& shell, const ActionTable& actions) {
@@ -306,6 +290,7 @@ ActionTable StandardActions() {
   t.Set(kLineList, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "PairSort.lst"); });
   AddPrinterActions(t);
   AddArchiveActions(t);
+  AddPairActions(t);
   t.Set(kExit, [](Shell&, int) {});  // the main loop ends after it
   AddNotBuiltActions(t, MainMenuTree());
   return t;

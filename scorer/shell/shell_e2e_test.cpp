@@ -283,7 +283,10 @@ TEST_F(ScorerRun, ClearingTheSessionDataEndsWithItsSoundEvenWithSoundEffectsOff)
   archive::RewriteFile(dir / "congrp.arx", archive_bytes);
   PassPlayerArchiveNote();
   bool pulses = false;
-  ui.Press(Right, Right, Right, Right, Right, Right, Down, Down, Enter, "Y");  // "Имена" / "Обнуление данных "
+  std::string question;
+  ui.Press(Right, Right, Right, Right, Right, Right, Down, Down, Enter);  // "Имена" / "Обнуление данных "
+  ui.Then([&] { question = ui.Text(11, 21, 59); });
+  ui.Press("Y");
   ui.Then([&] { pulses = !ui.speaker.pulses().empty(); });
   PressEnd();
   Run();
@@ -292,6 +295,7 @@ TEST_F(ScorerRun, ClearingTheSessionDataEndsWithItsSoundEvenWithSoundEffectsOff)
   ASSERT_EQ(after.size(), 2 * 161u);
   EXPECT_EQ(archive::DecodePairRecord(std::span(after).subspan(161)), pair);
   EXPECT_TRUE(pulses);
+  EXPECT_EQ(question, " Если Вы действительно хотите этого, подтвердите (Y/N) ? N ");
 }
 
 // --- the instruction viewer ---------------------------------------------
@@ -394,6 +398,30 @@ TEST_F(ScorerRun, ResultFileOfTwentyThreeLinesHasTwoPagesAndPrintsInCopies) {
   EXPECT_EQ(page2, "Итог 023|" + std::string(8, ' '));
   EXPECT_EQ(after_pgdn, page2);
   EXPECT_EQ(FileText("Printer.prn"), Printed(lines, 2));
+}
+
+TEST_F(ScorerRun, AResultFileThatIsNotThereIsReported) {
+  struct Case {
+    int item;
+    const char* keys;     // typed after the item opens
+    const char* message;  // the window's text row
+  };
+  const Case cases[] = {
+      {1, "nosuch.trn", " ║ Файл nosuch.trn не найден ║ "},  // "*.trn": nothing to pick, a name asked for
+      {3, "", "║ Файл Abcpairs.lst не найден ║"},           // a list not written yet
+  };
+  for (const Case& c : cases) {
+    PassPlayerArchiveNote();
+    std::string shown;
+    OpenPrintItem(ui, c.item);
+    ui.Press(Enter);
+    if (*c.keys != 0) ui.Press(c.keys, Enter);
+    ui.Then([&] { shown = ui.Row(14); });
+    ui.Press(" ", Esc, Esc, " ");
+    Run();
+    EXPECT_THAT(shown, HasSubstr(c.message)) << c.item;
+    EXPECT_TRUE(ui.backend.ScriptDone());
+  }
 }
 
 TEST_F(ScorerRun, ResultFileOfTwentyTwoLinesIsOnePageWithoutThePagingHint) {

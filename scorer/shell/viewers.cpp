@@ -151,7 +151,11 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
     if (name.empty()) return;
   }
   auto path = Existing(state, name);
-  if (!path) return;
+  if (!path) {
+    // A name typed in the chooser, or a list not written yet.
+    screen::MessageBox(kit, 13, std::string("Файл "_cp) + name + std::string(" не найден"_cp), 0);
+    return;
+  }
   auto lines = archive::ReadTextLines(*path, kResultLineWidth);
   if (lines.size() > static_cast<std::size_t>(kResultViewLines)) lines.resize(kResultViewLines);
   const int pages = ResultPageCount(static_cast<int>(lines.size()));

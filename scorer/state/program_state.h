@@ -13,6 +13,8 @@
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "scorer/congress/congress.h"
+#include "scorer/pairs/dispersal.h"
+#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
@@ -55,6 +57,9 @@ struct ProgramState {
 
   archive::PairFiles pair_files;
   archive::CongressPairTable pairs;
+  PairScreenMemory pair_screen;
+  // The draws of the shuffle inside a line; tests put a fixed source here.
+  RandomSource random = ClockRandomSource();
 
   std::string& title() { return output.current_title; }
   bool sound_on() const { return output.sound_on; }

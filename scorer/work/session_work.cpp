@@ -130,7 +130,13 @@ class SessionWork {
 
   bool ChooseCongressSession() {
     auto& p = program_;
+    // The list hangs from its title line, which stands in a window of its own
+    // here as the title screen holds it under the main menu; the work's
+    // screen comes back once a session is picked.
+    screen::PushScreen(kit_, kWindowSlot);
+    screen::OpenWindow(kit_, 21, 11, 60, 13, screen::DoubleFrame(kLightBlue, kYellow, kYellow));
     SelectSession(kit_, p.congress, p.session, kLightBlue, kYellow, p.output.edited_title);
+    screen::PopScreen(kit_, kWindowSlot);
     return p.session.selected != 0;
   }
 
@@ -144,7 +150,7 @@ class SessionWork {
     path_ = archive::ResolveFile(program_.dir, choice.name);
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
-    if (Mode() == work_mode::kNewSession && file_.Count() > 0) {
+    if (Mode() == work_mode::kNewSession && std::filesystem::file_size(path_) > 0) {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }

@@ -112,6 +112,34 @@ class SessionWorkRun : public ::testing::Test {
   ProgramState program;
 };
 
+// Without a session chosen the work asks for one first: the list under its
+// framed title line, then the screen of the work as it was, with nothing of
+// the list left on it.
+TEST_F(SessionWorkRun, SessionPickedInsideTheWorkLeavesNothingBehind) {
+  program.session.selected = 0;
+  std::vector<std::string> list, sections;
+  auto keep = [this](std::vector<std::string>& into, int from, int to) {
+    ui.Then([this, &into, from, to] {
+      for (int row = from; row <= to; ++row) into.push_back(ui.Row(row));
+    });
+  };
+  keep(list, 11, 15);
+  ui.Press(Enter);
+  keep(sections, 1, 25);
+  ui.Press(Esc);
+  EXPECT_FALSE(Run(14));
+  const std::string side(20, ' ');
+  EXPECT_EQ(list, (std::vector<std::string>{
+                      side + "╔══════════════════════════════════════╗" + side,
+                      side + "║    Введите обрабатываемую сессию     ║" + side,
+                      side + "╠══════════════════════════════════════╣" + side,
+                      side + "║   cессия 1                           ║" + side,
+                      side + "╚══════════════════════════════════════╝" + side}));
+  ASSERT_EQ(sections.size(), 25u);
+  for (int row : {1, 13, 14, 15}) EXPECT_EQ(sections[static_cast<std::size_t>(row - 1)], std::string(80, ' ')) << row;
+  EXPECT_THAT(sections[10], HasSubstr("Количество секций ?"));
+}
+
 // The protocols name the pairs by their congress numbers and leave the
 // session as it was: no results are worked out after them.
 TEST_F(SessionWorkRun, ProtocolsNameThePairsByCongressNumbers) {
@@ -169,14 +197,14 @@ TEST_F(SessionWorkRun, RecountKeepingMatchpointsRewritesOnlyTheHeader) {
 
 TEST_F(SessionWorkRun, RecountToImpsRefusedByAnAdjustedScoreWithoutImpsChangesNothing) {
   MakeSession(1);
-  SetRecord(2, 1, 15555);  // 55 % / 55 %: no IMP counterpart
+  SetRecord(2, 1, 25150);  // "150/": no percentage, no IMP counterpart
   Bytes before = File();
   std::string message;
   ui.Press(Down, Enter, F10);  // " Подсчет от среднего"
   Snapshot(message);
   ui.Press(" ");
   EXPECT_FALSE(Run(18));
-  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты !"));
+  EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты ! Бланк 2, строка 1"));
   EXPECT_EQ(File(), before);  // traveller 1 is not converted either
 }
 
@@ -239,6 +267,23 @@ TEST_F(SessionWorkRun, DealOfTheBoardShownWithF7FromTheDealFile) {
   ui.Press(screen::keys::F(7), F10, " ", Esc, Down, Down, Enter);
   EXPECT_TRUE(Run(15));
   EXPECT_THAT(shown, HasSubstr("♠ AKQ2  ♥ 53"));
+}
+
+// The entered-record count of a traveller is its ordinary lines: one given
+// adjusted scores on every line counts as not entered, so it stays out of
+// the running totals and the session is not complete without the answer Y.
+TEST_F(SessionWorkRun, ATravellerOfAdjustedScoresOnlyCountsAsNotEntered) {
+  MakeSession(1);
+  std::string question;
+  ui.Press("50%50", Enter, "50%50", Enter, Enter);  // traveller 1, " Закончить работу с бланком"
+  ui.Press(" ", Esc);                               // the standings, no further traveller
+  Snapshot(question);
+  ui.Press(Enter);  // N
+  EXPECT_FALSE(Run(15));
+  EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
+  EXPECT_EQ(Record(1, 1).code, 15050);
+  EXPECT_EQ(Record(1, 2).code, 15050);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
 }
 
 TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {

@@ -450,7 +450,8 @@ TEST_P(RecountRefusal, LeavesTheFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecountRefusal,
     ::testing::Values(
-        RefusalCase{"Unconvertible", 15555, 0, "--imp", 1, "traveller 3: Следует сначала исправить судейские результаты !"},
+        RefusalCase{"Unconvertible", 25150, 0, "--imp", 1,
+                    "boards.003: Следует сначала исправить судейские результаты ! Бланк 3, строка 2"},
         RefusalCase{"NonStandard", 0, 7, "--mp", 1, "В сессии есть бланки, посчитанные нестандартно (  7)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -496,6 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TailLost", [](Bytes& b) { b.resize(b.size() - 19); }, "Файл сессии испорчен: размер файла"},
         DamageCase{"NineSections", [](Bytes& b) { b[3] = 9; }, "Файл сессии испорчен: секций 9"},
         DamageCase{"HeaderCut", [](Bytes& b) { b.resize(10); }, "запись 0 (заголовок) неполная"},
+        DamageCase{"ImpTrimFiftyFive", [](Bytes& b) { b[8] = 255; },
+                   "Файл сессии испорчен: отбрасываемых записей 55, допустимо от 0 до 30"},
         DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "Работа в данном режиме невозможна !"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -106,10 +106,8 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   switch (outcome.status) {
     case scorer::RecountStatus::kDone: break;
     case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
-    case scorer::RecountStatus::kNonStandard: return Failure(err, exit_code::kRefused, command->file, message);
-    case scorer::RecountStatus::kUnconvertible:
-      return Failure(err, exit_code::kRefused, command->file,
-                     "traveller " + std::to_string(outcome.traveller) + ": " + message);
+    case scorer::RecountStatus::kNonStandard:
+    case scorer::RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, command->file, message);
   }
   for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
   return exit_code::kSuccess;

@@ -122,7 +122,7 @@ TEST_F(ScorerRun, RefusedConversionLeavesTheSessionAsItWas) {
   ui.Then([&] {
     Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
     bytes[bytes.size() - 19 + 6] = 5;
-    archive::PutInt16(bytes, (8 * 7 + 4 + 1) * 19 + 4, 15555);
+    archive::PutInt16(bytes, (8 * 7 + 4 + 1) * 19 + 4, 25150);
     archive::RewriteFile(dir / "boards.001", bytes);
     before = bytes;
     std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |

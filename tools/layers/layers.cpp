@@ -32,8 +32,11 @@ const std::vector<std::string_view> kScorerScreens = {"scorer/screens/session", 
                                                       "scorer/screens/scoring", "scorer/screens/congress",
                                                       "scorer/screens/reports", "scorer/screens/pairs"};
 const std::vector<std::string_view> kRegistryScreenBase = Join({{kArchive, kScreen}, kRegistryPure});
-const std::vector<std::string_view> kRegistryScreens = {"registry/screens/players", "registry/screens/classification",
-                                                        "registry/screens/nationalbase", "registry/screens/browser"};
+// registry/screens/common holds what every screen of the registry shares;
+// the card and the lists choose cities with the national base's screens.
+const std::vector<std::string_view> kRegistryScreens = {"registry/screens/common", "registry/screens/nationalbase",
+                                                        "registry/screens/players", "registry/screens/classification",
+                                                        "registry/screens/browser"};
 
 std::vector<Layer> BuildLayers() {
   std::vector<Layer> t = {
@@ -64,7 +67,11 @@ std::vector<Layer> BuildLayers() {
       {"registry/nationalbase", true, {kArchive, "registry/players"}},
       {"registry/browser", true, {kArchive}},
   };
-  for (auto folder : kRegistryScreens) t.push_back({folder, false, kRegistryScreenBase});
+  const std::string_view common = "registry/screens/common", cities = "registry/screens/nationalbase";
+  t.push_back({common, false, kRegistryScreenBase});
+  t.push_back({cities, false, Join({kRegistryScreenBase, {common}})});
+  for (auto folder : {"registry/screens/players", "registry/screens/classification", "registry/screens/browser"})
+    t.push_back({folder, false, Join({kRegistryScreenBase, {common, cities}})});
   t.push_back({"registry/shell", false, Join({kRegistryScreenBase, kRegistryScreens})});
   t.push_back({"registry", false, {kArchive, kScreen, "registry/shell"}});
   // The tools and fuzzers take the pure libraries only.

@@ -1,16 +1,29 @@
 #include "tools/newinstall/install.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_alpha.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/pair_table.h"
+#include "common/archive/player_archive.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress.h"
+#include "scorer/pairs/dispersal.h"
+#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/results_text.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/movement.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/session_state.h"
+#include "scorer/session/setup.h"
 
 namespace scorer::install {
 
@@ -58,7 +71,128 @@ void WritePlayerArchive(const std::filesystem::path& dir) {
   std::vector<archive::PlayerRecord> players = DemoPlayers();
   players.insert(players.begin(), archive::NewPlayer(0));  // record 0 is not a player
   WriteRecords(dir / archive::kPlayerArchiveFile, players, archive::EncodePlayerRecord);
-  WriteRecords(dir / archive::kPlayerIndexFile, AlphaIndexOf(players), archive::EncodeAlphaIndexRecord);
+  archive::RebuildIndex(dir, true);
+}
+
+struct TypedPair {
+  const char* name1;  // UTF-8
+  const char* name2;
+  const char* city;
+  long double rank;  // both players'
+};
+
+// Ten pairs typed by hand beside the six of the player archive.
+constexpr TypedPair kTypedPairs[] = {
+    {"А.Громов", "Б.Зайцев", "Тверь", 2.0L},          {"В.Орлова", "Г.Белова", "Тверь", 3.0L},
+    {"Д.Титов", "Е.Ершов", "Тверь", 1.5L},            {"Ж.Котов", "З.Фомин", "Санкт-Петербург", 0.5L},
+    {"И.Медведев", "К.Гусев", "Санкт-Петербург", 2.5L}, {"Л.Егоров", "М.Жуков", "Санкт-Петербург", 4.0L},
+    {"Н.Ильин", "О.Баранов", "Москва", 1.0L},         {"П.Дьяков", "Р.Абрамов", "Москва", 3.5L},
+    {"С.Воронин", "Т.Лукин", "Москва", -0.5L},        {"У.Рябов", "Ф.Сорокин", "Москва", 2.0L},
+};
+
+// Session 1 of the demo congress, played and scored: one Mitchell section of
+// the sixteen pairs (session pair k is pair k of the archive), seven rounds
+// of two boards, every traveller scored by matchpoints on a top of 12, and
+// the session results file "Results.001".
+// The final session table is the director's to make.
+void WriteDemoSession(const std::filesystem::path& dir, const archive::CongressPairTable& table) {
+  // Seven rounds: with the skip an eighth would bring every pair back to
+  // its first opponents. The skip round and the arrow switch are the
+  // director's defaults for one section of 16 pairs.
+  constexpr int kPairs = 16, kTables = 8, kBoards = 2, kRounds = 7;
+  const int skip = DefaultSkipRound(kTables);
+  SectionPlan section{MovementKind::kMitchell, kPairs, kTables, kBoards, kRounds, skip, skip};
+  MovementPlan plan;
+  plan.sections = {section};
+  plan.pairs = kPairs;
+  plan.initial_seating = false;
+  auto s = std::make_unique<SessionState>();
+  s->sections = 1;
+  s->Section(1) = {MovementKind::kMitchell, kBoards, kRounds, kTables};
+  s->current_kind = MovementKind::kMitchell;
+  s->pairs = kPairs;
+  s->rounds = kRounds;
+  s->boards_per_round = kBoards;
+  s->tables = kTables;
+  s->travellers = kTables * kBoards;
+  s->boards_played = s->travellers;
+  s->records = kRounds;
+  s->results_expected = kRounds;
+  s->top = 2 * kRounds - 2;
+  s->maximum_total = s->top * s->boards_played;
+  PresetAnswers answers;
+  if (BuildMovement(plan, answers, s->movement) != BuildOutcome::kBuilt) return;
+  // Filled under a work name and renamed at the end, so that a failure
+  // never leaves a half-scored session file.
+  const std::filesystem::path work = dir / "boards.001.new";
+  CreateSessionFile(work, *s);
+  archive::TypedFile file = archive::TypedFile::Open(work, kTravellerRecordSize);
+  // NS scores as a club's travellers show them: a few contracts, some
+  // made, some down, neighbouring tables often alike.
+  static const int kScores[] = {420, 450, 420, -50, 140, 170, -100, 620, 110, 400, -200, 130, 90, -420, 680, 150};
+  SessionTravellers played(s->travellers, s->records);
+  for (int t = 1; t <= s->travellers; ++t) {
+    ReadTraveller(file, *s, t);
+    std::span<TravellerRecord> records(s->buffer.data(), static_cast<std::size_t>(s->records));
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      records[j].code = static_cast<std::int16_t>(kScores[(t * 5 + static_cast<int>(j) * 3 + (t % 3) * j) % 16]);
+      records[j].excluded = 0;
+    }
+    ScoreTravellerMP(records, CountMatchpointFigures(records));
+    WriteTraveller(file, *s, t);
+    std::copy(records.begin(), records.end(), played.Traveller(t).begin());
+    s->entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(s->records);
+  }
+  s->current_traveller = s->travellers;  // entry complete
+  s->entry_passes = s->results_expected;
+  WriteHeader(file, *s);
+  file.Close();
+  std::filesystem::rename(work, dir / "boards.001");
+  TotalsFigures figures{ScoringMethod::kMatchpoints, s->top, kBoards, s->imp_cap};
+  PairTotals totals = RebuildTotals(played, figures, true);
+  PairResults results = ComputeSessionResults(totals, kPairs, ScoringMethod::kMatchpoints, s->top);
+  PairNames names;
+  std::vector<PairLabel> labels(static_cast<std::size_t>(kPairs) + 1);
+  labels[0] = {0, names[0]};
+  for (int k = 1; k <= kPairs && k <= table.count; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    labels[static_cast<std::size_t>(k)] = {pair.congress_number, pair.name1 + " - " + pair.name2};
+  }
+  WriteResultsFile(dir, "001", totals, results, labels);
+}
+
+// The demo congress: sixteen pairs from a few cities, six of them made of
+// the players of the demo player archive as the pair screen takes them,
+// seeded into two lines, with the lists of both kinds written.
+void WriteDemoCongress(const std::filesystem::path& dir) {
+  archive::OpenPairFiles(dir);  // congrp.arx of its header record
+  archive::CityDirectory cities = archive::LoadCityDirectory(dir);
+  archive::CongressPairTable table;
+  archive::LoadPairTable(dir, table);
+  std::vector<archive::PlayerRecord> players = DemoPlayers();
+  int k = 0;
+  // The first twelve players of the archive make the first six pairs.
+  for (std::size_t p = 0; p + 1 < std::min<std::size_t>(players.size(), 12); p += 2) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    TakePlayer(pair, 1, players[p], cities);
+    TakePlayer(pair, 2, players[p + 1], cities);
+  }
+  for (const TypedPair& typed : kTypedPairs) {
+    archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
+    pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
+    pair.name1 = archive::ToCp866(typed.name1);
+    pair.name2 = archive::ToCp866(typed.name2);
+    pair.city = archive::ToCp866(typed.city);
+    pair.city.resize(archive::kPairNameLength, ' ');
+    SetPairRank(pair, typed.rank);
+  }
+  table.count = k;
+  archive::SavePairTable(dir, table);
+  archive::RebuildAlphaIndex(dir);
+  DispersePairs(dir, table, 2, nullptr);
+  archive::WriteAlphaList(dir);
+  WriteDemoSession(dir, table);
 }
 
 struct DemoPlayer {
@@ -69,6 +203,9 @@ struct DemoPlayer {
   long double rank;
   std::int16_t master_points;
   bool female;
+  std::uint16_t fee = 0;          // paid this year
+  std::uint8_t status = 1;
+  std::uint16_t birth_year = 1900;  // 1900: not given
 };
 
 }  // namespace
@@ -87,6 +224,30 @@ std::vector<archive::PlayerRecord> DemoPlayers() {
       {"Новиков", "Виктор", "Андреевич", 32, 2.0L, 70, false},
       {"Иванов", "Алексей", "Олегович", 1, 3.0L, 25, false},
       {"Федорова", "Ольга", "Борисовна", 1, -2.0L, 1200, true},
+      {"Смирнов", "Павел", "Андреевич", 1, 1.0L, 210, false, 100, 1, 1965},
+      {"Попова", "Татьяна", "Игоревна", 1, 2.0L, 95, true, 50, 2, 1978},
+      {"Васильев", "Николай", "Петрович", 2, 0.5L, 340, false, 25, 3, 1959},
+      {"Михайлова", "Светлана", "Олеговна", 2, 3.0L, 30, true, 0, 4, 1988},
+      {"Новикова", "Ирина", "Павловна", 2, 1.0L, 180, true, 120, 1, 1971},
+      {"Козлов", "Артем", "Сергеевич", 2, 4.0L, 8, false, 0, 5, 1995},
+      {"Егоров", "Михаил", "Юрьевич", 3, -1.0L, 650, false, 100, 1, 1962},
+      {"Павлова", "Наталья", "Викторовна", 3, 2.0L, 75, true, 30, 2, 1983},
+      {"Семенов", "Роман", "Игоревич", 3, 5.0L, 0, false, 0, 4},
+      {"Голубев", "Евгений", "Николаевич", 4, 1.0L, 260, false, 100, 1, 1968},
+      {"Виноградова", "Юлия", "Андреевна", 4, 3.0L, 22, true, 25, 3, 1990},
+      {"Богданов", "Кирилл", "Алексеевич", 4, 0.0L, 480, false, 0, 4, 1957},
+      {"Воробьев", "Григорий", "Ильич", 5, 2.0L, 110, false, 60, 2, 1974},
+      {"Фролова", "Людмила", "Степановна", 5, 1.0L, 205, true, 100, 1, 1960},
+      {"Тихонов", "Борис", "Семенович", 5, -2.5L, 1500, false, 150, 1, 1950},
+      {"Крылова", "Вера", "Михайловна", 6, 4.0L, 14, true, 0, 6, 1999},
+      {"Зайцев", "Станислав", "Олегович", 6, 2.0L, 88, false, 40, 2, 1981},
+      {"Соловьев", "Денис", "Владимирович", 6, 1.0L, 170, false, 0, 4, 1976},
+      {"Борисов", "Леонид", "Аркадьевич", 7, 0.5L, 390, false, 100, 1, 1955},
+      {"Яковлева", "Алла", "Геннадьевна", 7, 3.0L, 27, true, 25, 3, 1986},
+      {"Григорьев", "Федор", "Тимурович", 9, 2.0L, 64, false, 0, 4, 1992},
+      {"Романова", "Галина", "Петровна", 9, -3.0L, 2100, true, 200, 1, 1948},
+      {"Антонов", "Вадим", "Львович", 11, 1.0L, 230, false, 100, 1, 1969},
+      {"Ковалев", "Илья", "Романович", 32, 3.0L, 19, false, 0, 5, 1997},
   };
   std::vector<archive::PlayerRecord> players;
   for (const DemoPlayer& d : demo) {
@@ -101,24 +262,12 @@ std::vector<archive::PlayerRecord> DemoPlayers() {
     p.master_points_before = d.master_points;
     p.master_points_total = d.master_points;
     p.female = d.female;
+    p.fee = d.fee;
+    p.status = d.status;
+    p.birth_year = d.birth_year;
     players.push_back(p);
   }
   return players;
-}
-
-std::vector<archive::AlphaIndexRecord> AlphaIndexOf(const std::vector<archive::PlayerRecord>& players) {
-  std::vector<archive::AlphaIndexRecord> listed;
-  for (std::size_t k = 1; k < players.size(); ++k)
-    if (players[k].number != 0 && !players[k].IsEmptySlot()) listed.push_back(archive::IndexRecordOf(players[k]));
-  // CP866 byte order over the first 10 characters; a shorter key first.
-  auto before = [](const archive::AlphaIndexRecord& a, const archive::AlphaIndexRecord& b) {
-    auto end_of = [](const std::string& s) { return s.begin() + static_cast<long>(std::min<std::size_t>(s.size(), 10)); };
-    return std::lexicographical_compare(a.surname.begin(), end_of(a.surname), b.surname.begin(), end_of(b.surname),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-  };
-  std::stable_sort(listed.begin(), listed.end(), before);
-  listed.insert(listed.begin(), archive::AlphaIndexRecord{});
-  return listed;
 }
 
 std::string InstructionFileBytes() {
@@ -173,18 +322,20 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       WriteCongressInfo(dir, CongressCounts{1, 0, 0});
       note(kCongressInfoName);
     }
-    if (!Present(dir, "congrp.arx")) {
-      archive::OpenPairFiles(dir);  // a congrp.arx of its header record only
-      note("congrp.arx");
-    }
-    if (!Present(dir, "abcpair.arx")) {  // the alphabetical index of no pairs
-      archive::RewriteFile(dir / "abcpair.arx", std::vector<std::uint8_t>{});
-      note("abcpair.arx");
-    }
     if (!Present(dir, archive::kPlayerArchiveFile) && !Present(dir, archive::kPlayerIndexFile)) {
       WritePlayerArchive(dir);
       note(archive::kPlayerArchiveFile);
       note(archive::kPlayerIndexFile);
+    }
+    if (!Present(dir, archive::kPairArchiveFile)) {
+      WriteDemoCongress(dir);
+      for (std::string_view name : {archive::kPairArchiveFile, archive::kPairAlphaIndexFile, archive::kSeedingFile,
+                                    archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile,
+                                    std::string_view("boards.001"), std::string_view("Results.001")})
+        note(name);
+    } else if (!Present(dir, archive::kPairAlphaIndexFile)) {
+      archive::RebuildAlphaIndex(dir);
+      note(archive::kPairAlphaIndexFile);
     }
   }
   return written;

@@ -28,15 +28,11 @@ const std::vector<City>& StandardCities();
 
 // The players of the demo's player archive, numbered 1, 2, ... in order.
 std::vector<archive::PlayerRecord> DemoPlayers();
-// "abc.arx" for these players (record k of the archive is players[k]):
-// a dummy record 0, then every player but the empty slots, ordered by the
-// first 10 characters of the surname, equal keys in archive order.
-std::vector<archive::AlphaIndexRecord> AlphaIndexOf(const std::vector<archive::PlayerRecord>& players);
-
 struct Options {
   std::string title_utf8 = "г. Москва";
-  // Also a congress of one preliminary session, an empty pair archive and a
-  // small player archive "kvam.arx" with its index "abc.arx".
+  // Also a congress of one preliminary session, a small player archive
+  // "kvam.arx" with its index "abc.arx", and a pair archive of sixteen named
+  // pairs from a few cities seeded into two lines, with its lists.
   bool demo = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
@@ -13,6 +14,9 @@
 #include "scorer/congress/congress.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/totals.h"
+#include "scorer/session/session_file.h"
+#include "scorer/session/session_state.h"
 
 namespace scorer::install {
 namespace {
@@ -54,14 +58,64 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   archive::RewriteFile(dir / "CITY.ARX", std::vector<std::uint8_t>(56, 0));
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
-  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "congrp.arx",
-                                               "abcpair.arx", "kvam.arx", "abc.arx"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx",
+                                               "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk",
+                                               "pairsort.lst", "abcpairs.lst", "boards.001", "Results.001"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
-  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), 161u);
+  // A second run keeps the congress as it is.
+  auto congress = archive::ReadWholeFile(dir / "congrp.arx");
+  EXPECT_EQ(PrepareWorkingDirectory(dir.path(), {"г. Тверь", true}), (std::vector<std::string>{"readme.028"}));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx"), congress);
+}
+
+TEST(PrepareWorkingDirectory, DemoCongressOfSixteenNamedPairsInTwoLines) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
   archive::CongressPairTable table;
-  EXPECT_EQ(archive::LoadPairTable(dir.path(), table).count, 0);
+  ASSERT_EQ(archive::LoadPairTable(dir.path(), table).count, 16);
+  std::set<std::string> cities;
+  for (int k = 1; k <= 16; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    EXPECT_FALSE(pair.name1.empty()) << k;
+    EXPECT_FALSE(pair.name2.empty()) << k;
+    EXPECT_EQ(pair.congress_number, (k <= 8 ? 100 : 200) + (k - 1) % 8 + 1) << k;  // ordered by number
+    cities.insert(archive::ToUtf8(pair.city));
+  }
+  EXPECT_GE(cities.size(), 3u);
+  // The first six pairs of the file are the players of the player archive.
+  int from_archive = 0;
+  for (int k = 1; k <= 16; ++k) from_archive += table.entries[static_cast<std::size_t>(k)].archive_number1 != 0;
+  EXPECT_EQ(from_archive, 6);
+  EXPECT_EQ(archive::ReadTextLines(dir / "pairsort.lst").size(), 2u + 16u + 2u);
+  EXPECT_EQ(archive::ReadTextLines(dir / "abcpairs.lst").size(), 2u + 16u);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abcpair.arx").size(), 32u * archive::kAlphaEntrySize);
+}
+
+TEST(PrepareWorkingDirectory, DemoSessionOneIsPlayedAndScoredByEveryPair) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
+  SessionState state;
+  archive::TypedFile file = archive::TypedFile::OpenReadOnly(dir / "boards.001", kTravellerRecordSize);
+  ASSERT_EQ(ReadHeader(file, state).status, SessionFileStatus::kReady);
+  EXPECT_EQ(state.pairs, 16);
+  EXPECT_EQ(file.Read(0)[5], state.travellers + 1);  // every traveller entered
+  SessionTravellers session(state.travellers, state.records);
+  for (int t = 1; t <= state.travellers; ++t) {
+    ReadTraveller(file, state, t);
+    std::copy_n(state.buffer.begin(), state.records, session.Traveller(t).begin());
+  }
+  PairTotals totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, state.top, state.boards_per_round, 14}, true);
+  long double all = 0;
+  for (int p = 1; p <= 16; ++p) {
+    EXPECT_EQ(totals.boards[static_cast<std::size_t>(p)], 14) << p;  // seven rounds of two boards
+    all += totals.total[static_cast<std::size_t>(p)];
+  }
+  EXPECT_EQ(all, static_cast<long double>(state.travellers * state.records * state.top));
+  auto results = archive::ReadTextLines(dir / "Results.001");
+  ASSERT_EQ(results.size(), 17u);
+  EXPECT_NE(results[1].find(archive::ToCp866(">")), std::string::npos);
 }
 
 std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {
@@ -78,7 +132,10 @@ TEST(PrepareWorkingDirectory, DemoPlayerArchiveWithItsAlphabeticalIndex) {
   PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
   auto players = Records(dir / "kvam.arx", archive::kPlayerRecordSize);
   ASSERT_EQ(players.size(), DemoPlayers().size() + 1);
-  EXPECT_GE(players.size(), 13u);
+  EXPECT_GE(players.size(), 31u);  // a few dozen players
+  std::set<int> cities;
+  for (const auto& p : DemoPlayers()) cities.insert(p.city_code);
+  EXPECT_GE(cities.size(), 5u);
   EXPECT_TRUE(archive::DecodePlayerRecord(players[0]).IsEmptySlot());
   EXPECT_EQ(archive::DecodePlayerRecord(players[0]).number, 0);
   for (std::size_t k = 1; k < players.size(); ++k) {
@@ -105,21 +162,6 @@ TEST(PrepareWorkingDirectory, DemoPlayerArchiveWithItsAlphabeticalIndex) {
   auto sergei = std::find(order.begin(), order.end(), "Иванов Сергей");
   auto alexei = std::find(order.begin(), order.end(), "Иванов Алексей");
   EXPECT_LT(sergei, alexei);
-}
-
-TEST(AlphaIndexOf, LeavesOutEmptySlotsAndSortsByTheFirstTenBytes) {
-  std::vector<archive::PlayerRecord> players = {archive::NewPlayer(0), archive::NewPlayer(1), archive::NewPlayer(2),
-                                                archive::NewPlayer(3), archive::NewPlayer(4)};
-  players[1].surname = "Smith";  // Latin bytes lie below the Cyrillic ones
-  players[2].surname = archive::ToCp866("абвгдежзийк");  // the 11th letter does not count
-  players[3].surname = archive::ToCp866("абвгдежзийа");
-  // players[4] stays an empty slot.
-  auto index = AlphaIndexOf(players);
-  ASSERT_EQ(index.size(), 4u);
-  EXPECT_EQ(index[0], archive::AlphaIndexRecord{});
-  EXPECT_EQ(index[1].number, 1);
-  EXPECT_EQ(index[2].number, 2);
-  EXPECT_EQ(index[3].number, 3);
 }
 
 }  // namespace

@@ -382,6 +382,14 @@ class Entry {
   }
 
   // --- Finish ------------------------------------------------------------
+  // "Строка 3", or "Секция 2, строка 1" when there are several sections.
+  std::string LineName(int line) const {
+    const int s = SectionOf(line);
+    const std::string number = std::to_string(line - FirstLine(s) + 1);
+    if (Sections() == 1) return std::string("Строка "_cp) + number;
+    return std::string("Секция "_cp) + std::to_string(s) + std::string(", строка "_cp) + number;
+  }
+
   bool Finish(Key key) {
     if (result_.group_count > 1) {
       result_.groups_used = true;
@@ -393,10 +401,12 @@ class Entry {
     correction_ = true;
     for (int line = 1; line <= Lines(); ++line) {
       Text(line) = WithoutLeadingBlanks(Text(line));
-      if (IsAcceptableLineText(Text(line), setup_.method)) continue;
+      const std::string why = LineTextRefusal(Text(line), setup_.method);
+      if (why.empty()) continue;
       ErrorTone();
       cursor_ = line;
       if (Sections() > 1) DrawSection(SectionOf(line));
+      screen::MessageBox(kit_, Rows() - 9, LineName(line) + ": " + why, 10);
       return false;
     }
     result_.exit_key = key == keys::F9 ? kEntryEwOnly : kEntryStandard;
@@ -453,17 +463,34 @@ class Entry {
     std::int16_t& number = ns ? Pair(cursor_).ns : Pair(cursor_).ew;
     const int highest = control_.on ? 9999 : std::max(setup_.pairs, 0);
     screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4), .row = RowOf(cursor_), .prompt = {},
-                        .width = 4, .field_attr = setup_.field_attr};
+                        .width = 4, .field_attr = setup_.field_attr, .right_aligned = true};
     for (;;) {
       int value = number;
       screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);
       if (edit.key == keys::Esc || !edit.typed) break;
       PairLookup lookup = ControlPairNumber(kit_, control_, value);
-      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) continue;
+      if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+        number = 0;  // refused: the number is 0 and the field opens again
+        continue;
+      }
+      const std::int16_t before = number;
       number = static_cast<std::int16_t>(lookup.value);
+      if (RefuseRepeatedNumber(number)) {
+        number = before;
+        continue;
+      }
       break;
     }
     RedrawPairs(cursor_);
+  }
+
+  // A pair plays a board once: a number that the traveller already holds is
+  // refused as on the number screens.
+  bool RefuseRepeatedNumber(int number) {
+    std::vector<int> repeated = RepeatedNumbers({t_.pairs});
+    if (std::find(repeated.begin(), repeated.end(), number) == repeated.end()) return false;
+    screen::MessageBox(kit_, 13, RepeatedNumbersMessage({number}), 10);
+    return true;
   }
 
   void ToggleNames() {

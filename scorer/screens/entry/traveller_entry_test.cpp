@@ -258,6 +258,7 @@ TEST(TravellerEntry, UpFromTheLastLineSwitchesToCorrection) {
 struct FinishCase {
   const char* text;
   bool passes;
+  const char* message = "";  // the message window's text for a refused line
 };
 
 class FinishCheck : public ::testing::TestWithParam<FinishCase> {};
@@ -267,6 +268,8 @@ TEST_P(FinishCheck, OrdinaryScoresUpTo7800Pass) {
   e.t.texts[1] = GetParam().text;
   e.ui.Press(keys::F10);
   if (!GetParam().passes) {
+    e.ui.Then([&] { EXPECT_THAT(e.ui.Row(17), HasSubstr(std::string("║ ") + GetParam().message + " ║")); });
+    e.ui.Press(keys::Space);
     e.ui.Then([&] { EXPECT_EQ(e.CursorRow(), 4); });  // the cursor on the line refused
     e.ui.Press("42", keys::Enter, keys::F10);
   }
@@ -277,16 +280,31 @@ TEST_P(FinishCheck, OrdinaryScoresUpTo7800Pass) {
 
 INSTANTIATE_TEST_SUITE_P(Entry, FinishCheck,
                          ::testing::Values(FinishCase{"7800", true}, FinishCase{"-7800", true},
-                                           FinishCase{"7810", false}, FinishCase{"-7810", false},
-                                           FinishCase{"4x0", false}, FinishCase{"", false},
+                                           FinishCase{"7810", false, "Строка 2: результат 7810 вне пределов от -7800 до 7800"},
+                                           FinishCase{"-7810", false, "Строка 2: результат -7810 вне пределов от -7800 до 7800"},
+                                           FinishCase{"4x0", false, "Строка 2: непонятная запись \"4x0\""},
+                                           FinishCase{"", false, "Строка 2: непонятная запись \"\""},
                                            FinishCase{"60%40", true}));
+
+// With several sections the message names the section and its line.
+TEST(TravellerEntry, RefusedLineOfTheSecondSectionIsNamedWithItsSection) {
+  EntryScreen e(MakeTraveller({2, 2}, "420"));
+  e.t.texts[2] = "abc0";
+  std::string message;
+  e.ui.Press(keys::F10);
+  e.ui.Then([&] { message = e.ui.Row(17); });
+  e.ui.Press(keys::Space, "42", keys::Enter, keys::F10);
+  e.Run();
+  EXPECT_THAT(message, HasSubstr("║ Секция 2, строка 1: непонятная запись \"abc0\" ║"));
+  EXPECT_EQ(e.Line(3), "420");
+}
 
 TEST(TravellerEntry, RefusedLineSoundsTheErrorToneWhenSoundIsOn) {
   EntryScreen e(MakeTraveller({2}, "7810"));
   e.ui.kit.sound_on = true;
   e.ui.Press(keys::F10);
   e.ui.Then([&] { EXPECT_FALSE(e.ui.speaker.sounds().empty()); });
-  e.ui.Press(keys::Esc, keys::Down, keys::Enter);
+  e.ui.Press(keys::Space, keys::Esc, keys::Down, keys::Enter);
   EXPECT_EQ(e.Run().exit_key, kEntryBrokenOff);
 }
 
@@ -428,6 +446,30 @@ TEST(TravellerEntry, F3TakesACongressNumberThroughTheControl) {
   e.ui.Press("103", keys::Enter, keys::F10);
   e.Run();
   EXPECT_EQ(e.t.pairs[0], (SeatPair{5, 3}));
+}
+
+// A number the traveller already holds, on another line or on the other
+// side of the same line, is refused and the field opens again.
+TEST(TravellerEntry, F3AndF4RefuseAPairTheTravellerAlreadyHolds) {
+  EntryScreen e(MakeTraveller({3}, "420"));
+  std::vector<std::string> messages;
+  auto keep = [&] { e.ui.Then([&] { messages.push_back(e.ui.Row(14)); }); };
+  std::string typing;
+  e.ui.Press(keys::F3, "2");
+  e.ui.Then([&] { typing = e.ui.Text(3, 3, 8); });  // the field right-aligned as the numbers shown
+  e.ui.Press(keys::Enter);  // pair 2 plays line 2
+  keep();
+  e.ui.Press(keys::Space, "5", keys::Enter);
+  e.ui.Press(keys::F4, "5", keys::Enter);  // now NS of this line
+  keep();
+  e.ui.Press(keys::Space, "7", keys::Enter, keys::F10);
+  e.Run();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(typing, "   2 101");
+  EXPECT_THAT(messages[0], HasSubstr("║ Повторяющийся номер !   2Поправьте... ║"));
+  EXPECT_THAT(messages[1], HasSubstr("║ Повторяющийся номер !   5Поправьте... ║"));
+  EXPECT_EQ(e.t.pairs[0], (SeatPair{5, 7}));
+  EXPECT_EQ(e.t.pairs[1], (SeatPair{2, 102}));
 }
 
 // --- Layout -------------------------------------------------------------

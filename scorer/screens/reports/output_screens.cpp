@@ -149,12 +149,26 @@ void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const D
   if (mode > 2) screen::PopScreen(kit, 1);
 }
 
-std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings,
-                                             const std::filesystem::path& dir, OutputKind kind,
+namespace {
+
+void UseWholeScreen(screen::Kit& kit) {
+  screen::WindowState& w = kit.window;
+  w.left = w.top = 1;
+  w.right = w.width = kit.screen.columns();
+  w.bottom = w.height = kit.screen.rows();
+  w.framed = w.shadowed = w.list_window = false;
+  kit.screen.SetWholeScreenWindow();
+}
+
+}  // namespace
+
+std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings, OutputKind kind,
                                              std::string_view default_name) {
   screen::SetBrightBackgrounds(kit, true);
+  // The whole screen becomes the window without being cleared, so that what
+  // the caller shows above the prompt (the layout of a names file) stays.
+  UseWholeScreen(kit);
   screen::SetColours(kit, kLightBlue, kWhite);
-  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kLightBlue, kWhite));
   screen::DrawFrame(kit, 10, 19, 70, 21, screen::FrameStyle::kDouble);
   constexpr std::string_view prompts[] = {" Имя файла с результатами (*.trn по умолчанию)"_cp,
                                           " Имя файла с напечатанными бланками "_cp,
@@ -171,10 +185,9 @@ std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& s
     if (PlainFileName(name)) break;
   }
   name = CompleteOutputFileName(kind, name);
-  if (kind != OutputKind::kPairNames) {
-    archive::TypedFile::Create(archive::ResolveFile(dir, name), 1).Close();
-    settings.output_file_name = name;
-  }
+  // The file is not emptied here: the report is written over it in one
+  // rewrite, so work abandoned after the prompt leaves the old file whole.
+  if (kind != OutputKind::kPairNames) settings.output_file_name = name;
   return name;
 }
 
@@ -197,11 +210,10 @@ std::optional<std::string> TypeName(screen::Kit& kit, std::string_view prompt, i
   return typed;
 }
 
-FileChoice CongressSessionFile(screen::Kit& kit, const ChooserContext& c) {
+FileChoice CongressSessionFile(const ChooserContext& c) {
   auto place = PlaceOfSession(c.counts, c.session.selected);
   if (!place) return {};
   std::string extension = SessionNumberText(SessionOfPlace(c.counts, *place));
-  kit.screen.Write(std::to_string(c.session.selected));
   return {"boards." + extension, extension};
 }
 
@@ -209,7 +221,7 @@ FileChoice CongressSessionFile(screen::Kit& kit, const ChooserContext& c) {
 
 FileChoice ChooseSessionOrFile(screen::Kit& kit, const ChooserContext& c, std::string_view mask) {
   std::string base = MaskBaseName(mask);
-  if (archive::SameFileName(base, "congress")) return CongressSessionFile(kit, c);
+  if (archive::SameFileName(base, "congress")) return CongressSessionFile(c);
   bool text_mask = base.find('*') != std::string::npos || base.find('?') != std::string::npos;
   screen::ClearScreen(kit, kLightBlue);
   screen::WriteCentred(kit, 5, "Выберите файл или нажмите <ESC> для создания нового"_cp, 159);

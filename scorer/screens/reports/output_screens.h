@@ -19,11 +19,11 @@ namespace scorer {
 // mode > 2: called from the menu (the screen is saved and restored here).
 void OutputSettingsScreen(screen::Kit& kit, OutputSettings& settings, int mode, const DateTime& now);
 
-// The name of an output file; kinds 1 and 2 also create it empty in dir.
+// The name of an output file; kinds 1 and 2 also become the settings' output
+// file. Nothing is written to dir: the report itself writes the file.
 // Esc gives nothing and leaves kit.last_key_code = 27. The name stays a plain name
 // of the working directory: one with a path in it is asked again.
-std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings,
-                                             const std::filesystem::path& dir, OutputKind kind,
+std::optional<std::string> AskOutputFileName(screen::Kit& kit, OutputSettings& settings, OutputKind kind,
                                              std::string_view default_name);
 
 // "Минуточку..." on the last row.

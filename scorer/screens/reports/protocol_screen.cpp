@@ -1,7 +1,6 @@
 #include "scorer/screens/reports/protocol_screen.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
@@ -87,7 +86,7 @@ class ProtocolDialog {
     options_.deals = AskYesNoAt(kit_, 22, 22, kPrintDeals) && DealFileReady();
     options_.contracts = options_.form == ProtocolForm::kFull && AskYesNoAt(kit_, 22, 23, kPrintContracts);
     screen::ClearScreen(kit_, kBlack);
-    auto name = AskOutputFileName(kit_, c_.output, c_.dir, OutputKind::kTravellers,
+    auto name = AskOutputFileName(kit_, c_.output, OutputKind::kTravellers,
                                   ProtocolFileName(options_.form, c_.extension));
     if (!name) return std::nullopt;
     std::vector<std::vector<ProtocolBoard>> rows = single ? SingleBoards() : AllBoards(per_row);

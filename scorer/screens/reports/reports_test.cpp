@@ -14,6 +14,7 @@
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/reports/printer_screens.h"
 #include "common/screen/test_ui.h"
 
@@ -63,6 +64,24 @@ TEST(DefaultTitle, ComesFromTheInstallationFile) {
   EXPECT_EQ(ReadDefaultTitle(dir.path()), ToCp866("г. Москва"));
 }
 
+TEST(DefaultTitle, IsReadInEitherEncodingAndCutToSixtySevenCharacters) {
+  archive::TempDir dir;
+  const std::string long_title = "Открытый чемпионат города Самары по спортивному бриджу, парный турнир";
+  struct Case {
+    std::string file, title;  // the file's first line; the title, CP866
+  };
+  const Case cases[] = {
+      {"г. Самара", ToCp866("г. Самара")},               // UTF-8
+      {ToCp866("г. Самара"), ToCp866("г. Самара")},      // CP866
+      {ToCp866("раз"), ToCp866("раз")},                  // CP866 that is valid UTF-8 of no Russian letter
+      {long_title, ToCp866(long_title).substr(0, 67)},  // cut after the conversion
+  };
+  for (const Case& c : cases) {
+    archive::RewriteFile(dir / "Title.def", std::vector<std::uint8_t>(c.file.begin(), c.file.end()));
+    EXPECT_EQ(ReadDefaultTitle(dir.path()), c.title) << c.file;
+  }
+}
+
 TEST(OutputFileName, ExtensionAddedOnlyWithoutPoint) {
   EXPECT_EQ(CompleteOutputFileName(OutputKind::kResults, "final"), "final.trn");
   EXPECT_EQ(CompleteOutputFileName(OutputKind::kResults, "final.txt"), "final.txt");
@@ -72,6 +91,28 @@ TEST(OutputFileName, ExtensionAddedOnlyWithoutPoint) {
   EXPECT_EQ(MaskBaseName("congress.*"), "congress");
   EXPECT_EQ(MaskBaseName("*.trn"), "*");
   EXPECT_EQ(MaskBaseName("verylongname.x"), "verylong");
+}
+
+// The prompt only names the file: an old results file of the same name stays
+// whole until the report itself is written over it, so work abandoned after
+// the prompt loses nothing.
+TEST(OutputFileName, ThePromptLeavesAnOldFileOfTheNameWhole) {
+  archive::TempDir dir;
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  {
+    archive::TextFileWriter old(dir / "Sess001.trn");
+    old.Line("old");
+    old.Commit();
+  }
+  screen::TestUi ui;
+  ui.Press(screen::keys::Enter);
+  OutputSettings settings;
+  std::optional<std::string> name = AskOutputFileName(ui.kit, settings, OutputKind::kResults, "Sess001.trn");
+  ASSERT_EQ(name, "Sess001.trn");
+  EXPECT_EQ(settings.output_file_name, "Sess001.trn");
+  EXPECT_EQ(FileText(dir / "Sess001.trn"), "old\r\n");
+  std::filesystem::current_path(here);
 }
 
 TEST(RunningTime, CountsAcrossMidnightAndMonthEnds) {

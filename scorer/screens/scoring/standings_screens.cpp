@@ -110,15 +110,25 @@ std::string PointsText(long double value, int width, int decimals) {
   return Format("%*.*Lf", width, decimals, value);
 }
 
-std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored) {
+// The scored IMP view: with the standings window at column 36, the records
+// of every section stand one block under the other in columns 1-35, when the
+// rows above the entered-record table hold them all; otherwise the blocks
+// keep the grid of the entry screen.
+bool ImpSectionsStacked(const SessionState& state, int bottom) {
+  int rows = 2;  // the first block's two heading rows
+  for (int s = 1; s <= state.sections; ++s) rows += state.Section(s).records + (s > 1 ? 2 : 0);
+  return state.method == ScoringMethod::kImps && rows <= bottom;
+}
+
+std::string RecordLine(const SessionState& state, const TravellerRecord& r, int number, bool scored, bool wide) {
   const std::string score = ScoreDisplayText(r.code, state.method);
   std::string line = Format("%2d%4d%4d", number, r.ns, r.ew);
   if (state.method == ScoringMethod::kImps) {
-    line += Format(state.sections <= 2 ? "%8s" : "%7s", score.c_str());
+    line += Format(wide ? "%8s" : "%7s", score.c_str());
     if (!scored) return line;
     const bool adjusted = r.Datum() == 9999;
     std::string datum = adjusted ? std::string() : std::to_string(r.Datum());
-    if (state.sections <= 2) return line + Format("%8s%5d%4d", datum.c_str(), r.NsImps(), r.EwImps());
+    if (wide) return line + Format("%8s%5d%4d", datum.c_str(), r.NsImps(), r.EwImps());
     return line + Format("%5s%4d", datum.c_str(), r.NsImps());
   }
   line += Format("%8s", score.c_str());
@@ -132,7 +142,10 @@ std::string RecordLine(const SessionState& state, const TravellerRecord& r, int 
 
 // --- Standings ---------------------------------------------------------------
 
-constexpr int kWindowLeft = 29, kWindowRight = 80, kWindowTop = 1;
+constexpr int kWindowRight = 80, kWindowTop = 1;
+// Under IMPs the window is narrower, its lines being shorter, so that the
+// datum and the IMPs of the traveller beside it stay in sight.
+int WindowLeft(const SessionState& state) { return state.method == ScoringMethod::kImps ? 36 : 29; }
 
 int WindowBottom(const screen::Kit& kit) { return LastRow(kit) - 6; }
 int PairsPerPage(const screen::Kit& kit) { return std::max(1, WindowBottom(kit) - kWindowTop - 3); }
@@ -177,17 +190,19 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
   const bool congress = c.congress_standings && c.congress.available();
   // Drawn without opening a window: the traveller's window stays current.
   const std::uint8_t frame = screen::MakeAttr(kLightBlue, kYellow);
-  kit.screen.Fill({kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit)}, {' ', screen::MakeAttr(kLightBlue, kWhite)});
+  const int window_left = WindowLeft(c.state);
+  kit.screen.Fill({window_left, kWindowTop, kWindowRight, WindowBottom(kit)}, {' ', screen::MakeAttr(kLightBlue, kWhite)});
   std::uint8_t attr = kit.screen.text_attr();
   kit.screen.SetTextAttr(frame);
-  screen::DrawFrame(kit, kWindowLeft, kWindowTop, kWindowRight, WindowBottom(kit), screen::FrameStyle::kDouble);
+  screen::DrawFrame(kit, window_left, kWindowTop, kWindowRight, WindowBottom(kit), screen::FrameStyle::kDouble);
   kit.screen.SetTextAttr(attr);
   const std::uint8_t normal = screen::MakeAttr(kLightBlue, kWhite);
-  const int left = kWindowLeft + 1, top = kWindowTop + 1;
+  const int left = window_left + 1, top = kWindowTop + 1;
+  const int inner = kWindowRight - window_left - 1;
   kit.screen.FastWrite(left, top, StandingsHeading(c, totals.processed), screen::MakeAttr(kLightBlue, kYellow));
   std::string columns(congress ? std::string(27, ' ') + std::string(imps ? kCongressImpColumn : kCongressPercentColumn)
                                : std::string(imps ? kImpStandingColumns : kMatchpointStandingColumns));
-  kit.screen.FastWrite(left + 50 - 2 - static_cast<int>(columns.size()), top + 1, columns,
+  kit.screen.FastWrite(left + inner - 2 - static_cast<int>(columns.size()), top + 1, columns,
                        screen::MakeAttr(kLightBlue, kLightCyan));
   std::vector<StandingLine> lines = StandingLines(c, totals, congress);
   const int per_page = PairsPerPage(kit);
@@ -196,7 +211,7 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
     const StandingLine& l = lines[static_cast<std::size_t>(first + i)];
     PairLabel label = LabelOf(c.labels, l.pair);
     std::string text = Format("%3d.<%4d>", first + i + 1, label.number) + Padded(label.name, 20);
-    if (congress) text += Format(imps ? "%19.0Lf" : "%19.2Lf", l.result);
+    if (congress) text += Format(imps ? "%13.0Lf" : "%19.2Lf", l.result);
     else if (imps) text += Format("%5.0Lf%8.0Lf", l.boards, l.total);
     else text += Format("%5.0Lf%8.1Lf%6.1Lf", l.boards, l.total, l.result);
     kit.screen.FastWrite(left, top + 2 + i, text, normal);
@@ -280,6 +295,23 @@ void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::
   if (kit.sound_on) screen::PlayTune(kit.speaker, 5, 5);
 }
 
+// A screen to read, not to type on: the cursor is hidden while it waits, so
+// that on a terminal of fewer lines than its 50 rows the arrows and PgUp/PgDn
+// scroll it (the terminal back end) instead of reaching it.
+class ReadingScreen {
+ public:
+  explicit ReadingScreen(screen::Kit& kit) : kit_(kit), shape_(kit.screen.cursor_shape()) {
+    screen::SetCursor(kit, screen::CursorShape::kHidden);
+  }
+  ~ReadingScreen() { screen::SetCursor(kit_, shape_); }
+  ReadingScreen(const ReadingScreen&) = delete;
+  ReadingScreen& operator=(const ReadingScreen&) = delete;
+
+ private:
+  screen::Kit& kit_;
+  screen::CursorShape shape_;
+};
+
 // Up to 48 lines of the results file: the window takes the 50 rows of the
 // 80x50 mode, and the screen under it comes back in the mode it was in.
 void ShowResultsFile(StandingsContext& c) {
@@ -299,6 +331,7 @@ void ShowResultsFile(StandingsContext& c) {
       kit.screen.FastWrite(2, 2 + i, lines[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
     const int note_row = shown < LastRow(kit) - 2 ? LastRow(kit) - 1 : LastRow(kit);
     kit.screen.FastWrite(26, note_row, kBackKey, screen::MakeAttr(kBlue, kYellow));
+    const ReadingScreen reading(kit);
     screen::ReadKey(kit);
   }
   screen::PopScreen(kit, kHistorySlot);
@@ -339,7 +372,11 @@ void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int 
   for (;;) {
     if (redraw) DrawPairHistory(kit, rows);
     redraw = true;
-    screen::Key key = screen::ReadKey(kit);
+    screen::Key key;
+    {
+      const ReadingScreen reading(kit);
+      key = screen::ReadKey(kit);
+    }
     if (key == keys::F5) {
       DrawPairHistory(kit, rows);  // the file takes no message of an earlier F5
       PrintOrSaveHistory(c, number, rows);
@@ -457,14 +494,17 @@ void MarkAllTravellersComplete(SessionState& state) {
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels, bool scored) {
   screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::Plain(kBlue, kWhite));
   screen::ClearScreenWith(kit, kBlue, kWhite);
-  const TravellerLayout layout = scored || state.method != ScoringMethod::kImps
-                                     ? LayoutOf(state)
-                                     : TravellerLayout{27, 3, kImpColumnsNarrow};
+  const int bottom = LastRow(kit) - 6;
+  const bool stacked = scored && ImpSectionsStacked(state, bottom);
+  TravellerLayout layout = scored || state.method != ScoringMethod::kImps
+                               ? LayoutOf(state)
+                               : TravellerLayout{27, 3, kImpColumnsNarrow};
+  if (stacked) layout = {40, 1, kImpColumnsWide};
+  const bool wide = stacked || state.sections <= 2;
   const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);
   const std::uint8_t heading = screen::MakeAttr(kBlue, kYellow);
   const std::string title = std::string(kTravellerTitle) + std::to_string(traveller) + " ";
   kit.screen.FastWrite(1, 1, title, heading);
-  const int bottom = LastRow(kit) - 6;
   int block_top = 3, block_lines = 0;
   for (int s = 1; s <= state.sections; ++s) {
     const int column_index = (s - 1) % layout.columns;
@@ -484,7 +524,7 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
       const int row = block_top + j - 1;
       if (row > bottom) break;
       const TravellerRecord& r = state.buffer[static_cast<std::size_t>(offset + j - 1)];
-      kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored), normal);
+      kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored, wide), normal);
     }
   }
 }

@@ -92,6 +92,20 @@ TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
   EXPECT_THAT(ui.Dump(), HasSubstr("Режим показа текущего положения включен"));
 }
 
+TEST_F(Standings, UnderImpsTheWindowStandsFromColumnThirtySix) {
+  state.method = ScoringMethod::kImps;
+  StandingsContext c = Context();
+  PairTotals totals;
+  totals.boards[1] = 2;
+  totals.total[1] = 14;
+  std::vector<std::string> rows;
+  ui.Then([&] { rows = {ui.Text(36, 1, 45), ui.Text(36, 4, 45)}; });
+  ui.Press(" ", Enter);
+  ShowStandings(c, totals, 2);
+  EXPECT_EQ(rows[0], "╔═══════════════════════════════════════════╗");
+  EXPECT_EQ(rows[1], "║  1.< 101>Пара 1                  2      14║");
+}
+
 TEST_F(Standings, F1AndF2SwitchTheWindowAndTheTableAndEscEndsTheEntry) {
   StandingsContext c = Context();
   PairTotals totals = RebuildSessionTotals(file, state, false);
@@ -163,12 +177,21 @@ TEST_F(Standings, PairHistoryRefusesAPairThatDidNotPlayAndWritesTheTotalFile) {
 TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
   StandingsContext c = Context();
   std::string results_window, traveller;
-  ui.Press("102", Enter, F2);
-  ui.Then([&] { results_window = ui.Dump(); });
+  bool hidden_in_history = false, hidden_in_results = false;
+  ui.Press("102", Enter);
+  ui.Then([&] { hidden_in_history = ui.kit.screen.cursor_shape() == screen::CursorShape::kHidden; });
+  ui.Press(F2);
+  ui.Then([&] {
+    results_window = ui.Dump();
+    hidden_in_results = ui.kit.screen.cursor_shape() == screen::CursorShape::kHidden;
+  });
   ui.Press(" ", F1, "1", Enter);
   ui.Then([&] { traveller = ui.Dump(); });
   ui.Press("0", Enter, Esc, "0", Enter);
   SessionResults(c, [](int) {}, true);
+  // Screens to read: the cursor is hidden while they wait for a key.
+  EXPECT_TRUE(hidden_in_history);
+  EXPECT_TRUE(hidden_in_results);
   auto lines = archive::ReadTextLines(dir / "Results.001");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(archive::ToUtf8(lines[0]), "   Итоги турнира без штрафов");
@@ -232,15 +255,23 @@ TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
   s.buffer[0].code = 420;
   s.buffer[0].SetImps(305, 3, -3);
   ShowTraveller(ui.kit, s, 4, {}, true);
+  // Scored, the sections stand one under the other in columns 1-35, left of
+  // the standings window that IMPs put at column 36.
   EXPECT_THAT(ui.Row(1), HasSubstr("Бланк 4 "));
-  EXPECT_THAT(ui.Dump(), HasSubstr(" Секция 2"));
-  EXPECT_THAT(ui.Dump(), HasSubstr(" #  NS  EW   Рез-т  Средн.  IMP "));
-  EXPECT_THAT(ui.Dump(), HasSubstr("    420     305    3  -3"));
+  EXPECT_EQ(ui.Text(1, 2, 36), " #  NS  EW   Рез-т  Средн.  IMP     ");
+  EXPECT_EQ(ui.Text(1, 3, 36), " 1   1   2     420     305    3  -3 ");
+  EXPECT_EQ(ui.Text(1, 4, 9), " Секция 2");
+  EXPECT_EQ(ui.Text(1, 5, 36), " #  NS  EW   Рез-т  Средн.  IMP     ");
   s.sections = 3;
   s.Section(3) = {MovementKind::kMitchell, 1, 1, 1};
   s.records = 3;
   ShowTraveller(ui.kit, s, 4, {}, true);
-  EXPECT_THAT(ui.Dump(), HasSubstr(" #  NS  EW  Рез-т  Ср. IMP "));
+  EXPECT_EQ(ui.Text(1, 7, 9), " Секция 3");
+  // Sections that the rows cannot hold one under the other keep the grid.
+  for (int sec = 1; sec <= 3; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, 7, 7};
+  s.records = 21;
+  ShowTraveller(ui.kit, s, 4, {}, true);
+  EXPECT_EQ(ui.Text(28, 2, 27), " #  NS  EW  Рез-т  Ср. IMP ");
 }
 
 }  // namespace

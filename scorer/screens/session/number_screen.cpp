@@ -25,8 +25,6 @@ constexpr std::string_view kKeyBarTopBottom = "  верх/низ    "_cp;
 constexpr std::string_view kKeyBarEnd = " F3/F4 сдвиг F10 Конец"_cp;
 constexpr std::string_view kOnAxis = ". На ось "_cp;
 constexpr std::string_view kPlaceLine = " расположить линию "_cp;
-constexpr std::string_view kRepeatedNumber = "Повторяющийся номер !"_cp;
-constexpr std::string_view kPleaseCorrect = "Поправьте..."_cp;
 constexpr std::string_view kPairNumber = " Пары с номером "_cp;
 constexpr std::string_view kNotInCongress = " в Конгрессе нет ! Для снятия контроля нажмите <ESC>"_cp;
 constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
@@ -76,7 +74,11 @@ class Numbers {
     SeatPair& pair = Rows(s)[static_cast<std::size_t>(field / 2)];
     return field % 2 == 0 ? pair.ns : pair.ew;
   }
-  int NsColumn(int s) { return 11 * s; }
+  // Section s: its heading "   NS   EW " from column 11 s; its numbers, 6
+  // positions NS and 5 EW, follow the row label (2 + 7 positions) section
+  // after section, so that two digits stand under "NS" and "EW".
+  int HeadingColumn(int s) { return 11 * s; }
+  int NsColumn(int s) { return 11 * s - 1; }
   // True where a field's number stays as it stands: it was typed (or spread)
   // while the control was off. The other fields hold congress numbers, which
   // become pair indexes at the finish even when the control was switched off
@@ -99,8 +101,8 @@ class Numbers {
   }
 
   void DrawSection(int s) {
-    kit_.screen.FastWrite(NsColumn(s) + 2, 2, std::string(kSectionWord) + std::to_string(s), kAttr);
-    kit_.screen.FastWrite(NsColumn(s), 3, "   NS   EW ", kAttr);
+    kit_.screen.FastWrite(HeadingColumn(s) + 2, 2, std::string(kSectionWord) + std::to_string(s), kAttr);
+    kit_.screen.FastWrite(HeadingColumn(s), 3, "   NS   EW ", kAttr);
     for (int r = 1; r <= RowCount(s); ++r) {
       const SeatPair& pair = Rows(s)[static_cast<std::size_t>(r - 1)];
       kit_.screen.FastWrite(NsColumn(s), kFirstRow + r - 1, Padded(pair.ns, 6) + Padded(pair.ew, 5), kAttr);
@@ -179,10 +181,7 @@ class Numbers {
       control_.on = true;
       return true;
     }
-    std::string line(kRepeatedNumber);
-    for (int number : repeated) line += Padded(number, 4);
-    line += std::string(kPleaseCorrect);
-    kit_.screen.FastWrite(1, kPromptRow, line, 0x4E);
+    kit_.screen.FastWrite(1, kPromptRow, RepeatedNumbersMessage(repeated), 0x4E);
     screen::FailureSignal(kit_.speaker);
     return false;
   }
@@ -196,19 +195,21 @@ class Numbers {
     for (;;) {
       if (FieldCount(s) == 0) return NumberScreenEnd::kBrokenOff;
       int row = kFirstRow + field / 2;
-      int column = NsColumn(s) + (field % 2 == 0 ? 0 : 5);
+      int column = NsColumn(s) + (field % 2 == 0 ? 2 : 7);
       int value = Number(s, field);
       int highest = control_.on ? 9999 : data_.pairs;
       // The 4-position field ends where the number shown in 6 (NS) or 5 (EW)
       // positions ends, so that typing covers every digit shown.
-      screen::Field f{.column = column + 2, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits};
+      screen::Field f{.column = column, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits, .right_aligned = true};
       screen::EditResult result = screen::EditInt(kit_, f, value, -1, std::max(highest, 0));
       Key key = result.key;
       if (key != keys::Esc && result.typed) {
         PairLookup lookup = ControlPairNumber(kit_, control_, value);
         if (lookup.check == PairCheck::kUnknown && lookup.value == 0) {
+          Number(s, field) = 0;  // refused: the number is 0 and the cursor stays
+          AsTyped(s, field) = false;
           DrawSection(s);
-          continue;  // refused: the cursor stays
+          continue;
         }
         Number(s, field) = static_cast<std::int16_t>(value);
         AsTyped(s, field) = !control_.on;

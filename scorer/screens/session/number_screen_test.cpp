@@ -84,6 +84,40 @@ TEST_F(NumberScreenTest, UnknownNumberThenAnyKeyIsRefused) {
   EXPECT_EQ(data.sections[0][0], (SeatPair{1, 0}));
 }
 
+// The refused number is 0, not the number the field held before.
+TEST_F(NumberScreenTest, UnknownNumberOverAnEarlierOneLeavesZero) {
+  NumberScreen data = Seating(3);
+  data.sections[0][0] = {103, 105};
+  std::string field;
+  ui.Press("999", keys::Enter, keys::Space);
+  ui.Then([&] { field = ui.Text(10, 4, 11); });
+  ui.Press(keys::F10);
+  ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
+  EXPECT_EQ(field, "     0  105");  // the field open again on 0, right-aligned as the numbers
+  EXPECT_EQ(data.sections[0][0], (SeatPair{0, 5}));
+}
+
+// The numbers of a row follow its label section after section, 6 positions
+// NS and 5 EW: two digits stand under "NS" and "EW" of the headings.
+TEST_F(NumberScreenTest, NumbersStandUnderTheirHeadings) {
+  NumberScreen data;
+  data.mode = NumberScreenMode::kTraveller;
+  data.travellers = {5};
+  data.sections = {{{12, 13}, {-1, -1}}, {{25, 26}}};
+  data.pairs = 30;
+  control.on = false;
+  std::vector<std::string> rows;
+  ui.Press(keys::Down, keys::Down);  // the field of row 2 open: right-aligned as the others
+  ui.Then([&] {
+    for (int row = 3; row <= 5; ++row) rows.push_back(ui.Text(1, row, 32));
+  });
+  ui.Press(keys::F10);
+  RunNumberScreen(ui.kit, data, control);
+  EXPECT_EQ(rows, (std::vector<std::string>{"             NS   EW    NS   EW ",
+                                            " 1 тур       12   13    25   26 ",
+                                            " 2 тур       -1   -1            "}));
+}
+
 TEST_F(NumberScreenTest, RepeatedNumbersBlockTheFinish) {
   NumberScreen data = Seating(3);
   ui.Press("101", keys::Enter, "101", keys::F10);
@@ -132,9 +166,9 @@ TEST_F(NumberScreenTest, TheFieldCoversTheNumberShownSoNoOldDigitStays) {
   ui.Then([&] { row = ui.Row(5); });
   ui.Press(keys::Enter, keys::F10);
   ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
-  // Row 2 of section 1: the NS number stands in columns 11-16 and the field
+  // Row 2 of section 1: the NS number stands in columns 10-15 and the field
   // over its last four, so typing "1" over "9" leaves no 9 on the screen.
-  EXPECT_THAT(row, HasSubstr("стол     1      10"));
+  EXPECT_THAT(row, HasSubstr("стол       1   10"));
   EXPECT_THAT(row, ::testing::Not(HasSubstr("9")));
   EXPECT_EQ(data.sections[0][1], (SeatPair{1, 10}));
 }

@@ -338,19 +338,31 @@ bool EditImpOptions(screen::Kit& kit, SessionState& state) {
   if (state.sections > 1) title += std::string(kImpTitleSections);
   kit.screen.FastWrite(10, 8, title, 0x1F);
   static constexpr Key kExits[] = {keys::Enter, keys::Down, keys::Up, keys::F10, keys::Esc};
+  static constexpr std::string_view kPrompts[] = {"Отбрасывается ли в подсчете свой результат (Y/N) ? "_cp,
+                                                  "Отбрасываемые в подсчете записи сверху и снизу ? "_cp,
+                                                  "Максимальный выигрыш в IMP за 1 тур "_cp};
+  // The three fields stand together as one panel; the one being edited is
+  // opened over its line.
+  auto draw_panel = [&] {
+    const std::string values[] = {state.discard_own ? "Y" : "N", std::to_string(state.trimmed),
+                                  std::to_string(state.imp_cap)};
+    for (int i = 0; i < 3; ++i) {
+      std::string line = std::string(kPrompts[i]) + values[i];
+      line.resize(kPrompts[i].size() + 3, ' ');
+      kit.screen.FastWrite(10, 10 + i, line, kit.window.normal_attr);
+    }
+  };
   int field = 0;
   bool accepted = false;
   for (;;) {
-    screen::Field f{.column = 10, .row = 10 + field, .prompt = {}, .width = 3, .exit_keys = kExits};
+    draw_panel();
+    screen::Field f{.column = 10, .row = 10 + field, .prompt = kPrompts[field], .width = 3, .exit_keys = kExits};
     screen::EditResult result;
     if (field == 0) {
-      f.prompt = "Отбрасывается ли в подсчете свой результат (Y/N) ? "_cp;
       result = screen::EditYesNo(kit, f, state.discard_own);
     } else if (field == 1) {
-      f.prompt = "Отбрасываемые в подсчете записи сверху и снизу ? "_cp;
-      result = screen::EditInt(kit, f, state.trimmed, 0, 30);
+      result = screen::EditInt(kit, f, state.trimmed, 0, kMaxTrimmedRecords);
     } else {
-      f.prompt = "Максимальный выигрыш в IMP за 1 тур "_cp;
       result = screen::EditInt(kit, f, state.imp_cap, 0, 35);
     }
     if (result.key == keys::Esc) break;

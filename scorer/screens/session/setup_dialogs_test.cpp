@@ -70,8 +70,16 @@ TEST_F(SetupDialogTest, SingleMitchellThroughEveryDialog) {
 
 TEST_F(SetupDialogTest, ImpOptions) {
   StartSetup(state, setup, 1);
+  std::vector<std::string> panel;
+  ui.Then([&] {
+    for (int row = 10; row <= 12; ++row) panel.push_back(ui.Text(10, row, 54));
+  });
   ui.Press("Y", keys::Enter, "2", keys::Down, "20", keys::F10);
   ASSERT_TRUE(EditImpOptions(ui.kit, state));
+  // All three fields stand in the panel from the start.
+  EXPECT_EQ(panel, (std::vector<std::string>{"Отбрасывается ли в подсчете свой результат (Y/N) ? N  ",
+                                             "Отбрасываемые в подсчете записи сверху и снизу ? 0    ",
+                                             "Максимальный выигрыш в IMP за 1 тур 14                "}));
   EXPECT_TRUE(state.discard_own);
   EXPECT_EQ(state.trimmed, 2);
   EXPECT_EQ(state.imp_cap, 20);

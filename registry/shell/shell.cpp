@@ -1,0 +1,181 @@
+#include "registry/shell/shell.h"
+
+#include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/pair_files.h"
+#include "common/archive/player_archive.h"
+#include "common/archive/typed_file.h"
+#include "common/screen/kit.h"
+#include "common/screen/sound.h"
+#include "registry/screens/nationalbase/city_screens.h"
+#include "registry/screens/common/text_view.h"
+#include "registry/screens/players/card_screen.h"
+#include "registry/screens/players/index_screens.h"
+#include "registry/screens/players/list_screens.h"
+#include "registry/shell/menu_tree.h"
+
+namespace registry {
+
+using enum screen::Colour;
+
+using namespace archive::literals;
+
+namespace {
+
+constexpr int kMainLoopSlot = 2;
+constexpr std::string_view kDescriptionFile = "readme.012";
+
+// --- start-up -------------------------------------------------------------
+
+// The player files, the pair archive and the city directory; false when the
+// program has to stop.
+bool OpenFiles(screen::Kit& kit, ProgramState& state) {
+  archive::PlayerFiles files = archive::OpenPlayerFiles(state.dir);
+  for (const std::string& message : files.messages) ShowMessage(kit, 12, message);
+  if (files.stop) {
+    if (kit.sound_on) screen::FailureSignal(kit.speaker);
+    return false;
+  }
+  state.player_archive = files.archive;
+  state.players = files.players;
+  state.index_count = files.index_count;
+  std::optional<std::filesystem::path> pairs = archive::FindFile(state.dir, archive::kPairArchiveFile);
+  if (!pairs || std::filesystem::file_size(*pairs) < archive::kPairRecordSize) {
+    archive::PairRecord header;  // a pair archive of its initialised record 0
+    archive::WritePairRecord(state.dir, 0, header, true);
+  }
+  if (!archive::FindFile(state.dir, archive::kPairAlphaIndexFile))
+    archive::RewriteFile(state.dir / std::string(archive::kPairAlphaIndexFile), std::vector<std::uint8_t>{});
+  state.cities = archive::LoadCityDirectory(state.dir);
+  return true;
+}
+
+void ShowTitleScreen(screen::Kit& kit) {
+  screen::SetBrightBackgrounds(kit, true);
+  screen::ClearScreenWith(kit, kLightBlue, kWhite);
+  const std::uint8_t text = screen::MakeAttr(kLightBlue, kWhite);
+  for (int row = 2; row <= 24; ++row) Put(kit, 1, row, std::string(80, '\xB0'), text);
+  for (int row = 10; row <= 16; ++row) Put(kit, 23, row, std::string(36, ' '), text);
+  screen::SetColours(kit, kLightBlue, kWhite);
+  screen::DrawFrame(kit, 23, 10, 58, 16, screen::FrameStyle::kDouble);
+  screen::WriteCentred(kit, 11, archive::ToCp866(kRegistryTitleUtf8), text);
+  screen::WriteCentred(kit, 12, std::string("Версия "_cp) + std::string(kRegistryVersion), text);
+  screen::WriteCentred(kit, 13, "Регистрационные карточки,"_cp, text);
+  screen::WriteCentred(kit, 14, "взносы и рейтинг игроков"_cp, text);
+  screen::WriteCentred(kit, 15, "Выберите режим работы"_cp, screen::MakeAttr(kLightBlue, kYellow));
+}
+
+std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit, const ProgramState& state) {
+  auto menu = std::make_unique<screen::PullDownMenu>(RegistryMenuTree());
+  menu->SetDelay(state.menu_delay);
+  menu->SetSound(kit.sound_on);
+  return menu;
+}
+
+// --- actions --------------------------------------------------------------
+
+bool HasPlayers(const Shell& shell) { return shell.ctx.state.players > 0; }
+
+void NotBuilt(Shell& shell, int) { ShowMessage(shell.ctx.kit, 12, NotBuiltMessage()); }
+
+void ToggleSound(Shell& shell) {
+  screen::Kit& kit = shell.ctx.kit;
+  kit.sound_on = !kit.sound_on;
+  screen::MessageBox(kit, 11, SoundMessage(kit.sound_on), 200);
+  shell.menu->SetSound(kit.sound_on);
+}
+
+void CitySliceItem(Shell& shell) {
+  CityChoice choice = PickCity(shell.ctx);
+  ClearWhole(shell.ctx.kit, kBlack);
+  if (choice.code != 0) NotBuilt(shell, code::kCitySlice);
+}
+
+// Runs the action only when the archive has a player.
+MenuAction WithPlayers(std::function<void(ScreenContext&)> action) {
+  return [action = std::move(action)](Shell& shell, int) {
+    if (HasPlayers(shell)) action(shell.ctx);
+  };
+}
+
+// --- the loop -------------------------------------------------------------
+
+bool ClosesALevel(int c) { return (c >= code::kNewBase && c <= code::kCityDirectory) || c == code::kPairInit; }
+
+void MainLoop(Shell& shell, const ActionTable& actions) {
+  screen::Kit& kit = shell.ctx.kit;
+  for (;;) {
+    screen::SetBrightBackgrounds(kit, true);
+    shell.menu->SetSound(kit.sound_on);
+    screen::MenuChoice choice = shell.menu->Run(kit);
+    if (choice.key == screen::keys::Esc) break;
+    screen::SaveScreen(kit, kMainLoopSlot);
+    actions.Run(shell, choice.code);
+    screen::RestoreScreen(kit, kMainLoopSlot);
+    kit.screen.SetWholeScreenWindow();
+    if (ClosesALevel(choice.code)) shell.menu->CloseLevel(kit);
+    if (choice.code == code::kExit) break;
+  }
+}
+
+void EndOfRun(Shell& shell) {
+  screen::Kit& kit = shell.ctx.kit;
+  shell.menu->Erase(kit);
+  screen::ClearScreen(kit, kBlack);
+  kit.Flush();
+  if (std::optional<std::filesystem::path> index = archive::FindFile(shell.ctx.state.dir, archive::kCityIndexFile))
+    std::filesystem::remove(*index);
+}
+
+}  // namespace
+
+void ActionTable::Run(Shell& shell, int c) const {
+  auto found = actions_.find(c);
+  if (found != actions_.end()) found->second(shell, c);
+}
+
+std::string SoundMessage(bool on) {
+  return std::string("Звуковые эффекты "_cp) + std::string(on ? "в"_cp : "вы"_cp) + std::string("ключены"_cp);
+}
+
+std::string_view NotBuiltMessage() { return " Этот режим появится в следующей версии программы !"_cp; }
+
+ActionTable StandardActions() {
+  ActionTable t;
+  for (int c : {code::kClassUpdate, code::kClassView, code::kClassSort, code::kPairEdit, code::kPairUpdate,
+                code::kPairPrint, code::kPairSort, code::kPairInit, code::kNewBase, code::kBaseToText, code::kAllSlices})
+    t.Set(c, NotBuilt);
+  t.Set(code::kCard, WithPlayers(RegistrationCard));
+  t.Set(code::kAlphaList, WithPlayers(AlphabeticalListScreen));
+  t.Set(code::kYearEnd, WithPlayers(YearEndScreen));
+  t.Set(code::kIndexRebuild, WithPlayers([](ScreenContext& ctx) { RebuildIndexWithProgress(ctx, true); }));
+  t.Set(code::kCities, [](Shell& s, int) { ChooseCityFromMenu(s.ctx); });
+  t.Set(code::kDescription, [](Shell& s, int) {
+    ViewTextFile(s.ctx.kit, archive::ResolveFile(s.ctx.state.dir, kDescriptionFile));
+  });
+  t.Set(code::kSound, [](Shell& s, int) { ToggleSound(s); });
+  t.Set(code::kCitySlice, [](Shell& s, int) { CitySliceItem(s); });
+  t.Set(code::kCityDirectory, [](Shell& s, int) { CityDirectoryEditor(s.ctx); });
+  for (int c : {code::kClearFees, code::kStatusFromFees, code::kClearRatings})
+    t.Set(c, [](Shell& s, int c) { FeeYearOperationsScreen(s.ctx, c); });
+  t.Set(code::kFeeList, [](Shell& s, int) { FeeListScreen(s.ctx); });
+  return t;
+}
+
+int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer, const ActionTable& actions) {
+  screen::SetBrightBackgrounds(kit, true);
+  if (!OpenFiles(kit, state)) {
+    screen::ClearScreen(kit, kBlack);
+    kit.Flush();
+    return kMissingCityDirectoryExit;
+  }
+  ShowTitleScreen(kit);
+  state.chosen_city = 0;
+  ScreenContext ctx{kit, state, printer};
+  Shell shell{ctx, BuildMenu(kit, state)};
+  MainLoop(shell, actions);
+  EndOfRun(shell);
+  return 0;
+}
+
+}  // namespace registry

@@ -1,0 +1,52 @@
+#pragma once
+// The body of the registry: start-up, the title screen, the main loop that
+// runs the action of every menu code, and the end of the run.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/screen/menu.h"
+#include "registry/players/program_state.h"
+#include "registry/screens/common/screen_context.h"
+
+namespace registry {
+
+inline constexpr std::string_view kRegistryTitleUtf8 = "Архив игроков КВАМ";
+inline constexpr std::string_view kRegistryVersion = "1.0";
+// The exit code of a start-up stopped by a missing city directory (the
+// number of the "file not found" error).
+inline constexpr int kMissingCityDirectoryExit = 2;
+
+struct Shell {
+  ScreenContext& ctx;
+  std::unique_ptr<screen::PullDownMenu> menu;
+};
+
+using MenuAction = std::function<void(Shell&, int code)>;
+
+// The actions by menu code; a code without an action runs nothing.
+class ActionTable {
+ public:
+  void Set(int code, MenuAction action) { actions_[code] = std::move(action); }
+  void Run(Shell& shell, int code) const;
+  bool Has(int code) const { return actions_.count(code) != 0; }
+
+ private:
+  std::map<int, MenuAction> actions_;
+};
+
+ActionTable StandardActions();
+
+// "Звуковые эффекты включены" / "Звуковые эффекты выключены" (CP866).
+std::string SoundMessage(bool on);
+// The message of an item whose work is not in this version.
+std::string_view NotBuiltMessage();
+
+// The whole run on kit, in state.dir. Returns the exit code (0, or
+// kMissingCityDirectoryExit).
+int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer,
+                const ActionTable& actions = StandardActions());
+
+}  // namespace registry
