@@ -201,6 +201,15 @@ std::string AnalysisTable(const doubledummy::BoardAnalysis& a) {
   return out + "</p>\n";
 }
 
+// The record of a deal file as its producer wrote it, the suit marks as symbols.
+std::string DealFileLines(const archive::DealLines& lines) {
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return Trimmed(line).empty(); }))
+    return {};
+  std::string text;
+  for (const std::string& line : lines) text += Html(archive::ConvertSuitMarks(line, archive::SuitMarks::kForShowing)) + "\n";
+  return "<pre class=\"deal-lines\">" + text + "</pre>\n";
+}
+
 const deals::Deal* DealOfBoard(const SessionSite& s, int board) {
   for (const deals::Deal& d : s.deals)
     if (d.board == board) return &d;
@@ -313,6 +322,8 @@ std::string BoardPage(const SessionSite& s, int t) {
     body += "<div class=\"layout\">\n" + DealDiagram(*deal);
     if (const doubledummy::BoardAnalysis* a = AnalysisOfBoard(s, t)) body += "<div>\n" + AnalysisTable(*a) + "</div>\n";
     body += "</div>\n";
+  } else if (static_cast<std::size_t>(t) <= s.deal_file.size()) {
+    body += DealFileLines(s.deal_file[static_cast<std::size_t>(t - 1)]);
   }
   body += TravellerTable(s, t);
   return Page(title, SessionNav(s), body);

@@ -155,6 +155,22 @@ TEST(SitePages, BoardPageShowsTheDealTheAnalysisAndTheTraveller) {
   EXPECT_EQ(rows[1], (std::vector<std::string>{"11", "14", "0%60%", "0", "1.2"}));
 }
 
+TEST(SitePages, WithoutDealsTheLinesOfADealFileMadeElsewhereAreShownAsWritten) {
+  SessionSite s = SmallSession(scorer::ScoringMethod::kMatchpoints);
+  s.deals.clear();
+  s.analysis.clear();
+  s.deal_file.resize(2);
+  s.deal_file[0][1] = ToCp866("Сдача 1 <N>");
+  s.deal_file[0][2] = "$ AKQ  # 432";
+  CongressSite c{"", {s}, {}};
+  auto pages = PagesOf(c);
+  const std::string& board = pages.at("s002-b1.html");
+  EXPECT_EQ(board.find("class=\"deal\""), std::string::npos);
+  EXPECT_EQ(board.find("class=\"dd\""), std::string::npos);
+  EXPECT_NE(board.find("<pre class=\"deal-lines\">\nСдача 1 &lt;N&gt;\n♠ AKQ  ♥ 432\n"), std::string::npos) << board;
+  EXPECT_EQ(pages.at("s002-b2.html").find("deal-lines"), std::string::npos);  // its record is empty
+}
+
 TEST(SitePages, PairCardListsRoundsOpponentsScoresAndTheRunningTotal) {
   CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
   auto rows = TableRows(PagesOf(c).at("s002-p1.html"), "card");

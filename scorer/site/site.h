@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/deal_file.h"
 #include "scorer/deals/deal.h"
 #include "scorer/doubledummy/analysis.h"
 #include "scorer/scoring/results_text.h"
@@ -36,6 +37,9 @@ struct SessionSite {
   std::vector<std::string> contracts;     // N x R as in the contract file; empty without one
   std::vector<deals::Deal> deals;         // by board; empty without deals
   std::vector<doubledummy::BoardAnalysis> analysis;  // of the deals
+  // Without deals, the lines of a deal file made elsewhere, by board from 1;
+  // shown as they are written.
+  std::vector<archive::DealLines> deal_file;
   std::vector<std::string> final_results;  // lines of "Sess<ext>.trn"; empty when not written
 };
 

@@ -80,8 +80,14 @@ std::vector<deals::Deal> KeptDeals(const std::filesystem::path& dir, std::string
   const std::string name = KeptDealsFileName(extension);
   std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
   if (!path) {
-    warnings.push_back("session " + std::string(extension) + " has no deals (" + name +
-                       "; bridgetool deals brings them in): its boards are published without diagrams");
+    const std::string deal_file = archive::DealFileName(extension);
+    if (archive::FindFile(dir, deal_file))
+      warnings.push_back("session " + std::string(extension) + " has no deals (" + name +
+                         "; bridgetool deals brings them in): its boards show the lines of " + deal_file +
+                         ", without analysis");
+    else
+      warnings.push_back("session " + std::string(extension) + " has no deals (" + name +
+                         "; bridgetool deals brings them in): its boards are published without diagrams");
     return {};
   }
   deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(*path), boards);
@@ -144,7 +150,12 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
                        " as it stands now (recount the session): the pages show the session file's");
   s.contracts = ContractsOfSession(dir, extension, state);
   s.deals = KeptDeals(dir, extension, state.travellers, warnings);
-  if (!s.deals.empty()) s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
+  if (!s.deals.empty()) {
+    s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
+  } else if (auto found = archive::FindFile(dir, archive::DealFileName(extension))) {
+    std::vector<std::uint8_t> file = archive::ReadWholeFile(*found);
+    for (int t = 1; t <= state.travellers; ++t) s.deal_file.push_back(archive::DealOfBoard(file, t));
+  }
   s.final_results = LinesIfPresent(dir, "Sess" + extension + ".trn");
   return s;
 }
