@@ -1,6 +1,7 @@
 #include "tools/bridgetool/publish.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -160,12 +161,20 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   return s;
 }
 
+// A session extension as DOS names it: one to three letters or digits. It
+// becomes part of the page names and links, so nothing else is taken.
+bool IsSessionExtension(std::string_view extension) {
+  return !extension.empty() && extension.size() <= 3 &&
+         std::all_of(extension.begin(), extension.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // The extensions of the sessions that have a results file, in order.
-std::vector<std::string> SessionsWithResults(const std::filesystem::path& dir) {
+std::vector<std::string> SessionsWithResults(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
   std::vector<std::string> out;
   for (const std::string& name : archive::ListMatching(dir, "Results.*")) {
     std::string extension = name.substr(name.find('.') + 1);
-    if (!extension.empty()) out.push_back(extension);
+    if (IsSessionExtension(extension)) out.push_back(extension);
+    else warnings.push_back(name + " is no results file of a session: left out");
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -187,7 +196,7 @@ site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vecto
     for (int k = 1; k <= table->count; ++k)
       cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
   }
-  for (const std::string& extension : SessionsWithResults(dir)) {
+  for (const std::string& extension : SessionsWithResults(dir, warnings)) {
     Session session;
     if (std::optional<std::string> why = ReadSession(dir, extension, session)) {
       warnings.push_back(*why + ": the session is left out");
@@ -214,8 +223,8 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
     }
   }
   if (pbn.empty() || extension.empty()) return Usage(err, "deals takes FILE.pbn --session EXT [--dir DIR]");
-  if (extension.size() > 3 || extension.find_first_of("/\\.") != std::string::npos)
-    return Usage(err, "the session extension is at most three characters (\"001\")");
+  if (!IsSessionExtension(extension))
+    return Usage(err, "the session extension is one to three letters or digits (\"001\")");
 
   Session session;
   if (std::optional<std::string> why = ReadSession(dir, extension, session)) return Failure(err, dir.string(), *why);

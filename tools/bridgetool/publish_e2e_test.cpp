@@ -132,4 +132,36 @@ TEST(DealsCommand, BadInputIsOneLineWithTheGamesLineAndWritesNothing) {
   EXPECT_NE(run.err.find("boards.002: no such session file"), std::string::npos) << run.err;
 }
 
+TEST(PublishCommand, OnlySessionsThatCanBeReadArePublishedAndTheOthersAreSaid) {
+  TempDir dir, out;
+  bridgetool::testing::WriteCongress(dir.path(), "001", {1, 3, 6});
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string()}).status, 0);
+  WriteText(dir / "Results.002", "   x\r\n");  // its session file is damaged
+  WriteText(dir / "boards.002", "short");
+  WriteText(dir / "Results.<a>", "   x\r\n");  // no session's name
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, (out / "site").string() + ": 15 pages of 1 session\n");  // style, index, standings, 6 boards, 6 cards
+  EXPECT_NE(run.err.find("warning: Results.<a> is no results file of a session: left out\n"), std::string::npos);
+  EXPECT_NE(run.err.find("warning: boards.002: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("session 001 has no deals"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(out / "site" / "s001-b6.html"));
+  EXPECT_FALSE(std::filesystem::exists(out / "site" / "s002.html"));
+
+  // A folder of other files is not taken for the site; nothing in it changes.
+  WriteText(out / "letter.txt", "keep");
+  run = RunTool({"publish", dir.path().string(), "--out", out.path().string()});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(DirEntries(out.path()), (std::vector<std::string>{"letter.txt", "site"}));
+
+  TempDir empty;
+  run = RunTool({"publish", empty.path().string(), "--out", (out / "other").string()});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("no session with a results file"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out / "other"));
+
+  run = RunTool({"deals", "x.pbn", "--session", "../1", "--dir", dir.path().string()});
+  EXPECT_EQ(run.status, 2);
+}
+
 }  // namespace
