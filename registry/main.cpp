@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "common/archive/errors.h"
 #include "common/screen/alsa_speaker.h"
@@ -29,8 +30,8 @@ int main() {
     screen::Kit kit(terminal, speaker);
     screen::InitScreens(kit);
     registry::ProgramState state(std::filesystem::current_path(), Today());
-    registry::NoPrinter printer;
-    return registry::RunRegistry(kit, state, printer);
+    std::unique_ptr<registry::PrinterPort> printer = registry::InstalledPrinter(state.dir);
+    return registry::RunRegistry(kit, state, *printer);
   } catch (...) {
     // Whatever escapes ends the run as a run-time error, on a terminal
     // given back in the state it was found.

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libncurses-dev libasound2-dev tmux
+          libbenchmark-dev libncurses-dev libshp-dev libasound2-dev tmux
           libdds-dev chromium-headless-shell tidy)
 install_missing_packages "${packages[@]}"
 

@@ -151,33 +151,46 @@ int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProg
 }
 
 PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table,
-                                 const ArchiveProgress& index_progress) {
+                                 const ArchiveProgress& index_progress, PairProgram program) {
   std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
   PlayerArchiveReader players(dir);
   std::vector<PairRecordBytes> kept{HeaderRecordOf(records)};
+  const bool registry = program == PairProgram::kRegistry;
   for (std::size_t k = 1; k < records.size(); ++k) {
     PairRecordBytes raw = records[k];
     if (CongressNumberOf(raw) <= 0) continue;
-    TakePlayerRank(raw, kArchive1At, kRank1At, players);
-    TakePlayerRank(raw, kArchive2At, kRank2At, players);
+    const bool both = GetInt16(raw, kArchive1At) > 0 && GetInt16(raw, kArchive2At) > 0;
+    if (!registry || both) {
+      TakePlayerRank(raw, kArchive1At, kRank1At, players);
+      TakePlayerRank(raw, kArchive2At, kRank2At, players);
+    }
     kept.push_back(raw);
   }
-  WriteWorkCopy(dir, kept);
-  ReplaceArchiveByWorkCopy(dir, index_progress);
+  if (!registry) {
+    WriteWorkCopy(dir, kept);
+    ReplaceArchiveByWorkCopy(dir, index_progress);
+    return LoadPairTable(dir, table);
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const auto& raw : kept) bytes.insert(bytes.end(), raw.begin(), raw.end());
+  RewriteFile(ArchivePath(dir), bytes);  // one step: the old archive or the new one, never half
+  RebuildAlphaIndex(dir, index_progress);
   return LoadPairTable(dir, table);
 }
 
-PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table) {
-  TypedFile file = TypedFile::Open(ArchivePath(dir), kPairRecordSize);
-  PairRecordBytes raw;
-  for (std::size_t k = 1; k < file.Count(); ++k) {
-    file.Read(k, raw);
+PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table, PairProgram program) {
+  std::vector<PairRecordBytes> records = ReadRawPairRecords(dir);
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    PairRecordBytes raw = records[k];
     // Results (9 reals), places (9 int16) and the sessions played are
-    // adjacent, and a zero real is six zero bytes.
-    std::fill(raw.begin() + kResultsAt, raw.begin() + kSessionsAt + 1, std::uint8_t{0});
-    file.Write(k, raw);
+    // adjacent, and a zero real is six zero bytes. The title of record 0
+    // lies before them.
+    if (k > 0 || program == PairProgram::kRegistry)
+      std::fill(raw.begin() + kResultsAt, raw.begin() + kSessionsAt + 1, std::uint8_t{0});
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
   }
-  file.Close();
+  RewriteFile(ArchivePath(dir), bytes);
   return LoadPairTable(dir, table);
 }
 

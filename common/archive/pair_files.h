@@ -69,15 +69,24 @@ std::size_t RebuildParticipants(const std::filesystem::path& dir);
 // abcpair.arx are rebuilt. Returns the pairs of the new archive.
 int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProgress& progress = {});
 
+// The two programs keep the pair archive each in its own way where noted.
+enum class PairProgram { kScorer, kRegistry };
+
 // "Обновление архива": drops the pairs whose congress number is not above 0
 // and takes each player's rank from his kvam.arx record when he has one.
-// index_progress follows the rebuild of the alphabetical index that ends it
-// (and ends CreatePairArchive and ReorganisePairArchive).
+// The registry takes the ranks only for a pair whose two players both come
+// from kvam.arx (a pair with one typed player keeps both ranks typed) and
+// leaves Pairstot.rnk as it was. index_progress follows the rebuild of the
+// alphabetical index that ends it (and ends CreatePairArchive and
+// ReorganisePairArchive).
 PairTableLoad CompactPairArchive(const std::filesystem::path& dir, CongressPairTable& table,
-                                 const ArchiveProgress& index_progress = {});
+                                 const ArchiveProgress& index_progress = {},
+                                 PairProgram program = PairProgram::kScorer);
 
-// "Обнуление данных ": sessions played, results and places of every pair to 0.
-PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table);
+// "Обнуление данных ": sessions played, results and places of every pair to
+// 0; the registry clears the same bytes of record 0 too. One rewrite.
+PairTableLoad ClearSessionData(const std::filesystem::path& dir, CongressPairTable& table,
+                               PairProgram program = PairProgram::kScorer);
 
 // "Создание нового архива ": a new congrp.arx of pairs fresh records
 // 1..pairs (1..400, else std::invalid_argument). Record 0 keeps the scoring

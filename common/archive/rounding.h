@@ -17,6 +17,21 @@ inline std::int64_t RoundHalfEven(long double x) {
   return (lower % 2 == 0) ? lower : lower + 1;
 }
 
+// round(p / q) for q > 0, worked out exactly in integers: the same as
+// RoundHalfEven(p / q) whenever the quotient is not within 2^-50 of a half,
+// which a q of a few hundred never is.
+inline std::int64_t RoundRatioHalfEven(std::int64_t p, std::int64_t q) {
+  std::int64_t floor_q = p / q;
+  std::int64_t rest = p % q;
+  if (rest < 0) {
+    floor_q -= 1;
+    rest += q;
+  }
+  if (2 * rest > q) return floor_q + 1;
+  if (2 * rest < q) return floor_q;
+  return (floor_q % 2 == 0) ? floor_q : floor_q + 1;
+}
+
 inline std::int64_t RoundHalfAway(long double x) {
   return static_cast<std::int64_t>(x < 0 ? -std::floor(-x + 0.5L) : std::floor(x + 0.5L));
 }

@@ -75,6 +75,33 @@ void InstallHandlers() {
   std::atexit([] { RestoreTerminal(); });
 }
 
+// A resize is taken only while the program waits for a key: SIGWINCH stays
+// blocked at other times, and the wait lets it through atomically, so a
+// resize arriving just before the wait ends it at once and an idle program
+// sleeps until a key or a signal with no periodic wake-up.
+struct ResizeGate {
+  sigset_t while_waiting{};
+  bool blocking = false;
+
+  void Close() {
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    if (::sigprocmask(SIG_BLOCK, &resize, &while_waiting) != 0) return;
+    sigdelset(&while_waiting, SIGWINCH);
+    blocking = true;
+  }
+  void Open() {
+    if (!blocking) return;
+    sigset_t resize;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    ::sigprocmask(SIG_UNBLOCK, &resize, nullptr);
+    blocking = false;
+  }
+  const sigset_t* WaitMask() const { return blocking ? &while_waiting : nullptr; }
+};
+
 // How light each of the 16 colours looks, for terminals without colour.
 constexpr int kLightness[16] = {0, 1, 3, 4, 2, 2, 3, 6, 5, 6, 7, 8, 6, 7, 9, 10};
 
@@ -103,6 +130,7 @@ struct TerminalBackend::Impl {
   int shown_top = 1;  // view_top of the frame last drawn
   CursorShape last_shape = CursorShape::kNormal;
   long sent_last = 0, sent_total = 0;
+  ResizeGate resize_gate;
 
   void Start(std::FILE* out, std::FILE* in, const char* type) {
     EnsureUtf8Locale();
@@ -117,6 +145,7 @@ struct TerminalBackend::Impl {
     if (own_signals && ::isatty(in_fd)) {
       g_saved.active = 1;
       InstallHandlers();
+      resize_gate.Close();
     }
     if (::isatty(in_fd)) {
       // Ctrl-C ends the program as it always did; Ctrl-S, Ctrl-Q and Ctrl-Z
@@ -244,9 +273,10 @@ struct TerminalBackend::Impl {
   // Reads what the terminal has sent, waiting at most timeout_ms (-1: for ever).
   bool Fill(int timeout_ms) {
     pollfd p{in_fd, POLLIN, 0};
+    const timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
     for (;;) {
       HandleResize();
-      const int r = ::poll(&p, 1, timeout_ms < 0 ? 100 : timeout_ms);
+      const int r = ::ppoll(&p, 1, timeout_ms < 0 ? nullptr : &timeout, resize_gate.WaitMask());
       if (r < 0 && errno == EINTR) continue;
       if (r > 0) {
         char buffer[256];
@@ -289,6 +319,7 @@ TerminalBackend::TerminalBackend(std::FILE* out, std::FILE* in, const std::strin
 }
 
 TerminalBackend::~TerminalBackend() {
+  impl_->resize_gate.Open();
   if (impl_->term != nullptr) {
     bridge_curses::Stop(impl_->term);
     g_curses_on = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/archive/city_record.h"
+#include "common/archive/printer_utility.h"
 
 namespace registry {
 
@@ -30,6 +31,8 @@ struct AlphaListColumns {
 
 // The selection of the classification lists (its form comes with them).
 struct ClassSelection {
+  int city = 0;        // 0 = the whole country; else only its players, with a city column
+  bool names = false;  // surname, first name and patronymic instead of the initials
   int sex = 3;  // 1 men, 2 women, 3 all
   int sort_kind = 1;
   int age_from = 0, age_to = 99;
@@ -58,6 +61,7 @@ struct ProgramState {
   ClassSelection classification;
   std::array<std::uint8_t, 8> browser_colours{31, 139, 14, 30, 7, 47, 4, 176};
   int menu_delay = 50;
+  archive::PrinterUtilityState printer;  // the printer utility's settings
   archive::CityDirectory cities;
 
   bool whole_country() const { return chosen_city == 0; }

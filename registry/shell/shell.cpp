@@ -8,10 +8,13 @@
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
 #include "registry/screens/nationalbase/city_screens.h"
-#include "registry/screens/common/text_view.h"
+#include "registry/screens/nationalbase/national_screens.h"
+#include "registry/screens/browser/browser_screens.h"
+#include "registry/screens/classification/classification_screens.h"
 #include "registry/screens/players/card_screen.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/list_screens.h"
+#include "registry/screens/players/pair_screens.h"
 #include "registry/shell/menu_tree.h"
 
 namespace registry {
@@ -85,12 +88,6 @@ void ToggleSound(Shell& shell) {
   shell.menu->SetSound(kit.sound_on);
 }
 
-void CitySliceItem(Shell& shell) {
-  CityChoice choice = PickCity(shell.ctx);
-  ClearWhole(shell.ctx.kit, kBlack);
-  if (choice.code != 0) NotBuilt(shell, code::kCitySlice);
-}
-
 // Runs the action only when the archive has a player.
 MenuAction WithPlayers(std::function<void(ScreenContext&)> action) {
   return [action = std::move(action)](Shell& shell, int) {
@@ -142,24 +139,36 @@ std::string_view NotBuiltMessage() { return " Этот режим появитс
 
 ActionTable StandardActions() {
   ActionTable t;
-  for (int c : {code::kClassUpdate, code::kClassView, code::kClassSort, code::kPairEdit, code::kPairUpdate,
-                code::kPairPrint, code::kPairSort, code::kPairInit, code::kNewBase, code::kBaseToText, code::kAllSlices})
-    t.Set(c, NotBuilt);
+  t.Set(code::kPairEdit, NotBuilt);
+  t.Set(code::kPairUpdate, [](Shell& s, int) { UpdatePairArchive(s.ctx); });
+  t.Set(code::kPairPrint, [](Shell& s, int) { ParticipantListScreen(s.ctx); });
+  t.Set(code::kPairSort, [](Shell& s, int) { DispersalScreen(s.ctx); });
+  t.Set(code::kPairInit, [](Shell& s, int) { ClearPairSessions(s.ctx); });
+  t.Set(code::kClassSort, [](Shell& s, int) { Classify(s.ctx, ClassifyMode::kFull); });
+  t.Set(code::kClassUpdate, [](Shell& s, int) { Classify(s.ctx, ClassifyMode::kUpdate); });
+  t.Set(code::kClassView, [](Shell& s, int) { ViewClassification(s.ctx); });
+  t.Set(code::kNewBase, [](Shell& s, int) { ImportNationalBase(s.ctx, false); });
+  t.Set(code::kBaseToText, [](Shell& s, int) { ImportNationalBase(s.ctx, true); });
+  t.Set(code::kAllSlices, [](Shell& s, int) { MakeAllCitySlices(s.ctx); });
   t.Set(code::kCard, WithPlayers(RegistrationCard));
   t.Set(code::kAlphaList, WithPlayers(AlphabeticalListScreen));
   t.Set(code::kYearEnd, WithPlayers(YearEndScreen));
   t.Set(code::kIndexRebuild, WithPlayers([](ScreenContext& ctx) { RebuildIndexWithProgress(ctx, true); }));
   t.Set(code::kCities, [](Shell& s, int) { ChooseCityFromMenu(s.ctx); });
   t.Set(code::kDescription, [](Shell& s, int) {
-    ViewTextFile(s.ctx.kit, archive::ResolveFile(s.ctx.state.dir, kDescriptionFile));
+    BrowseFile(s.ctx, std::string(kDescriptionFile));
   });
   t.Set(code::kSound, [](Shell& s, int) { ToggleSound(s); });
-  t.Set(code::kCitySlice, [](Shell& s, int) { CitySliceItem(s); });
+  t.Set(code::kCitySlice, [](Shell& s, int) { CitySliceItem(s.ctx); });
   t.Set(code::kCityDirectory, [](Shell& s, int) { CityDirectoryEditor(s.ctx); });
   for (int c : {code::kClearFees, code::kStatusFromFees, code::kClearRatings})
     t.Set(c, [](Shell& s, int c) { FeeYearOperationsScreen(s.ctx, c); });
   t.Set(code::kFeeList, [](Shell& s, int) { FeeListScreen(s.ctx); });
   return t;
+}
+
+std::unique_ptr<PrinterPort> InstalledPrinter(const std::filesystem::path& dir) {
+  return std::make_unique<DestinationPrinter>(dir);
 }
 
 int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer, const ActionTable& actions) {

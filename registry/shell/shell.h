@@ -2,6 +2,7 @@
 // The body of the registry: start-up, the title screen, the main loop that
 // runs the action of every menu code, and the end of the run.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,10 @@ ActionTable StandardActions();
 std::string SoundMessage(bool on);
 // The message of an item whose work is not in this version.
 std::string_view NotBuiltMessage();
+
+// The printer of the installation: the destination "Printer.def" names,
+// the same setting as the scorer's.
+std::unique_ptr<PrinterPort> InstalledPrinter(const std::filesystem::path& dir);
 
 // The whole run on kit, in state.dir. Returns the exit code (0, or
 // kMissingCityDirectoryExit).

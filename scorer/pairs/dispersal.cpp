@@ -3,9 +3,7 @@
 #include "scorer/pairs/archive_records.h"
 
 #include <algorithm>
-#include <chrono>
 #include <numeric>
-#include <random>
 #include <stdexcept>
 
 #include "common/archive/fields.h"
@@ -19,8 +17,6 @@
 namespace scorer {
 namespace {
 
-constexpr std::uint16_t kLargestDraw = 65534;
-
 void WriteSeeding(const std::filesystem::path& dir, const std::vector<int>& seeding) {
   std::vector<std::uint8_t> bytes;
   for (int index : seeding) {
@@ -31,55 +27,6 @@ void WriteSeeding(const std::filesystem::path& dir, const std::vector<int>& seed
 }
 
 }  // namespace
-
-RandomSource ClockRandomSource() {
-  auto seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  auto engine = std::make_shared<std::mt19937>(seed);
-  return [engine] { return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, kLargestDraw)(*engine)); };
-}
-
-std::uint8_t DispersalKey(long double rank1, long double rank2) {
-  // Clamped before the rounding too, so that a damaged rank of 1e38 never
-  // reaches the conversion to an integer.
-  long double value = std::clamp(100.0L + 10.0L * (rank1 + rank2), -1.0L, 256.0L);
-  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(archive::RoundHalfEven(value), 0, 255));
-}
-
-std::vector<int> SeedingOrder(const std::vector<std::uint8_t>& keys, int lines) {
-  std::vector<int> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
-  // The exchange sort of old installations swaps only strictly smaller keys:
-  // a stable sort gives the same order.
-  if (lines > 1) std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
-  return order;
-}
-
-std::vector<int> SerpentineLines(int count, int lines) {
-  std::vector<int> line_of(static_cast<std::size_t>(std::max(count, 0)));
-  int p = 0, d = 1;
-  for (int& line : line_of) {
-    p += d;
-    if (p > lines) {
-      p = lines;
-      d = -d;
-    }
-    if (p == 0) {
-      p = 1;
-      d = -d;
-    }
-    line = p;
-  }
-  return line_of;
-}
-
-std::vector<int> ShufflePositions(int count, const RandomSource& random) {
-  std::vector<std::uint16_t> draws(static_cast<std::size_t>(std::max(count, 0)));
-  for (auto& draw : draws) draw = std::min(random(), kLargestDraw);
-  std::vector<int> positions(draws.size(), 1);
-  for (std::size_t i = 0; i < draws.size(); ++i)
-    for (std::size_t j = i + 1; j < draws.size(); ++j) ++positions[draws[i] < draws[j] ? i : j];
-  return positions;
-}
 
 DispersalPlan PlanDispersal(const std::vector<std::uint8_t>& keys, int lines, const RandomSource* shuffle) {
   if (lines < 1 || lines > kMaxLines) throw std::invalid_argument("lines out of 1..30");

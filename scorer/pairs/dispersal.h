@@ -12,33 +12,20 @@
 #include <vector>
 
 #include "common/archive/pair_alpha.h"
+#include "common/archive/pair_dispersal.h"
 #include "common/archive/pair_record.h"
 #include "common/archive/pair_table.h"
 
 namespace scorer {
 
-inline constexpr int kMaxLines = 30;
-inline constexpr int kDefaultLines = 2;
-
-// Draws of 0..65534, one per call.
-using RandomSource = std::function<std::uint16_t()>;
-// A source seeded from the clock, for the screens.
-RandomSource ClockRandomSource();
-
-// Round(100 + 10 * (rank 1 + rank 2)), halves to the even neighbour; lower
-// is stronger. The key is a byte: sums below -10 give 0, above 15.5 give 255.
-std::uint8_t DispersalKey(long double rank1, long double rank2);
-
-// The seeding order: positions 0..n-1 of keys, by ascending key, equal keys
-// in their archive order; with one line the archive order as it is.
-std::vector<int> SeedingOrder(const std::vector<std::uint8_t>& keys, int lines);
-
-// The line (1..lines) of every seeding position 0..count-1 in the serpentine walk.
-std::vector<int> SerpentineLines(int count, int lines);
-
-// A random order of 1..count: each position is 1 + the number of draws that
-// beat its own draw, ties counting against the later draw.
-std::vector<int> ShufflePositions(int count, const RandomSource& random);
+using archive::ClockRandomSource;
+using archive::DispersalKey;
+using archive::kDefaultLines;
+using archive::kMaxLines;
+using archive::RandomSource;
+using archive::SeedingOrder;
+using archive::SerpentineLines;
+using archive::ShufflePositions;
 
 struct DispersalPlan {
   std::vector<int> seeding;           // pair indexes 1..n in seeding order

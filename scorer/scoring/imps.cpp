@@ -25,12 +25,16 @@ void ScoreAdjusted(TravellerRecord& record) {
   record.SetImps(kAdjustedDatum, static_cast<std::int16_t>(ns), static_cast<std::int16_t>(ew));
 }
 
+// The IMPs of a difference already rounded to whole points, taken positive.
+int ImpsOfPoints(std::int64_t points) {
+  auto bound = std::lower_bound(kImpUpperBounds.begin(), kImpUpperBounds.end(), points);
+  return static_cast<int>(bound - kImpUpperBounds.begin());
+}
+
 }  // namespace
 
 int ImpScale(long double difference) {
-  const std::int64_t points = archive::RoundHalfEven(difference < 0 ? -difference : difference);
-  auto bound = std::lower_bound(kImpUpperBounds.begin(), kImpUpperBounds.end(), points);
-  const int imps = static_cast<int>(bound - kImpUpperBounds.begin());
+  const int imps = ImpsOfPoints(archive::RoundHalfEven(difference < 0 ? -difference : difference));
   return difference > 0 ? imps : -imps;
 }
 
@@ -80,10 +84,13 @@ bool ScoreTravellerIMP(std::span<TravellerRecord> records, const ImpOptions& opt
           sorted.begin());
       window = sum(first, std::min(last, own)) + sum(std::max(first, own) + 1, last + 1);
     }
-    const long double average = static_cast<long double>(window) / count;
-    const int ns_imps = ImpScale(record.code - average);
-    record.SetImps(static_cast<std::int16_t>(archive::RoundHalfEven(average)), static_cast<std::int16_t>(ns_imps),
-                   static_cast<std::int16_t>(-ns_imps));
+    // The average is window / count and the difference (code*count - window)
+    // / count; both are rounded exactly in integers.
+    const std::int64_t difference = std::int64_t{record.code} * count - window;
+    const int imps = ImpsOfPoints(archive::RoundRatioHalfEven(difference < 0 ? -difference : difference, count));
+    const int ns_imps = difference > 0 ? imps : -imps;
+    record.SetImps(static_cast<std::int16_t>(archive::RoundRatioHalfEven(window, count)),
+                   static_cast<std::int16_t>(ns_imps), static_cast<std::int16_t>(-ns_imps));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
+#include "common/archive/real48.h"
 
 namespace scorer {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 using namespace archive::literals;
 
 constexpr std::string_view kTopWarningText = "Величина Мах неправильная "_cp;
-constexpr std::size_t kEwResultInArea = 6;  // the EW real inside the result area
+constexpr std::size_t kNsResultInArea = 0;  // the reals inside the result area
+constexpr std::size_t kEwResultInArea = 6;
 
 // A is the value of a result before comparison, B what each better result
 // takes away from it (half of it for an equal one).
@@ -58,8 +60,7 @@ long double ComparedValue(std::span<const TravellerRecord> records, std::span<co
 
 // When A and B/2 are multiples of 2^-16 of moderate size, every step of the
 // comparison above is exact in extended precision, so its value is
-// A - (2*better + equal) * B/2 whatever the order of the steps; the counts
-// then come from a sorted list instead of a comparison with every result.
+// A - (2*better + equal) * B/2 whatever the order of the steps.
 bool ComparisonIsExact(const Valuation& v) {
   auto fits = [](long double x) {
     long double scaled = x * 65536.0L;
@@ -68,34 +69,69 @@ bool ComparisonIsExact(const Valuation& v) {
   return fits(v.a) && fits(v.b / 2);
 }
 
+// Otherwise the record-order comparison and the value from the counts differ
+// by a few roundings of extended precision: at most 84 steps of 2^-64 of the
+// largest magnitude met. This bound is 2^-54 of it, well above that.
+long double RecordOrderError(const Valuation& v, int top) {
+  const long double largest = std::fabs(v.a) + kMaxRecordsPerTraveller * std::fabs(v.b) + std::abs(top);
+  return std::ldexp(largest, -54);
+}
+
+// No stored real changes within `error` of x: any value that close is
+// written as the same six bytes.
+bool StoresAlike(long double x, long double error) {
+  return archive::EncodeReal48(x - error) == archive::EncodeReal48(x + error);
+}
+
 void StoreNs(TravellerRecord& record, long double ns, int top) { record.SetResults(ns, top - ns); }
 void StoreEw(TravellerRecord& record, long double ew) { archive::PutReal(record.results, kEwResultInArea, ew); }
 
+// The scores of the members sorted, each with its member's place, so that a
+// walk over runs of equal scores gives every member its counts.
+using ScoreAndPlace = std::uint32_t;
+constexpr int kScoreShift = 8;  // places fit in 8 bits (at most 84 records)
+
 void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> members, const Valuation& v, int top,
                   Side side) {
-  if (!ComparisonIsExact(v)) {
-    std::array<long double, kMaxRecordsPerTraveller> values{};
-    for (std::size_t m = 0; m < members.size(); ++m)
-      values[m] = ComparedValue(records, members, members[m], v, side);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-      if (side == Side::kNs) StoreNs(records[members[m]], values[m], top);
-      else StoreEw(records[members[m]], values[m]);
-    }
-    return;
+  const int n = static_cast<int>(members.size());
+  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted{};
+  for (int m = 0; m < n; ++m) {
+    const auto biased = static_cast<std::uint32_t>(records[members[m]].code + 32768);
+    sorted[m] = (biased << kScoreShift) | static_cast<std::uint32_t>(m);
   }
-  std::array<int, kMaxRecordsPerTraveller> sorted{};
-  for (std::size_t m = 0; m < members.size(); ++m) sorted[m] = records[members[m]].code;
-  auto begin = sorted.begin(), end = sorted.begin() + static_cast<std::ptrdiff_t>(members.size());
-  std::sort(begin, end);
+  std::sort(sorted.begin(), sorted.begin() + n);
+
+  const bool exact = ComparisonIsExact(v);
+  const long double error = exact ? 0 : RecordOrderError(v, top);
   const long double half = v.b / 2;
-  for (int i : members) {
-    const int score = records[i].code;
-    auto low = std::lower_bound(begin, end, score), high = std::upper_bound(begin, end, score);
-    const long double equal = static_cast<long double>(high - low - 1);
-    const long double beaten_by = static_cast<long double>(side == Side::kNs ? end - high : low - begin);
-    const long double value = v.a - (2 * beaten_by + equal) * half;
-    if (side == Side::kNs) StoreNs(records[i], value, top);
-    else StoreEw(records[i], value);
+  for (int run = 0; run < n;) {
+    int end = run + 1;
+    while (end < n && (sorted[end] >> kScoreShift) == (sorted[run] >> kScoreShift)) ++end;
+    const int equal = end - run - 1;
+    const int beaten_by = side == Side::kNs ? n - end : run;  // higher scores beat NS, lower ones EW
+    const long double counted = v.a - static_cast<long double>(2 * beaten_by + equal) * half;
+    // Near a rounding edge of the stored real only the comparison in record
+    // order gives its bytes.
+    const bool counted_stores_alike =
+        exact || (StoresAlike(counted, error) && (side == Side::kEw || StoresAlike(top - counted, error)));
+    // Equal scores get equal results: the reals are coded once for the run.
+    const archive::Real48Bytes ns_bytes = archive::EncodeReal48(counted);
+    const archive::Real48Bytes ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
+    for (int k = run; k < end; ++k) {
+      const int own = members[sorted[k] & ((1u << kScoreShift) - 1)];
+      TravellerRecord& record = records[own];
+      if (!counted_stores_alike) {
+        const long double value = ComparedValue(records, members, own, v, side);
+        if (side == Side::kNs) StoreNs(record, value, top);
+        else StoreEw(record, value);
+      } else if (side == Side::kNs) {
+        std::copy(ns_bytes.begin(), ns_bytes.end(), record.results.begin() + kNsResultInArea);
+        std::copy(ew_bytes.begin(), ew_bytes.end(), record.results.begin() + kEwResultInArea);
+      } else {
+        std::copy(ew_bytes.begin(), ew_bytes.end(), record.results.begin() + kEwResultInArea);
+      }
+    }
+    run = end;
   }
 }
 

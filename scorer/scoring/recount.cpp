@@ -72,15 +72,31 @@ int SortRecords(SessionState& state) {
   return adjusted;
 }
 
+// The result a record has under `method` when nothing scores it: no
+// matchpoints either side, or the adjusted datum and no IMPs. The whole
+// result area is cleared first, so no byte of the other method stays behind
+// to be read as a result.
+void SetNeutralResult(TravellerRecord& record, ScoringMethod method) {
+  record.results = {};
+  if (method == ScoringMethod::kImps) record.SetImps(kAdjustedDatum, 0, 0);
+}
+
+// Scores a converted traveller. A traveller that cannot be scored (fewer
+// than two comparable results, or everything left out of the average) would
+// otherwise keep the other method's bytes in its result area: its records
+// that no rule scored get the neutral result of the new method.
 void ScoreBuffer(SessionState& state, int t, RecountOutcome& outcome) {
   std::span<TravellerRecord> records = Buffer(state);
   if (state.method == ScoringMethod::kImps) {
-    ScoreTravellerIMP(records, {state.discard_own, state.trimmed});
+    if (!ScoreTravellerIMP(records, {state.discard_own, state.trimmed}))
+      for (TravellerRecord& record : records) SetNeutralResult(record, ScoringMethod::kImps);
     return;
   }
   MatchpointFigures figures = CountMatchpointFigures(records);
   if (auto warning = TopWarning(figures.top, state.top)) outcome.top_mismatches.push_back({t, *warning});
-  ScoreTravellerMP(records, figures);
+  if (!ScoreTravellerMP(records, figures))
+    for (TravellerRecord& record : records)
+      if (IsOrdinaryRecord(record)) SetNeutralResult(record, ScoringMethod::kMatchpoints);
 }
 
 // Every traveller converted, sorted and scored; false at the first one whose
@@ -99,6 +115,19 @@ bool ConvertEveryTraveller(std::span<std::uint8_t> content, SessionState& state,
     WriteBuffer(content, state, t);
   }
   return true;
+}
+
+RecountOutcome DamagedOutcome(std::span<const std::uint8_t> session, const SessionState& state) {
+  RecountOutcome outcome;
+  outcome.status = RecountStatus::kDamaged;
+  outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
+                                     " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
+                                     " !");
+  return outcome;
+}
+
+bool IsListedNonStandard(const SessionState& state, int t) {
+  return std::find(state.non_standard.begin(), state.non_standard.end(), t) != state.non_standard.end();
 }
 
 }  // namespace
@@ -143,13 +172,7 @@ SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, Session
 RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionState& state,
                               const RecountRequest& request) {
   RecountOutcome outcome;
-  if (!FitsTheState(session, state)) {
-    outcome.status = RecountStatus::kDamaged;
-    outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
-                                       " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
-                                       " !");
-    return outcome;
-  }
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
   if (HasNonStandardTravellers(state) && !request.ignore_non_standard) {
     outcome.status = RecountStatus::kNonStandard;
     outcome.message = NonStandardLine(state);
@@ -170,6 +193,33 @@ RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionStat
     }
     state.file_method = state.method;
   }
+  PutRecord(content, 0, EncodeHeader(state));
+  outcome.content = std::move(content);
+  return outcome;
+}
+
+RecountOutcome ScoreSession(std::span<const std::uint8_t> session, SessionState& state, bool ignore_non_standard) {
+  if (!FitsTheState(session, state)) return DamagedOutcome(session, state);
+  RecountOutcome outcome;
+  std::vector<std::uint8_t> content(session.begin(), session.end());
+  ApplyRequest(state, StoredRecountRequest(state));
+  if (ignore_non_standard && HasNonStandardTravellers(state)) {
+    state.non_standard = {};
+    PutRecord(content, content.size() / kRecord - 1, EncodeTail(state));
+  }
+  for (int t = 1; t <= state.travellers; ++t) {
+    if (IsListedNonStandard(state, t)) continue;  // kept as the director scored it
+    ReadBuffer(content, state, t);
+    state.adjusted[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(SortRecords(state));
+    // An adjusted result takes its matchpoints from its percentages of the
+    // session top, as when it is typed.
+    if (state.method == ScoringMethod::kMatchpoints)
+      for (TravellerRecord& record : Buffer(state))
+        if (!IsOrdinaryRecord(record)) SetAdjustedMatchpoints(record, state.top);
+    ScoreBuffer(state, t, outcome);
+    WriteBuffer(content, state, t);
+  }
+  MarkEveryTravellerComplete(state);
   PutRecord(content, 0, EncodeHeader(state));
   outcome.content = std::move(content);
   return outcome;

@@ -76,4 +76,14 @@ SessionFileCheck ReadSessionBytes(std::span<const std::uint8_t> session, Session
 RecountOutcome RecountSession(std::span<const std::uint8_t> session, SessionState& state,
                               const RecountRequest& request);
 
+// Every traveller scored again under the method and options stored in the
+// session, as the entry screen scores one when its entry ends with F10: the
+// records with a score up to 9000 are ordinary, the others adjusted (under
+// matchpoints with their percentages of the session top), and a traveller
+// that cannot be scored gets the neutral result of the method. Travellers in
+// the tail's list of those scored in a non-standard way keep their results,
+// unless ignore_non_standard empties the list and scores them too. Every
+// traveller is marked complete; the caller writes `content` in one rewrite.
+RecountOutcome ScoreSession(std::span<const std::uint8_t> session, SessionState& state, bool ignore_non_standard);
+
 }  // namespace scorer

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/archive/cp866.h"
@@ -182,6 +183,74 @@ TEST_F(RecountTest, TravellerWithItsOwnTopIsReportedAndStillScored) {
   ASSERT_EQ(outcome.top_mismatches.size(), 1u);
   EXPECT_EQ(outcome.top_mismatches[0].traveller, 3);
   EXPECT_EQ(outcome.content[8], 0);
+}
+
+// A traveller that no rule can score after a conversion (one comparable
+// result under matchpoints; everything left out of the IMP average) gets the
+// neutral result of its new method instead of the other method's bytes.
+TEST_F(RecountTest, AnUnscorableTravellerGetsTheNeutralResultOfTheNewMethod) {
+  Codes codes = kPlain;
+  codes[1] = {420, 16040, 16040, 16040};
+  RecountOutcome imps = Recount(SessionWith(ScoringMethod::kMatchpoints, codes), ScoringMethod::kImps, {true, 0});
+  ASSERT_EQ(imps.status, RecountStatus::kDone);
+  for (const TravellerRecord& r : Traveller(imps.content, 2)) {
+    EXPECT_EQ(r.Datum(), kAdjustedDatum);
+    EXPECT_EQ(r.NsImps(), 0);
+    EXPECT_EQ(r.EwImps(), 0);
+    EXPECT_TRUE(std::all_of(r.results.begin() + 6, r.results.end(), [](std::uint8_t b) { return b == 0; }));
+  }
+
+  RecountOutcome back = Recount(imps.content, ScoringMethod::kMatchpoints);
+  ASSERT_EQ(back.status, RecountStatus::kDone);
+  std::vector<TravellerRecord> second = Traveller(back.content, 2);
+  EXPECT_EQ(second[0].NsResult(), 0);
+  EXPECT_EQ(second[0].EwResult(), 0);
+  for (int j = 1; j < 4; ++j) {
+    EXPECT_EQ(second[static_cast<std::size_t>(j)].code, 16040);
+    EXPECT_NEAR(static_cast<double>(second[static_cast<std::size_t>(j)].NsResult()), 3.6, 1e-9);
+  }
+}
+
+// The session's results as a script might write them: codes only, the
+// result areas and the flags left as zeros.
+Bytes WithoutResults(Bytes bytes) {
+  for (std::size_t k = 1; k + 1 < bytes.size() / kRecord; ++k) {
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(k * kRecord + 6),
+              bytes.begin() + static_cast<std::ptrdiff_t>((k + 1) * kRecord), 0);
+  }
+  return bytes;
+}
+
+class ScoreTest : public RecountTest {
+ protected:
+  RecountOutcome Score(const Bytes& bytes, bool ignore = false) {
+    EXPECT_EQ(ReadSessionBytes(bytes, *state).status, SessionFileStatus::kReady);
+    return ScoreSession(bytes, *state, ignore);
+  }
+};
+
+TEST_F(ScoreTest, EveryTravellerGetsTheResultsOfItsEntryUnderEitherMethod) {
+  for (ScoringMethod method : {ScoringMethod::kMatchpoints, ScoringMethod::kImps}) {
+    const Bytes scored = SessionWith(method, kPlain);
+    RecountOutcome outcome = Score(WithoutResults(scored));
+    ASSERT_EQ(outcome.status, RecountStatus::kDone);
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(Traveller(outcome.content, t), Traveller(scored, t)) << "traveller " << t;
+    EXPECT_EQ(outcome.content[5], 4);  // every traveller complete
+  }
+}
+
+TEST_F(ScoreTest, ANonStandardTravellerKeepsItsResultsUnlessTheListIsIgnored) {
+  Bytes bytes = WithoutResults(SessionWith(ScoringMethod::kMatchpoints, kPlain));
+  bytes[bytes.size() - 19 + 6] = 2;  // traveller 2 was scored by groups
+  RecountOutcome kept = Score(bytes);
+  ASSERT_EQ(kept.status, RecountStatus::kDone);
+  EXPECT_EQ(Traveller(kept.content, 2), Traveller(bytes, 2));
+  EXPECT_NE(Traveller(kept.content, 1), Traveller(bytes, 1));
+
+  RecountOutcome ignored = Score(bytes, true);
+  ASSERT_EQ(ignored.status, RecountStatus::kDone);
+  EXPECT_EQ(Traveller(ignored.content, 2), Traveller(SessionWith(ScoringMethod::kMatchpoints, kPlain), 2));
+  EXPECT_EQ(ignored.content[ignored.content.size() - 19 + 6], 0);
 }
 
 TEST_F(RecountTest, BytesThatAreNotTheSessionOfTheStateAreRefused) {

@@ -55,7 +55,7 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
     PairLabel label = LabelOf(labels, pair);
     ++place;
     lines.push_back(Format("%3d.<%4d>", place, label.number) + Padded(label.name, kNameWidth) +
-                    Format("%7.3Lf", results.result[pair]));
+                    Figure(results.result[pair], 7, 3));
   }
   return lines;
 }
@@ -88,12 +88,12 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
     std::string row = OpponentColumns(line, labels);
     const std::string score = ScoreDisplayText(line.code, f.method);
     if (imps) {
-      row += Format("%8d%7s%5.0Lf%8.0Lf%14.0Lf", line.traveller, score.c_str(), line.points, line.round_sum,
-                    line.running);
+      row += Format("%8d%7s", line.traveller, score.c_str()) + Figure(line.points, 5, 0) +
+             Figure(line.round_sum, 8, 0) + Figure(line.running, 14, 0);
     } else {
-      classes[static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor(line.percent / 10)), 0, 9))] += 1;
-      row += Format("%6d%8s%6.1Lf%6.1Lf%7.1Lf%13.2Lf", line.traveller, score.c_str(), line.points, line.percent,
-                    line.running_percent, line.running);
+      classes[static_cast<std::size_t>(std::clamp(std::floor(line.percent / 10), 0.0L, 9.0L))] += 1;
+      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) +
+             Figure(line.percent, 6, 1) + Figure(line.running_percent, 7, 1) + Figure(line.running, 13, 2);
     }
     if (static_cast<int>(rows.size()) < board_rows + 2) rows.push_back(row);
   }

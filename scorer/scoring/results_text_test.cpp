@@ -26,6 +26,21 @@ TEST(ResultsFile, RankedPairsWithABoard) {
   EXPECT_EQ(archive::ToUtf8(lines[2]), "  2.< 101>Иванов - Петров                56.250");
 }
 
+// A result no session of ours can give (read from a file written by something
+// else) fills its column with '*' instead of pushing the row past it.
+TEST(ResultsFile, AFigureWiderThanItsColumnIsStarred) {
+  PairTotals totals;
+  PairResults results;
+  totals.boards[1] = totals.boards[2] = 4;
+  results.result[1] = 1717986918403.125L;
+  results.result[2] = -26211;
+  results.order = {1, 2};
+  std::vector<std::string> lines = ResultsFileLines(totals, results, {});
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "  1.<   1>" + std::string(30, ' ') + "*******");
+  EXPECT_EQ(lines[2], "  2.<   2>" + std::string(30, ' ') + "*******");
+}
+
 TEST(ResultsFile, AtMostFortySixPairs) {
   PairTotals totals;
   PairResults results;

@@ -2,10 +2,13 @@
 // 38 travellers of 84 records.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
+#include "scorer/scoring/recount.h"
+#include "scorer/session/session_file.h"
 #include "scorer/scoring/totals.h"
 
 namespace scorer {
@@ -75,10 +78,60 @@ void BM_SessionTotalsAndRanking(benchmark::State& state) {
   }
 }
 
+// The largest session as its file holds it: six Mitchell sections of 14
+// tables, 2 boards a round, scored by matchpoints.
+std::vector<std::uint8_t> LargestSessionFile() {
+  auto state = std::make_unique<SessionState>();
+  SessionState& s = *state;
+  constexpr int kTables = 14;
+  s.sections = 6;
+  for (int k = 1; k <= 6; ++k) s.Section(k) = {MovementKind::kMitchell, 2, kTables, kTables};
+  s.pairs = kMaxPairs;
+  s.travellers = kMaxTravellers;
+  s.boards_per_round = 2;
+  s.rounds = 19;
+  s.boards_played = kMaxTravellers;
+  s.tables = kTables;
+  s.records = kMaxRecordsPerTraveller;
+  s.results_expected = s.records;
+  s.top = 2 * kMaxRecordsPerTraveller - 2;
+  std::vector<std::uint8_t> bytes = ComposeSessionFile(s);
+  SessionTravellers session = LargestSession(true);
+  for (int t = 1; t <= s.travellers; ++t) {
+    std::span<TravellerRecord> records = session.Traveller(t);
+    ScoreTravellerMP(records, CountMatchpointFigures(records));
+    const RecordRange range = TravellerRecordRange(t, s.records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      TravellerRecordBytes coded = EncodeTravellerRecord(records[j]);
+      std::copy(coded.begin(), coded.end(),
+                bytes.begin() + static_cast<std::ptrdiff_t>((range.first + j) * kTravellerRecordSize));
+    }
+  }
+  return bytes;
+}
+
+// A whole recount in memory, to IMPs and back in turn: the header decoded,
+// every code converted, every traveller scored and the file's bytes coded.
+void BM_RecountInMemory(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes = LargestSessionFile();
+  auto session = std::make_unique<SessionState>();
+  bool to_imps = true;
+  for (auto _ : state) {
+    if (ReadSessionBytes(bytes, *session).status != SessionFileStatus::kReady) state.SkipWithError("damaged");
+    RecountRequest request = StoredRecountRequest(*session);
+    request.method = to_imps ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
+    RecountOutcome outcome = RecountSession(bytes, *session, request);
+    if (outcome.status != RecountStatus::kDone) state.SkipWithError("refused");
+    bytes = std::move(outcome.content);
+    to_imps = !to_imps;
+  }
+}
+
 BENCHMARK(BM_SessionMatchpoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionMatchpointsWithAdjusted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionImps)->Args({0, 0})->Args({1, 0})->Args({1, 2})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionTotalsAndRanking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecountInMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace scorer

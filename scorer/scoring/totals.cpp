@@ -11,8 +11,25 @@ constexpr long double kCompensatedShare = 0.5999L;  // an adjusted result this h
 
 bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
 
+// The sums of the round being added up, kept only for the pairs that have
+// one: an untouched sum is 0, and the cap (a byte) never turns 0 into
+// anything else, so only they change at the close. A pair's first result
+// of the round is its sum, as 0 + x is x exactly.
 struct RoundSums {
-  std::array<long double, kMaxPairs + 1> sum{};
+  std::array<long double, kMaxPairs + 1> sum;
+  std::array<bool, kMaxPairs + 1> touched{};
+  std::array<std::uint8_t, kMaxPairs> pairs{};
+  int count = 0;
+
+  void Add(int pair, long double result) {
+    if (touched[pair]) {
+      sum[pair] += result;
+      return;
+    }
+    touched[pair] = true;
+    pairs[count++] = static_cast<std::uint8_t>(pair);
+    sum[pair] = result;
+  }
 };
 
 // One side of a record: the pair's result goes into its round sum, and the
@@ -20,21 +37,25 @@ struct RoundSums {
 void AddSide(int pair, int opponent, long double result, bool ordinary, const TotalsFigures& f, bool all,
              RoundSums& rounds, PairTotals& totals) {
   if (!InTable(pair)) return;
-  rounds.sum[pair] += result;
   if (all || ordinary || (opponent > 0 && result < kCompensatedShare * f.top)) {
+    rounds.Add(pair, result);
     totals.boards[pair] += 1;
   } else {
+    rounds.Add(pair, result);
     rounds.sum[pair] = 0;
   }
 }
 
 void CloseRound(const TotalsFigures& f, RoundSums& rounds, PairTotals& totals) {
-  for (int p = 1; p <= kMaxPairs; ++p) {
+  const int count = rounds.count;
+  for (int k = 0; k < count; ++k) {
+    const int p = rounds.pairs[k];
     long double sum = rounds.sum[p];
     if (f.method == ScoringMethod::kImps) sum = CapRoundSum(sum, f.imp_cap);
     totals.total[p] += sum;
-    rounds.sum[p] = 0;
+    rounds.touched[p] = false;
   }
+  rounds.count = 0;
 }
 
 }  // namespace

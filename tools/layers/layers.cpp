@@ -33,10 +33,13 @@ const std::vector<std::string_view> kScorerScreens = {"scorer/screens/session", 
                                                       "scorer/screens/reports", "scorer/screens/pairs"};
 const std::vector<std::string_view> kRegistryScreenBase = Join({{kArchive, kScreen}, kRegistryPure});
 // registry/screens/common holds what every screen of the registry shares;
-// the card and the lists choose cities with the national base's screens.
+// a registry screen library may use the screens listed before it: the card
+// and the lists choose cities with the national base's screens and show
+// their files in the browser, the classification takes the status list of
+// the card.
 const std::vector<std::string_view> kRegistryScreens = {"registry/screens/common", "registry/screens/nationalbase",
-                                                        "registry/screens/players", "registry/screens/classification",
-                                                        "registry/screens/browser"};
+                                                        "registry/screens/browser", "registry/screens/players",
+                                                        "registry/screens/classification"};
 
 std::vector<Layer> BuildLayers() {
   std::vector<Layer> t = {
@@ -67,11 +70,8 @@ std::vector<Layer> BuildLayers() {
       {"registry/nationalbase", true, {kArchive, "registry/players"}},
       {"registry/browser", true, {kArchive}},
   };
-  const std::string_view common = "registry/screens/common", cities = "registry/screens/nationalbase";
-  t.push_back({common, false, kRegistryScreenBase});
-  t.push_back({cities, false, Join({kRegistryScreenBase, {common}})});
-  for (auto folder : {"registry/screens/players", "registry/screens/classification", "registry/screens/browser"})
-    t.push_back({folder, false, Join({kRegistryScreenBase, {common, cities}})});
+  for (auto folder = kRegistryScreens.begin(); folder != kRegistryScreens.end(); ++folder)
+    t.push_back({*folder, false, Join({kRegistryScreenBase, {kRegistryScreens.begin(), folder}})});
   t.push_back({"registry/shell", false, Join({kRegistryScreenBase, kRegistryScreens})});
   t.push_back({"registry", false, {kArchive, kScreen, "registry/shell"}});
   // The tools and fuzzers take the pure libraries only.

@@ -13,7 +13,7 @@
 #include "common/screen/sound.h"
 #include "registry/players/card_rules.h"
 #include "registry/screens/nationalbase/city_screens.h"
-#include "registry/screens/common/text_view.h"
+#include "registry/screens/browser/browser_screens.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/pick_lists.h"
 
@@ -28,7 +28,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-constexpr int kViewSlot = 5;
 constexpr std::uint8_t kLabel = screen::MakeAttr(kBlue, kYellow);
 constexpr std::uint8_t kValue = screen::MakeAttr(kBlack, kLightGreen);
 constexpr std::uint8_t kKeyLine = screen::MakeAttr(kMagenta, kWhite);
@@ -319,11 +318,8 @@ class Card {
     return true;
   }
 
-  void View(const std::string& name) {
-    screen::PushScreen(kit_, kViewSlot);
-    ViewTextFile(kit_, archive::ResolveFile(ctx_.state.dir, name));
-    screen::PopScreen(kit_, kViewSlot);
-  }
+  // The browser keeps the card's screen and gives it back.
+  void View(const std::string& name) { BrowseFile(ctx_, name); }
 
   screen::Key EditNumber(const CardField& f, int field, std::span<const screen::Key> exits) {
     screen::Field place = FieldAt(f.at.column, f.at.row, "", f.width, exits, kValue);

@@ -12,7 +12,7 @@
 #include "registry/players/year_walks.h"
 #include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/choose_file.h"
-#include "registry/screens/common/text_view.h"
+#include "registry/screens/browser/browser_screens.h"
 
 namespace registry {
 
@@ -41,7 +41,7 @@ std::string CityNameOf(const ProgramState& s, int city) {
 
 // Shows a list file in the browser; the state remembers whether it was empty.
 void ShowList(ScreenContext& ctx, const std::filesystem::path& path) {
-  ctx.state.list_shown_empty = !ViewTextFile(ctx.kit, path);
+  ctx.state.list_shown_empty = !BrowseFile(ctx, path.filename().string());
   ClearWhole(ctx.kit, kBlack);
   if (ctx.kit.sound_on) screen::Arpeggio(ctx.kit.speaker);
 }

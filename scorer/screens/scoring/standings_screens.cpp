@@ -106,9 +106,7 @@ TravellerLayout LayoutOf(const SessionState& state) {
   return {27, 3, kMatchpointColumns};
 }
 
-std::string PointsText(long double value, int width, int decimals) {
-  return Format("%*.*Lf", width, decimals, value);
-}
+std::string PointsText(long double value, int width, int decimals) { return Figure(value, width, decimals); }
 
 // The scored IMP view: with the standings window at column 36, the records
 // of every section stand one block under the other in columns 1-35, when the

@@ -21,9 +21,13 @@ namespace screen {
 class Kit;
 }
 
+namespace archive {
+class Printer;
+}
+
 namespace scorer {
 
-class Printer;
+using archive::Printer;
 
 // --- The session file seen whole ------------------------------------------
 

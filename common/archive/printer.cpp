@@ -1,4 +1,4 @@
-#include "scorer/reports/printer.h"
+#include "common/archive/printer.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace scorer {
+namespace archive {
 
 namespace {
 
@@ -167,7 +167,7 @@ std::string PitchCommand(int cpi) {
 
 std::uint8_t LineSpacingFor(int lines) {
   lines = std::clamp(lines, kMinSheetLines, kMaxSheetLines);
-  return static_cast<std::uint8_t>(archive::RoundHalfEven(11.0L * 360.0L / lines - 0.5L));
+  return static_cast<std::uint8_t>(RoundHalfEven(11.0L * 360.0L / lines - 0.5L));
 }
 
 std::string LineSpacingCommand(int lines) { return Esc('+', LineSpacingFor(lines)); }
@@ -193,8 +193,8 @@ std::optional<PrinterDestination> ParsePrinterDestination(std::string_view line)
 }
 
 PrinterDestination ReadPrinterDestination(const std::filesystem::path& dir) {
-  if (auto found = archive::FindFile(dir, kPrinterSettingsFile)) {
-    for (const auto& line : archive::ReadTextLines(*found)) {
+  if (auto found = FindFile(dir, kPrinterSettingsFile)) {
+    for (const auto& line : ReadTextLines(*found)) {
       if (line.empty() || line[0] == '#') continue;
       if (auto d = ParsePrinterDestination(line)) return *d;
     }
@@ -209,7 +209,7 @@ std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterDestination& d, const 
     case PrinterDestination::Kind::kFile: break;
   }
   std::filesystem::path target(d.target);
-  if (target.is_relative()) target = archive::ResolveFile(dir, d.target);
+  if (target.is_relative()) target = ResolveFile(dir, d.target);
   return std::make_unique<FilePort>(target, false);
 }
 
@@ -254,4 +254,4 @@ bool Printer::SetLineSpacing(int lines) {
   return port_->EndJob() && ok;
 }
 
-}  // namespace scorer
+}  // namespace archive
