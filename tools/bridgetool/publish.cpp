@@ -15,6 +15,8 @@
 #include "common/archive/pair_table.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/congress/congress_totals.h"
+#include "scorer/congress/final_results.h"
 #include "scorer/deals/diagram.h"
 #include "scorer/deals/pbn.h"
 #include "scorer/doubledummy/cache.h"
@@ -157,7 +159,7 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
     std::vector<std::uint8_t> file = archive::ReadWholeFile(*found);
     for (int t = 1; t <= state.travellers; ++t) s.deal_file.push_back(archive::DealOfBoard(file, t));
   }
-  s.final_results = LinesIfPresent(dir, "Sess" + extension + ".trn");
+  s.final_results = LinesIfPresent(dir, scorer::SessionTableName(extension));
   return s;
 }
 
@@ -204,7 +206,7 @@ site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vecto
     }
     congress.sessions.push_back(LoadSession(dir, extension, session, labels, cities, warnings));
   }
-  congress.congress_totals = LinesIfPresent(dir, "Congress.trn");
+  congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName);
   return congress;
 }
 
