@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: bridgetool recount FILE [--imp | --mp] [--ignore-non-standard]\n"
+    "       bridgetool score FILE [--dry-run] [--ignore-non-standard]\n"
     "       bridgetool results FILE\n"
     "       bridgetool show FILE [--json]\n"
     "       bridgetool --help | --version\n"
@@ -35,6 +36,14 @@ constexpr std::string_view kHelp =
     "         the pair names of congrp.arx when there is one, and prints the standings.\n"
     "         A session with travellers scored in a non-standard way is refused unless\n"
     "         --ignore-non-standard is given (the list is then emptied).\n"
+    "         Under the stored method only the header is rewritten (no traveller is\n"
+    "         scored again); see score.\n"
+    "score    scores every traveller of FILE again under the method and IMP options\n"
+    "         stored in it, as the entry screen scores a traveller when its entry ends\n"
+    "         (for a file written by another program or a script): travellers scored\n"
+    "         in a non-standard way keep their results unless --ignore-non-standard is\n"
+    "         given; writes the file and Results.<ext> and prints the standings.\n"
+    "         --dry-run writes nothing and only prints the standings.\n"
     "results  writes Results.<ext> again from the session file as it stands, which\n"
     "         is not changed, and prints the standings.\n"
     "show     decodes a data file, chosen by its name, into text or JSON (--json):\n"
@@ -169,6 +178,21 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   return Report(RecountSessionFile(command->file, request), command->file, out, err);
 }
 
+int Score(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::optional<Command> command = ParseCommand(args);
+  if (!command) return Usage(err, "score takes one session file");
+  ScoreRequest request;
+  for (const std::string& option : command->options) {
+    if (option == "--dry-run") request.dry_run = true;
+    else if (option == "--ignore-non-standard") request.ignore_non_standard = true;
+    else return Usage(err, "unknown option " + option + " of score");
+  }
+  if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
+  if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
+    return Failure(err, exit_code::kDamaged, command->file, why);
+  return Report(ScoreSessionFile(command->file, request), command->file, out, err);
+}
+
 int Results(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::optional<Command> command = ParseCommand(args);
   if (!command) return Usage(err, "results takes one session file");
@@ -250,11 +274,12 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
-  if (command != "recount" && command != "results" && command != "show")
+  if (command != "recount" && command != "score" && command != "results" && command != "show")
     return Usage(err, "unknown command " + command);
   const std::string& file = args.size() > 1 ? args[1] : command;
   try {
     if (command == "recount") return Recount(args.subspan(1), out, err);
+    if (command == "score") return Score(args.subspan(1), out, err);
     if (command == "results") return Results(args.subspan(1), out, err);
     return Show(args.subspan(1), out, err);
   } catch (const archive::WriteProtected& error) {

@@ -99,6 +99,21 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   return report;
 }
 
+RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const ScoreRequest& request) {
+  RecountReport report;
+  auto state = std::make_unique<SessionState>();
+  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  scorer::RecountOutcome done = scorer::ScoreSession(session, *state, request.ignore_non_standard);
+  report.outcome = OutcomeOf(done);
+  if (done.status != scorer::RecountStatus::kDone) return report;
+  archive::FileSetRewrite files;
+  files.Add(session_file, done.content);
+  AddResults(session_file, done.content, *state, files, report);
+  if (!request.dry_run) files.Commit();
+  return report;
+}
+
 RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file) {
   RecountReport report;
   auto state = std::make_unique<SessionState>();
