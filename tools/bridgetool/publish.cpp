@@ -235,10 +235,13 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
   deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(pbn), boards);
   if (reading.failure) return Failure(err, pbn + ":" + std::to_string(reading.failure->line), reading.failure->what);
 
-  // The kept deals first: the deal file is made from them.
-  archive::RewriteFile(archive::ResolveFile(dir, KeptDealsFileName(extension)), AsBytes(deals::WritePbn(reading.deals)));
-  archive::RewriteFile(archive::ResolveFile(dir, archive::DealFileName(extension)),
-                       deals::DealFileContent(reading.deals, boards));
+  // The kept deals and the deal file made from them are written together;
+  // the analysis after them is a cache keyed by the deals, solved again
+  // whenever it does not match them.
+  archive::FileSetRewrite files;
+  files.Add(archive::ResolveFile(dir, KeptDealsFileName(extension)), AsBytes(deals::WritePbn(reading.deals)));
+  files.Add(archive::ResolveFile(dir, archive::DealFileName(extension)), deals::DealFileContent(reading.deals, boards));
+  files.Commit();
   std::vector<int> missing;
   for (int b = 1; b <= boards; ++b)
     if (std::none_of(reading.deals.begin(), reading.deals.end(), [b](const deals::Deal& d) { return d.board == b; }))
