@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> keys;
   for (std::size_t at = 1; at + 12 <= size && keys.size() < 400; at += 12)
     keys.push_back(scorer::DispersalKey(archive::DecodeReal48(data + at), archive::DecodeReal48(data + at + 6)));
+  if (!scorer::LinesHoldPairs(static_cast<int>(keys.size()), lines)) return 0;  // refused before any numbering
   std::size_t next = 0;
   scorer::RandomSource random = [&] { return static_cast<std::uint16_t>(data[next++ % size] * 257); };
   scorer::DispersalPlan plan = scorer::PlanDispersal(keys, lines, &random);

@@ -21,6 +21,12 @@ DealLines DecodeDeal(std::span<const std::uint8_t> record) {
   return lines;
 }
 
+std::array<std::uint8_t, kDealRecordSize> EncodeDeal(const DealLines& lines) {
+  std::array<std::uint8_t, kDealRecordSize> record{};
+  for (std::size_t k = 0; k < kDealLines; ++k) PutString(record, k * (kDealLineLength + 1), kDealLineLength, lines[k]);
+  return record;
+}
+
 DealLines DealOfBoard(std::span<const std::uint8_t> file, int board) {
   if (board < 1 || file.size() / kDealRecordSize < static_cast<std::size_t>(board)) return {};
   return DecodeDeal(file.subspan(static_cast<std::size_t>(board - 1) * kDealRecordSize, kDealRecordSize));

@@ -23,6 +23,8 @@ using DealLines = std::array<std::string, kDealLines>;  // CP866, as stored
 
 // The lines of one record; a length byte above 36 is read as 36.
 DealLines DecodeDeal(std::span<const std::uint8_t> record);
+// The record of the lines; a line longer than 36 is cut to 36.
+std::array<std::uint8_t, kDealRecordSize> EncodeDeal(const DealLines& lines);
 // Board b of the bytes of a whole deal file. A board the file does not hold
 // whole (or a board number below 1) is an empty board: 15 empty lines.
 DealLines DealOfBoard(std::span<const std::uint8_t> file, int board);

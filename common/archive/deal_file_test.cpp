@@ -82,5 +82,17 @@ TEST(SuitMarks, EachDirectionTurnsOnlyTheSuits) {
   }
 }
 
+TEST(DealFile, EncodedRecordsDecodeToTheirLinesAndLongLinesAreCut) {
+  Bytes record = DealRecord(7);
+  auto encoded = EncodeDeal(DecodeDeal(record));
+  EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), record);
+
+  DealLines lines;
+  lines[14] = std::string(40, 'x');
+  DealLines back = DecodeDeal(EncodeDeal(lines));
+  EXPECT_EQ(back[14], std::string(kDealLineLength, 'x'));
+  EXPECT_EQ(back[0], "");
+}
+
 }  // namespace
 }  // namespace archive

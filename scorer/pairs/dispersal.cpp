@@ -28,8 +28,16 @@ void WriteSeeding(const std::filesystem::path& dir, const std::vector<int>& seed
 
 }  // namespace
 
+bool LinesHoldPairs(int pairs, int lines) {
+  return lines == 1 || (pairs + lines - 1) / lines <= kMostPairsInALine;
+}
+
+int FewestLinesFor(int pairs) { return std::max(2, (pairs + kMostPairsInALine - 1) / kMostPairsInALine); }
+
 DispersalPlan PlanDispersal(const std::vector<std::uint8_t>& keys, int lines, const RandomSource* shuffle) {
   if (lines < 1 || lines > kMaxLines) throw std::invalid_argument("lines out of 1..30");
+  if (!LinesHoldPairs(static_cast<int>(keys.size()), lines))
+    throw std::invalid_argument("a line of more than 99 pairs would repeat the next line's numbers");
   DispersalPlan plan;
   for (int position : SeedingOrder(keys, lines)) plan.seeding.push_back(position + 1);
   plan.numbers.assign(keys.size(), 0);

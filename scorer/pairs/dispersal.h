@@ -32,6 +32,14 @@ struct DispersalPlan {
   std::vector<std::int16_t> numbers;  // numbers[k - 1]: the new congress number of pair k
 };
 
+// Pair i of line m is numbered 100 * m + i, so with several lines a line
+// holds at most 99 pairs; one line numbers its pairs 1, 2, ... and holds any.
+inline constexpr int kMostPairsInALine = 99;
+bool LinesHoldPairs(int pairs, int lines);
+// The fewest lines (of at least two) that hold the pairs: what a director who
+// asked for too few is told.
+int FewestLinesFor(int pairs);
+
 // The seeding and the new numbers for pairs with the given keys (pair k has
 // keys[k - 1]). With shuffle the members of each line take their numbers in
 // the order ShufflePositions gives, else in the order of the walk.

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
+
 #include <algorithm>
 #include <numeric>
 
@@ -70,6 +73,29 @@ TEST(PlanDispersal, SeedingByKeyKeepsArchiveOrderAmongEqualKeys) {
 RandomSource Draws(std::vector<std::uint16_t> draws) {
   auto next = std::make_shared<std::size_t>(0);
   return [draws, next] { return draws[(*next)++ % draws.size()]; };
+}
+
+// Pair i of line m is 100 * m + i: a line of a hundred pairs would give its
+// last pair the first number of the next line, so such a dispersal is refused.
+TEST(PlanDispersal, NoLineHoldsAHundredPairsWhenThereAreSeveral) {
+  struct Case {
+    int pairs, lines;
+    bool holds;
+  };
+  for (const Case& c : {Case{198, 2, true}, Case{199, 2, false}, Case{201, 2, false}, Case{400, 5, true},
+                        Case{400, 4, false}, Case{400, 1, true}}) {
+    EXPECT_EQ(LinesHoldPairs(c.pairs, c.lines), c.holds) << c.pairs << " pairs in " << c.lines << " lines";
+    const std::vector<std::uint8_t> keys(static_cast<std::size_t>(c.pairs), 100);
+    if (c.holds) {
+      DispersalPlan plan = PlanDispersal(keys, c.lines, nullptr);
+      EXPECT_EQ(std::set<std::int16_t>(plan.numbers.begin(), plan.numbers.end()).size(), keys.size());
+    } else {
+      EXPECT_THROW(PlanDispersal(keys, c.lines, nullptr), std::invalid_argument);
+    }
+  }
+  EXPECT_EQ(FewestLinesFor(150), 2);
+  EXPECT_EQ(FewestLinesFor(201), 3);
+  EXPECT_EQ(FewestLinesFor(400), 5);
 }
 
 TEST(ShufflePositions, EachPositionCountsTheDrawsThatBeatItTiesAgainstTheLater) {

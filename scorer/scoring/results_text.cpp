@@ -7,7 +7,7 @@
 #include "common/archive/file_names.h"
 #include "common/archive/text_file.h"
 #include "scorer/entry/notation.h"
-#include "scorer/scoring/imps.h"
+#include "scorer/scoring/pair_history.h"
 #include "scorer/scoring/row_text.h"
 
 namespace scorer {
@@ -31,46 +31,7 @@ constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kOpponentNameWidth = 16;
 
-// The round of record `index` of a traveller: its place within its section.
-int RoundOfRecord(const std::vector<int>& section_records, int index) {
-  for (int records : section_records) {
-    if (records <= 0) continue;
-    if (index < records) return index + 1;
-    index -= records;
-  }
-  return index + 1;
-}
-
-struct HistoryLine {
-  int traveller = 0;
-  int round = 0;
-  int opponent = 0;
-  int code = 0;
-  long double points = 0;  // matchpoints or IMPs of the pair
-};
-
-std::vector<HistoryLine> BoardsOfPair(const SessionTravellers& session, const PairHistoryFigures& f, int pair) {
-  std::vector<HistoryLine> lines;
-  for (int t = 1; t <= session.travellers; ++t) {
-    std::span<const TravellerRecord> records = session.Traveller(t);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      const TravellerRecord& r = records[i];
-      const bool ns = r.ns == pair, ew = r.ew == pair;
-      if (!ns && !ew) continue;
-      HistoryLine line{t, RoundOfRecord(f.section_records, static_cast<int>(i)), ns ? r.ew : r.ns, r.code, 0};
-      if (f.method == ScoringMethod::kImps) line.points = ns ? r.NsImps() : r.EwImps();
-      else line.points = ns ? r.NsResult() : r.EwResult();
-      lines.push_back(line);
-    }
-  }
-  return lines;
-}
-
-long double Percent(long double points, long double boards, int top) {
-  return boards > 0 && top > 0 ? 100 * points / (boards * top) : 0;
-}
-
-std::string OpponentColumns(const HistoryLine& line, PairLabels labels) {
+std::string OpponentColumns(const PairBoard& line, PairLabels labels) {
   PairLabel opponent = LabelOf(labels, line.opponent);
   std::string name = line.opponent > 0 ? opponent.name : std::string();
   return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) +
@@ -128,30 +89,16 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
                  std::string(imps ? kImpColumns : kMatchpointColumns));
 
   std::array<int, 10> classes{};
-  long double running = 0, round_sum = 0, closed_rounds = 0;
-  int boards = 0, last_round = -1;
-  const int per_round = f.boards_per_round > 0 ? f.boards_per_round : 1;
-  for (const HistoryLine& line : BoardsOfPair(session, f, pair)) {
-    ++boards;
+  for (const PairBoard& line : PairBoards(session, f, pair)) {
     std::string row = OpponentColumns(line, labels);
     const std::string score = ScoreDisplayText(line.code, f.method);
     if (imps) {
-      const int round = (line.traveller - 1) / per_round;
-      if (round != last_round) {
-        closed_rounds += CapRoundSum(round_sum, f.imp_cap);
-        round_sum = 0;
-        last_round = round;
-      }
-      round_sum += line.points;
-      running = closed_rounds + CapRoundSum(round_sum, f.imp_cap);
-      row += Format("%8d%7s", line.traveller, score.c_str()) + Figure(line.points, 5, 0) + Figure(round_sum, 8, 0) +
-             Figure(running, 14, 0);
+      row += Format("%8d%7s", line.traveller, score.c_str()) + Figure(line.points, 5, 0) +
+             Figure(line.round_sum, 8, 0) + Figure(line.running, 14, 0);
     } else {
-      running += line.points;
-      const long double percent = Percent(line.points, 1, f.top);
-      classes[static_cast<std::size_t>(std::clamp(std::floor(percent / 10), 0.0L, 9.0L))] += 1;
-      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) + Figure(percent, 6, 1) +
-             Figure(Percent(running, boards, f.top), 7, 1) + Figure(running, 13, 2);
+      classes[static_cast<std::size_t>(std::clamp(std::floor(line.percent / 10), 0.0L, 9.0L))] += 1;
+      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) +
+             Figure(line.percent, 6, 1) + Figure(line.running_percent, 7, 1) + Figure(line.running, 13, 2);
     }
     if (static_cast<int>(rows.size()) < board_rows + 2) rows.push_back(row);
   }

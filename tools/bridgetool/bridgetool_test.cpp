@@ -28,6 +28,7 @@
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_file.h"
+#include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/small_layouts.h"
 
 namespace {
@@ -377,6 +378,55 @@ INSTANTIATE_TEST_SUITE_P(
                       RecountCase{"LargestToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints,
                                   {6, 14, 38, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- score -----------------------------------------------------------------------------
+
+// The session as a script might leave it: codes and pairs only, every result
+// area and flag zero.
+Bytes CodesOnly(Bytes session) {
+  for (std::size_t k = 1; k + 1 < session.size() / 19; ++k)
+    std::fill(session.begin() + static_cast<long>(k * 19 + 6), session.begin() + static_cast<long>((k + 1) * 19), 0);
+  return session;
+}
+
+class ScoreTest : public ::testing::TestWithParam<ScoringMethod> {};
+
+TEST_P(ScoreTest, CodesWithoutResultsGetTheResultsOfTheEntry) {
+  TempDir dir;
+  std::filesystem::path path = dir / "boards.001";
+  std::vector<int> adjusted = GetParam() == ScoringMethod::kMatchpoints ? std::vector<int>{16040, 14060}
+                                                                         : std::vector<int>{10298, 19802};
+  auto state = MakeSession(path, {2, 5, 6, 2}, GetParam(), adjusted);
+  std::vector<scorer::PairLabel> labels = WritePairArchive(dir.path(), 20);
+  const Bytes scored = archive::ReadWholeFile(path);
+  archive::RewriteFile(path, CodesOnly(scored));
+
+  ToolRun dry = RunTool({"score", path.string(), "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(archive::ReadWholeFile(path), CodesOnly(scored)) << "a dry run writes nothing";
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "journal.001")) << "nor journals anything";
+
+  ToolRun run = RunTool({"score", path.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bytes after = archive::ReadWholeFile(path);
+  ASSERT_EQ(after.size(), scored.size());
+  EXPECT_TRUE(std::equal(scored.begin() + 19, scored.end(), after.begin() + 19)) << "travellers as scored at entry";
+  EXPECT_EQ(after[5], state->travellers + 1);  // every traveller complete
+  const scorer::SessionTravellers travellers = bridgetool::SessionTravellersOf(after, *state);
+  EXPECT_EQ(ReadText(dir / "Results.001"), ExpectedResultsFile(travellers, *state, GetParam(), labels));
+  EXPECT_EQ(run.out, dry.out);
+  // The scoring is one entry of the journal, and can be undone.
+  const scorer::JournalView journal = scorer::ReadJournalOf(path, after);
+  ASSERT_EQ(journal.counted, 1u);
+  EXPECT_EQ(journal.read.entries[0].operation, scorer::JournalOperation::kToolScore);
+  EXPECT_EQ(*scorer::ImageAfterEntry(journal, after, 0).image, CodesOnly(scored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ScoreTest, ::testing::Values(ScoringMethod::kMatchpoints, ScoringMethod::kImps),
+                         [](const auto& info) {
+                           return info.param == ScoringMethod::kImps ? std::string("Imps") : std::string("Matchpoints");
+                         });
 
 TEST(Recount, SixtyFortyBecomesPlusTwoMinusTwoImpsAndBack) {
   TempDir dir;
@@ -1086,7 +1136,10 @@ TEST(CommandLine, ExitCodesAndMessages) {
       {{"--help"}, 0, "Usage: bridgetool recount FILE"},
       {{"--version"}, 0, "bridgetool 1.0\n"},
       {{}, 2, "no command given"},
-      {{"publish"}, 2, "unknown command publish"},
+      {{"merge"}, 2, "unknown command merge"},
+      {{"publish"}, 2, "publish takes DIR --out SITE"},
+      {{"deals", "deals.pbn"}, 2, "deals takes FILE.pbn --session EXT [--dir DIR]"},
+      {{"publish", "/nonexistent", "--out", "site"}, 3, "/nonexistent: no such folder"},
       {{"recount"}, 2, "recount takes one session file"},
       {{"recount", "boards.001", "--imp", "--mp"}, 2, "--imp and --mp exclude each other"},
       {{"recount", "boards.001", "--fast"}, 2, "unknown option --fast"},

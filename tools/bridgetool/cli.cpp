@@ -14,6 +14,7 @@
 #include "common/archive/typed_file.h"
 #include "tools/bridgetool/journal_cli.h"
 #include "tools/bridgetool/layouts.h"
+#include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/render.h"
 
@@ -26,8 +27,11 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: bridgetool recount FILE [--imp | --mp] [--ignore-non-standard]\n"
+    "       bridgetool score FILE [--dry-run] [--ignore-non-standard]\n"
     "       bridgetool results FILE\n"
     "       bridgetool show FILE [--json]\n"
+    "       bridgetool deals FILE.pbn --session EXT [--dir DIR]\n"
+    "       bridgetool publish DIR --out SITE\n"
     "       bridgetool history FILE [--json] [--traveller T]\n"
     "       bridgetool undo FILE --to N [--dry-run]\n"
     "       bridgetool --help | --version\n"
@@ -38,6 +42,14 @@ constexpr std::string_view kHelp =
     "         the pair names of congrp.arx when there is one, and prints the standings.\n"
     "         A session with travellers scored in a non-standard way is refused unless\n"
     "         --ignore-non-standard is given (the list is then emptied).\n"
+    "         Under the stored method only the header is rewritten (no traveller is\n"
+    "         scored again); see score.\n"
+    "score    scores every traveller of FILE again under the method and IMP options\n"
+    "         stored in it, as the entry screen scores a traveller when its entry ends\n"
+    "         (for a file written by another program or a script): travellers scored\n"
+    "         in a non-standard way keep their results unless --ignore-non-standard is\n"
+    "         given; writes the file and Results.<ext> and prints the standings.\n"
+    "         --dry-run writes nothing and only prints the standings.\n"
     "results  writes Results.<ext> again from the session file as it stands, which\n"
     "         is not changed, and prints the standings.\n"
     "show     decodes a data file, chosen by its name, into text or JSON (--json):\n"
@@ -45,6 +57,11 @@ constexpr std::string_view kHelp =
     "         Pairs<nn>.rnk, Pairstot.rnk, penalty.*, Weight.*, contract.*, hands.*,\n"
     "         kvam.arx, Kvam<nnn>.Arx, abc.arx, City.tmp, City.arx, Class.arx,\n"
     "         Classr.arx, Classb.arx, Classy.arx.\n"
+    "deals    reads the deals of session EXT (boards.EXT in DIR, the current folder by\n"
+    "         default) from a PBN file and writes the deal file hands.EXT, the deals\n"
+    "         as read in handsEXT.pbn and their double-dummy analysis in analysis.EXT.\n"
+    "publish  writes the results site of the congress in DIR into the folder SITE:\n"
+    "         standings, travellers with deals and analysis, pair cards, totals.\n"
     "history  lists the journal of the session file FILE (journal.<ext> beside it):\n"
     "         every change with its time, operation, travellers and records, and the\n"
     "         scores and results before and after; --traveller T for one board.\n"
@@ -178,6 +195,21 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   return Report(RecountSessionFile(command->file, request), command->file, out, err);
 }
 
+int Score(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::optional<Command> command = ParseCommand(args);
+  if (!command) return Usage(err, "score takes one session file");
+  ScoreRequest request;
+  for (const std::string& option : command->options) {
+    if (option == "--dry-run") request.dry_run = true;
+    else if (option == "--ignore-non-standard") request.ignore_non_standard = true;
+    else return Usage(err, "unknown option " + option + " of score");
+  }
+  if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
+  if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
+    return Failure(err, exit_code::kDamaged, command->file, why);
+  return Report(ScoreSessionFile(command->file, request), command->file, out, err);
+}
+
 int Results(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::optional<Command> command = ParseCommand(args);
   if (!command) return Usage(err, "results takes one session file");
@@ -246,6 +278,16 @@ int Show(std::span<const std::string> args, std::ostream& out, std::ostream& err
   return exit_code::kSuccess;
 }
 
+int RunSiteCommand(const std::string& command, std::span<const std::string> args, std::ostream& out,
+                   std::ostream& err) {
+  try {
+    return command == "deals" ? RunDeals(args, out, err) : RunPublish(args, out, err);
+  } catch (const std::exception& error) {
+    err << "bridgetool: " << command << ": " << error.what() << "\n";
+    return exit_code::kDamaged;
+  }
+}
+
 }  // namespace
 
 int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -259,12 +301,14 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
-  if (command != "recount" && command != "results" && command != "show" && command != "history" &&
-      command != "undo")
+  if (command == "deals" || command == "publish") return RunSiteCommand(command, args.subspan(1), out, err);
+  if (command != "recount" && command != "score" && command != "results" && command != "show" &&
+      command != "history" && command != "undo")
     return Usage(err, "unknown command " + command);
   const std::string& file = args.size() > 1 ? args[1] : command;
   try {
     if (command == "recount") return Recount(args.subspan(1), out, err);
+    if (command == "score") return Score(args.subspan(1), out, err);
     if (command == "results") return Results(args.subspan(1), out, err);
     if (command == "history") return RunHistory(args.subspan(1), out, err);
     if (command == "undo") return RunUndo(args.subspan(1), out, err);

@@ -98,6 +98,25 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   return report;
 }
 
+RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const ScoreRequest& request) {
+  RecountReport report;
+  auto state = std::make_unique<SessionState>();
+  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  scorer::RecountOutcome done = scorer::ScoreSession(session, *state, request.ignore_non_standard);
+  report.outcome = OutcomeOf(done);
+  if (done.status != scorer::RecountStatus::kDone) return report;
+  if (request.dry_run) {
+    // The standings are worked out; the set is never committed.
+    archive::FileSetRewrite unwritten;
+    AddResults(session_file, done.content, *state, unwritten, report);
+    return report;
+  }
+  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolScore},
+                        [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
+  return report;
+}
+
 RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file) {
   RecountReport report;
   auto state = std::make_unique<SessionState>();

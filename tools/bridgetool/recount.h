@@ -67,6 +67,19 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
 // than its session (a run killed between the two renames of a recount).
 RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file);
 
+struct ScoreRequest {
+  // The answer Y to " Если хотите, можно и проигнорировать этот факт ": the
+  // travellers scored in a non-standard way are scored as the others.
+  bool ignore_non_standard = false;
+  bool dry_run = false;  // nothing is written
+};
+
+// "score FILE": every traveller scored again through scorer::ScoreSession
+// under the stored method and options; the session file and its results
+// file are written together (nothing with dry_run), and the standings are
+// worked out either way. I/O failures throw archive::RunTimeError.
+RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const ScoreRequest& request);
+
 // The extension of a session file name: "001" for "boards.001".
 std::string SessionExtension(const std::filesystem::path& session_file);
 

@@ -14,7 +14,8 @@ constexpr std::string_view kScreen = "common/screen";
 
 // The pure rules of the scorer, in the order they may build on each other.
 const std::vector<std::string_view> kScorerPure = {"scorer/session", "scorer/entry", "scorer/scoring",
-                                                   "scorer/congress", "scorer/reports", "scorer/pairs"};
+                                                   "scorer/congress", "scorer/reports", "scorer/pairs",
+                                                   "scorer/deals", "scorer/doubledummy", "scorer/site"};
 const std::vector<std::string_view> kRegistryPure = {"registry/players", "registry/classification",
                                                      "registry/nationalbase", "registry/browser"};
 
@@ -50,6 +51,10 @@ std::vector<Layer> BuildLayers() {
       {"scorer/congress", true, {kArchive}},
       {"scorer/reports", true, {kArchive}},
       {"scorer/pairs", true, {kArchive}},
+      {"scorer/deals", true, {kArchive}},
+      {"scorer/doubledummy", true, {kArchive, "scorer/deals"}},
+      {"scorer/site", true,
+       {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/deals", "scorer/doubledummy"}},
       {"scorer/state", true, {kArchive, "scorer/congress", "scorer/reports", "scorer/pairs"}},
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},

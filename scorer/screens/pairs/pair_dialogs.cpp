@@ -4,6 +4,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_lists.h"
+#include "scorer/pairs/archive_records.h"
 #include "scorer/pairs/names_import.h"
 #include "scorer/screens/pairs/pair_kit.h"
 #include "scorer/screens/pairs/pair_work.h"
@@ -99,7 +100,15 @@ void DisperseScreen(screen::Kit& kit, PairWork& work) {
     if (!screen::AskYesNo(kit, " Сортировка уже произведена. Повторить "_cp, 'Y')) return;
   }
   int lines = kDefaultLines;
-  screen::EditInt(kit, FieldAt(13, 11, "Сколько линий сформировать ? "_cp, 2), lines, 1, kMaxLines);
+  const int pairs = static_cast<int>(ArchiveRecords(work.dir).size()) - 1;
+  for (;;) {
+    screen::EditInt(kit, FieldAt(13, 11, "Сколько линий сформировать ? "_cp, 2), lines, 1, kMaxLines);
+    if (LinesHoldPairs(pairs, lines)) break;
+    // More than 99 pairs in a line would give them the numbers of the next line.
+    screen::MessageBox(kit, 19, archive::ToCp866("В линии не больше 99 пар: линий нужно не меньше " +
+                                                 std::to_string(FewestLinesFor(pairs))), 0);
+    lines = FewestLinesFor(pairs);
+  }
   kit.screen.GotoXY(3, 4);
   bool shuffle = lines > 1 && screen::AskYesNo(kit, "Сделать случайное распределение внутри линии "_cp, 'Y');
   screen::ClearScreen(kit, kBlack);

@@ -1,0 +1,56 @@
+#pragma once
+// Writes a folder of files anew in one step: the files go into a temporary
+// folder beside the target and, once all are on the disk, the temporary
+// folder takes the target's place by an atomic exchange of the two names.
+// Whoever reads the folder meanwhile (a web server, a browser) sees either
+// the old folder whole or the new one whole; a failure before the exchange
+// leaves the target untouched.
+//
+// The target is a folder the rewrite owns: it must be missing, empty, or
+// written by an earlier rewrite (it then holds the mark file). Any other
+// folder is refused, so that a mistyped name never wipes a folder of other
+// files.
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace archive {
+
+inline constexpr std::string_view kDirectoryMark = ".written-whole";
+
+class DirectoryRewrite {
+ public:
+  // Throws RunTimeError when the target is a folder of other files (code
+  // ENOTEMPTY) or no folder at all (ENOTDIR), or the temporary folder cannot
+  // be made.
+  explicit DirectoryRewrite(const std::filesystem::path& target);
+  DirectoryRewrite(const DirectoryRewrite&) = delete;
+  DirectoryRewrite& operator=(const DirectoryRewrite&) = delete;
+  ~DirectoryRewrite();  // without Commit the temporary folder is removed
+
+  // A file of the new folder; name is a plain file name.
+  void Write(std::string_view name, std::string_view bytes);
+  // Flushes the files and puts the new folder in the target's place; the old
+  // folder is removed afterwards.
+  void Commit();
+
+  const std::filesystem::path& temporary() const { return temporary_; }
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    std::filesystem::path path;
+  };
+  static constexpr std::size_t kFlushThreads = 32;
+  void FlushFiles();
+  void CloseFiles(bool check);
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::vector<OpenFile> files_;  // written and still open, to be flushed
+  bool committed_ = false;
+};
+
+}  // namespace archive

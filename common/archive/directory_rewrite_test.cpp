@@ -1,0 +1,94 @@
+#include "common/archive/directory_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "common/archive/errors.h"
+#include "common/archive/temp_dir.h"
+
+namespace archive {
+namespace {
+
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Entries(const std::filesystem::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(DirectoryRewrite, ANewFolderAndThenItsReplacementAppearWhole) {
+  TempDir dir;
+  const auto site = dir / "site";
+  {
+    DirectoryRewrite rewrite(site);
+    rewrite.Write("index.html", "one");
+    rewrite.Write("old.html", "gone later");
+    EXPECT_FALSE(std::filesystem::exists(site));
+    rewrite.Commit();
+  }
+  EXPECT_EQ(Read(site / "index.html"), "one");
+  {
+    DirectoryRewrite rewrite(site);
+    rewrite.Write("index.html", "two");
+    rewrite.Commit();
+  }
+  EXPECT_EQ(Read(site / "index.html"), "two");
+  EXPECT_FALSE(std::filesystem::exists(site / "old.html"));
+  EXPECT_EQ(Entries(dir.path()), 1);  // no temporary or old folder is left
+}
+
+TEST(DirectoryRewrite, WithoutCommitNothingChanges) {
+  TempDir dir;
+  const auto site = dir / "site";
+  {
+    DirectoryRewrite rewrite(site);
+    rewrite.Write("index.html", "one");
+    rewrite.Commit();
+  }
+  {
+    DirectoryRewrite rewrite(site);
+    rewrite.Write("index.html", "half");
+  }
+  EXPECT_EQ(Read(site / "index.html"), "one");
+  EXPECT_EQ(Entries(dir.path()), 1);
+}
+
+TEST(DirectoryRewrite, AFolderOfOtherFilesOrAFileIsRefusedAndLeftAlone) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "home");
+  std::ofstream(dir / "home" / "letter.txt") << "keep";
+  std::ofstream(dir / "plain") << "keep";
+  std::filesystem::create_directory(dir / "empty");
+  struct Case {
+    std::string name;
+    int code;
+  } cases[] = {{"home", ENOTEMPTY}, {"plain", ENOTDIR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      DirectoryRewrite rewrite(dir / c.name);
+      ADD_FAILURE() << "not refused";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.code(), c.code);
+    }
+  }
+  EXPECT_EQ(Read(dir / "home" / "letter.txt"), "keep");
+  EXPECT_EQ(Read(dir / "plain"), "keep");
+  DirectoryRewrite rewrite(dir / "empty");  // an empty folder may be taken
+  rewrite.Write("index.html", "site");
+  rewrite.Commit();
+  EXPECT_EQ(Read(dir / "empty" / "index.html"), "site");
+  EXPECT_EQ(Entries(dir.path()), 3);
+}
+
+}  // namespace
+}  // namespace archive

@@ -1,0 +1,72 @@
+#pragma once
+// The results site of a congress: static HTML5 pages in UTF-8, one folder,
+// relative links only, no script. Every figure comes from the session file,
+// the system's totals and results, or the result files as they are written;
+// the pages only lay them out.
+//
+//   index.html          the sessions and the congress totals
+//   s<ext>.html         the standings of a session
+//   s<ext>-final.html   the final session results ("Sess<ext>.trn"), when written
+//   s<ext>-b<t>.html    traveller t with its deal and double-dummy analysis
+//   s<ext>-p<k>.html    the card of session pair k
+//   congress.html       the congress totals ("Congress.trn"), when written
+//   style.css           the screen and print style
+
+#include <string>
+#include <vector>
+
+#include "common/archive/deal_file.h"
+#include "scorer/deals/deal.h"
+#include "scorer/doubledummy/analysis.h"
+#include "scorer/scoring/results_text.h"
+#include "scorer/scoring/totals.h"
+
+namespace site {
+
+// One session as the files give it. Texts are CP866.
+struct SessionSite {
+  std::string extension;  // "001"
+  scorer::ScoringMethod method = scorer::ScoringMethod::kMatchpoints;
+  int top = 0;
+  scorer::PairHistoryFigures history;  // sections and rounds, for the pair cards
+  scorer::SessionTravellers travellers;
+  scorer::PairTotals totals;
+  scorer::PairResults results;
+  std::vector<scorer::PairLabel> labels;  // by session pair number
+  std::vector<std::string> cities;        // by session pair number
+  std::vector<std::string> contracts;     // N x R as in the contract file; empty without one
+  std::vector<deals::Deal> deals;         // by board; empty without deals
+  std::vector<doubledummy::BoardAnalysis> analysis;  // of the deals
+  // Without deals, the lines of a deal file made elsewhere, by board from 1;
+  // shown as they are written.
+  std::vector<archive::DealLines> deal_file;
+  std::vector<std::string> final_results;  // lines of "Sess<ext>.trn"; empty when not written
+};
+
+struct CongressSite {
+  std::string title;  // the congress title of the pair archive
+  std::vector<SessionSite> sessions;
+  std::vector<std::string> congress_totals;  // lines of "Congress.trn"; empty when not written
+};
+
+struct SitePage {
+  std::string name;     // file name in the site folder
+  std::string content;  // UTF-8
+};
+
+std::vector<SitePage> SitePages(const CongressSite& congress);
+
+// The file names of the pages, for the links between them.
+std::string StandingsPageName(const SessionSite& session);
+std::string BoardPageName(const SessionSite& session, int traveller);
+std::string PairPageName(const SessionSite& session, int pair);
+
+// The places of a session's standings: the ranked pairs that have a board,
+// numbered as "Results." numbers them.
+struct Standing {
+  int place = 0;
+  int pair = 0;  // session pair number
+};
+std::vector<Standing> Standings(const SessionSite& session);
+
+}  // namespace site

@@ -1,0 +1,285 @@
+#include "tools/bridgetool/publish.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "common/archive/contract_file.h"
+#include "common/archive/cp866.h"
+#include "common/archive/deal_file.h"
+#include "common/archive/directory_rewrite.h"
+#include "common/archive/errors.h"
+#include "common/archive/file_names.h"
+#include "common/archive/pair_table.h"
+#include "common/archive/text_file.h"
+#include "common/archive/typed_file.h"
+#include "scorer/congress/congress_totals.h"
+#include "scorer/congress/final_results.h"
+#include "scorer/deals/diagram.h"
+#include "scorer/deals/pbn.h"
+#include "scorer/doubledummy/cache.h"
+#include "scorer/scoring/recount.h"
+#include "tools/bridgetool/cli.h"
+#include "tools/bridgetool/pair_names.h"
+#include "tools/bridgetool/recount.h"
+
+namespace bridgetool {
+namespace {
+
+// A PBN file of a session is a few kilobytes a board; a larger file is no
+// session's and is not read into memory.
+constexpr std::uintmax_t kLargestPbnFile = 16u << 20;
+
+int Usage(std::ostream& err, const std::string& what) {
+  err << "bridgetool: " << what << " (try bridgetool --help)\n";
+  return exit_code::kUsage;
+}
+
+int Failure(std::ostream& err, const std::string& file, const std::string& what) {
+  err << "bridgetool: " << file << ": " << what << "\n";
+  return exit_code::kDamaged;
+}
+
+// The text of a PBN file; a file too large for the deals of a session is refused.
+std::string ReadPbnFile(const std::filesystem::path& path) {
+  if (std::filesystem::file_size(path) > kLargestPbnFile)
+    throw archive::RunTimeError(EFBIG, "too large for the deals of a session");
+  std::vector<std::uint8_t> bytes = archive::ReadWholeFile(path);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Session {
+  std::unique_ptr<scorer::SessionState> state = std::make_unique<scorer::SessionState>();
+  std::vector<std::uint8_t> bytes;
+};
+
+// The session file boards.<ext> of dir, or the reason it cannot be read.
+std::optional<std::string> ReadSession(const std::filesystem::path& dir, std::string_view extension,
+                                       Session& session) {
+  const std::string name = "boards." + std::string(extension);
+  std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
+  if (!path || !std::filesystem::is_regular_file(*path)) return name + ": no such session file";
+  session.bytes = archive::ReadWholeFile(*path);
+  scorer::SessionFileCheck check = scorer::ReadSessionBytes(session.bytes, *session.state);
+  if (check.status != scorer::SessionFileStatus::kReady) return name + ": " + archive::ToUtf8(check.message);
+  return std::nullopt;
+}
+
+std::string BoardList(const std::vector<int>& boards) {
+  std::string out;
+  for (int b : boards) out += (out.empty() ? "" : ", ") + std::to_string(b);
+  return out;
+}
+
+// The deals kept beside the session; empty (with the reason) when there are none.
+std::vector<deals::Deal> KeptDeals(const std::filesystem::path& dir, std::string_view extension, int boards,
+                                   std::vector<std::string>& warnings) {
+  const std::string name = KeptDealsFileName(extension);
+  std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
+  if (!path) {
+    const std::string deal_file = archive::DealFileName(extension);
+    if (archive::FindFile(dir, deal_file))
+      warnings.push_back("session " + std::string(extension) + " has no deals (" + name +
+                         "; bridgetool deals brings them in): its boards show the lines of " + deal_file +
+                         ", without analysis");
+    else
+      warnings.push_back("session " + std::string(extension) + " has no deals (" + name +
+                         "; bridgetool deals brings them in): its boards are published without diagrams");
+    return {};
+  }
+  deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(*path), boards);
+  if (reading.failure) {
+    warnings.push_back(name + ":" + std::to_string(reading.failure->line) + ": " + reading.failure->what +
+                       "; the boards are published without diagrams");
+    return {};
+  }
+  return reading.deals;
+}
+
+std::vector<std::string> LinesIfPresent(const std::filesystem::path& dir, std::string_view name) {
+  std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
+  if (!path || !std::filesystem::is_regular_file(*path)) return {};
+  return archive::ReadTextLines(*path);
+}
+
+std::vector<std::string> ContractsOfSession(const std::filesystem::path& dir, std::string_view extension,
+                                            const scorer::SessionState& state) {
+  std::optional<std::filesystem::path> path = archive::FindFile(dir, archive::ContractFileName(extension));
+  if (!path) return {};
+  std::vector<std::uint8_t> file = archive::ReadWholeFile(*path);
+  std::vector<std::string> contracts;
+  for (int t = 1; t <= state.travellers; ++t) {
+    std::vector<std::string> of = archive::ContractsOfTraveller(file, t, state.records);
+    contracts.insert(contracts.end(), of.begin(), of.end());
+  }
+  return contracts;
+}
+
+scorer::PairHistoryFigures HistoryFigures(const scorer::SessionState& state) {
+  scorer::PairHistoryFigures f;
+  f.method = state.method;
+  f.top = state.top;
+  f.boards_per_round = state.boards_per_round;
+  f.imp_cap = state.imp_cap;
+  for (int s = 1; s <= state.sections; ++s) f.section_records.push_back(state.Section(s).records);
+  return f;
+}
+
+site::SessionSite LoadSession(const std::filesystem::path& dir, const std::string& extension, Session& session,
+                              const std::vector<scorer::PairLabel>& labels, const std::vector<std::string>& cities,
+                              std::vector<std::string>& warnings) {
+  const scorer::SessionState& state = *session.state;
+  site::SessionSite s;
+  s.extension = extension;
+  s.method = state.method;
+  s.top = state.top;
+  s.history = HistoryFigures(state);
+  s.travellers = SessionTravellersOf(session.bytes, state);
+  SessionStandings standings = WorkOutStandings(s.travellers, state);
+  s.totals = standings.totals;
+  s.results = standings.results;
+  s.labels = labels;
+  s.cities = cities;
+
+  const std::string results_name = "Results." + extension;
+  if (LinesIfPresent(dir, results_name) != scorer::ResultsFileLines(s.totals, s.results, labels))
+    warnings.push_back(results_name + " is not the standings of boards." + extension +
+                       " as it stands now (recount the session): the pages show the session file's");
+  s.contracts = ContractsOfSession(dir, extension, state);
+  s.deals = KeptDeals(dir, extension, state.travellers, warnings);
+  if (!s.deals.empty()) {
+    s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
+  } else if (auto found = archive::FindFile(dir, archive::DealFileName(extension))) {
+    std::vector<std::uint8_t> file = archive::ReadWholeFile(*found);
+    for (int t = 1; t <= state.travellers; ++t) s.deal_file.push_back(archive::DealOfBoard(file, t));
+  }
+  s.final_results = LinesIfPresent(dir, scorer::SessionTableName(extension));
+  return s;
+}
+
+// A session extension as DOS names it: one to three letters or digits. It
+// becomes part of the page names and links, so nothing else is taken.
+bool IsSessionExtension(std::string_view extension) {
+  return !extension.empty() && extension.size() <= 3 &&
+         std::all_of(extension.begin(), extension.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The extensions of the sessions that have a results file, in order.
+std::vector<std::string> SessionsWithResults(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
+  std::vector<std::string> out;
+  for (const std::string& name : archive::ListMatching(dir, "Results.*")) {
+    std::string extension = name.substr(name.find('.') + 1);
+    if (IsSessionExtension(extension)) out.push_back(extension);
+    else warnings.push_back(name + " is no results file of a session: left out");
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
+std::string KeptDealsFileName(std::string_view extension) { return "hands" + std::string(extension) + ".pbn"; }
+
+site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
+  site::CongressSite congress;
+  std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
+  std::vector<std::string> cities(scorer::kMaxPairs + 1);
+  if (archive::FindFile(dir, archive::kPairArchiveFile)) {
+    auto table = std::make_unique<archive::CongressPairTable>();
+    archive::LoadPairTable(dir, *table);
+    congress.title = table->title();
+    for (int k = 1; k <= table->count; ++k)
+      cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
+  }
+  for (const std::string& extension : SessionsWithResults(dir, warnings)) {
+    Session session;
+    if (std::optional<std::string> why = ReadSession(dir, extension, session)) {
+      warnings.push_back(*why + ": the session is left out");
+      continue;
+    }
+    congress.sessions.push_back(LoadSession(dir, extension, session, labels, cities, warnings));
+  }
+  congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName);
+  return congress;
+}
+
+int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::string pbn, extension;
+  std::filesystem::path dir = ".";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--session" && i + 1 < args.size()) {
+      extension = args[++i];
+    } else if (args[i] == "--dir" && i + 1 < args.size()) {
+      dir = args[++i];
+    } else if (!args[i].empty() && args[i][0] != '-' && pbn.empty()) {
+      pbn = args[i];
+    } else {
+      return Usage(err, "deals takes FILE.pbn --session EXT [--dir DIR], not " + args[i]);
+    }
+  }
+  if (pbn.empty() || extension.empty()) return Usage(err, "deals takes FILE.pbn --session EXT [--dir DIR]");
+  if (!IsSessionExtension(extension))
+    return Usage(err, "the session extension is one to three letters or digits (\"001\")");
+
+  Session session;
+  if (std::optional<std::string> why = ReadSession(dir, extension, session)) return Failure(err, dir.string(), *why);
+  const int boards = session.state->travellers;
+  if (!std::filesystem::is_regular_file(pbn)) return Failure(err, pbn, "no such file");
+  deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(pbn), boards);
+  if (reading.failure) return Failure(err, pbn + ":" + std::to_string(reading.failure->line), reading.failure->what);
+
+  // The kept deals and the deal file made from them are written together;
+  // the analysis after them is a cache keyed by the deals, solved again
+  // whenever it does not match them.
+  archive::FileSetRewrite files;
+  files.Add(archive::ResolveFile(dir, KeptDealsFileName(extension)), AsBytes(deals::WritePbn(reading.deals)));
+  files.Add(archive::ResolveFile(dir, archive::DealFileName(extension)), deals::DealFileContent(reading.deals, boards));
+  files.Commit();
+  std::vector<int> missing;
+  for (int b = 1; b <= boards; ++b)
+    if (std::none_of(reading.deals.begin(), reading.deals.end(), [b](const deals::Deal& d) { return d.board == b; }))
+      missing.push_back(b);
+  if (!missing.empty()) err << "bridgetool: warning: " << pbn << " has no deal of board " << BoardList(missing) << "\n";
+  doubledummy::SessionAnalysis analysis = doubledummy::AnalyseSession(dir, extension, reading.deals);
+  out << archive::DealFileName(extension) << ": " << reading.deals.size() << " of " << boards
+      << " boards; double-dummy analysis " << (analysis.solved ? "solved" : "unchanged") << " in "
+      << doubledummy::AnalysisFileName(extension) << "\n";
+  return exit_code::kSuccess;
+}
+
+int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::string dir, site_dir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      site_dir = args[++i];
+    } else if (!args[i].empty() && args[i][0] != '-' && dir.empty()) {
+      dir = args[i];
+    } else {
+      return Usage(err, "publish takes DIR --out SITE, not " + args[i]);
+    }
+  }
+  if (dir.empty() || site_dir.empty()) return Usage(err, "publish takes DIR --out SITE");
+  if (!std::filesystem::is_directory(dir)) return Failure(err, dir, "no such folder");
+
+  std::vector<std::string> warnings;
+  site::CongressSite congress = LoadCongressSite(dir, warnings);
+  for (const std::string& warning : warnings) err << "bridgetool: warning: " << warning << "\n";
+  if (congress.sessions.empty()) return Failure(err, dir, "no session with a results file (Results.*)");
+
+  std::vector<site::SitePage> pages = site::SitePages(congress);
+  archive::DirectoryRewrite rewrite(site_dir);
+  for (const site::SitePage& page : pages) rewrite.Write(page.name, page.content);
+  rewrite.Commit();
+  out << site_dir << ": " << pages.size() << " pages of " << congress.sessions.size() << " session"
+      << (congress.sessions.size() == 1 ? "" : "s") << "\n";
+  return exit_code::kSuccess;
+}
+
+}  // namespace bridgetool

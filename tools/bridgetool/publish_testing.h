@@ -1,0 +1,134 @@
+#pragma once
+// A congress folder for the tests and benchmarks of the results site: one
+// matchpoint session of Mitchell sections, every record entered and scored,
+// a few adjusted; the pair archive with names, cities and the title; some
+// contracts; and the session's deals as a PBN file of shuffled boards.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/archive/contract_file.h"
+#include "common/archive/cp866.h"
+#include "common/archive/pair_record.h"
+#include "common/archive/typed_file.h"
+#include "scorer/deals/pbn.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/session/session_file.h"
+
+namespace bridgetool::testing {
+
+struct CongressShape {
+  int sections = 2;
+  int tables = 4;  // per section; every board is played once at every table
+  int boards = 8;
+};
+
+// Boards 1 .. count, each dealt from a shuffled pack.
+inline std::vector<deals::Deal> ShuffledDeals(int count, unsigned seed = 20261224) {
+  std::mt19937 random(seed);
+  std::vector<deals::Deal> out;
+  for (int board = 1; board <= count; ++board) {
+    std::array<int, 52> cards;
+    for (int c = 0; c < 52; ++c) cards[static_cast<std::size_t>(c)] = c;
+    std::shuffle(cards.begin(), cards.end(), random);
+    deals::Deal deal;
+    deal.board = board;
+    deal.dealer = deals::StandardDealer(board);
+    deal.vulnerability = deals::StandardVulnerability(board);
+    for (int k = 0; k < 52; ++k) {
+      const int card = cards[static_cast<std::size_t>(k)];
+      deal.hands[static_cast<std::size_t>(k / 13)][static_cast<std::size_t>(card / 13)] |=
+          deals::RankBit(card % 13 + deals::kLowestRank);
+    }
+    out.push_back(deal);
+  }
+  return out;
+}
+
+inline void WriteSession(const std::filesystem::path& path, const CongressShape& shape) {
+  auto state = std::make_unique<scorer::SessionState>();
+  scorer::SessionState& s = *state;
+  const int t_count = shape.tables;
+  s.sections = shape.sections;
+  for (int k = 1; k <= shape.sections; ++k)
+    s.Section(k) = {scorer::MovementKind::kMitchell, 2, static_cast<std::int16_t>(t_count),
+                    static_cast<std::int16_t>(t_count)};
+  s.pairs = 2 * t_count * shape.sections;
+  s.travellers = shape.boards;
+  s.boards_per_round = 2;
+  s.rounds = shape.boards / 2;
+  s.boards_played = shape.boards;
+  s.tables = t_count;
+  s.records = t_count * shape.sections;
+  s.results_expected = s.records;
+  s.top = 2 * s.records - 2;  // the whole field is one comparison
+  for (int t = 1; t <= s.travellers; ++t)
+    for (int k = 0; k < shape.sections; ++k)
+      for (int j = 1; j <= t_count; ++j)
+        s.movement.at(t, k * t_count + j) = {
+            static_cast<std::int16_t>(2 * t_count * k + j),
+            static_cast<std::int16_t>(2 * t_count * k + t_count + 1 + (j + t) % t_count)};
+  scorer::CreateSessionFile(path, s);
+  archive::TypedFile file = archive::TypedFile::Open(path, scorer::kTravellerRecordSize);
+  for (int t = 1; t <= s.travellers; ++t) {
+    scorer::ReadTraveller(file, s, t);
+    std::span<scorer::TravellerRecord> records(s.buffer.data(), static_cast<std::size_t>(s.records));
+    for (int j = 0; j < s.records; ++j) {
+      auto& r = records[static_cast<std::size_t>(j)];
+      const bool adjusted = (t + j) % 17 == 0;
+      r.code = static_cast<std::int16_t>(adjusted ? 16040 : ((t * 37 + j * 11) % 23) * 30 - 200);
+      r.excluded = adjusted ? 1 : 0;
+      if (adjusted) scorer::SetAdjustedMatchpoints(r, s.top);
+    }
+    scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
+    scorer::WriteTraveller(file, s, t);
+  }
+}
+
+inline void WritePairArchive(const std::filesystem::path& dir, int pairs) {
+  std::vector<std::uint8_t> bytes;
+  auto append = [&bytes](const auto& r) { bytes.insert(bytes.end(), r.begin(), r.end()); };
+  archive::PairArchiveHeader header;
+  header.title = archive::ToCp866("Кубок клуба");
+  append(archive::EncodePairArchiveHeader(header));
+  const char* cities[] = {"Москва", "Тверь", "Санкт-Петербург", "Казань"};
+  for (int k = 1; k <= pairs; ++k) {
+    archive::PairRecord p = archive::FreshPairRecord(static_cast<std::int16_t>(100 + k));
+    p.name1 = archive::ToCp866("Иванов" + std::to_string(k) + " И.");
+    p.name2 = archive::ToCp866("Петров" + std::to_string(k) + " П.");
+    p.city = archive::ToCp866(cities[k % 4]);
+    append(archive::EncodePairRecord(p));
+  }
+  archive::RewriteFile(dir / "congrp.arx", bytes);
+}
+
+// Contracts of the first record of every traveller.
+inline void WriteContracts(const std::filesystem::path& dir, std::string_view extension, const CongressShape& shape) {
+  const int records = shape.tables * shape.sections;
+  std::vector<std::uint8_t> file = archive::EmptyContractFile(shape.boards, records);
+  for (int t = 1; t <= shape.boards; ++t) {
+    std::vector<std::string> contracts(static_cast<std::size_t>(records));
+    contracts[0] = archive::ToCp866(std::to_string(1 + t % 7) + "♠ С");
+    file = archive::WithContractsOfTraveller(file, t, contracts);
+  }
+  archive::RewriteFile(dir / archive::ContractFileName(extension), file);
+}
+
+// The whole folder; returns the path of the PBN file of the deals.
+inline std::filesystem::path WriteCongress(const std::filesystem::path& dir, std::string_view extension,
+                                           const CongressShape& shape) {
+  WriteSession(dir / ("boards." + std::string(extension)), shape);
+  WritePairArchive(dir, 2 * shape.tables * shape.sections);
+  WriteContracts(dir, extension, shape);
+  const std::filesystem::path pbn = dir / "dealer.pbn";
+  std::string text = deals::WritePbn(ShuffledDeals(shape.boards));
+  archive::RewriteFile(pbn, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return pbn;
+}
+
+}  // namespace bridgetool::testing
