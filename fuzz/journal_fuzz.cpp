@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Bytes> images = {{}};
   std::span<const std::uint8_t> rest = input.subspan(4);
   for (std::size_t p = 0; p < pieces; ++p) {
-    std::size_t length = p + 1 == pieces ? rest.size() : std::min(rest.size(), rest.size() / (pieces - p) + data[1] % 7);
+    std::size_t length =
+        p + 1 == pieces ? rest.size() : std::min(rest.size(), rest.size() / (pieces - p) + data[1] % 7);
     images.emplace_back(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(length));
     rest = rest.subspan(length);
   }

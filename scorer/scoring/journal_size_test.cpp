@@ -30,7 +30,8 @@ std::unique_ptr<SessionState> LargestSession() {
   s->top = 166;
   s->boards_per_round = 1;
   for (int t = 1; t <= 38; ++t)
-    for (int j = 1; j <= 84; ++j) s->movement.at(t, j) = {static_cast<std::int16_t>(j), static_cast<std::int16_t>(84 + j)};
+    for (int j = 1; j <= 84; ++j)
+      s->movement.at(t, j) = {static_cast<std::int16_t>(j), static_cast<std::int16_t>(84 + j)};
   return s;
 }
 

@@ -294,19 +294,16 @@ JournalRead ParseJournal(std::span<const std::uint8_t> bytes, JournalDepth depth
   return read;
 }
 
-std::uint32_t JournalView::NextNumber() const {
-  return counted == 0 ? 1 : read.entries[counted - 1].number + 1;
-}
+std::uint32_t JournalView::NextNumber() const { return counted == 0 ? 1 : read.entries[counted - 1].number + 1; }
 
 JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session,
                         JournalDepth depth) {
   JournalView view;
   view.read = ParseJournal(journal, depth);
   if (view.read.damaged_bytes > 0)
-    view.notes.push_back("поврежденный конец журнала (" + std::to_string(view.read.damaged_bytes) +
-                         " байт после записи " +
-                         std::to_string(view.read.entries.empty() ? 0 : view.read.entries.back().number) +
-                         ") не учтен");
+    view.notes.push_back(
+        "поврежденный конец журнала (" + std::to_string(view.read.damaged_bytes) + " байт после записи " +
+        std::to_string(view.read.entries.empty() ? 0 : view.read.entries.back().number) + ") не учтен");
   view.counted = view.read.entries.size();
   if (view.counted > 0) {
     const JournalEntry& last = view.read.entries.back();
@@ -350,8 +347,7 @@ UndoTarget ImageAfterEntry(const JournalView& view, std::span<const std::uint8_t
     if (e->operation == JournalOperation::kCut)
       return {std::nullopt, "записи по " + std::to_string(e->number) + " удалены при сокращении журнала"};
     std::optional<std::vector<std::uint8_t>> earlier = ImageBefore(*e, image);
-    if (!earlier)
-      return {std::nullopt, "запись " + std::to_string(e->number) + " не сходится с файлом сессии"};
+    if (!earlier) return {std::nullopt, "запись " + std::to_string(e->number) + " не сходится с файлом сессии"};
     image = std::move(*earlier);
   }
   return {std::move(image), {}};

@@ -103,15 +103,15 @@ JournalRead ParseJournal(std::span<const std::uint8_t> bytes, JournalDepth depth
 
 // The journal seen against the session file it belongs to.
 enum class JournalAgreement {
-  kAgrees,     // the last entry leads to the file as it is
-  kPending,    // the last entry never reached the file (a kill before the rename)
-  kDiverged,   // the file was changed without the journal
+  kAgrees,    // the last entry leads to the file as it is
+  kPending,   // the last entry never reached the file (a kill before the rename)
+  kDiverged,  // the file was changed without the journal
 };
 struct JournalView {
   JournalRead read;
   JournalAgreement agreement = JournalAgreement::kAgrees;
-  std::size_t counted = 0;  // entries that count: all, or all but a pending last one
-  std::size_t counted_bytes = 0;  // where the counted entries end in the file
+  std::size_t counted = 0;         // entries that count: all, or all but a pending last one
+  std::size_t counted_bytes = 0;   // where the counted entries end in the file
   std::vector<std::string> notes;  // UTF-8, what was ignored and why
   std::uint32_t NextNumber() const;
   std::span<const JournalEntry> Counted() const { return {read.entries.data(), counted}; }

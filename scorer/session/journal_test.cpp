@@ -235,7 +235,8 @@ TEST(JournalFile, TheNextChangeCutsATornTailAndAnEntryThatNeverReachedTheFile) {
   JournalEntry pending = DiffImages(With(start, 1, 0x55), With(start, 1, 0x77));
   pending.number = 2;
   Bytes torn = one;
-  for (const Bytes& part : {EncodeEntry(pending), EncodeEntry(pending)}) torn.insert(torn.end(), part.begin(), part.end());
+  for (const Bytes& part : {EncodeEntry(pending), EncodeEntry(pending)})
+    torn.insert(torn.end(), part.begin(), part.end());
   torn.resize(torn.size() - 5);
   archive::RewriteFile(journal, torn);
   JournalView before = ReadJournalOf(session, archive::ReadWholeFile(session));

@@ -160,11 +160,11 @@ std::string SummaryText(const JournalEntry& e, const ChangeView& c) {
 }
 
 std::string JsonState(const RecordState& s) {
-  std::string out = "{\"code\": " + std::to_string(s.record.code) + ", \"score\": " +
-                    JsonString(Trim(ScoreText(s))) + ", \"excluded\": " + std::to_string(s.record.excluded);
+  std::string out = "{\"code\": " + std::to_string(s.record.code) + ", \"score\": " + JsonString(Trim(ScoreText(s))) +
+                    ", \"excluded\": " + std::to_string(s.record.excluded);
   if (s.method == scorer::ScoringMethod::kImps) {
-    out += ", \"datum\": " + std::to_string(s.record.Datum()) + ", \"ns_imps\": " +
-           std::to_string(s.record.NsImps()) + ", \"ew_imps\": " + std::to_string(s.record.EwImps());
+    out += ", \"datum\": " + std::to_string(s.record.Datum()) + ", \"ns_imps\": " + std::to_string(s.record.NsImps()) +
+           ", \"ew_imps\": " + std::to_string(s.record.EwImps());
   } else {
     out += Format(", \"ns_result\": %.4Lf, \"ew_result\": %.4Lf", s.record.NsResult(), s.record.EwResult());
   }
@@ -207,8 +207,9 @@ std::vector<HistoryEntry> OnlyTraveller(std::vector<HistoryEntry> entries, int t
   std::vector<HistoryEntry> out;
   for (HistoryEntry& h : entries) {
     auto& records = h.changes.records;
-    records.erase(std::remove_if(records.begin(), records.end(), [t](const RecordChange& r) { return r.traveller != t; }),
-                  records.end());
+    records.erase(
+        std::remove_if(records.begin(), records.end(), [t](const RecordChange& r) { return r.traveller != t; }),
+        records.end());
     if (records.empty()) continue;
     h.changes.header_changed = h.changes.tail_changed = false;
     h.changes.records_created = h.changes.records_removed = 0;
@@ -220,7 +221,8 @@ std::vector<HistoryEntry> OnlyTraveller(std::vector<HistoryEntry> entries, int t
 std::string RenderChangesText(const ChangeView& changes) {
   std::string out;
   for (const RecordChange& r : changes.records) {
-    out += Format("      бланк %2d запись %2d (%d-%d): ", r.traveller, r.position, r.after.record.ns, r.after.record.ew);
+    out +=
+        Format("      бланк %2d запись %2d (%d-%d): ", r.traveller, r.position, r.after.record.ns, r.after.record.ew);
     out += ScoreText(r.before) + " -> " + ScoreText(r.after) + "   " + ResultText(r.before) + " -> " +
            ResultText(r.after) + "\n";
   }
@@ -254,8 +256,9 @@ std::string RenderHistoryJson(const std::vector<HistoryEntry>& entries, const st
            ", \"records_removed\": " + std::to_string(c.records_removed) + ", \"records\": [";
     for (std::size_t j = 0; j < c.records.size(); ++j) {
       const RecordChange& r = c.records[j];
-      out += (j ? ", " : "") + Format("{\"traveller\": %d, \"record\": %d, \"ns\": %d, \"ew\": %d, \"before\": ",
-                                      r.traveller, r.position, r.after.record.ns, r.after.record.ew) +
+      out += (j ? ", " : "") +
+             Format("{\"traveller\": %d, \"record\": %d, \"ns\": %d, \"ew\": %d, \"before\": ", r.traveller, r.position,
+                    r.after.record.ns, r.after.record.ew) +
              JsonState(r.before) + ", \"after\": " + JsonState(r.after) + "}";
     }
     out += "]}";

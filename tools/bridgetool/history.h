@@ -33,8 +33,8 @@ struct RecordChange {
 struct ChangeView {
   bool header_changed = false;
   bool tail_changed = false;
-  int records_created = 0;  // records that exist only after the entry
-  int records_removed = 0;  // and only before it
+  int records_created = 0;            // records that exist only after the entry
+  int records_removed = 0;            // and only before it
   std::vector<RecordChange> records;  // records that exist on both sides, in file order
   std::vector<int> Travellers() const;
 };

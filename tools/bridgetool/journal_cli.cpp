@@ -96,7 +96,8 @@ scorer::CompanionFiles ResultsFileOf(const std::filesystem::path& session_file, 
 int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   Options o = Parse(args, "history");
   if (!o.error.empty()) return Usage(err, o.error);
-  if (!std::filesystem::is_regular_file(o.file)) return Failure(err, exit_code::kDamaged, o.file, "no such session file");
+  if (!std::filesystem::is_regular_file(o.file))
+    return Failure(err, exit_code::kDamaged, o.file, "no such session file");
   const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
   const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
   Notes(err, o.file, view);
@@ -110,7 +111,8 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
   Options o = Parse(args, "undo");
   if (!o.error.empty()) return Usage(err, o.error);
   if (!o.to) return Usage(err, "undo takes --to N");
-  if (!std::filesystem::is_regular_file(o.file)) return Failure(err, exit_code::kDamaged, o.file, "no such session file");
+  if (!std::filesystem::is_regular_file(o.file))
+    return Failure(err, exit_code::kDamaged, o.file, "no such session file");
   const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
   const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
   Notes(err, o.file, view);

@@ -208,7 +208,6 @@ TEST_F(Evening, DryRunShowsTheChangesAndWritesNothing) {
   EXPECT_EQ(archive::ReadWholeFile(dir / "journal.001"), journal);
 }
 
-
 // A kill during an append leaves part of an entry at the end of the journal:
 // the tool says so, lists what is sound, and the next change cuts it.
 TEST_F(Evening, ADamagedTailEntryIsIgnoredWithAMessage) {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <memory>
 #include <random>
 #include <thread>
