@@ -4,6 +4,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/pair_files.h"
+#include "common/pair_screens/progress.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
@@ -20,6 +21,8 @@ namespace scorer {
 
 using namespace archive::literals;
 using namespace menu_code;
+using pairs::AlphaIndexProgress;
+using pairs::ReorganiseProgress;
 
 namespace {
 
