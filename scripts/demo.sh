@@ -3,7 +3,8 @@
 # directory, a player archive of a few dozen players from several cities
 # with its index, and a congress of one preliminary session with sixteen
 # named pairs from a few cities seeded into two lines, its first session
-# played and scored, so the program opens on its main menu with names.
+# played and scored with its final table and the congress total, so the
+# program opens on its main menu with names.
 #   scripts/demo.sh            the scorer
 #   scripts/demo.sh registry   the registry
 # Installs missing Debian build packages first.

@@ -144,9 +144,14 @@ class ScorerRunTest : public ::testing::Test {
       ui.Press(" ", Enter);
     }
   }
-  // The menu of the completed session: " Продолжить работу"; then a key for
-  // the message that the final session results are not built yet.
-  void ContinueWork() { ui.Press(Down, Down, Enter, " "); }
+  // The menu of the completed session: " Продолжить работу"; the final
+  // results of the session follow.
+  void ContinueToFinalResults() { ui.Press(Down, Down, Enter); }
+  // The same, with the final results left at their file question.
+  void ContinueWork() {
+    ContinueToFinalResults();
+    ui.Press(Esc);
+  }
 
   archive::TempDir dir;
   screen::TestUi ui;

@@ -117,7 +117,7 @@ void SelectSessionIn(Shell& shell, screen::Colour foreground) {
 void SessionWork(Shell& shell, int code) {
   bool done = RunSessionWork(shell.kit, shell.state, code);
   if (done && (code == kNewSession || code == kContinueEntry || code == kCorrectTravellers || code == kRecount))
-    RunFinalSessionResults(shell.kit, shell.state);
+    if (auto table = RunFinalSessionResults(shell.kit, shell.state)) ShowResultFile(shell.kit, shell.state, *table);
 }
 
 void CreateArchive(Shell& shell) {
@@ -275,6 +275,8 @@ ActionTable StandardActions() {
   for (int code : {kNewSession, kContinueEntry, kCorrectTravellers, kPairHistory, kRecount, kProtocols, kContracts,
                    kPairNumbers, kImport})
     t.Set(code, SessionWork);
+  for (int code : {kCongressTotals, kFullTable}) t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
+  t.Set(kTournamentRank, [](Shell& s, int) { RunTournamentKind(s.kit, s.state); });
   t.Set(kCongressParameters, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
   t.Set(kSessionWeight, [](Shell& s, int code) {
     SelectSessionIn(s, kYellow);

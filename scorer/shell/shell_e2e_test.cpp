@@ -160,20 +160,17 @@ TEST_F(ScorerRun, MissingCityDirectoryStopsWithItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Congress.inf"));
 }
 
-TEST_F(ScorerRun, AnItemWhoseWorkIsNotBuiltSaysSo) {
+TEST_F(ScorerRun, TournamentRankSetsTheKindOfTheTournament) {
   PassPlayerArchiveNote();
-  std::vector<std::string> window;
+  std::vector<std::string> list;
   ui.Press(Right, Right, Right, Right, Home, Down, Down, Enter);  // "Разное" / "Ранг турнира"
   ui.Then([&] {
-    for (int row = 13; row <= 16; ++row) window.push_back(ui.Text(20, row, 44));
+    for (int row = 8; row <= 9; ++row) list.push_back(ui.Text(31, row, 18));
   });
-  ui.Press(" ");
+  ui.Press(Esc);
   PressEnd();
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(window, (std::vector<std::string>{"╔══════════════════════════════════════════╗",
-                                               "║  Этот режим в программе еще не сделан !  ║",
-                                               "║         Нажмите любую клавишу...         ║",
-                                               "╚══════════════════════════════════════════╝"}));
+  EXPECT_EQ(list, (std::vector<std::string>{" Обычный турнир   ", " Локальный турнир "}));
 }
 
 // "Конгресс" / "Параметры конгресса" from the start position.

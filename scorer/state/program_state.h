@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "common/archive/pair_table.h"
 #include "common/pairs/pair_edit.h"
 #include "scorer/congress/congress.h"
+#include "scorer/congress/final_results.h"
+#include "scorer/congress/tournament_rank.h"
 #include "scorer/pairs/dispersal.h"
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
@@ -49,6 +52,16 @@ struct ProgramState {
   std::int16_t last_menu_code = 0;
   MenuSettings menu;
 
+  // Figures of the congress: the boards of the congress (proposed by the
+  // totals), the tournament kind, and what the last table worked out.
+  std::int16_t boards_in_congress = 26;
+  TournamentKind tournament_kind = TournamentKind::kOrdinary;
+  std::uint8_t prize_places = 0;
+  std::uint8_t rating_places = 0;
+  std::int16_t pairs_ranked = 0;
+  // Left by the session work when the session's results are complete, for
+  // the final results that follow; cleared when a session work starts.
+  std::optional<CompletedSession> completed_session;
   DateTime start_time;
 
   // The congress title is the current title of the output settings.

@@ -10,6 +10,7 @@
 #include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -41,7 +42,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr std::size_t kPenaltyRecordSize = 6;
 constexpr int kWindowSlot = 4;
 
 // Texts of the dispatcher (CP866).
@@ -154,8 +154,8 @@ class SessionWork {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }
-    auto penalty = archive::ResolveFile(program_.dir, "penalty." + extension_);
-    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, kPenaltyRecordSize).Close();
+    auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));
+    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
     PreparePairNames();
     return true;
   }
@@ -282,6 +282,8 @@ class SessionWork {
   bool NewSession() {
     if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    // A new session starts without the penalties of the one before.
+    archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
     auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
     if (!first) {
       done_ = false;
@@ -561,9 +563,30 @@ class SessionWork {
         done_ = true;
       }
     }
-    if (done_) SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+    if (done_) {
+      SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+      program_.completed_session = Completed();
+    }
     file_.Close();
     return done_;
+  }
+
+  // The session as its final results take it: the totals after the
+  // director's compensation and the ranking of the standings.
+  CompletedSession Completed() {
+    const PairTotals totals = RebuildSessionTotals(file_, state_, true);
+    const PairResults results = SessionResultsOf(state_, totals);
+    CompletedSession c;
+    c.extension = extension_;
+    c.matchpoints = state_.method == ScoringMethod::kMatchpoints;
+    c.top = state_.top;
+    c.boards_played = state_.boards_played;
+    c.maximum_total = static_cast<long double>(state_.top) * state_.boards_played;
+    c.pairs = state_.pairs;
+    c.totals.assign(totals.total.begin(), totals.total.end());
+    c.boards.assign(totals.boards.begin(), totals.boards.end());
+    c.order = results.order;
+    return c;
   }
 
   screen::Kit& kit_;
@@ -601,6 +624,7 @@ std::optional<int> WorkModeOfCode(int menu_code) {
 bool RunSessionWork(screen::Kit& kit, ProgramState& program, int menu_code) {
   auto mode = WorkModeOfCode(menu_code);
   if (!mode) return false;
+  program.completed_session.reset();
   SessionWork work(kit, program, *mode);
   const bool done = work.Run();
   // F8 on the screens of the work switches the kit's sound; the setting

@@ -11,6 +11,7 @@
 #include "common/archive/deal_file.h"
 #include "common/archive/fields.h"
 #include "common/archive/pair_record.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/player_record.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/small_layouts.h"
@@ -172,9 +173,10 @@ void DecodeWeight(std::span<const std::uint8_t> bytes, DecodedFile& out) {
 }
 
 void DecodePenalties(std::span<const std::uint8_t> bytes, DecodedFile& out) {
-  std::size_t count = WholeRecords(bytes, kPenaltyRecordSize);
+  std::size_t count = WholeRecords(bytes, archive::kPenaltyRecordSize);
+  const std::vector<long double> penalties = archive::DecodePenalties(bytes, static_cast<int>(count) - 1);
   for (std::size_t k = 0; k < count; ++k) {
-    long double penalty = archive::GetReal(bytes, k * kPenaltyRecordSize);
+    long double penalty = k == 0 ? archive::GetReal(bytes, 0) : penalties[k];
     DecodedRecord r{k, k == 0 ? "header" : "penalty", {}};
     if (k > 0) r.Add("pair", Value::Integer(static_cast<long long>(k)));
     r.Add("penalty", Value::Real(penalty));

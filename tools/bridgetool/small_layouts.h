@@ -1,6 +1,7 @@
 #pragma once
-// Layouts of the files that only this tool reads as a whole: the penalty
-// file, the weight file and the classification files.
+// Layouts of the files that only this tool reads as a whole: the weight
+// file and the classification files. (The penalty file is
+// common/archive/penalty_file.h.)
 
 #include <array>
 #include <cstddef>
@@ -10,9 +11,6 @@
 
 namespace bridgetool {
 
-// "penalty." + session number text: 6-byte reals, record 0 always 0, then
-// the penalty of pair p of the congress pair table in record p.
-inline constexpr std::size_t kPenaltyRecordSize = 6;
 // "Weight." + session number text: one record, the weight as a 6-byte real.
 inline constexpr std::size_t kWeightRecordSize = 6;
 inline constexpr long double kMaxWeight = 99;

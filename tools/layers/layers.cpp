@@ -61,7 +61,9 @@ std::vector<Layer> BuildLayers() {
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},
       {"scorer/screens/scoring", false, Join({kScorerScreenBase})},
-      {"scorer/screens/congress", false, Join({kScorerScreenBase})},
+      // The final results and the congress totals ask the output settings and
+      // the output file name of the report screens.
+      {"scorer/screens/congress", false, Join({kScorerScreenBase, {"scorer/screens/reports"}})},
       {"scorer/screens/reports", false, Join({kScorerScreenBase})},
       {"scorer/screens/pairs", false, Join({kScorerScreenBase, {"scorer/screens/reports"}})},
       {"scorer/work", false, Join({kScorerScreenBase, kScorerScreens})},

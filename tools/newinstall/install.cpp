@@ -1,6 +1,7 @@
 #include "tools/newinstall/install.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "common/archive/city_record.h"
@@ -14,6 +15,9 @@
 #include "common/archive/typed_file.h"
 #include "common/pairs/pair_edit.h"
 #include "scorer/congress/congress.h"
+#include "scorer/congress/congress_totals.h"
+#include "scorer/congress/final_results.h"
+#include "common/archive/pair_archive_io.h"
 #include "scorer/pairs/dispersal.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
@@ -28,6 +32,8 @@
 namespace scorer::install {
 
 namespace {
+
+using namespace archive::literals;
 
 bool Present(const std::filesystem::path& dir, std::string_view name) {
   return archive::FindFile(dir, name).has_value();
@@ -90,12 +96,48 @@ constexpr TypedPair kTypedPairs[] = {
     {"С.Воронин", "Т.Лукин", "Москва", -0.5L},        {"У.Рябов", "Ф.Сорокин", "Москва", 2.0L},
 };
 
+// The final table of the demo session, "Sess001.trn" (no penalty), its
+// results and places in the pair archive, and the congress total after it,
+// "Congress.trn": what the director's first look at the congress shows.
+void WriteDemoTables(const std::filesystem::path& dir, archive::CongressPairTable& table,
+                     const CompletedSession& session) {
+  const std::string date = MakeDateLine(false, LocalDateTime(std::chrono::system_clock::now()));
+  std::vector<FinalPair> pairs(archive::kMaxCongressPairs + 1);
+  for (int k = 1; k <= table.count; ++k) {
+    const archive::PairRecord& r = table.entries[static_cast<std::size_t>(k)];
+    pairs[static_cast<std::size_t>(k)] = {r.congress_number, r.name1 + " - " + r.name2, r.city, r.rank1 + r.rank2};
+  }
+  constexpr int kBoardsInCongress = 26;
+  const FinalTable final_table = BuildFinalTable(session, {}, pairs, kBoardsInCongress, TournamentKind::kOrdinary);
+  const TableOptions options{date, ReadDefaultTitle(dir), true, false, false};
+  archive::TextFileWriter sess(dir / SessionTableName(session.extension));
+  for (const std::string& line : SessionTableLines(final_table, pairs, options)) sess.Line(line);
+  sess.Commit();
+  StoreSessionResults(table, 1, final_table);
+  archive::SavePairTable(dir, table);
+
+  CongressChoice choice;
+  choice.marked[0] = true;
+  choice.date_line = date;
+  choice.title = "  И т о г и   к о н г р е с с а "_cp;
+  const auto record = [&table](int index) -> const archive::PairRecord* {
+    return index >= 1 && index <= table.count ? &table.entries[static_cast<std::size_t>(index)] : nullptr;
+  };
+  CongressRead read = ReadCongressEntries(archive::ReadParticipants(dir), table.count, record, choice, false);
+  const int rated = static_cast<int>(read.entries.size());
+  archive::TextFileWriter totals(dir / kCongressTableName);
+  for (const std::string& line :
+       FinishCongressTotals(std::move(read), rated, kBoardsInCongress, TournamentKind::kOrdinary, choice).lines)
+    totals.Line(line);
+  totals.Commit();
+}
+
 // Session 1 of the demo congress, played and scored: one Mitchell section of
 // the sixteen pairs (session pair k is pair k of the archive), seven rounds
 // of two boards, every traveller scored by matchpoints on a top of 12, and
-// the session results file "Results.001".
-// The final session table is the director's to make.
-void WriteDemoSession(const std::filesystem::path& dir, const archive::CongressPairTable& table) {
+// the session results file "Results.001", then its final table and the
+// congress total.
+void WriteDemoSession(const std::filesystem::path& dir, archive::CongressPairTable& table) {
   // Seven rounds: with the skip an eighth would bring every pair back to
   // its first opponents. The skip round and the arrow switch are the
   // director's defaults for one section of 16 pairs.
@@ -159,6 +201,17 @@ void WriteDemoSession(const std::filesystem::path& dir, const archive::CongressP
     labels[static_cast<std::size_t>(k)] = {pair.congress_number, pair.name1 + " - " + pair.name2};
   }
   WriteResultsFile(dir, "001", totals, results, labels);
+
+  CompletedSession completed;
+  completed.extension = "001";
+  completed.top = s->top;
+  completed.boards_played = s->boards_played;
+  completed.maximum_total = static_cast<long double>(s->top) * s->boards_played;
+  completed.pairs = kPairs;
+  completed.totals.assign(totals.total.begin(), totals.total.end());
+  completed.boards.assign(totals.boards.begin(), totals.boards.end());
+  completed.order = results.order;
+  WriteDemoTables(dir, table, completed);
 }
 
 // The demo congress: sixteen pairs from a few cities, six of them made of
@@ -331,7 +384,8 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       WriteDemoCongress(dir);
       for (std::string_view name : {archive::kPairArchiveFile, archive::kPairAlphaIndexFile, archive::kSeedingFile,
                                     archive::kParticipantsFile, archive::kLineListFile, archive::kAlphaListFile,
-                                    std::string_view("boards.001"), std::string_view("Results.001")})
+                                    std::string_view("boards.001"), std::string_view("Results.001"),
+                                    std::string_view("Sess001.trn"), kCongressTableName})
         note(name);
     } else if (!Present(dir, archive::kPairAlphaIndexFile)) {
       archive::RebuildAlphaIndex(dir);

@@ -60,7 +60,8 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
   EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx",
                                                "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk",
-                                               "pairsort.lst", "abcpairs.lst", "boards.001", "Results.001"}));
+                                               "pairsort.lst", "abcpairs.lst", "boards.001", "Results.001",
+                                               "Sess001.trn", "Congress.trn"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
@@ -116,6 +117,37 @@ TEST(PrepareWorkingDirectory, DemoSessionOneIsPlayedAndScoredByEveryPair) {
   auto results = archive::ReadTextLines(dir / "Results.001");
   ASSERT_EQ(results.size(), 17u);
   EXPECT_NE(results[1].find(archive::ToCp866(">")), std::string::npos);
+}
+
+TEST(PrepareWorkingDirectory, DemoCongressShowsTheFinalTableOfSessionOneAndTheCongressTotal) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
+  archive::CongressPairTable table;
+  ASSERT_EQ(archive::LoadPairTable(dir.path(), table).count, 16);
+  // Every pair has its session-1 percentage and place; the places run 1..16
+  // (shared places aside) and the percentages fall with them.
+  std::vector<std::pair<int, long double>> by_place;
+  for (int k = 1; k <= 16; ++k) {
+    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
+    EXPECT_EQ(pair.sessions_played, 1) << k;
+    EXPECT_GT(pair.results[0], 0) << k;
+    EXPECT_GE(pair.places[0], 1) << k;
+    by_place.emplace_back(pair.places[0], pair.results[0]);
+  }
+  std::sort(by_place.begin(), by_place.end());
+  EXPECT_EQ(by_place.front().first, 1);
+  for (std::size_t i = 1; i < by_place.size(); ++i) EXPECT_LE(by_place[i].second, by_place[i - 1].second) << i;
+
+  const auto table_lines = archive::ReadTextLines(dir / "Sess001.trn");
+  ASSERT_GE(table_lines.size(), 3u + 16u + 5u);  // date, title, heading, pairs, footer
+  EXPECT_EQ(table_lines[1], "           " + archive::ToCp866("г. Москва"));
+  EXPECT_EQ(table_lines[3].substr(0, 5), "  1.<");
+  EXPECT_NE(table_lines[3 + 15].find(">"), std::string::npos);
+  const auto totals = archive::ReadTextLines(dir / "Congress.trn");
+  ASSERT_GE(totals.size(), 3u + 16u);
+  EXPECT_EQ(totals[1], archive::ToCp866("    П о л о ж е н и е   п о с л е   1  с е с с и й"));
+  EXPECT_EQ(totals[3].substr(0, 5), "  1.<");
+  EXPECT_EQ(totals[3 + 15].substr(0, 5), " 16.<");
 }
 
 std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {

@@ -1,0 +1,187 @@
+#include "scorer/congress/congress_totals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/archive/cp866.h"
+
+namespace scorer {
+namespace {
+
+using namespace archive::literals;
+
+constexpr int kListedPlaces = 168;
+
+long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
+
+std::string Fixed(long double x, int width, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*Lf", width, decimals, Finite(x));
+  return buffer;
+}
+
+std::string Whole(long long x, int width) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%*lld", width, x);
+  return buffer;
+}
+
+std::string PaddedTo(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+std::string SeparatorLine(const CongressChoice& choice) {
+  std::string line(56, '-');
+  const int columns = choice.MarkedCount() + (choice.cities ? 2 : 0);
+  for (int k = 0; k < columns; ++k) line += std::string(13, '-');
+  return line;
+}
+
+std::vector<std::string> FullTableHeading(const CongressChoice& choice) {
+  std::string heading = "  N " + std::string(34, ' ');
+  if (choice.cities) heading += "|          город          "_cp;
+  heading += "|Разряд"_cp;
+  for (int s = 0; s < archive::kPairSessions; ++s)
+    if (choice.marked[static_cast<std::size_t>(s)]) heading += "| " + Whole(s + 1, 2) + std::string("  сессия  "_cp);
+  heading += " СУММА  "_cp;
+  return {choice.date_line, choice.title, SeparatorLine(choice), heading, SeparatorLine(choice)};
+}
+
+std::string FullTableRow(const archive::PairRecord& r, int number, long double sum, const CongressChoice& choice) {
+  std::string row = Whole(number, 4) + "|" + PaddedTo(r.name1 + r.separator + r.name2, 35) + "|";
+  // A city typed on the pair screen is padded to 20; one imported may not be.
+  if (choice.cities) row += PaddedTo(r.city, 20) + "     |";
+  row += Fixed(r.PairRank(), 6, 2) + "|";
+  for (int s = 0; s < archive::kPairSessions; ++s) {
+    const std::size_t i = static_cast<std::size_t>(s);
+    if (!choice.marked[i]) continue;
+    row += r.places[i] > 0 ? Fixed(r.results[i], 8, 3) + "/" + Whole(r.places[i], 3) : std::string(12, ' ');
+    row += "|";
+  }
+  return row + Fixed(sum, 8, 3);
+}
+
+}  // namespace
+
+int CongressChoice::MarkedCount() const { return static_cast<int>(std::count(marked.begin(), marked.end(), true)); }
+
+CongressRead ReadCongressEntries(const std::vector<archive::ParticipantEntry>& participants, int archive_pairs,
+                                 const ArchiveRecordOf& record, const CongressChoice& choice, bool full_table) {
+  CongressRead read;
+  if (full_table) read.full_table = FullTableHeading(choice);
+  const int marked = choice.MarkedCount();
+  for (int k = 0; k < archive_pairs; ++k) {
+    if (k >= static_cast<int>(participants.size())) {
+      read.participants_short = true;
+      break;
+    }
+    const archive::ParticipantEntry& entry = participants[static_cast<std::size_t>(k)];
+    const archive::PairRecord* r = record(entry.pair_index);
+    if (r == nullptr || r->sessions_played < 1) continue;
+    long double sum = 0;
+    for (int s = 0; s < archive::kPairSessions; ++s) {
+      const std::size_t i = static_cast<std::size_t>(s);
+      if (choice.marked[i]) sum += choice.weights[i] * r->results[i];
+    }
+    sum = Finite(sum);
+    if (full_table) {
+      read.full_table.push_back(FullTableRow(*r, entry.congress_number, sum, choice));
+      read.full_table.push_back(SeparatorLine(choice));
+    }
+    CongressEntry e;
+    e.position = k + 1;
+    e.number = entry.congress_number;
+    e.sum = sum;
+    e.sessions = std::min<int>(marked, r->sessions_played);
+    e.rank_value = r->rank1 + r->rank2;
+    e.line_text = (r->name1 + r->separator + r->name2).substr(0, 43);
+    e.city = r->city;
+    read.longest = std::max(read.longest, e.line_text.size());
+    read.entries.push_back(std::move(e));
+  }
+  return read;
+}
+
+void SortCongressEntries(std::vector<CongressEntry>& entries) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+      if (entries[i + 1].sum > entries[i].sum) {
+        std::swap(entries[i], entries[i + 1]);
+        changed = true;
+      }
+    }
+  }
+}
+
+RankInputs CongressRankInputs(const std::vector<CongressEntry>& sorted, int leading, int boards, TournamentKind kind) {
+  RankInputs inputs;
+  inputs.boards = boards;
+  inputs.kind = kind;
+  leading = std::clamp(leading, 0, static_cast<int>(sorted.size()));
+  for (int i = 0; i < leading; ++i) inputs.ranks.push_back(sorted[static_cast<std::size_t>(i)].rank_value);
+  return inputs;
+}
+
+CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, std::size_t longest,
+                                     const RankFigures& figures, const CongressChoice& choice) {
+  CongressRanking out;
+  auto& lines = out.lines;
+  lines.push_back("");
+  lines.push_back(std::string("    П о л о ж е н и е   п о с л е "_cp) + Whole(choice.MarkedCount(), 3) +
+                  std::string("  с е с с и й"_cp));
+  std::string heading(longest + 11 + (choice.cities ? 20 : 0), ' ');
+  heading += " NN  Cумма   Мб"_cp;
+  if (figures.prize_places > 0) heading += " Рейтинг"_cp;
+  lines.push_back(heading);
+
+  for (std::size_t k = 0; k < sorted.size() && k < static_cast<std::size_t>(kListedPlaces); ++k) {
+    const CongressEntry& e = sorted[k];
+    if (e.sessions < 1 || e.number < 1) break;
+    if (choice.matchpoints && !(e.sum > 0)) break;
+    const int place = static_cast<int>(k) + 1;
+    out.screen.push_back(std::to_string(place) + ".<" + std::to_string(e.number) + " " + std::to_string(e.sessions) +
+                         ">" + e.line_text + " " + Fixed(e.sum, 8, 3));
+    std::string line = Whole(place, 3) + ".<" + Whole(e.number, 4) + ">" + PaddedTo(e.line_text, longest + 1);
+    if (choice.cities) line += PaddedTo(e.city, 20);
+    line += Whole(e.sessions, 2) + Fixed(e.sum, 8, 3);
+    if (place <= kMasterPointPlaces || place <= figures.rating_places) {
+      const std::size_t i = static_cast<std::size_t>(std::min(place, kMasterPointPlaces));
+      const long double mp = place <= kMasterPointPlaces ? figures.master_points[i] : 0;
+      const long double pr = place <= kMasterPointPlaces ? figures.rating_points[i] : 0;
+      line += mp > 0.5L ? Fixed(mp, 4, 0) : std::string(4, ' ');
+      line += pr > 0.49L ? Fixed(pr, 6, 0) : std::string(6, ' ');
+    }
+    lines.push_back(line);
+    if (k + 1 < sorted.size() && sorted[k + 1].sessions < e.sessions) lines.push_back(std::string(52, '-'));
+  }
+
+  long double rank_sum = 0;
+  for (const CongressEntry& e : sorted) rank_sum += e.rank_value;
+  const long double average = sorted.empty() ? 0 : 0.5L * rank_sum / static_cast<long double>(sorted.size());
+  lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) + Fixed(average, 8, 3));
+  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(figures.n1) + std::string(" пар "_cp) +
+                  Fixed(figures.average_rank, 9, 3));
+  if (figures.prize_places > 0) {
+    std::string prizes("     Призовые баллы "_cp);
+    for (int k = figures.prize_places; k >= 1; --k) prizes += " - " + std::to_string(k);
+    lines.push_back(prizes);
+  }
+  return out;
+}
+
+CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boards, TournamentKind kind,
+                                         const CongressChoice& choice) {
+  CongressTotalsTable table;
+  table.sorted = std::move(read.entries);
+  SortCongressEntries(table.sorted);
+  table.figures = ComputeTournamentRank(CongressRankInputs(table.sorted, leading, boards, kind));
+  table.ranking = CongressRankingLines(table.sorted, read.longest, table.figures, choice);
+  table.lines = std::move(read.full_table);
+  table.lines.insert(table.lines.end(), table.ranking.lines.begin(), table.ranking.lines.end());
+  return table;
+}
+
+}  // namespace scorer

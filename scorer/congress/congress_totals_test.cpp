@@ -1,0 +1,159 @@
+#include "scorer/congress/congress_totals.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "common/archive/cp866.h"
+
+namespace scorer {
+namespace {
+
+using archive::ToCp866;
+
+struct Archive {
+  std::map<int, archive::PairRecord> records;
+  std::vector<archive::ParticipantEntry> participants;
+
+  void Add(int index, int number, std::vector<long double> results, std::vector<int> places) {
+    archive::PairRecord r = archive::FreshPairRecord(static_cast<std::int16_t>(index));
+    r.name1 = "P" + std::to_string(index) + "a";
+    r.name2 = "P" + std::to_string(index) + "b";
+    r.city = "Tver";
+    r.congress_number = static_cast<std::int16_t>(number);
+    r.rank1 = 2;
+    r.rank2 = 3;
+    for (std::size_t s = 0; s < results.size(); ++s) r.results[s] = results[s];
+    for (std::size_t s = 0; s < places.size(); ++s) r.places[s] = static_cast<std::int16_t>(places[s]);
+    int played = 0;
+    for (long double v : r.results) played += v > 0;
+    r.sessions_played = static_cast<std::uint8_t>(played);
+    records[index] = r;
+    participants.push_back({static_cast<std::int16_t>(index), static_cast<std::int16_t>(number)});
+  }
+  ArchiveRecordOf Lookup() const {
+    return [this](int index) -> const archive::PairRecord* {
+      auto found = records.find(index);
+      return found == records.end() ? nullptr : &found->second;
+    };
+  }
+  CongressRead Read(const CongressChoice& choice, bool full = false) const {
+    return ReadCongressEntries(participants, static_cast<int>(records.size()), Lookup(), choice, full);
+  }
+};
+
+CongressChoice Marked(std::initializer_list<int> sessions, bool cities = false) {
+  CongressChoice choice;
+  for (int s : sessions) choice.marked[static_cast<std::size_t>(s - 1)] = true;
+  choice.cities = cities;
+  choice.date_line = "Date";
+  choice.title = "Title";
+  return choice;
+}
+
+TEST(CongressTotals, SessionResultsTimesTheirWeights) {
+  Archive a;
+  a.Add(1, 101, {60, 55}, {1, 2});
+  a.Add(2, 102, {50, 0, 70}, {2, 0, 1});
+  CongressChoice choice = Marked({1, 2, 3});
+  choice.weights[1] = 1.5L;
+  CongressRead read = a.Read(choice);
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_NEAR(read.entries[0].sum, 142.5L, 1e-12);
+  EXPECT_EQ(read.entries[0].sessions, 2);
+  EXPECT_NEAR(read.entries[1].sum, 120, 1e-12);
+  EXPECT_EQ(read.entries[1].sessions, 2) << "played two of the three marked";
+  EXPECT_EQ(read.entries[0].rank_value, 5);
+  EXPECT_EQ(read.entries[0].line_text, "P1a-P1b");
+  EXPECT_FALSE(read.participants_short);
+
+  // Only session 3 marked: the pair that did not play it sums 0.
+  read = a.Read(Marked({3}));
+  EXPECT_EQ(read.entries[0].sum, 0);
+  EXPECT_EQ(read.entries[0].sessions, 1) << "one marked session, at most";
+}
+
+TEST(CongressTotals, PairsThatPlayedNothingAndAShortParticipantList) {
+  Archive a;
+  a.Add(1, 101, {60}, {1});
+  a.Add(2, 102, {}, {});
+  a.Add(3, 103, {40}, {2});
+  EXPECT_EQ(a.Read(Marked({1})).entries.size(), 2u);
+  a.participants.pop_back();
+  CongressRead read = a.Read(Marked({1}));
+  EXPECT_TRUE(read.participants_short);
+  EXPECT_EQ(read.entries.size(), 1u);
+}
+
+TEST(CongressTotals, EqualSumsKeepTheirOrder) {
+  std::vector<CongressEntry> entries(5);
+  const long double sums[] = {50, 70, 50, 70, 60};
+  for (int k = 0; k < 5; ++k) {
+    entries[static_cast<std::size_t>(k)].position = k + 1;
+    entries[static_cast<std::size_t>(k)].sum = sums[k];
+  }
+  SortCongressEntries(entries);
+  std::vector<int> order;
+  for (const auto& e : entries) order.push_back(e.position);
+  EXPECT_EQ(order, (std::vector<int>{2, 4, 5, 1, 3}));
+}
+
+TEST(CongressTotals, FullTableRowsAndSeparators) {
+  Archive a;
+  a.Add(1, 101, {60, 55}, {1, 2});
+  a.Add(2, 102, {50}, {2});
+  CongressRead read = a.Read(Marked({1, 2}, true), true);
+  const std::string separator = std::string(56, '-') + std::string(4 * 13, '-');
+  ASSERT_EQ(read.full_table.size(), 9u);
+  EXPECT_EQ(read.full_table[0], "Date");
+  EXPECT_EQ(read.full_table[1], "Title");
+  EXPECT_EQ(read.full_table[2], separator);
+  EXPECT_EQ(read.full_table[3], "  N " + std::string(34, ' ') +
+                                    ToCp866("|          город          |Разряд|  1  сессия  |  2  сессия   СУММА  "));
+  EXPECT_EQ(read.full_table[4], separator);
+  EXPECT_EQ(read.full_table[5], " 101|P1a-P1b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') +
+                                    "|  2.50|  60.000/  1|  55.000/  2| 115.000");
+  EXPECT_EQ(read.full_table[6], separator);
+  EXPECT_EQ(read.full_table[7], " 102|P2a-P2b" + std::string(28, ' ') + "|Tver" + std::string(16 + 5, ' ') +
+                                    "|  2.50|  50.000/  2|            |  50.000");
+}
+
+TEST(CongressTotals, RankingWithSeparatorsBetweenSessionCountsAndTheFooter) {
+  Archive a;
+  a.Add(1, 101, {60, 55}, {1, 2});
+  a.Add(2, 102, {70}, {1});
+  a.Add(3, 103, {50, 45}, {2, 1});
+  CongressChoice choice = Marked({1, 2});
+  CongressRead read = a.Read(choice);
+  SortCongressEntries(read.entries);
+  RankFigures figures;
+  figures.master_points[1] = 3.2L;
+  figures.master_points[2] = 1.4L;
+  figures.rating_points[1] = 12;
+  figures.prize_places = 2;
+  figures.n1 = 0;
+  CongressRanking ranking = CongressRankingLines(read.entries, read.longest, figures, choice);
+  EXPECT_THAT(ranking.lines, ::testing::ElementsAreArray(std::vector<std::string>{
+                                 "",
+                                 ToCp866("    П о л о ж е н и е   п о с л е   2  с е с с и й"),
+                                 std::string(7 + 11, ' ') + ToCp866(" NN  Cумма   Мб Рейтинг"),
+                                 "  1.< 101>P1a-P1b  2 115.000   3    12",
+                                 "  2.< 103>P3a-P3b  2  95.000   1      ",
+                                 std::string(52, '-'),
+                                 "  3.< 102>P2a-P2b  1  70.000          ",
+                                 ToCp866("     Cредний разряд турнира    2.500"),
+                                 ToCp866("     Cредний разряд 0 пар     0.000"),
+                                 ToCp866("     Призовые баллы  - 2 - 1"),
+                             }));
+  EXPECT_EQ(ranking.screen.size(), 3u);
+
+  // Nothing marked: every sum is 0 and a matchpoint ranking lists nobody.
+  CongressRead none = a.Read(Marked({}));
+  ranking = CongressRankingLines(none.entries, none.longest, RankFigures{}, Marked({}));
+  EXPECT_TRUE(ranking.screen.empty());
+}
+
+}  // namespace
+}  // namespace scorer
