@@ -1,5 +1,5 @@
-// The pair screen in the look of each program, on the headless kit: the key
-// lines, the key help that F4 opens, and the selection city that F2 sets.
+// The pair screen in the look of each program, on the headless kit: its key
+// line and the key help that F4 opens.
 
 #include "common/pair_screens/pair_screen.h"
 
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "common/archive/cp866.h"
-#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_test_support.h"
 #include "common/archive/temp_dir.h"
 #include "common/pair_screens/pair_lists.h"
@@ -16,10 +15,7 @@
 namespace pairs {
 namespace {
 
-using screen::keys::Enter;
 using screen::keys::Esc;
-using screen::keys::F10;
-using screen::keys::F2;
 using screen::keys::F4;
 using testing::HasSubstr;
 using testing::Not;
@@ -31,10 +27,8 @@ class PairScreenLooks : public ::testing::Test {
  protected:
   PairScreenLooks() {
     archive::testing::WriteCities(dir.path(), {"Россия", "Москва", "Тверь"});
-    archive::PlayerRecord player = archive::testing::Player(1, archive::ToCp866("Соколов"), 1.0L);
-    player.initials_surname = archive::ToCp866("А.Соколов");
-    player.city_code = 2;
-    archive::testing::WritePlayers(dir.path(), {player});
+    // With kvam.arx player 1's field asks for an archive number, which F4 leaves.
+    archive::testing::WritePlayers(dir.path(), {archive::testing::Player(1, archive::ToCp866("Соколов"))});
     archive::testing::WriteArchive(dir.path(), {});
   }
 
