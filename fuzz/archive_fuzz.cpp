@@ -1,9 +1,7 @@
 // Feeds arbitrary bytes to the readers of reals, strings and record files.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "common/archive/cp866.h"
 #include "common/archive/errors.h"
@@ -11,13 +9,12 @@
 #include "common/archive/real48.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "fuzz/scratch.h"
+
 
 namespace {
 
-const std::string& ScratchFile() {
-  static const std::string path = "/tmp/bridge-fuzz-archive-" + std::to_string(::getpid());
-  return path;
-}
+std::string ScratchFile() { return (fuzzing::ScratchDir::Get() / "records.dat").string(); }
 
 }  // namespace
 
@@ -39,9 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)ToCp866(std::string_view(reinterpret_cast<const char*>(data), size));
   (void)SplitTextLines(std::string_view(reinterpret_cast<const char*>(data), size), 74);
 
-  {
-    std::ofstream(ScratchFile(), std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzzing::ScratchDir::Get().Write("records.dat", data, size);
   try {
     for (std::size_t record_size : {3u, 19u, 28u, 161u, 476u}) {
       TypedFile file = TypedFile::OpenReadOnly(ScratchFile(), record_size);

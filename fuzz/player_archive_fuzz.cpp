@@ -5,25 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "common/archive/errors.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/typed_file.h"
-
-namespace {
-
-const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = "/tmp/bridge-fuzz-players-" + std::to_string(::getpid());
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-}  // namespace
+#include "fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace archive;
@@ -31,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte says where the archive ends and the index begins.
   std::size_t split = std::min<std::size_t>(size - 1, (data[0] * 37u) % (size - 1) + 1);
   std::vector<std::uint8_t> players(data + 1, data + split), index(data + split, data + size);
-  const std::filesystem::path& dir = ScratchDir();
+  const std::filesystem::path& dir = fuzzing::ScratchDir::Get().path();
   RewriteFile(dir / "kvam.arx", players);
   RewriteFile(dir / "abc.arx", index);
   const bool full = (data[0] & 1) != 0;

@@ -1,32 +1,25 @@
 // Feeds arbitrary bytes as a session file to the header check and the
 // traveller reader: a file that passes the check must be read without
 // leaving it, and one that fails must not be read at all.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "common/archive/typed_file.h"
 #include "scorer/session/session_file.h"
+#include "fuzz/scratch.h"
+
 
 namespace {
 
-const std::string& ScratchFile() {
-  static const std::string path = "/tmp/bridge-fuzz-session-" + std::to_string(::getpid());
-  return path;
-}
+std::string ScratchFile() { return (fuzzing::ScratchDir::Get() / "boards.001").string(); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace scorer;
-  {
-    std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  fuzzing::ScratchDir::Get().Write("boards.001", data, size);
   archive::TypedFile file = archive::TypedFile::OpenReadOnly(ScratchFile(), kTravellerRecordSize);
   auto state = std::make_unique<SessionState>();
   state->work_mode = size % 2 == 0 ? work_mode::kRecount : work_mode::kContinueEntry;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/archive/cp866.h"
+
 namespace archive {
 
 void ThrowIoError(int error_number, const std::string& operation, const std::string& path) {
@@ -14,6 +16,37 @@ void ThrowIoError(int error_number, const std::string& operation, const std::str
 
 void ThrowIoError(const std::string& operation, const std::string& path) {
   ThrowIoError(errno != 0 ? errno : EIO, operation, path);
+}
+
+WriteProtected::WriteProtected(int code, What what, const std::string& path, const std::string& detail)
+    : RunTimeError(code, detail), what_(what), path_(path) {}
+
+std::string WriteProtectedFileMessage(const std::string& file_name) {
+  return "Файл " + file_name + " защищен от записи";
+}
+
+std::string ReadOnlyDirectoryMessage(const std::string& directory) {
+  return "Каталог " + directory + " доступен только для чтения: результаты можно смотреть и печатать, но не изменять";
+}
+
+std::string WriteProtected::Utf8Message() const {
+  std::filesystem::path p(path_);
+  if (what_ == What::kFile) return WriteProtectedFileMessage(p.filename().string());
+  return ReadOnlyDirectoryMessage(p.empty() ? std::string(".") : p.string());
+}
+
+std::string WriteProtected::Cp866Message() const { return ToCp866(Utf8Message()); }
+
+void ThrowWriteError(int error_number, const std::string& operation, const std::filesystem::path& path) {
+  std::string detail = operation + " \"" + path.string() + "\": " + std::strerror(error_number);
+  if (error_number != EACCES && error_number != EROFS && error_number != EPERM)
+    throw RunTimeError(error_number, detail);
+  std::error_code ec;
+  // A read-only disk is the directory's matter, whichever file was asked for.
+  if (error_number != EROFS && std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
+    throw WriteProtected(error_number, WriteProtected::What::kFile, path.string(), detail);
+  std::filesystem::path dir = std::filesystem::is_directory(path, ec) ? path : path.parent_path();
+  throw WriteProtected(error_number, WriteProtected::What::kDirectory, dir.empty() ? "." : dir.string(), detail);
 }
 
 int ReportRunTimeError(const RunTimeError& error) {

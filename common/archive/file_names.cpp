@@ -74,10 +74,22 @@ std::vector<std::string> ListMatching(const std::filesystem::path& dir, std::str
   std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (it->is_regular_file(ec) && MatchesMask(name, mask)) names.push_back(name);
+    if (it->is_regular_file(ec) && MatchesMask(name, mask) && !IsRewriteTemporary(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+constexpr std::string_view kRewriteMark = ".rewrite-";
+
+std::string RewriteTemporaryPrefix(std::string_view file_name) {
+  return "." + std::string(file_name) + std::string(kRewriteMark);
+}
+
+bool IsRewriteTemporary(std::string_view name) {
+  constexpr std::size_t kRandom = 6;
+  if (name.size() < 1 + kRewriteMark.size() + kRandom || name.front() != '.') return false;
+  return name.substr(name.size() - kRandom - kRewriteMark.size(), kRewriteMark.size()) == kRewriteMark;
 }
 
 }  // namespace archive

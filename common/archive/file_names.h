@@ -26,4 +26,10 @@ std::filesystem::path ResolveFile(const std::filesystem::path& dir, std::string_
 std::vector<std::string> ListMatching(const std::filesystem::path& dir, std::string_view mask);
 bool MatchesMask(std::string_view name, std::string_view mask);
 
+// The temporary that a rewrite of file_name writes first is named this
+// prefix and six random characters (".boards.001.rewrite-a8Xk2q"); the
+// listings of the directory leave such names out.
+std::string RewriteTemporaryPrefix(std::string_view file_name);
+bool IsRewriteTemporary(std::string_view name);
+
 }  // namespace archive

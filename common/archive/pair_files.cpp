@@ -25,6 +25,9 @@ std::int16_t CongressNumberOf(const PairRecordBytes& raw) { return GetInt16(raw,
 
 std::filesystem::path ArchivePath(const std::filesystem::path& dir) { return ResolveFile(dir, kPairArchiveFile); }
 
+// The work copy holds record 0 and at most the pairs an Integer can number.
+constexpr std::uintmax_t kMaxWorkCopyBytes = (32768 + 1) * kPairRecordSize;
+
 TypedFile OpenOrCreateArchive(const std::filesystem::path& dir) {
   std::filesystem::path path = ArchivePath(dir);
   if (std::filesystem::exists(path)) return TypedFile::Open(path, kPairRecordSize);
@@ -91,7 +94,11 @@ PairFiles OpenPairFiles(const std::filesystem::path& dir) {
       files.index_entries = index.Count() > 0 ? static_cast<int>(index.Count() - 1) : 0;
     }
   }
-  if (!std::filesystem::exists(ArchivePath(dir)) || OpenOrCreateArchive(dir).Count() == 0) {
+  // In a directory that cannot be written the archive is not made: the
+  // congress then has no pairs, and nothing else is lost.
+  bool no_header = !std::filesystem::exists(ArchivePath(dir)) ||
+                   TypedFile::OpenReadOnly(ArchivePath(dir), kPairRecordSize).Count() == 0;
+  if (no_header && DirectoryWritable(dir)) {
     PairRecord header;
     WritePairRecord(dir, 0, header, true);
   }
@@ -143,8 +150,12 @@ std::size_t RebuildParticipants(const std::filesystem::path& dir) {
 int ReplaceArchiveByWorkCopy(const std::filesystem::path& dir, const ArchiveProgress& progress) {
   std::filesystem::path work_copy = ResolveFile(dir, kPairWorkCopyFile);
   std::filesystem::path archive = ArchivePath(dir);
-  // One rename replaces the old archive, so a crash leaves either file whole.
-  if (::rename(work_copy.c_str(), archive.c_str()) != 0) ThrowIoError("rename", work_copy.string());
+  // The work copy becomes the archive by one rewrite, which keeps the rules
+  // of every rewrite (a protected archive is refused, a link is followed)
+  // and leaves the old or the new archive whole after a crash.
+  std::vector<std::uint8_t> records = ReadWholeFile(work_copy, kMaxWorkCopyBytes);
+  ::unlink(work_copy.c_str());  // refused or done, the work copy has served
+  RewriteFile(archive, records);
   RebuildParticipants(dir);
   RebuildAlphaIndex(dir, progress);
   return CountPairsInArchive(dir);

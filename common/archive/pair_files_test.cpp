@@ -1,6 +1,7 @@
 #include "common/archive/pair_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -236,6 +237,24 @@ TEST_F(PairFilesTest, ReplacingWithoutAWorkCopyFailsAndKeepsTheArchive) {
   std::vector<std::uint8_t> before = ReadWholeFile(dir / "congrp.arx");
   EXPECT_THROW(ReplaceArchiveByWorkCopy(dir.path()), RunTimeError);
   EXPECT_EQ(ReadWholeFile(dir / "congrp.arx"), before);
+}
+
+TEST_F(PairFilesTest, AProtectedArchiveIsNotReplacedAndALinkedOneIsRewrittenWhereItPoints) {
+  WriteArchive(dir.path(), {Pair(2, "A"), Pair(1, "B")});
+  ::chmod((dir / "congrp.arx").c_str(), 0444);
+  std::vector<std::uint8_t> before = ReadWholeFile(dir / "congrp.arx");
+  EXPECT_THROW(ReorganisePairArchive(dir.path(), table), WriteProtected);
+  EXPECT_EQ(ReadWholeFile(dir / "congrp.arx"), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "pairs.tmp"));
+
+  ::chmod((dir / "congrp.arx").c_str(), 0644);
+  std::filesystem::create_directory(dir / "store");
+  std::filesystem::rename(dir / "congrp.arx", dir / "store" / "congrp.arx");
+  std::filesystem::create_symlink("store/congrp.arx", dir / "congrp.arx");
+  ReorganisePairArchive(dir.path(), table);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "congrp.arx"));
+  EXPECT_EQ(table.entries[1].name1, "B");
+  EXPECT_FALSE(std::filesystem::exists(dir / "pairs.tmp"));
 }
 
 TEST_F(PairFilesTest, ReorganiseOfAnUpperCaseArchiveReplacesThatFile) {

@@ -92,10 +92,13 @@ void WriteLineList(const std::filesystem::path& dir, CongressPairTable& table) {
     participants.insert(participants.end(), entry.begin(), entry.end());
     if (k <= static_cast<std::size_t>(kMaxCongressPairs)) table.congress_numbers[k] = pairs[k].congress_number;
   }
-  RewriteFile(ResolveFile(dir, kParticipantsFile), participants);
+  // The participants and the listing of the lines are written together.
+  FileSetRewrite files;
+  files.Add(ResolveFile(dir, kParticipantsFile), participants);
   TextFileWriter listing(ResolveFile(dir, kLineListFile));
   for (const std::string& line : LineListLines(pairs)) listing.Line(line);
-  listing.Commit();
+  listing.AddTo(files);
+  files.Commit();
 }
 
 }  // namespace archive

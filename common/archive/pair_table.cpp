@@ -47,7 +47,7 @@ PairTableLoad LoadPairTable(const std::filesystem::path& dir, CongressPairTable&
   return {held, in_file};
 }
 
-void SavePairTable(const std::filesystem::path& dir, const CongressPairTable& table) {
+std::vector<std::uint8_t> PairTableFileContent(const std::filesystem::path& dir, const CongressPairTable& table) {
   std::filesystem::path path = ResolveFile(dir, kPairArchiveFile);
   std::vector<std::uint8_t> kept_tail;
   PairRecordBytes header = EncodePairArchiveHeader(table.header);
@@ -59,11 +59,17 @@ void SavePairTable(const std::filesystem::path& dir, const CongressPairTable& ta
       kept_tail.insert(kept_tail.end(), record.begin(), record.end());
     }
   }
-  FileRewrite rewrite(path);
-  rewrite.Write(header);
-  for (int k = 1; k <= table.count; ++k) rewrite.Write(EncodePairRecord(table.entries[k]));
-  rewrite.Write(kept_tail);
-  rewrite.Commit();
+  std::vector<std::uint8_t> content(header.begin(), header.end());
+  for (int k = 1; k <= table.count; ++k) {
+    PairRecordBytes record = EncodePairRecord(table.entries[k]);
+    content.insert(content.end(), record.begin(), record.end());
+  }
+  content.insert(content.end(), kept_tail.begin(), kept_tail.end());
+  return content;
+}
+
+void SavePairTable(const std::filesystem::path& dir, const CongressPairTable& table) {
+  RewriteFile(ResolveFile(dir, kPairArchiveFile), PairTableFileContent(dir, table));
 }
 
 std::string PairCountNote(int count) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "common/archive/pair_record.h"
@@ -57,6 +58,9 @@ PairTableLoad LoadPairTable(const std::filesystem::path& dir, CongressPairTable&
 // record after the table's last pair copied from the file as it is: the pairs
 // beyond the 168th, and pairs the pair screen appended since the last load.
 void SavePairTable(const std::filesystem::path& dir, const CongressPairTable& table);
+// The content SavePairTable writes, for an operation that writes the archive
+// together with other files (FileSetRewrite).
+std::vector<std::uint8_t> PairTableFileContent(const std::filesystem::path& dir, const CongressPairTable& table);
 
 // "В архиве " + the count in 4 positions + " пар" (CP866).
 std::string PairCountNote(int count);

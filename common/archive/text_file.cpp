@@ -18,6 +18,11 @@ void TextFileWriter::Commit() {
   rewrite.Commit();
 }
 
+void TextFileWriter::AddTo(FileSetRewrite& files) {
+  if (!pending_.empty()) Line();
+  files.Add(path_, content_);
+}
+
 std::vector<std::string> SplitTextLines(std::string_view content, std::size_t max_length) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/typed_file.h"
+
 namespace archive {
 
 // Collects the lines of a report and writes the file anew in one step.
@@ -16,8 +18,11 @@ class TextFileWriter {
   void Line(std::string_view cp866 = {});
   void Text(std::string_view cp866) { pending_ += cp866; }  // part of a line
   const std::string& content() const { return content_; }
+  const std::filesystem::path& path() const { return path_; }
   // Ends an unfinished line and replaces the file atomically.
   void Commit();
+  // The same, as one file of an operation that writes several.
+  void AddTo(FileSetRewrite& files);
 
  private:
   std::filesystem::path path_;

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
 #include "common/archive/errors.h"
+#include "common/archive/file_names.h"
 
 namespace archive {
 namespace {
@@ -34,8 +36,11 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
   }
 }
 
+void CheckRewritable(const std::filesystem::path& target);
+
 int OpenOrThrow(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0 && (flags & O_ACCMODE) != O_RDONLY) ThrowWriteError(errno, "open", path);
   if (fd < 0) ThrowIoError("open", path.string());
   return fd;
 }
@@ -46,7 +51,10 @@ TypedFile::TypedFile(int fd, std::filesystem::path path, std::size_t record_size
     : fd_(fd), path_(std::move(path)), record_size_(record_size) {}
 
 TypedFile::TypedFile(TypedFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), record_size_(other.record_size_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      record_size_(other.record_size_),
+      write_error_(other.write_error_) {}
 
 TypedFile& TypedFile::operator=(TypedFile&& other) noexcept {
   if (this != &other) {
@@ -54,6 +62,7 @@ TypedFile& TypedFile::operator=(TypedFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     record_size_ = other.record_size_;
+    write_error_ = other.write_error_;
   }
   return *this;
 }
@@ -63,10 +72,20 @@ TypedFile::~TypedFile() {
 }
 
 TypedFile TypedFile::Open(const std::filesystem::path& path, std::size_t record_size) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A file without any write bit is opened for reading only, by root too.
+  struct stat st {};
+  bool read_only = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+  int fd = read_only ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (read_only) errno = EACCES;
+  int write_error = 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    write_error = errno;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) ThrowIoError("open", path.string());
-  return TypedFile(fd, path, record_size);
+  TypedFile file(fd, path, record_size);
+  file.write_error_ = write_error;
+  return file;
 }
 
 TypedFile TypedFile::OpenReadOnly(const std::filesystem::path& path, std::size_t record_size) {
@@ -74,6 +93,7 @@ TypedFile TypedFile::OpenReadOnly(const std::filesystem::path& path, std::size_t
 }
 
 TypedFile TypedFile::Create(const std::filesystem::path& path, std::size_t record_size) {
+  CheckRewritable(path);
   return TypedFile(OpenOrThrow(path, O_RDWR | O_CREAT | O_TRUNC), path, record_size);
 }
 
@@ -89,6 +109,10 @@ void TypedFile::CheckSize(std::span<const std::uint8_t> record) const {
 
 void TypedFile::CheckWholeRecords(std::span<const std::uint8_t> records) const {
   if (records.size() % record_size_ != 0) ThrowIoError(EINVAL, "record size", path_.string());
+}
+
+void TypedFile::CheckWritable() const {
+  if (write_error_ != 0) ThrowWriteError(write_error_, "write", path_);
 }
 
 void TypedFile::ReadRecords(std::size_t first, std::span<std::uint8_t> records) const {
@@ -107,6 +131,7 @@ void TypedFile::ReadRecords(std::size_t first, std::span<std::uint8_t> records) 
 
 void TypedFile::WriteRecords(std::size_t first, std::span<const std::uint8_t> records) {
   CheckWholeRecords(records);
+  CheckWritable();
   WriteAllAt(fd_, records.data(), records.size(), static_cast<off_t>(first * record_size_), path_);
 }
 
@@ -123,12 +148,14 @@ std::vector<std::uint8_t> TypedFile::Read(std::size_t k) const {
 
 void TypedFile::Write(std::size_t k, std::span<const std::uint8_t> record) {
   CheckSize(record);
+  CheckWritable();
   WriteAllAt(fd_, record.data(), record.size(), static_cast<off_t>(k * record_size_), path_);
 }
 
 void TypedFile::Append(std::span<const std::uint8_t> record) { Write(Count(), record); }
 
 void TypedFile::Truncate(std::size_t records) {
+  CheckWritable();
   if (::ftruncate(fd_, static_cast<off_t>(records * record_size_)) != 0) ThrowIoError("truncate", path_.string());
 }
 
@@ -143,19 +170,80 @@ void TypedFile::Close() {
   }
 }
 
-FileRewrite::FileRewrite(const std::filesystem::path& path) : target_(path) {
-  std::filesystem::path dir = path.parent_path();
-  std::string pattern = ((dir.empty() ? std::filesystem::path(".") : dir) / ("." + path.filename().string() + ".XXXXXX")).string();
+namespace {
+
+// 0 when the user may write path, else the error number of the refusal.
+int WriteRefusal(const std::filesystem::path& path, const struct stat& st) {
+  // No write bit at all is the read-only attribute, which holds for root too.
+  if ((st.st_mode & 0222) == 0) return EACCES;
+  return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
+  return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+// The file a chain of symbolic links ends at (it may not exist yet).
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) ThrowIoError(ec.value(), "read link", path.string());
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  ThrowIoError(ELOOP, "follow links", path.string());
+}
+
+// Refuses what a rewrite must not replace: a name taken by something other
+// than a regular file, a file that cannot be written, a directory that
+// cannot take a new file.
+void CheckRewritable(const std::filesystem::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) ThrowIoError(EISDIR, "rewrite", target.string());
+    if (!S_ISREG(st.st_mode)) ThrowIoError(EINVAL, "rewrite " + NotARegularFile(target), target.string());
+    if (int error = WriteRefusal(target, st)) ThrowWriteError(error, "rewrite", target);
+  }
+  std::filesystem::path dir = DirectoryOf(target);
+  struct stat dir_st {};
+  if (::stat(dir.c_str(), &dir_st) == 0)
+    if (int error = WriteRefusal(dir, dir_st)) ThrowWriteError(error, "create a file in", dir);
+}
+
+// Temporaries of this file that a killed run left behind.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = RewriteTemporaryPrefix(target.filename().string());
+  std::error_code ec;
+  std::filesystem::directory_iterator it(DirectoryOf(target), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
+  }
+}
+
+// The rename itself is kept only once the directory entry is on the disk.
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileRewrite::FileRewrite(const std::filesystem::path& path) : target_(FollowLinks(path)) {
+  CheckRewritable(target_);
+  RemoveStaleTemporaries(target_);
+  std::string pattern = (DirectoryOf(target_) / (RewriteTemporaryPrefix(target_.filename().string()) + "XXXXXX")).string();
   fd_ = ::mkstemp(pattern.data());
-  if (fd_ < 0) ThrowIoError("create", pattern);
+  if (fd_ < 0) ThrowWriteError(errno, "create", pattern);
   temporary_ = pattern;
 }
 
 FileRewrite::~FileRewrite() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    ::unlink(temporary_.c_str());
-  }
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void FileRewrite::Write(std::span<const std::uint8_t> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), temporary_); }
@@ -164,21 +252,44 @@ void FileRewrite::Write(std::string_view bytes) {
   Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-void FileRewrite::Commit() {
+void FileRewrite::Prepare() {
+  if (prepared_) return;
   struct stat st {};
   mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::fchmod(fd_, mode);
   if (::fsync(fd_) != 0) ThrowIoError("flush", temporary_.string());
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) {
-    ::unlink(temporary_.c_str());
-    ThrowIoError("close", temporary_.string());
-  }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temporary_.c_str());
-    ThrowIoError(error, "rename", target_.string());
-  }
+  if (::close(fd) != 0) ThrowIoError("close", temporary_.string());
+  // Whatever took the name since the start is refused before any rename.
+  CheckRewritable(target_);
+  prepared_ = true;
+}
+
+void FileRewrite::Install() {
+  Prepare();
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowWriteError(errno, "rename", target_);
+  temporary_.clear();
+  SyncDirectory(DirectoryOf(target_));
+}
+
+void FileRewrite::Commit() {
+  Prepare();
+  Install();
+}
+
+void FileSetRewrite::Add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  files_.push_back(std::make_unique<FileRewrite>(path));
+  files_.back()->Write(bytes);
+}
+
+void FileSetRewrite::Add(const std::filesystem::path& path, std::string_view bytes) {
+  Add(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void FileSetRewrite::Commit() {
+  for (auto& file : files_) file->Prepare();
+  for (auto& file : files_) file->Install();
+  files_.clear();
 }
 
 void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -187,20 +298,52 @@ void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t
   rewrite.Commit();
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-  int fd = OpenOrThrow(path, O_RDONLY);
+std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes) {
+  TypedFile file = TypedFile::OpenReadOnly(path, 1);
+  std::vector<std::uint8_t> bytes(std::min(file.Count(), max_bytes));
+  file.ReadRecords(0, bytes);
+  return bytes;
+}
+
+bool DirectoryWritable(const std::filesystem::path& dir) {
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && WriteRefusal(dir, st) == 0;
+}
+
+std::string NotARegularFile(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes) {
+  // O_NONBLOCK: a FIFO in the place of a data file must not hang the open.
+  int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK);
+  auto fail = [&](int error, const std::string& what) {
+    ::close(fd);
+    ThrowIoError(error, what, path.string());
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail(errno, "stat");
+  if (S_ISDIR(st.st_mode)) fail(EISDIR, "read");
+  if (!S_ISREG(st.st_mode)) fail(EINVAL, "read " + NotARegularFile(path));
+  auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > max_bytes)
+    fail(EFBIG, "read (" + std::to_string(size) + " bytes, at most " + std::to_string(max_bytes) + " fit its layout)");
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
   std::uint8_t chunk[65536];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      ThrowIoError(error, "read", path.string());
-    }
+    if (n < 0) fail(errno, "read");
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
+    if (bytes.size() > max_bytes) fail(EFBIG, "read (the file grew past its layout's size)");
   }
   ::close(fd);
   return bytes;

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <span>
 #include <vector>
 
@@ -23,14 +26,18 @@ class TypedFile {
 
   // Opens an existing file for reading and writing (read-only when the file
   // cannot be written). Throws when it does not exist.
+  // A write to a file opened for reading only throws WriteProtected with the
+  // reason the file could not be opened for writing (EACCES, EROFS).
   static TypedFile Open(const std::filesystem::path& path, std::size_t record_size);
   // Opens an existing file only for reading.
   static TypedFile OpenReadOnly(const std::filesystem::path& path, std::size_t record_size);
   // Creates the file empty, truncating what was there. Used for brand-new
   // files; a rewrite of an existing file goes through FileRewrite instead.
+  // What FileRewrite refuses (a protected file or directory) is refused.
   static TypedFile Create(const std::filesystem::path& path, std::size_t record_size);
 
   bool is_open() const { return fd_ >= 0; }
+  bool writable() const { return fd_ >= 0 && write_error_ == 0; }
   std::size_t record_size() const { return record_size_; }
   const std::filesystem::path& path() const { return path_; }
 
@@ -51,16 +58,31 @@ class TypedFile {
   TypedFile(int fd, std::filesystem::path path, std::size_t record_size);
   void CheckSize(std::span<const std::uint8_t> record) const;
   void CheckWholeRecords(std::span<const std::uint8_t> records) const;
+  void CheckWritable() const;
 
   int fd_ = -1;
   std::filesystem::path path_;
   std::size_t record_size_ = 0;
+  int write_error_ = 0;  // why Open fell back to reading only
 };
 
-// Writes a file anew: the new content goes into a temporary file in the same
-// directory and replaces the old file by an atomic rename on Commit, so a
-// crash leaves either the old or the new file. Without Commit the old file
-// stays untouched.
+// Writes a file anew: the new content goes into a temporary file in the
+// directory of the file (".<name>.rewrite-XXXXXX") and replaces the old file
+// by an atomic rename on Commit, so a crash leaves either the old or the new
+// file, never a mixture. Without Commit the old file stays untouched.
+//
+// The rules every rewrite keeps:
+// - a symbolic link is followed: the file it points to is rewritten, in its
+//   own directory, and the link stays a link;
+// - a file the user cannot write (no write permission, or no write bit at
+//   all, as the DOS read-only attribute) is refused with WriteProtected
+//   before anything is written; so is a directory that cannot take the
+//   temporary file;
+// - a name that is taken by a directory, a FIFO or a device is refused;
+// - temporaries of the same file left by an earlier run that was killed are
+//   removed;
+// - a hard link elsewhere keeps the old content: the rename gives the name a
+//   new file and leaves the old one to its other names.
 class FileRewrite {
  public:
   explicit FileRewrite(const std::filesystem::path& path);
@@ -70,16 +92,60 @@ class FileRewrite {
 
   void Write(std::span<const std::uint8_t> bytes);
   void Write(std::string_view bytes);
+  // Prepare, then Install.
   void Commit();
+  // The two halves of Commit, for FileSetRewrite: Prepare puts the content on
+  // the disk (permissions of the old file, fsync, close) and checks that the
+  // name can still take it; Install is the rename alone.
+  void Prepare();
+  void Install();
+
+  // The file that is rewritten: the path given, or the file its link points to.
+  const std::filesystem::path& target() const { return target_; }
+  const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
+  bool prepared_ = false;
+};
+
+// One operation that writes several files: each is written in full to its
+// temporary and flushed before the first of them is renamed, so a failure
+// while writing (a full disk, a protected file, a directory in the way)
+// changes no file at all. Only a failure between the renames themselves (a
+// crash or a kill in that instant) can leave the files renamed before it new
+// and the later ones old; Add the file the others are derived from first.
+class FileSetRewrite {
+ public:
+  void Add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+  void Add(const std::filesystem::path& path, std::string_view bytes);
+  void Commit();
+
+ private:
+  std::vector<std::unique_ptr<FileRewrite>> files_;
 };
 
 // Whole-file helpers built on FileRewrite.
 void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+
+inline constexpr std::uintmax_t kNoSizeLimit = static_cast<std::uintmax_t>(-1);
+// The whole content of a regular file. A file larger than max_bytes (by its
+// size from fstat, before anything is read) is refused with a RunTimeError
+// of code EFBIG, so no file can make the reader take more memory than its
+// layout allows; a directory, FIFO or device is refused as well.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes = kNoSizeLimit);
+
+// The first max_bytes of a file, or all of a shorter one: for the files of
+// which only a fixed head is ever read, whatever their size.
+std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
+
+// True when new files can be made in dir (by the rule of FileRewrite).
+bool DirectoryWritable(const std::filesystem::path& dir);
+
+// What a path names, for a message: "a directory", "a FIFO", "a device",
+// "a socket"; empty for a regular file or a path that does not exist.
+std::string NotARegularFile(const std::filesystem::path& path);
 
 }  // namespace archive

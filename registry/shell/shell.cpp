@@ -1,6 +1,7 @@
 #include "registry/shell/shell.h"
 
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/player_archive.h"
@@ -42,12 +43,15 @@ bool OpenFiles(screen::Kit& kit, ProgramState& state) {
   state.player_archive = files.archive;
   state.players = files.players;
   state.index_count = files.index_count;
+  // A directory that cannot be written gets neither file: the lists are
+  // still viewed and printed.
+  const bool writable = archive::DirectoryWritable(state.dir);
   std::optional<std::filesystem::path> pairs = archive::FindFile(state.dir, archive::kPairArchiveFile);
-  if (!pairs || std::filesystem::file_size(*pairs) < archive::kPairRecordSize) {
+  if (writable && (!pairs || std::filesystem::file_size(*pairs) < archive::kPairRecordSize)) {
     archive::PairRecord header;  // a pair archive of its initialised record 0
     archive::WritePairRecord(state.dir, 0, header, true);
   }
-  if (!archive::FindFile(state.dir, archive::kPairAlphaIndexFile))
+  if (writable && !archive::FindFile(state.dir, archive::kPairAlphaIndexFile))
     archive::RewriteFile(state.dir / std::string(archive::kPairAlphaIndexFile), std::vector<std::uint8_t>{});
   state.cities = archive::LoadCityDirectory(state.dir);
   return true;
@@ -105,7 +109,13 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
     screen::MenuChoice choice = shell.menu->Run(kit);
     if (choice.key == screen::keys::Esc) break;
     screen::SaveScreen(kit, kMainLoopSlot);
-    actions.Run(shell, choice.code);
+    // An action that meets a file it may not write stops with the message;
+    // every write is whole, so nothing is left half-written.
+    try {
+      actions.Run(shell, choice.code);
+    } catch (const archive::WriteProtected& refused) {
+      ShowMessage(kit, 13, refused.Cp866Message());
+    }
     screen::RestoreScreen(kit, kMainLoopSlot);
     kit.screen.SetWholeScreenWindow();
     if (ClosesALevel(choice.code)) shell.menu->CloseLevel(kit);
@@ -118,8 +128,10 @@ void EndOfRun(Shell& shell) {
   shell.menu->Erase(kit);
   screen::ClearScreen(kit, kBlack);
   kit.Flush();
-  if (std::optional<std::filesystem::path> index = archive::FindFile(shell.ctx.state.dir, archive::kCityIndexFile))
-    std::filesystem::remove(*index);
+  // In a directory that cannot be written the city index stays.
+  std::error_code ec;
+  std::optional<std::filesystem::path> index = archive::FindFile(shell.ctx.state.dir, archive::kCityIndexFile);
+  if (index && archive::DirectoryWritable(shell.ctx.state.dir)) std::filesystem::remove(*index, ec);
 }
 
 }  // namespace
@@ -177,6 +189,8 @@ int RunRegistry(screen::Kit& kit, ProgramState& state, PrinterPort& printer, con
     return kMissingCityDirectoryExit;
   }
   ShowTitleScreen(kit);
+  if (!archive::DirectoryWritable(state.dir))
+    ShowMessage(kit, 13, archive::ToCp866(archive::ReadOnlyDirectoryMessage(state.dir.string())));
   state.chosen_city = 0;
   ScreenContext ctx{kit, state, printer};
   Shell shell{ctx, BuildMenu(kit, state)};

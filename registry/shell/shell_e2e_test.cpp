@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
@@ -116,6 +117,23 @@ TEST_F(RegistryRun, TitleScreenAndMenuAtStartEscOnTheBarEndsAndDeletesTheCityInd
   EXPECT_FALSE(std::filesystem::exists(dir / "City.tmp"));
   EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), archive::kPairRecordSize);  // created at start-up
   EXPECT_TRUE(std::filesystem::exists(dir / "abcpair.arx"));
+}
+
+// In a directory that cannot be written the registry says so, writes
+// nothing at start-up or at the end, and the run ends as usual.
+TEST_F(RegistryRun, AReadOnlyDirectoryIsSaidAndNothingIsWritten) {
+  std::filesystem::remove(dir / "congrp.arx");
+  archive::RewriteFile(dir / "City.tmp", Bytes(66, 0));
+  std::vector<std::string> before = archive::ListMatching(dir.path(), "*.*");
+  std::string start;
+  Snapshot(start);
+  ui.Press(" ", Esc);
+  ::chmod(dir.path().c_str(), 0555);
+  const int status = Run();
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(start, HasSubstr("доступен только для чтения: результаты можно смот")) << start;
+  EXPECT_EQ(archive::ListMatching(dir.path(), "*.*"), before);
 }
 
 TEST_F(RegistryRun, AMissingCityDirectoryStopsWithItsMessage) {

@@ -62,7 +62,8 @@ CongressCounts ReadCongressInfo(const std::filesystem::path& dir) {
     WriteCongressInfo(dir, CongressCounts{});
     return CongressCounts{};
   }
-  return DecodeCongressInfo(archive::ReadWholeFile(*found));
+  // Only the three counts are read, however long the file.
+  return DecodeCongressInfo(archive::ReadFileStart(*found, 3 * kCountRecordSize));
 }
 
 void WriteCongressInfo(const std::filesystem::path& dir, const CongressCounts& counts) {
@@ -104,7 +105,7 @@ std::string WeightFileName(int session) { return "Weight." + SessionNumberText(s
 std::optional<long double> ReadSessionWeight(const std::filesystem::path& dir, int session) {
   auto found = archive::FindFile(dir, WeightFileName(session));
   if (!found) return std::nullopt;
-  std::vector<std::uint8_t> bytes = archive::ReadWholeFile(*found);
+  std::vector<std::uint8_t> bytes = archive::ReadFileStart(*found, kWeightRecordSize);
   if (bytes.size() < kWeightRecordSize) return std::nullopt;
   long double weight = archive::GetReal(bytes, 0);
   if (!std::isfinite(weight) || weight < 0 || weight > kMaxSessionWeight) return std::nullopt;

@@ -99,11 +99,16 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
   return lines;
 }
 
-void WriteResultsFile(const std::filesystem::path& dir, std::string_view extension, const PairTotals& totals,
-                      const PairResults& results, PairLabels labels) {
+archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
+                                          const PairTotals& totals, const PairResults& results, PairLabels labels) {
   archive::TextFileWriter writer(archive::ResolveFile(dir, "Results." + std::string(extension)));
   for (const std::string& line : ResultsFileLines(totals, results, labels)) writer.Line(line);
-  writer.Commit();
+  return writer;
+}
+
+void WriteResultsFile(const std::filesystem::path& dir, std::string_view extension, const PairTotals& totals,
+                      const PairResults& results, PairLabels labels) {
+  ResultsFileWriter(dir, extension, totals, results, labels).Commit();
 }
 
 bool PairPlayedInSession(const SessionTravellers& session, int pair) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/text_file.h"
 #include "scorer/scoring/totals.h"
 
 namespace scorer {
@@ -30,6 +31,10 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
 // another case is replaced).
 void WriteResultsFile(const std::filesystem::path& dir, std::string_view extension, const PairTotals& totals,
                       const PairResults& results, PairLabels labels);
+// The same file not yet written, for an operation that commits it together
+// with the session file.
+archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
+                                          const PairTotals& totals, const PairResults& results, PairLabels labels);
 
 struct PairHistoryFigures {
   ScoringMethod method = ScoringMethod::kMatchpoints;

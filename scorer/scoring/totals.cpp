@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scorer/scoring/imps.h"
+#include "scorer/session/session_file.h"
 
 namespace scorer {
 namespace {
@@ -59,6 +60,18 @@ void CloseRound(const TotalsFigures& f, RoundSums& rounds, PairTotals& totals) {
 }
 
 }  // namespace
+
+SessionTravellers SessionTravellersOfFile(std::span<const std::uint8_t> session, int travellers,
+                                          int records_per_traveller) {
+  SessionTravellers out(travellers, records_per_traveller);
+  for (int t = 1; t <= travellers; ++t) {
+    const RecordRange range = TravellerRecordRange(t, records_per_traveller);
+    std::span<TravellerRecord> records = out.Traveller(t);
+    for (std::size_t j = 0; j < range.count; ++j)
+      records[j] = DecodeTravellerRecord(session.subspan((range.first + j) * kTravellerRecordSize, kTravellerRecordSize));
+  }
+  return out;
+}
 
 std::span<TravellerRecord> SessionTravellers::Traveller(int t) {
   return std::span<TravellerRecord>(records).subspan(static_cast<std::size_t>(t - 1) * records_per_traveller,

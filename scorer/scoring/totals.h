@@ -25,6 +25,11 @@ struct SessionTravellers {
   std::span<const TravellerRecord> Traveller(int t) const;
 };
 
+// The travellers of a whole session file's bytes, N travellers of R records
+// after the header (already checked against the file's size).
+SessionTravellers SessionTravellersOfFile(std::span<const std::uint8_t> session, int travellers,
+                                          int records_per_traveller);
+
 // The session's figures the totals depend on.
 struct TotalsFigures {
   ScoringMethod method = ScoringMethod::kMatchpoints;

@@ -24,6 +24,10 @@ namespace scorer {
 
 using SessionRecord = std::array<std::uint8_t, kTravellerRecordSize>;
 
+// The largest session file: 38 travellers of 84 records, the header and the tail.
+inline constexpr std::uintmax_t kMaxSessionFileBytes =
+    (static_cast<std::uintmax_t>(kMaxTravellers) * kMaxRecordsPerTraveller + 2) * kTravellerRecordSize;
+
 // --- Pure encodings --------------------------------------------------------
 SessionRecord EncodeHeader(const SessionState& state);
 // Decodes a header already checked by CheckSessionHeader.

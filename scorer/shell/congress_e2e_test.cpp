@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <regex>
 
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
+#include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "common/archive/text_file.h"
@@ -326,6 +329,40 @@ TEST_F(CongressRun, ImportedPairsInTwoLinesPlayTwoSessionsWithAPenaltyThenTheTot
   char cell[32];
   std::snprintf(cell, sizeof cell, "%8.3Lf/%3d|", winner.percent, winner.place);
   EXPECT_THAT(row_of(winner.number), ::testing::HasSubstr(cell));
+}
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+// The final results write the pair archive and the session table together:
+// with the pair archive write-protected the refusal is said and the session
+// table is not written either.
+TEST_F(CongressRun, FinalResultsOverAProtectedPairArchiveWriteNoSessionTable) {
+  ImportDisperseAndSelect();
+  Bytes archive_before;
+  std::string refusal;
+  ui.Then([&] {
+    archive_before = archive::ReadWholeFile(dir / "congrp.arx");
+    ::chmod((dir / "congrp.arx").c_str(), 0444);
+  });
+  SetUpSixteenPairs();
+  TypeTravellers(PlainSession(3), 1, kTravellers);
+  ContinueToFinalResults();
+  ui.Press(Enter);  // "Sess001.trn"
+  ui.Press(Enter);  // " Пропустить ввод штрафов"
+  ui.Press(Enter);  // the output settings as they are
+  Snapshot(refusal);
+  ui.Press(" ");
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(refusal, testing::HasSubstr("Файл congrp.arx защищен от записи")) << refusal;
+  EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx"), archive_before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Sess001.trn"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(archive::IsRewriteTemporary(entry.path().filename().string())) << entry.path();
 }
 
 }  // namespace

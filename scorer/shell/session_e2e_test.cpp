@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
+#include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "common/archive/pair_test_support.h"
@@ -647,6 +649,79 @@ TEST_F(SessionRun, EscOnTheCompletenessQuestionLeavesTheSessionIncomplete) {
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(question, HasSubstr("  Введены не все бланки. Считать турнир (Y/N) ? N"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+using namespace e2e;
+using testing::HasSubstr;
+
+using WriteRefusal = SessionRun;
+using screen::keys::Right;
+
+// A recount that cannot write its files changes none of them: a protected
+// session file is refused with its message and the work goes on.
+TEST_F(WriteRefusal, ProtectedSessionFileIsRefusedAndLeftAsItWas) {
+  WriteScoredMitchell(14, 2);
+  ::chmod((dir / "boards.001").c_str(), 0444);
+  const Bytes before = archive::ReadWholeFile(dir / "boards.001");
+  std::string refusal;
+  SelectFirstSession();
+  Choose(4);                   // "Пересчет сессии"
+  ui.Press(Down, Enter, F10);  // to IMPs
+  Snapshot(refusal);
+  ui.Press(" ");
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(refusal, HasSubstr("Файл boards.001 защищен от записи")) << refusal;
+  EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
+// The screens write the session file and its results file together: with a
+// directory in the place of the results file the run ends with the run-time
+// error and the session file is as it was.
+TEST_F(WriteRefusal, RecountThatCannotWriteItsResultsFileChangesNoFile) {
+  WriteScoredMitchell(14, 2);
+  std::filesystem::create_directory(dir / "Results.001");
+  const Bytes before = archive::ReadWholeFile(dir / "boards.001");
+  SelectFirstSession();
+  Choose(4);
+  ui.Press(Down, Enter, F10);
+  EXPECT_THROW(Run(), archive::RunTimeError);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), before);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(archive::IsRewriteTemporary(entry.path().filename().string())) << entry.path();
+}
+
+// In a directory that cannot be written the scorer says so at start and the
+// director still views the session: the pair history comes up and no file
+// is written or touched.
+TEST_F(WriteRefusal, ReadOnlyDirectoryIsSaidAtStartAndTheResultsAreViewed) {
+  WriteScoredMitchell(14, 2);
+  std::string start, history;
+  ui.Press(" ");  // no player archive
+  Snapshot(start);
+  ui.Press(" ");  // the read-only note
+  ui.Press(Enter, Enter);          // the session list and its first session
+  ui.Press(Right, Right, Enter);  // "Сервис" / "Просмотр результатов пар"
+  ui.Press("1", Enter);
+  Snapshot(history);
+  ui.Press(F10, "0", Enter);
+  End();
+  std::vector<std::string> before = archive::ListMatching(dir.path(), "*.*");
+  ::chmod(dir.path().c_str(), 0555);
+  const int status = Run();
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(start, HasSubstr(" доступен только для чтения: результаты можно смот")) << start;
+  EXPECT_THAT(start, HasSubstr("реть и печатать, но не изменять")) << start;
+  EXPECT_THAT(history, HasSubstr("Результаты пары 1")) << history;
+  EXPECT_EQ(archive::ListMatching(dir.path(), "*.*"), before);
 }
 
 }  // namespace

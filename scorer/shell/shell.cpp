@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/typed_file.h"
 #include "common/pair_screens/progress.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -201,6 +203,17 @@ void AddPairActions(ActionTable& t) {
 
 // --- the loop -------------------------------------------------------------
 
+// An action that meets a file or directory it may not write stops there with
+// the message; every write is whole, so what it wrote before stays whole.
+template <typename Action>
+void RefusingProtectedWrites(screen::Kit& kit, Action action) {
+  try {
+    action();
+  } catch (const archive::WriteProtected& refused) {
+    screen::MessageBox(kit, 13, refused.Cp866Message(), 0);
+  }
+}
+
 void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
@@ -209,7 +222,7 @@ void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   // 50-row mode even uses two) and would leave their screen behind.
   const screen::ScreenCopy before(kit);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
-  actions.Run(shell, code);
+  RefusingProtectedWrites(kit, [&] { actions.Run(shell, code); });
   before.Restore(kit);
   kit.screen.SetWholeScreenWindow();
   kit.screen.GotoXY(column, row);
@@ -338,7 +351,9 @@ int RunScorer(screen::Kit& kit, ProgramState& state, const ActionTable& actions)
   }
   ShowTitleScreen(kit);
   WriteStatusLine(kit, state.session.name);
-  CongressParameters(kit, CongressContext(state), false);
+  if (!archive::DirectoryWritable(state.dir))
+    screen::MessageBox(kit, 13, archive::ToCp866(archive::ReadOnlyDirectoryMessage(state.dir.string())), 0);
+  RefusingProtectedWrites(kit, [&] { CongressParameters(kit, CongressContext(state), false); });
   Shell shell{kit, state, BuildMainMenu(state)};
   MainLoop(shell, actions);
   EndOfRun(shell);

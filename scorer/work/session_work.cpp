@@ -154,8 +154,10 @@ class SessionWork {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }
+    // In a directory that cannot be written the session is still viewed.
     auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));
-    if (!std::filesystem::exists(penalty)) archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
+    if (!std::filesystem::exists(penalty) && archive::DirectoryWritable(program_.dir))
+      archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
     PreparePairNames();
     return true;
   }
@@ -414,15 +416,23 @@ class SessionWork {
     kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
     kit_.Flush();
     const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
-    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_), state_, request);
+    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
       done_ = false;
       return false;
     }
-    // The rewrite puts a new file in place of the one open.
+    // The session file and its results file are written together, so a
+    // failure leaves both as they were; the rewrite puts a new file in place
+    // of the one open.
     file_.Close();
-    archive::RewriteFile(path_, outcome.content);
+    archive::FileSetRewrite files;
+    files.Add(path_, outcome.content);
+    PairTotals totals = RebuildTotals(SessionTravellersOfFile(outcome.content, state_.travellers, state_.records),
+                                      TotalsFiguresOf(state_), true);
+    ResultsFileWriter(program_.dir, extension_, totals, SessionResultsOf(state_, totals), standings_->labels)
+        .AddTo(files);
+    files.Commit();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return true;
   }

@@ -467,6 +467,100 @@ TEST(Recount, IgnoringTheNonStandardListEmptiesIt) {
   EXPECT_EQ(after[after.size() - 19 + 6], 0);
 }
 
+std::size_t Entries(const std::filesystem::path& dir) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+// A recount that cannot write one of its two files writes neither.
+struct UnwritableCase {
+  const char* name;
+  void (*prepare)(const std::filesystem::path& dir);
+  const char* message;
+};
+
+class UnwritableRecount : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableRecount, ChangesNoFile) {
+  TempDir dir;
+  std::filesystem::path path = dir / "boards.001";
+  MakeSession(path, {1, 4, 4, 2}, ScoringMethod::kMatchpoints);
+  Bytes bytes = archive::ReadWholeFile(path);
+  GetParam().prepare(dir.path());
+  const std::size_t entries = Entries(dir.path());
+  ToolRun run = RunTool({"recount", path.string(), "--imp"});
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(archive::ReadWholeFile(path), bytes);
+  EXPECT_FALSE(std::filesystem::is_regular_file(dir / "Results.001"));
+  EXPECT_EQ(Entries(dir.path()), entries) << "a temporary was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableRecount,
+    ::testing::Values(
+        UnwritableCase{"ResultsIsADirectory",
+                       [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "Results.001"); },
+                       "Is a directory"},
+        UnwritableCase{"ReadOnlySession", [](const std::filesystem::path& d) { ::chmod((d / "boards.001").c_str(), 0444); },
+                       "boards.001: Файл boards.001 защищен от записи"},
+        UnwritableCase{"ReadOnlyDirectory", [](const std::filesystem::path& d) { ::chmod(d.c_str(), 0555); },
+                       "доступен только для чтения: результаты можно смотреть и печатать, но не изменять"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Recount, ALinkedSessionIsRewrittenWhereTheLinkPoints) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "store");
+  MakeSession(dir / "store" / "boards.001", {1, 4, 4, 2}, ScoringMethod::kMatchpoints);
+  std::filesystem::create_symlink("store/boards.001", dir / "boards.001");
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string(), "--imp"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "boards.001"));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "store" / "boards.001")[8], 100) << "the target holds the IMP session";
+  EXPECT_EQ(Entries(dir / "store"), 1u);
+  EXPECT_EQ(Entries(dir.path()), 3u);  // store, the link, Results.001
+}
+
+// A kill between the two renames leaves the session new and the results
+// old: "results" writes them again from the session, which it leaves alone.
+TEST(Results, WritesTheResultsFileOfTheSessionAsItStands) {
+  TempDir dir;
+  std::filesystem::path path = dir / "boards.001";
+  MakeSession(path, {2, 5, 6, 2}, ScoringMethod::kMatchpoints);
+  archive::RewriteFile(dir / ".boards.001.rewrite-x1y2z3", Bytes{1});  // left by a killed run
+  ToolRun recount = RunTool({"recount", path.string(), "--imp"});
+  ASSERT_EQ(recount.status, 0) << recount.err;
+  EXPECT_EQ(Entries(dir.path()), 2u) << "the stale temporary stayed";
+  Bytes session = archive::ReadWholeFile(path);
+  std::string results = ReadText(dir / "Results.001");
+  archive::RewriteFile(dir / "Results.001", Bytes{'o', 'l', 'd'});
+
+  ToolRun run = RunTool({"results", path.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, recount.out);
+  EXPECT_EQ(ReadText(dir / "Results.001"), results);
+  EXPECT_EQ(archive::ReadWholeFile(path), session);
+}
+
+// No layout's file can be larger than the system writes it: a 1 GB file is
+// refused by its size alone, before a byte of it is read.
+TEST(Show, AFileLargerThanItsLayoutIsRefusedUnread) {
+  for (const char* name : {"boards.001", "Class.arx", "kvam.arx", "congrp.arx", "hands.001"}) {
+    TempDir dir;
+    std::filesystem::path path = dir / name;
+    std::ofstream(path, std::ios::binary).put('\0');
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    for (const char* command : {"show", "recount"}) {
+      if (std::string(command) == "recount" && std::string(name) != "boards.001") continue;
+      ToolRun run = RunTool({command, path.string()});
+      EXPECT_EQ(run.status, 3) << name;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_NE(run.err.find("1073741824 bytes"), std::string::npos) << name << ": " << run.err;
+    }
+  }
+}
+
 struct DamageCase {
   const char* name;
   void (*damage)(Bytes&);
@@ -914,10 +1008,23 @@ TEST(ShowText, PairArchiveInUtf8) {
   EXPECT_NE(run.out.find("  title: \"Кубок города \\\"Весна\\\"\"\n"), std::string::npos) << run.out;
 }
 
+TEST(ShowJson, ANameThatIsNotUtf8StaysValidJson) {
+  TempDir dir;
+  const std::string name = "boards.\x8e\xa1" "1";  // CP866 bytes
+  archive::RewriteFile(dir / name, SessionFile());
+  ToolRun run = RunTool({"show", (dir / name).string(), "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find('\x8e'), std::string::npos);
+  EXPECT_EQ(JsonReader(run.out).Read()["file"].text, "boards.\uFFFD\uFFFD1");
+}
+
 struct ShowDamage {
   const char* name;
   Bytes (*build)();
   const char* message;
+  // The records before the damage are shown; a file whose size or session
+  // header is wrong shows nothing at all.
+  bool records_before = true;
 };
 
 class ShowDamaged : public ::testing::TestWithParam<ShowDamage> {};
@@ -930,8 +1037,11 @@ TEST_P(ShowDamaged, ExitsWithThreeNamingTheRecord) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(Lines(run.err), 1);
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-  // The records before the damage are still shown, as valid JSON.
-  EXPECT_NO_THROW(JsonReader(run.out).Read()) << run.out;
+  if (GetParam().records_before) {
+    EXPECT_NO_THROW(JsonReader(run.out).Read()) << run.out;  // valid JSON up to the damage
+  } else {
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -940,13 +1050,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShowDamage{"congrp.arx", [] { Bytes b = PairArchive(); b[2 * 161 + 46] = 25; return b; },
                    "record 2: field \"city\" at offset 46 has length 25, room for 20"},
         ShowDamage{"kvam.arx", [] { Bytes b = Players(); b.resize(b.size() - 100); return b; },
-                   "record 2: incomplete: 376 bytes after the last whole record, 476 expected"},
+                   "record 2: incomplete: 376 bytes after the last whole record, 476 expected", false},
         ShowDamage{"boards.777", [] { Bytes b = SessionFile(); b[9] = 40; return b; },
-                   "record 0: header: Файл сессии испорчен: бланков 40, допустимо от 1 до 38"},
+                   "record 0: header: Файл сессии испорчен: бланков 40, допустимо от 1 до 38", false},
         ShowDamage{"boards.778", [] { Bytes b = SessionFile(); b.resize(b.size() - 19); return b; },
-                   "record 0: header: Файл сессии испорчен: размер файла"},
+                   "record 0: header: Файл сессии испорчен: размер файла", false},
+        ShowDamage{"boards.779", [] { Bytes b = SessionFile(); b.resize(10); return b; },
+                   "record 0: incomplete: 10 bytes after the last whole record, 19 expected", false},
         ShowDamage{"Weight.001", [] { return Real(150); }, "record 0: weight 150"},
-        ShowDamage{"Weight.002", [] { return Bytes{}; }, "record 0: missing"},
+        ShowDamage{"Weight.002", [] { return Bytes{}; }, "record 0: missing", false},
         ShowDamage{"penalty.001", [] { return Concat({Real(2), Real(1)}); }, "record 0: holds 2"},
         ShowDamage{"abcpair.arx", [] { return Concat({PairIndex(), Bytes{1, 0, 3}}); }, "record 3: player 3"},
         ShowDamage{"hands.001", [] { Bytes b = Deals(); b[555 + 37 * 4] = 40; return b; },
@@ -967,6 +1079,9 @@ struct UsageCase {
 };
 
 TEST(CommandLine, ExitCodesAndMessages) {
+  TempDir dir;
+  std::ofstream(dir / "notes.txt") << "text";
+  const std::string notes = (dir / "notes.txt").string();
   const std::vector<UsageCase> cases = {
       {{"--help"}, 0, "Usage: bridgetool recount FILE"},
       {{"--version"}, 0, "bridgetool 1.0\n"},
@@ -975,9 +1090,16 @@ TEST(CommandLine, ExitCodesAndMessages) {
       {{"recount"}, 2, "recount takes one session file"},
       {{"recount", "boards.001", "--imp", "--mp"}, 2, "--imp and --mp exclude each other"},
       {{"recount", "boards.001", "--fast"}, 2, "unknown option --fast"},
-      {{"show", "notes.txt"}, 2, "no layout is known for a file named notes.txt"},
+      {{"show", notes}, 2, "no layout is known for a file named notes.txt"},
       {{"show", "/nonexistent/congrp.arx"}, 3, "/nonexistent/congrp.arx: no such file"},
+      {{"show", "/nonexistent/nonexist.001"}, 3, "/nonexistent/nonexist.001: no such file"},
+      {{"show", "/tmp"}, 3, "/tmp: is a directory, not a file"},
+      {{"show", "/dev/null"}, 3, "/dev/null: is a device, not a file"},
+      {{"show", "--", "--json"}, 3, "--json: no such file"},
       {{"recount", "/nonexistent/boards.001"}, 3, "no such session file"},
+      {{"recount", "/nonexistent/boards.0\n1"}, 3, "/nonexistent/boards.0\\n1: no such session file"},
+      {{"recount", "boards"}, 2, "boards: a session file is named boards.<ext>"},
+      {{"results", "/nonexistent/boards.001", "--imp"}, 2, "unknown option --imp of results"},
   };
   for (const UsageCase& c : cases) {
     ToolRun run = RunTool(c.args);

@@ -1,5 +1,11 @@
 #include "tools/bridgetool/cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -19,6 +25,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: bridgetool recount FILE [--imp | --mp] [--ignore-non-standard]\n"
+    "       bridgetool results FILE\n"
     "       bridgetool show FILE [--json]\n"
     "       bridgetool --help | --version\n"
     "\n"
@@ -28,22 +35,55 @@ constexpr std::string_view kHelp =
     "         the pair names of congrp.arx when there is one, and prints the standings.\n"
     "         A session with travellers scored in a non-standard way is refused unless\n"
     "         --ignore-non-standard is given (the list is then emptied).\n"
+    "results  writes Results.<ext> again from the session file as it stands, which\n"
+    "         is not changed, and prints the standings.\n"
     "show     decodes a data file, chosen by its name, into text or JSON (--json):\n"
     "         boards.*, Congress.inf, congrp.arx, pairs.tmp, abcpair.arx, Pairs.rnk,\n"
     "         Pairs<nn>.rnk, Pairstot.rnk, penalty.*, Weight.*, contract.*, hands.*,\n"
     "         kvam.arx, Kvam<nnn>.Arx, abc.arx, City.tmp, City.arx, Class.arx,\n"
     "         Classr.arx, Classb.arx, Classy.arx.\n"
     "\n"
+    "\"--\" ends the options: every argument after it is a file name.\n"
+    "\n"
+    "Files are written whole or not at all: a recount writes the new session file\n"
+    "and Results.<ext> to temporary files and flushes both before it renames the\n"
+    "first of them, so a refusal or a failure (a damaged or write-protected file, a\n"
+    "full disk, a directory in the way) changes nothing. Only a crash in the instant\n"
+    "between the two renames can leave the session new and Results.<ext> old;\n"
+    "\"bridgetool results FILE\" then writes it again.\n"
+    "\n"
     "Exit status: 0 success, 1 recount refused (the file is left as it was),\n"
-    "2 usage error, 3 damaged or unreadable file (nothing is written).\n";
+    "2 usage error, 3 damaged, unreadable or write-protected file (nothing is\n"
+    "written).\n";
+
+// One line on the error stream whatever the name holds: control characters
+// (a newline in a file name) are written as escapes.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    }
+  }
+  return out;
+}
 
 int Usage(std::ostream& err, const std::string& what) {
-  err << "bridgetool: " << what << " (try bridgetool --help)\n";
+  err << "bridgetool: " << OneLine(what) << " (try bridgetool --help)\n";
   return exit_code::kUsage;
 }
 
 int Failure(std::ostream& err, int code, const std::string& file, const std::string& what) {
-  err << "bridgetool: " << file << ": " << what << "\n";
+  err << "bridgetool: " << OneLine(file) << ": " << OneLine(what) << "\n";
   return code;
 }
 
@@ -52,11 +92,15 @@ struct Command {
   std::vector<std::string> options;
 };
 
-// The file and the options of a command; nothing when the file is missing or given twice.
+// The file and the options of a command; nothing when the file is missing or
+// given twice. After "--" every argument is a file name.
 std::optional<Command> ParseCommand(std::span<const std::string> args) {
   Command command;
+  bool options_end = false;
   for (const std::string& arg : args) {
-    if (arg.size() > 1 && arg[0] == '-') {
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
       command.options.push_back(arg);
     } else {
       if (!command.file.empty()) return std::nullopt;
@@ -71,6 +115,37 @@ std::string Trimmed(std::string text) {
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// Why the file cannot be read as a data file at all; empty when it can.
+std::string NotADataFile(const std::string& file, std::string_view kind) {
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return "no such " + std::string(kind);
+  std::string what = archive::NotARegularFile(file);
+  if (!what.empty()) return "is " + what + ", not a " + std::string(kind);
+  return {};
+}
+
+// A session file is "boards." + extension, and its results file is
+// "Results." + the same extension: without one there is no name for it.
+std::string WithoutExtension(const std::string& file) {
+  if (!SessionExtension(file).empty()) return {};
+  return "a session file is named boards.<ext>, and Results.<ext> takes its extension; this name has none";
+}
+
+int Report(const RecountReport& report, const std::string& file, std::ostream& out, std::ostream& err) {
+  for (const std::string& warning : report.outcome.warnings) err << "bridgetool: warning: " << OneLine(warning) << "\n";
+  const RecountOutcome& outcome = report.outcome;
+  std::string message = Trimmed(archive::ToUtf8(outcome.message));
+  switch (outcome.status) {
+    case scorer::RecountStatus::kDone: break;
+    case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, file, message);
+    case scorer::RecountStatus::kNonStandard:
+    case scorer::RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, file, message);
+  }
+  for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
+  return exit_code::kSuccess;
 }
 
 int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -88,22 +163,50 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
       return Usage(err, "unknown option " + option + " of recount");
     }
   }
-  if (!std::filesystem::is_regular_file(command->file))
-    return Failure(err, exit_code::kDamaged, command->file, "no such session file");
-
-  RecountReport report = RecountSessionFile(command->file, request);
-  for (const std::string& warning : report.outcome.warnings) err << "bridgetool: warning: " << warning << "\n";
-  const RecountOutcome& outcome = report.outcome;
-  std::string message = Trimmed(archive::ToUtf8(outcome.message));
-  switch (outcome.status) {
-    case scorer::RecountStatus::kDone: break;
-    case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, command->file, message);
-    case scorer::RecountStatus::kNonStandard:
-    case scorer::RecountStatus::kUnconvertible: return Failure(err, exit_code::kRefused, command->file, message);
-  }
-  for (const std::string& line : report.standings) out << archive::ToUtf8(line) << "\n";
-  return exit_code::kSuccess;
+  if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
+  if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
+    return Failure(err, exit_code::kDamaged, command->file, why);
+  return Report(RecountSessionFile(command->file, request), command->file, out, err);
 }
+
+int Results(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::optional<Command> command = ParseCommand(args);
+  if (!command) return Usage(err, "results takes one session file");
+  if (!command->options.empty()) return Usage(err, "unknown option " + command->options[0] + " of results");
+  if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
+  if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
+    return Failure(err, exit_code::kDamaged, command->file, why);
+  return Report(WriteResultsOfSessionFile(command->file), command->file, out, err);
+}
+
+// The file is opened once and read record by record as it is shown.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (fd_ < 0) archive::ThrowIoError("open", path);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) archive::ThrowIoError("stat", path);
+    size_ = static_cast<std::uintmax_t>(st.st_size);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { ::close(fd_); }
+  std::uintmax_t size() const { return size_; }
+  ByteReader Reader(const std::string& path) const {
+    return [this, path](std::uint8_t* buffer, std::size_t size) {
+      for (;;) {
+        ssize_t n = ::read(fd_, buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) archive::ThrowIoError("read", path);
+        return static_cast<std::size_t>(n);
+      }
+    };
+  }
+
+ private:
+  int fd_;
+  std::uintmax_t size_ = 0;
+};
 
 int Show(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::optional<Command> command = ParseCommand(args);
@@ -113,17 +216,24 @@ int Show(std::span<const std::string> args, std::ostream& out, std::ostream& err
     if (option != "--json") return Usage(err, "unknown option " + option + " of show");
     json = true;
   }
+  if (std::string why = NotADataFile(command->file, "file"); !why.empty())
+    return Failure(err, exit_code::kDamaged, command->file, why);
   std::string name = std::filesystem::path(command->file).filename().string();
   std::optional<Layout> layout = LayoutOfName(name);
   if (!layout) return Usage(err, "no layout is known for a file named " + name);
-  if (!std::filesystem::is_regular_file(command->file))
-    return Failure(err, exit_code::kDamaged, command->file, "no such file");
 
-  std::vector<std::uint8_t> bytes = archive::ReadWholeFile(command->file);
-  DecodeOutcome decoded = DecodeDataFile(*layout, name, bytes);
-  // What fits the layout is shown even when a later record does not.
-  out << (json ? RenderJson(decoded.file) : RenderText(decoded.file));
-  if (!decoded.damage.empty()) return Failure(err, exit_code::kDamaged, command->file, decoded.damage);
+  OpenFile file(command->file);
+  std::string damage;
+  if (json) {
+    JsonSink sink(out);
+    damage = ShowDataFile(*layout, name, file.size(), file.Reader(command->file), sink);
+    sink.Finish();  // what fits the layout is shown, as valid JSON, even when a later record does not
+  } else {
+    TextSink sink(out);
+    damage = ShowDataFile(*layout, name, file.size(), file.Reader(command->file), sink);
+  }
+  out.flush();
+  if (!damage.empty()) return Failure(err, exit_code::kDamaged, command->file, damage);
   return exit_code::kSuccess;
 }
 
@@ -140,13 +250,19 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
-  if (command != "recount" && command != "show") return Usage(err, "unknown command " + command);
+  if (command != "recount" && command != "results" && command != "show")
+    return Usage(err, "unknown command " + command);
+  const std::string& file = args.size() > 1 ? args[1] : command;
   try {
-    return command == "recount" ? Recount(args.subspan(1), out, err) : Show(args.subspan(1), out, err);
+    if (command == "recount") return Recount(args.subspan(1), out, err);
+    if (command == "results") return Results(args.subspan(1), out, err);
+    return Show(args.subspan(1), out, err);
+  } catch (const archive::WriteProtected& error) {
+    return Failure(err, exit_code::kDamaged, file, error.Utf8Message());
   } catch (const archive::RunTimeError& error) {
-    return Failure(err, exit_code::kDamaged, args.size() > 1 ? args[1] : command, error.what());
+    return Failure(err, exit_code::kDamaged, file, error.what());
   } catch (const std::exception& error) {
-    return Failure(err, exit_code::kDamaged, args.size() > 1 ? args[1] : command, error.what());
+    return Failure(err, exit_code::kDamaged, file, error.what());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
@@ -13,7 +14,6 @@ namespace {
 
 using scorer::SessionState;
 
-constexpr std::size_t kRecord = scorer::kTravellerRecordSize;
 
 RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
   RecountOutcome outcome{recount.status, recount.message, recount.traveller, {}};
@@ -26,14 +26,7 @@ RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
 }  // namespace
 
 scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
-  scorer::SessionTravellers travellers(state.travellers, state.records);
-  for (int t = 1; t <= state.travellers; ++t) {
-    const scorer::RecordRange range = scorer::TravellerRecordRange(t, state.records);
-    std::span<scorer::TravellerRecord> records = travellers.Traveller(t);
-    for (std::size_t j = 0; j < range.count; ++j)
-      records[j] = scorer::DecodeTravellerRecord(session.subspan((range.first + j) * kRecord, kRecord));
-  }
-  return travellers;
+  return scorer::SessionTravellersOfFile(session, state.travellers, state.records);
 }
 
 SessionStandings WorkOutStandings(const scorer::SessionTravellers& travellers, const SessionState& state) {
@@ -52,30 +45,68 @@ std::string SessionExtension(const std::filesystem::path& session_file) {
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+namespace {
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& session_file) {
+  return session_file.parent_path().empty() ? "." : session_file.parent_path();
+}
+
+// The session as stored in the file, or why it cannot be read; the file is
+// refused by its size before it is read.
+std::vector<std::uint8_t> ReadSession(const std::filesystem::path& session_file, SessionState& state,
+                                      RecountOutcome& outcome) {
+  std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file, scorer::kMaxSessionFileBytes);
+  scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, state);
+  if (check.status != scorer::SessionFileStatus::kReady) {
+    outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
+  }
+  return session;
+}
+
+// The standings of the session in content, and its results file added to files.
+void AddResults(const std::filesystem::path& session_file, std::span<const std::uint8_t> content,
+                const SessionState& state, archive::FileSetRewrite& files, RecountReport& report) {
+  std::filesystem::path dir = DirectoryOf(session_file);
+  SessionStandings standings = WorkOutStandings(SessionTravellersOf(content, state), state);
+  std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
+  std::string extension = SessionExtension(session_file);
+  archive::TextFileWriter results =
+      scorer::ResultsFileWriter(dir, extension, standings.totals, standings.results, labels);
+  results.AddTo(files);
+  report.standings = scorer::ResultsFileLines(standings.totals, standings.results, labels);
+  report.results_file = results.path();
+}
+
+}  // namespace
+
 RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request) {
   RecountReport report;
-  std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
   auto state = std::make_unique<SessionState>();
-  std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file);
-  scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, *state);
-  if (check.status != scorer::SessionFileStatus::kReady) {
-    report.outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
-    return report;
-  }
+  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
   scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);
   recount.method = request.method.value_or(state->file_method);
   recount.ignore_non_standard = request.ignore_non_standard;
   scorer::RecountOutcome done = scorer::RecountSession(session, *state, recount);
   report.outcome = OutcomeOf(done);
   if (done.status != scorer::RecountStatus::kDone) return report;
-  archive::RewriteFile(session_file, done.content);
+  // The session file goes first: the results file is derived from it, and
+  // writing it again from the session mends it.
+  archive::FileSetRewrite files;
+  files.Add(session_file, done.content);
+  AddResults(session_file, done.content, *state, files, report);
+  files.Commit();
+  return report;
+}
 
-  SessionStandings standings = WorkOutStandings(SessionTravellersOf(done.content, *state), *state);
-  std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-  std::string extension = SessionExtension(session_file);
-  scorer::WriteResultsFile(dir, extension, standings.totals, standings.results, labels);
-  report.standings = scorer::ResultsFileLines(standings.totals, standings.results, labels);
-  report.results_file = dir / ("Results." + extension);
+RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file) {
+  RecountReport report;
+  auto state = std::make_unique<SessionState>();
+  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
+  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  archive::FileSetRewrite files;
+  AddResults(session_file, session, *state, files, report);
+  files.Commit();
   return report;
 }
 

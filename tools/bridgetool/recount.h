@@ -53,12 +53,19 @@ struct RecountReport {
 };
 
 // The whole "recount FILE", through scorer::RecountSession as the screens
-// do, with the IMP options and cap stored in the file: the file is
-// rewritten (atomically) only when the recount is done, so a session that is
-// damaged or cannot be converted is left exactly as it was. Then "Results." +
-// the file's extension is written in the file's folder with the pair names of
-// its archive. I/O failures throw archive::RunTimeError.
+// do, with the IMP options and cap stored in the file. The new session file
+// and "Results." + its extension (in its folder, with the pair names of its
+// archive) are both written to temporaries and flushed before either is
+// renamed into place, so a session that is damaged, cannot be converted, is
+// write-protected or whose results file cannot be written leaves every file
+// exactly as it was. I/O failures throw archive::RunTimeError (a protected
+// file archive::WriteProtected).
 RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request);
+
+// "results FILE": "Results." + the extension written again from the session
+// file as it stands, which is left untouched. It mends a results file older
+// than its session (a run killed between the two renames of a recount).
+RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file);
 
 // The extension of a session file name: "001" for "boards.001".
 std::string SessionExtension(const std::filesystem::path& session_file);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 
 #include "common/archive/cp866.h"
 #include "common/archive/deal_file.h"
@@ -67,43 +68,92 @@ std::string Text(const Value& v, bool deal) {
 
 }  // namespace
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[pos], or 0: overlong
+// forms, surrogates and code points beyond U+10FFFF are not well formed.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos) {
+  std::size_t at = pos;
+  char32_t c = archive::NextUtf8(text, at);
+  std::size_t n = at - pos;
+  if (c == 0xFFFD && text.substr(pos, 3) != "\xEF\xBF\xBD") return 0;
+  if ((n == 2 && c < 0x80) || (n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+      (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
-  for (char c : utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char c = utf8[pos];
     auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+      ++pos;
     } else if (byte < 0x20) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;
-    } else {
+      ++pos;
+    } else if (byte < 0x80) {
       out += c;
+      ++pos;
+    } else if (std::size_t n = Utf8SequenceAt(utf8, pos)) {
+      out.append(utf8.substr(pos, n));
+      pos += n;
+    } else {
+      out += "\\ufffd";  // a byte that is not UTF-8, as in a file name of an old installation
+      ++pos;
     }
   }
   return out + "\"";
 }
 
+void TextSink::Begin(const std::string& file_name, std::string_view layout, std::size_t records) {
+  out_ << file_name << ": " << layout << ", " << records << " records\n";
+}
+
+void TextSink::Record(const DecodedRecord& r) {
+  out_ << "record " << r.number << " (" << r.kind << ")\n";
+  for (const Field& f : r.fields) out_ << "  " << f.name << ": " << Text(f.value, r.kind == "deal") << "\n";
+}
+
+void JsonSink::Begin(const std::string& file_name, std::string_view layout, std::size_t) {
+  out_ << "{\"file\":" << JsonString(file_name) << ",\"layout\":" << JsonString(layout) << ",\"records\":[";
+  begun_ = true;
+}
+
+void JsonSink::Record(const DecodedRecord& r) {
+  out_ << (records_++ ? ",\n" : "\n");
+  out_ << "{\"record\":" << r.number << ",\"kind\":" << JsonString(r.kind);
+  for (const Field& f : r.fields) out_ << "," << JsonString(f.name) << ":" << Json(f.value);
+  out_ << "}";
+}
+
+void JsonSink::Finish() {
+  if (begun_) out_ << "\n]}\n";
+  begun_ = false;
+}
+
 std::string RenderJson(const DecodedFile& file) {
-  std::string out = "{\"file\":" + JsonString(file.file) + ",\"layout\":" + JsonString(file.layout) + ",\"records\":[";
-  for (std::size_t i = 0; i < file.records.size(); ++i) {
-    const DecodedRecord& r = file.records[i];
-    out += i ? ",\n" : "\n";
-    out += "{\"record\":" + std::to_string(r.number) + ",\"kind\":" + JsonString(r.kind);
-    for (const Field& f : r.fields) out += "," + JsonString(f.name) + ":" + Json(f.value);
-    out += "}";
-  }
-  return out + "\n]}\n";
+  std::ostringstream out;
+  JsonSink sink(out);
+  sink.Begin(file.file, file.layout, file.records.size());
+  for (const DecodedRecord& r : file.records) sink.Record(r);
+  sink.Finish();
+  return out.str();
 }
 
 std::string RenderText(const DecodedFile& file) {
-  std::string out = file.file + ": " + file.layout + ", " + std::to_string(file.records.size()) + " records\n";
-  for (const DecodedRecord& r : file.records) {
-    out += "record " + std::to_string(r.number) + " (" + r.kind + ")\n";
-    for (const Field& f : r.fields) out += "  " + f.name + ": " + Text(f.value, r.kind == "deal") + "\n";
-  }
-  return out;
+  std::ostringstream out;
+  TextSink sink(out);
+  sink.Begin(file.file, file.layout, file.records.size());
+  for (const DecodedRecord& r : file.records) sink.Record(r);
+  return out.str();
 }
 
 }  // namespace bridgetool

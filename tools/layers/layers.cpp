@@ -82,7 +82,8 @@ std::vector<Layer> BuildLayers() {
   t.push_back({"tools/bridgetool", true, Join({{kArchive}, kScorerPure})});
   t.push_back({"tools/newinstall", true, Join({{kArchive, kPairRules}, kScorerPure})});
   t.push_back({"tools/layers", true, {}});
-  t.push_back({"fuzz", true, Join({{kArchive, kPairRules}, kScorerPure, kRegistryPure})});
+  // The fuzzers also feed the tool's decoders, themselves pure.
+  t.push_back({"fuzz", true, Join({{kArchive, kPairRules}, kScorerPure, kRegistryPure, {"tools/bridgetool"}})});
   return t;
 }
 

@@ -8,6 +8,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_table.h"
 #include "common/archive/penalty_file.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
@@ -206,6 +207,12 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
   writer.Commit();
 }
 
+void AddLines(archive::FileSetRewrite& files, const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  archive::TextFileWriter writer(path);
+  for (const std::string& line : lines) writer.Line(line);
+  writer.AddTo(files);
+}
+
 void KeepFigures(CongressFigures& state, const RankFigures& figures) {
   state.prize_places = static_cast<std::uint8_t>(std::clamp(figures.prize_places, 0, 255));
   state.rating_places = static_cast<std::uint8_t>(std::clamp(figures.rating_places, 0, 255));
@@ -230,9 +237,13 @@ std::optional<std::string> FinalSessionResults(screen::Kit& kit, FinalResultsCon
   OutputSettingsScreen(kit, c.output, 1, c.now);
   const TableOptions options{c.output.date_line, c.output.current_title, c.output.print_cities, c.output.print_ranks,
                              c.output.print_penalties};
-  WriteLines(archive::ResolveFile(c.dir, *name), SessionTableLines(table, pairs, options));
+  // The pair archive and the session table are written together: a failure
+  // leaves both as they were.
   StoreSessionResults(c.pairs, c.session, table);
-  archive::SavePairTable(c.dir, c.pairs);
+  archive::FileSetRewrite files;
+  files.Add(archive::ResolveFile(c.dir, archive::kPairArchiveFile), archive::PairTableFileContent(c.dir, c.pairs));
+  AddLines(files, archive::ResolveFile(c.dir, *name), SessionTableLines(table, pairs, options));
+  files.Commit();
   return name;
 }
 

@@ -283,7 +283,9 @@ void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::
   std::vector<std::string> lines;
   for (int row = 1; row <= static_cast<int>(rows.size()); ++row)
     lines.push_back(row <= LastRow(kit) - 1 ? ScreenRowBytes(kit, row) : rows[static_cast<std::size_t>(row - 1)]);
-  WritePairHistoryFile(c.dir, c.extension, number, lines);
+  // A directory that cannot be written keeps no "Total" file, but the
+  // history is printed all the same.
+  if (archive::DirectoryWritable(c.dir)) WritePairHistoryFile(c.dir, c.extension, number, lines);
   if (c.printer && c.printer->Ready()) {
     for (const std::string& line : lines) c.printer->Send(line + "\r\n");
     c.printer->EndJob();
@@ -602,7 +604,9 @@ void RunCompensation(StandingsContext& c) {
 
 void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool viewing) {
   auto& kit = c.kit;
-  WriteResults(c);
+  // Viewing in a directory that cannot be written shows the results file as
+  // it stands.
+  if (!viewing || archive::DirectoryWritable(c.dir)) WriteResults(c);
   if (viewing) {
     PairHistory(c);
     return;
