@@ -37,6 +37,20 @@ int CountPairsInArchive(const std::filesystem::path& dir) {
   return file.Count() > 0 ? static_cast<int>(file.Count() - 1) : 0;
 }
 
+std::vector<PairRecordBytes> PairArchiveRecords(const std::filesystem::path& dir) {
+  std::vector<PairRecordBytes> records;
+  if (FindFile(dir, kPairArchiveFile)) records = ReadRawPairRecords(dir);
+  if (records.empty()) records.push_back(EncodePairRecord(FreshPairRecord(0)));
+  return records;
+}
+
+void RewritePairArchive(const std::filesystem::path& dir, std::span<const PairRecordBytes> records) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(records.size() * kPairRecordSize);
+  for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+  RewriteFile(ResolveFile(dir, kPairArchiveFile), bytes);
+}
+
 std::vector<AlphaEntry> ReadAlphaEntries(const std::filesystem::path& dir) {
   return ReadAll(dir, kPairAlphaIndexFile, kAlphaEntrySize,
                  [](const std::vector<std::uint8_t>& b) { return DecodeAlphaEntry(b); });

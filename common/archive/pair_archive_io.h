@@ -1,7 +1,9 @@
 #pragma once
-// Whole-file reads of the pair archive and its side files.
+// Whole-file reads of the pair archive and its side files, and the rewrite
+// of the archive whole.
 
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "common/archive/pair_record.h"
@@ -16,6 +18,12 @@ std::vector<PairRecord> ReadPairRecords(const std::filesystem::path& dir);
 std::vector<PairRecordBytes> ReadRawPairRecords(const std::filesystem::path& dir);
 // The pairs counted in congrp.arx: records minus one, never below 0.
 int CountPairsInArchive(const std::filesystem::path& dir);
+
+// Every record of congrp.arx of dir as bytes, record 0 first; a missing or
+// empty archive gives a fresh record 0 alone.
+std::vector<PairRecordBytes> PairArchiveRecords(const std::filesystem::path& dir);
+// congrp.arx rewritten with these records in one atomic replacement.
+void RewritePairArchive(const std::filesystem::path& dir, std::span<const PairRecordBytes> records);
 
 std::vector<AlphaEntry> ReadAlphaEntries(const std::filesystem::path& dir);
 std::vector<ParticipantEntry> ReadParticipants(const std::filesystem::path& dir);

@@ -56,6 +56,7 @@ struct ProgramState {
   int city_index_city = -1;  // the city City.tmp was last written for; -1: none yet
   bool city_edit_mode = false;
   bool list_shown_empty = false;  // the last list shown in the browser was empty
+  int pair_screen_number = 0;     // the pair edited last on the pair screen; the next call proposes the one after
 
   AlphaListColumns columns;
   ClassSelection classification;

@@ -83,8 +83,6 @@ std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit, const Pr
 
 bool HasPlayers(const Shell& shell) { return shell.ctx.state.players > 0; }
 
-void NotBuilt(Shell& shell, int) { ShowMessage(shell.ctx.kit, 12, NotBuiltMessage()); }
-
 void ToggleSound(Shell& shell) {
   screen::Kit& kit = shell.ctx.kit;
   kit.sound_on = !kit.sound_on;
@@ -151,7 +149,7 @@ std::string_view NotBuiltMessage() { return " Этот режим появитс
 
 ActionTable StandardActions() {
   ActionTable t;
-  t.Set(code::kPairEdit, NotBuilt);
+  t.Set(code::kPairEdit, [](Shell& s, int) { EditPairArchive(s.ctx); });
   t.Set(code::kPairUpdate, [](Shell& s, int) { UpdatePairArchive(s.ctx); });
   t.Set(code::kPairPrint, [](Shell& s, int) { ParticipantListScreen(s.ctx); });
   t.Set(code::kPairSort, [](Shell& s, int) { DispersalScreen(s.ctx); });

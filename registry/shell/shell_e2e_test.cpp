@@ -7,6 +7,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_test_support.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/temp_dir.h"
@@ -25,6 +26,7 @@ using screen::keys::Enter;
 using screen::keys::Esc;
 using screen::keys::F1;
 using screen::keys::F10;
+using screen::keys::F2;
 using screen::keys::F5;
 using screen::keys::Home;
 using screen::keys::PgDn;
@@ -487,6 +489,39 @@ TEST_F(RegistryRun, TheStatusListAndTheKeyHelpOfTheCard) {
   EXPECT_THAT(help, HasSubstr(" F7 - текст классификации"));
   EXPECT_THAT(statuses, HasSubstr("6 Мертвые души"));
   EXPECT_EQ(Players()[2].status, 2);
+}
+
+TEST_F(RegistryRun, APairEditedThroughItsCorrectionItemIsWrittenToTheArchive) {
+  std::string key_line, prompt;
+  std::uint8_t key_name_attr = 0;
+  Choose(2, 1);  // "Пары" / "Коррекция": the archive is empty, pair 1 opens at once
+  ui.Then([&] {
+    key_line = ui.Row(25);
+    key_name_attr = ui.Attr(1, 25);
+  });
+  ui.Press("1", Enter);   // player 1: Петров of Москва
+  ui.Press(F2, Enter);    // player 2: the selection city becomes Москва
+  ui.Press(F1, Enter);    // its players by surname: Волков first
+  ui.Press(F10);          // the pair saved
+  Snapshot(prompt);
+  ui.Press(F10);          // the prompt left: the index follows
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(key_line, HasSubstr("F1 Список F2 Город F4 Помощь F6 Разряд F7 Имена F9/10 Выход без записи/с записью"));
+  EXPECT_EQ(key_name_attr, 0x0F);  // the key names in white on black
+  EXPECT_THAT(prompt, HasSubstr("Номер пары (0 - новая) 2"));
+  std::vector<archive::PairRecord> records = archive::ReadPairRecords(dir.path());
+  ASSERT_EQ(records.size(), 2u);
+  const archive::PairRecord& pair = records[1];
+  EXPECT_EQ(pair.archive_number1, 1);
+  EXPECT_EQ(pair.archive_number2, 3);
+  EXPECT_EQ(archive::ToUtf8(pair.name1), "И.Петров");
+  EXPECT_EQ(archive::ToUtf8(pair.name2), "Д.Волков");
+  EXPECT_EQ(archive::ToUtf8(pair.city), "Москва");
+  EXPECT_EQ(pair.congress_number, 1);
+  EXPECT_EQ(archive::ReadParticipants(dir.path()), (std::vector<archive::ParticipantEntry>{{1, 1}}));
+  EXPECT_EQ(archive::ReadAlphaEntries(dir.path()).size(), 2u);
+  EXPECT_EQ(state->chosen_city, 1);  // the registry's selection city, as the card's F2 sets it
 }
 
 }  // namespace

@@ -5,32 +5,16 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "scorer/congress/report_figures.h"
 
 namespace scorer {
 namespace {
 
 using namespace archive::literals;
+using namespace report_figures;
 
 constexpr int kListedPlaces = 168;
 
-long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
-
-std::string Fixed(long double x, int width, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*Lf", width, decimals, Finite(x));
-  return buffer;
-}
-
-std::string Whole(long long x, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*lld", width, x);
-  return buffer;
-}
-
-std::string PaddedTo(std::string text, std::size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
-}
 
 std::string SeparatorLine(const CongressChoice& choice) {
   std::string line(56, '-');

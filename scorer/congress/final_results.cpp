@@ -6,35 +6,18 @@
 #include <numeric>
 
 #include "common/archive/cp866.h"
+#include "scorer/congress/report_figures.h"
 
 namespace scorer {
 namespace {
 
 using namespace archive::literals;
+using namespace report_figures;
 
-long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
 
 template <typename T>
 T At(const std::vector<T>& v, int k, T otherwise = T{}) {
   return k >= 0 && k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : otherwise;
-}
-
-// A real as Write(x:width:decimals) prints it.
-std::string Fixed(long double x, int width, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*Lf", width, decimals, Finite(x));
-  return buffer;
-}
-
-std::string Whole(long long x, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*lld", width, x);
-  return buffer;
-}
-
-std::string PaddedTo(std::string text, std::size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
 }
 
 FinalPair PairOf(const std::vector<FinalPair>& pairs, int pair) {

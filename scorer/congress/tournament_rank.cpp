@@ -8,13 +8,13 @@
 #include "common/archive/cp866.h"
 #include "common/archive/numeric.h"
 #include "common/archive/rounding.h"
+#include "scorer/congress/report_figures.h"
 
 namespace scorer {
 namespace {
 
 using namespace archive::literals;
-
-long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
+using namespace report_figures;
 
 // The system's logarithm and power (archive/numeric.h), called only where
 // they are defined: the run time would stop the program on the others.

@@ -1,7 +1,5 @@
 #include "scorer/pairs/dispersal.h"
 
-#include "scorer/pairs/archive_records.h"
-
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
@@ -65,7 +63,7 @@ bool DispersalMade(const std::filesystem::path& dir) {
 
 archive::PairTableLoad DispersePairs(const std::filesystem::path& dir, archive::CongressPairTable& table, int lines,
                                      const RandomSource* shuffle, const DispersalProgress& progress) {
-  std::vector<archive::PairRecordBytes> records = ArchiveRecords(dir);
+  std::vector<archive::PairRecordBytes> records = archive::PairArchiveRecords(dir);
   std::vector<std::uint8_t> keys;
   for (std::size_t k = 1; k < records.size(); ++k)
     keys.push_back(DispersalKey(archive::GetReal(records[k], archive::pair_field::kRank1At),
@@ -75,7 +73,7 @@ archive::PairTableLoad DispersePairs(const std::filesystem::path& dir, archive::
   // Only the congress number changes: every other byte of a record stays.
   for (std::size_t k = 1; k < records.size(); ++k)
     archive::PutInt16(records[k], archive::pair_field::kNumberAt, plan.numbers[k - 1]);
-  RewriteArchive(dir, records);
+  archive::RewritePairArchive(dir, records);
   archive::ReorganisePairArchive(dir, table, progress.reorganise, progress.index);
   archive::WriteLineList(dir, table);
   return archive::LoadPairTable(dir, table);

@@ -1,7 +1,5 @@
 #include "scorer/pairs/names_import.h"
 
-#include "scorer/pairs/archive_records.h"
-
 #include <cstdio>
 
 #include "common/archive/cp866.h"
@@ -113,7 +111,7 @@ std::string ImportedCountMessage(int count) {
 
 NamesImport ImportNames(const std::filesystem::path& dir, std::span<const std::string> lines,
                         archive::CongressPairTable& table, const archive::ArchiveProgress& index_progress) {
-  std::vector<archive::PairRecordBytes> records = ArchiveRecords(dir);
+  std::vector<archive::PairRecordBytes> records = archive::PairArchiveRecords(dir);
   NamesImport result;
   for (const std::string& text : lines) {
     NamesLine line = ParseNamesLine(text);
@@ -133,7 +131,7 @@ NamesImport ImportNames(const std::filesystem::path& dir, std::span<const std::s
     records[index] = archive::EncodePairRecord(pair);
     ++result.imported;
   }
-  RewriteArchive(dir, records);
+  archive::RewritePairArchive(dir, records);
   archive::RebuildAlphaIndex(dir, index_progress);
   result.load = archive::LoadPairTable(dir, table);
   return result;

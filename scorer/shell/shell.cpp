@@ -6,6 +6,7 @@
 #include "common/archive/errors.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/typed_file.h"
+#include "common/pair_screens/progress.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
@@ -22,6 +23,8 @@ namespace scorer {
 
 using namespace archive::literals;
 using namespace menu_code;
+using pairs::AlphaIndexProgress;
+using pairs::ReorganiseProgress;
 
 namespace {
 

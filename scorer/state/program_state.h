@@ -13,11 +13,11 @@
 
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
+#include "common/pairs/pair_edit.h"
 #include "scorer/congress/congress.h"
 #include "scorer/congress/final_results.h"
 #include "scorer/congress/tournament_rank.h"
 #include "scorer/pairs/dispersal.h"
-#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
@@ -70,7 +70,7 @@ struct ProgramState {
 
   archive::PairFiles pair_files;
   archive::CongressPairTable pairs;
-  PairScreenMemory pair_screen;
+  pairs::PairScreenMemory pair_screen;
   // The draws of the shuffle inside a line; tests put a fixed source here.
   RandomSource random = ClockRandomSource();
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kArchive = "common/archive";
 constexpr std::string_view kScreen = "common/screen";
+// The pair screen both programs show: its pure rules and the screen itself.
+constexpr std::string_view kPairRules = "common/pairs";
+constexpr std::string_view kPairScreens = "common/pair_screens";
 
 // The pure rules of the scorer, in the order they may build on each other.
 const std::vector<std::string_view> kScorerPure = {"scorer/session", "scorer/entry", "scorer/scoring",
@@ -27,11 +30,13 @@ std::vector<std::string_view> Join(std::initializer_list<std::vector<std::string
 
 // The screens of a subsystem stand on the kit, the archive and the pure
 // rules; a screen library may use the screens listed before it.
-const std::vector<std::string_view> kScorerScreenBase = Join({{kArchive, kScreen, "scorer/state"}, kScorerPure});
+const std::vector<std::string_view> kScorerScreenBase =
+    Join({{kArchive, kScreen, kPairRules, kPairScreens, "scorer/state"}, kScorerPure});
 const std::vector<std::string_view> kScorerScreens = {"scorer/screens/session", "scorer/screens/entry",
                                                       "scorer/screens/scoring", "scorer/screens/congress",
                                                       "scorer/screens/reports", "scorer/screens/pairs"};
-const std::vector<std::string_view> kRegistryScreenBase = Join({{kArchive, kScreen}, kRegistryPure});
+const std::vector<std::string_view> kRegistryScreenBase =
+    Join({{kArchive, kScreen, kPairRules, kPairScreens}, kRegistryPure});
 // registry/screens/common holds what every screen of the registry shares;
 // a registry screen library may use the screens listed before it: the card
 // and the lists choose cities with the national base's screens and show
@@ -45,6 +50,8 @@ std::vector<Layer> BuildLayers() {
   std::vector<Layer> t = {
       {kArchive, true, {}},
       {kScreen, false, {kArchive}},
+      {kPairRules, true, {kArchive}},
+      {kPairScreens, false, {kArchive, kScreen, kPairRules}},
       {"scorer/session", true, {kArchive}},
       {"scorer/entry", true, {kArchive, "scorer/session"}},
       {"scorer/scoring", true, {kArchive, "scorer/session", "scorer/entry"}},
@@ -55,7 +62,7 @@ std::vector<Layer> BuildLayers() {
       {"scorer/doubledummy", true, {kArchive, "scorer/deals"}},
       {"scorer/site", true,
        {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/deals", "scorer/doubledummy"}},
-      {"scorer/state", true, {kArchive, "scorer/congress", "scorer/reports", "scorer/pairs"}},
+      {"scorer/state", true, {kArchive, kPairRules, "scorer/congress", "scorer/reports", "scorer/pairs"}},
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},
       {"scorer/screens/scoring", false, Join({kScorerScreenBase})},
@@ -78,10 +85,10 @@ std::vector<Layer> BuildLayers() {
   t.push_back({"registry", false, {kArchive, kScreen, "registry/shell"}});
   // The tools and fuzzers take the pure libraries only.
   t.push_back({"tools/bridgetool", true, Join({{kArchive}, kScorerPure})});
-  t.push_back({"tools/newinstall", true, Join({{kArchive}, kScorerPure})});
+  t.push_back({"tools/newinstall", true, Join({{kArchive, kPairRules}, kScorerPure})});
   t.push_back({"tools/layers", true, {}});
   // The fuzzers also feed the tool's decoders, themselves pure.
-  t.push_back({"fuzz", true, Join({{kArchive}, kScorerPure, kRegistryPure, {"tools/bridgetool"}})});
+  t.push_back({"fuzz", true, Join({{kArchive, kPairRules}, kScorerPure, kRegistryPure, {"tools/bridgetool"}})});
   return t;
 }
 

@@ -8,17 +8,17 @@
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_alpha.h"
+#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "common/pairs/pair_edit.h"
 #include "scorer/congress/congress.h"
 #include "scorer/congress/congress_totals.h"
 #include "scorer/congress/final_results.h"
-#include "common/archive/pair_archive_io.h"
 #include "scorer/pairs/dispersal.h"
-#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
 #include "scorer/scoring/matchpoints.h"
@@ -228,8 +228,8 @@ void WriteDemoCongress(const std::filesystem::path& dir) {
   for (std::size_t p = 0; p + 1 < std::min<std::size_t>(players.size(), 12); p += 2) {
     archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
     pair = archive::FreshPairRecord(static_cast<std::int16_t>(k));
-    TakePlayer(pair, 1, players[p], cities);
-    TakePlayer(pair, 2, players[p + 1], cities);
+    pairs::TakePlayer(pair, 1, players[p], cities);
+    pairs::TakePlayer(pair, 2, players[p + 1], cities);
   }
   for (const TypedPair& typed : kTypedPairs) {
     archive::PairRecord& pair = table.entries[static_cast<std::size_t>(++k)];
@@ -238,7 +238,7 @@ void WriteDemoCongress(const std::filesystem::path& dir) {
     pair.name2 = archive::ToCp866(typed.name2);
     pair.city = archive::ToCp866(typed.city);
     pair.city.resize(archive::kPairNameLength, ' ');
-    SetPairRank(pair, typed.rank);
+    pairs::SetPairRank(pair, typed.rank);
   }
   table.count = k;
   archive::SavePairTable(dir, table);

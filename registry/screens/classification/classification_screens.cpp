@@ -23,13 +23,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-// A red window on row 12 wide enough for the question and its "(Y/N) ? N".
-screen::Rect QuestionRect(std::string_view question) {
-  const int width = static_cast<int>(question.size()) + 14;
-  const int left = std::max(1, (80 - width) / 2);
-  return {left, 12, left + width - 1, 14};
-}
-
 constexpr int kProgressRow = 22;
 constexpr int kFormSlot = 4;
 constexpr std::uint8_t kFormText = screen::MakeAttr(kLightBlue, kWhite);

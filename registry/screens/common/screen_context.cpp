@@ -1,6 +1,14 @@
 #include "registry/screens/common/screen_context.h"
 
+#include <algorithm>
+
 namespace registry {
+
+screen::Rect QuestionRect(std::string_view question) {
+  const int width = static_cast<int>(question.size()) + 14;
+  const int left = std::max(1, (80 - width) / 2);
+  return {left, 12, left + width - 1, 14};
+}
 
 void OpenStyledWindow(screen::Kit& kit, const screen::Rect& r, const screen::WindowStyle& style) {
   screen::OpenWindow(kit, r.left, r.top, r.right, r.bottom, style);

@@ -40,6 +40,9 @@ struct ScreenContext {
 
 // Opens the window (absolute corners, frame included).
 void OpenStyledWindow(screen::Kit& kit, const screen::Rect& rect, const screen::WindowStyle& style);
+// A red question window on row 12, centred and wide enough for the question
+// and its "(Y/N) ? N".
+screen::Rect QuestionRect(std::string_view question);
 // The whole screen cleared in the background given, white text.
 void ClearWhole(screen::Kit& kit, screen::Colour background);
 // The red message window, typed out quickly, until a key.

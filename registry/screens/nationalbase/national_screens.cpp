@@ -19,13 +19,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-// A red window on row 12 wide enough for the question and its "(Y/N) ? N".
-screen::Rect QuestionRect(std::string_view question) {
-  const int width = static_cast<int>(question.size()) + 14;
-  const int left = std::max(1, (80 - width) / 2);
-  return {left, 12, left + width - 1, 14};
-}
-
 constexpr int kProgressRow = 22;
 constexpr int kAllCitiesRow = 12;
 constexpr int kQuestionSlot = 4;

@@ -6,7 +6,9 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/player_record.h"
 #include "common/archive/text_file.h"
+#include "common/pair_screens/pair_screen.h"
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/browser/view.h"
@@ -50,6 +52,27 @@ void PrintListing(ScreenContext& ctx) {
 }
 
 }  // namespace
+
+void EditPairArchive(ScreenContext& ctx) {
+  ProgramState& s = ctx.state;
+  archive::PairFiles files;
+  files.dir = s.dir;
+  files.player_archive = archive::FindFile(s.dir, archive::kPlayerArchiveFile).has_value();
+  files.alpha_index = archive::FindFile(s.dir, archive::kPairAlphaIndexFile).has_value();
+  files.cities = s.cities;
+  // The screen's selection city is the registry's own, shared with the card
+  // and the lists, and City.tmp is one file whoever writes it.
+  pairs::PairScreenMemory memory;
+  memory.number = s.pair_screen_number;
+  memory.city_filter = static_cast<std::uint8_t>(std::clamp(s.chosen_city, 0, archive::kMaxCityCode));
+  memory.city_index_of = s.city_index_city;
+  archive::CongressPairTable table;  // the registry keeps no table of the congress between its actions
+  pairs::PairScreenWork work{s.dir, table, files, memory, pairs::kRegistryPairScreen};
+  pairs::EditPairs(ctx.kit, work);
+  s.pair_screen_number = memory.number;
+  s.chosen_city = memory.city_filter;
+  s.city_index_city = memory.city_index_of;
+}
 
 void UpdatePairArchive(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;

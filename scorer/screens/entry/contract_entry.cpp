@@ -11,6 +11,7 @@
 #include "scorer/entry/contracts.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/screens/entry/deal_window.h"
+#include "scorer/screens/entry/entry_bars.h"
 #include "scorer/screens/entry/traveller_entry.h"
 
 namespace scorer {
@@ -20,14 +21,12 @@ using namespace archive::literals;
 using screen::Key;
 namespace keys = screen::keys;
 
-constexpr std::string_view kInitialModeText = "Включен режим начального ввода"_cp;
-constexpr std::string_view kCorrectionModeText = "Включен режим коррекции       "_cp;
 constexpr std::string_view kExitSaving = " Выход с сохранением данных"_cp;
 constexpr std::string_view kExitNotSaving = " Выход без сохранения данных"_cp;
 constexpr std::string_view kGoOn = " Продолжение работы"_cp;
 constexpr std::string_view kMemoryTitle = "Ввод из памяти"_cp;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kKeyBar = {{
+constexpr std::array<KeyBarItem, 6> kKeyBar = {{
     {"F1", " Помощь "_cp},
     {"F2 F3 F4 F5 F6", " Ввод "_cp},
     {"F7", " Расклад "_cp},
@@ -50,10 +49,6 @@ constexpr Key kLineExits[] = {keys::Enter, keys::Up, keys::Down, keys::PgUp, key
 constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
 constexpr std::uint8_t kScoreAttr = 0x17;
 constexpr std::uint8_t kFieldAttr = 0x3F;
-constexpr std::uint8_t kKeyBarAttr = 0x4E;  // yellow on red
-constexpr std::uint8_t kKeyNameAttr = 0x4F;
-constexpr std::uint8_t kInitialModeAttr = 0x1A;
-constexpr std::uint8_t kCorrectionModeAttr = 0x1C;
 using enum screen::Colour;
 
 // Slots: 0 (1) the message window, 2 (3) the pop-ups, 4 (5) the deal.
@@ -132,20 +127,8 @@ class ContractScreen {
     WriteMode();
     if (memory_.Used()) DrawMemory();
   }
-  void DrawKeyBar() {
-    int column = 1;
-    kit_.screen.FastWrite(1, Rows(), std::string(80, ' '), kKeyBarAttr);
-    for (const auto& [name, what] : kKeyBar) {
-      kit_.screen.FastWrite(column, Rows(), name, kKeyNameAttr);
-      column += static_cast<int>(name.size());
-      kit_.screen.FastWrite(column, Rows(), what, kKeyBarAttr);
-      column += static_cast<int>(what.size());
-    }
-  }
-  void WriteMode() {
-    kit_.screen.FastWrite(2, Rows() - 1, correction_ ? kCorrectionModeText : kInitialModeText,
-                          correction_ ? kCorrectionModeAttr : kInitialModeAttr);
-  }
+  void DrawKeyBar() { scorer::DrawKeyBar(kit_, Rows(), kKeyBar); }
+  void WriteMode() { WriteEntryMode(kit_, Rows() - 1, correction_); }
   // The panel of the memory slots, opened by the first F9.
   void DrawMemory() {
     screen::DrawFrame(kit_, kMemoryColumn, 2, 80, 9, screen::FrameStyle::kDouble);

@@ -11,6 +11,7 @@
 #include "common/screen/sound.h"
 #include "scorer/entry/contracts.h"
 #include "scorer/screens/entry/deal_window.h"
+#include "scorer/screens/entry/entry_bars.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
 #include "scorer/screens/session/number_screen.h"
@@ -23,8 +24,6 @@ using screen::Key;
 namespace keys = screen::keys;
 using enum screen::Colour;
 
-constexpr std::string_view kInitialModeText = "Включен режим начального ввода"_cp;
-constexpr std::string_view kCorrectionModeText = "Включен режим коррекции       "_cp;
 constexpr std::string_view kSoundOnText = "Звук включен "_cp;
 constexpr std::string_view kSoundOffText = "Звук выключен"_cp;
 constexpr std::string_view kNamesRefused = "Для нескольких секций вывод имен не предусмотрен !"_cp;
@@ -39,7 +38,7 @@ constexpr std::string_view kEndTraveller = " Закончить работу с 
 constexpr std::string_view kCorrectRecords = " Корректировать записи"_cp;
 
 // The key bar: key names and what follows each.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kKeyBar = {{
+constexpr std::array<KeyBarItem, 9> kKeyBar = {{
     {"F1", " Помощь "_cp},
     {"F2", " Оси "_cp},
     {"F3", " NS "},
@@ -80,10 +79,6 @@ constexpr Key kLineExits[] = {
 
 constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
 constexpr std::uint8_t kNameAttr = 0x1E;
-constexpr std::uint8_t kKeyBarAttr = 0x4E;  // yellow on red
-constexpr std::uint8_t kKeyNameAttr = 0x4F;
-constexpr std::uint8_t kInitialModeAttr = 0x1A;  // light green
-constexpr std::uint8_t kCorrectionModeAttr = 0x1C;  // light red
 
 // Slots: 0 (and 1 on 50 rows) belong to the message window, 2 (3) to the
 // pop-ups of this screen, 4 (5) to the deal shown beside them.
@@ -224,20 +219,8 @@ class Entry {
     DrawKeyBar();
     WriteSound();
   }
-  void DrawKeyBar() {
-    int column = 1;
-    kit_.screen.FastWrite(1, Rows(), std::string(80, ' '), kKeyBarAttr);
-    for (const auto& [name, what] : kKeyBar) {
-      kit_.screen.FastWrite(column, Rows(), name, kKeyNameAttr);
-      column += static_cast<int>(name.size());
-      kit_.screen.FastWrite(column, Rows(), what, kKeyBarAttr);
-      column += static_cast<int>(what.size());
-    }
-  }
-  void WriteMode() {
-    kit_.screen.FastWrite(2, Rows() - 1, correction_ ? kCorrectionModeText : kInitialModeText,
-                          correction_ ? kCorrectionModeAttr : kInitialModeAttr);
-  }
+  void DrawKeyBar() { scorer::DrawKeyBar(kit_, Rows(), kKeyBar); }
+  void WriteMode() { WriteEntryMode(kit_, Rows() - 1, correction_); }
   void WriteSound() {
     kit_.screen.FastWrite(67, Rows() - 1, kit_.sound_on ? kSoundOnText : kSoundOffText,
                           kit_.sound_on ? kInitialModeAttr : kCorrectionModeAttr);

@@ -2,29 +2,24 @@
 #include <vector>
 
 #include "common/archive/cp866.h"
+#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_lists.h"
-#include "scorer/pairs/archive_records.h"
+#include "common/pair_screens/pair_kit.h"
+#include "common/pair_screens/progress.h"
 #include "scorer/pairs/names_import.h"
-#include "scorer/screens/pairs/pair_kit.h"
 #include "scorer/screens/pairs/pair_work.h"
 #include "scorer/screens/reports/output_screens.h"
 
 namespace scorer {
 
 using namespace archive::literals;
-using namespace pair_kit;
+using namespace pairs::pair_kit;
 namespace keys = screen::keys;
 
 namespace {
 
 constexpr int kProgressRow = 22;
-
-void ShowSortingNote(screen::Kit& kit, std::string_view note) {
-  screen::SetBrightBackgrounds(kit, false);
-  Put(kit, 20, kProgressRow, note, static_cast<std::uint8_t>(0x80 | Attr(kBlack, kLightGreen)));
-  screen::SetCursor(kit, screen::CursorShape::kHidden);
-}
 
 // The missing-file message of a file check, when there is one.
 bool Present(screen::Kit& kit, const std::filesystem::path& dir, std::string_view name) {
@@ -51,41 +46,12 @@ void ShowNamesLayout(screen::Kit& kit) {
 
 }  // namespace
 
-archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.start = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    screen::ProgressTitle(kit, kProgressRow, archive::AlphaIndexTitle());
-  };
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] {
-    screen::ClearScreen(kit, kBlack);
-    ShowSortingNote(kit, archive::AlphaIndexSorting());
-  };
-  progress.done = [&kit] {
-    screen::SetColours(kit, kBlue, kYellow);
-    screen::SetCursor(kit, screen::CursorShape::kNormal);
-  };
-  return progress;
-}
-
-archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit) {
-  archive::ArchiveProgress progress;
-  progress.step = [&kit](std::size_t done, std::size_t total) {
-    screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
-  };
-  progress.sorting = [&kit] { ShowSortingNote(kit, archive::ReorganiseSorting()); };
-  return progress;
-}
-
 void ImportNamesScreen(screen::Kit& kit, PairWork& work) {
   ShowNamesLayout(kit);
   std::optional<std::string> name = AskOutputFileName(kit, work.output, OutputKind::kPairNames, kNamesFile);
   if (!name || !Present(kit, work.dir, *name)) return;
   std::vector<std::string> lines = ReadNamesFile(work.dir, *name);
-  NamesImport result = ImportNames(work.dir, lines, work.pairs, AlphaIndexProgress(kit));
+  NamesImport result = ImportNames(work.dir, lines, work.pairs, pairs::AlphaIndexProgress(kit));
   for (const std::string& refused : result.refused) screen::MessageBox(kit, 19, refused, 10);
   if (result.load.overflow()) screen::MessageBox(kit, 19, archive::PairOverflowNote(result.load.pairs_in_file), 10);
   screen::MessageBox(kit, 19, ImportedCountMessage(result.imported), 20);
@@ -100,7 +66,7 @@ void DisperseScreen(screen::Kit& kit, PairWork& work) {
     if (!screen::AskYesNo(kit, " Сортировка уже произведена. Повторить "_cp, 'Y')) return;
   }
   int lines = kDefaultLines;
-  const int pairs = static_cast<int>(ArchiveRecords(work.dir).size()) - 1;
+  const int pairs = static_cast<int>(archive::PairArchiveRecords(work.dir).size()) - 1;
   for (;;) {
     screen::EditInt(kit, FieldAt(13, 11, "Сколько линий сформировать ? "_cp, 2), lines, 1, kMaxLines);
     if (LinesHoldPairs(pairs, lines)) break;
@@ -114,7 +80,7 @@ void DisperseScreen(screen::Kit& kit, PairWork& work) {
   screen::ClearScreen(kit, kBlack);
   screen::ProgressTitle(kit, kProgressRow, archive::ReorganiseTitle());
   DispersePairs(work.dir, work.pairs, lines, shuffle ? &work.random : nullptr,
-                {ReorganiseProgress(kit), AlphaIndexProgress(kit)});
+                {pairs::ReorganiseProgress(kit), pairs::AlphaIndexProgress(kit)});
   work.output.output_file_name = std::string(archive::kLineListFile);
 }
 

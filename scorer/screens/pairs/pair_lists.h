@@ -1,8 +1,7 @@
 #pragma once
-// The pick lists and help windows of the pair screen.
+// The key help and the key lines of the pair screen in the scorer's look.
 
-#include <cstdint>
-
+#include "common/pair_screens/pair_lists.h"
 #include "scorer/screens/pairs/pair_work.h"
 
 namespace screen {
@@ -11,17 +10,10 @@ class Kit;
 
 namespace scorer {
 
-// The player list (F1 of a player field): the player's number, or 0.
-int LookupPlayer(screen::Kit& kit, PairWork& work);
-// The city list (F2 of a player field): the city code, 0 for every city.
-std::uint8_t ChooseCity(screen::Kit& kit, const PairWork& work);
-// The pair list (F2 at the pair-number prompt): the pair's index, or 0.
-int PickPair(screen::Kit& kit, const PairWork& work);
-
-enum class KeyHelp { kPlayerList = 0, kPairList = 2, kPairScreen = 3 };
+using KeyHelp = pairs::KeyHelp;
 void ShowKeyHelp(screen::Kit& kit, KeyHelp kind);
 
-enum class HelpLine { kPairFields = 2, kPairPrompt = 3 };
+using HelpLine = pairs::HelpLine;
 void ShowHelpLine(screen::Kit& kit, HelpLine kind);
 
 }  // namespace scorer

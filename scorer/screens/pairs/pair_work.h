@@ -1,15 +1,15 @@
 #pragma once
 // The screens of the pair archive work: the pair screen with its player
 // look-up, the names import, the dispersal into lines and the alphabetical
-// list. The rules they call live in scorer/pairs.
+// list. The rules they call live in scorer/pairs; the pair screen itself is
+// the one both programs show.
 
 #include <filesystem>
 
-#include "common/archive/pair_alpha.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
+#include "common/pairs/pair_edit.h"
 #include "scorer/pairs/dispersal.h"
-#include "scorer/pairs/pair_edit.h"
 #include "scorer/reports/output_settings.h"
 
 namespace screen {
@@ -17,6 +17,8 @@ class Kit;
 }
 
 namespace scorer {
+
+using PairScreenMemory = pairs::PairScreenMemory;
 
 // What the pair screens work on, all of it owned by the program state.
 struct PairWork {
@@ -28,7 +30,7 @@ struct PairWork {
   const RandomSource& random;  // the shuffle inside a line
 };
 
-// "Корректировка архива": pairs added and corrected one after another.
+// "Корректировка архива": the pair screen in the scorer's look.
 void EditPairs(screen::Kit& kit, PairWork& work);
 // "Ввод из файла": the archive built or extended from a names file.
 void ImportNamesScreen(screen::Kit& kit, PairWork& work);
@@ -36,10 +38,5 @@ void ImportNamesScreen(screen::Kit& kit, PairWork& work);
 void DisperseScreen(screen::Kit& kit, PairWork& work);
 // "Список пар": abcpairs.lst written from the alphabetical index.
 void AlphaListScreen(screen::Kit& kit, PairWork& work);
-
-// The screens of the long archive operations: the rebuild of the
-// alphabetical index and the reordering of the archive.
-archive::ArchiveProgress AlphaIndexProgress(screen::Kit& kit);
-archive::ArchiveProgress ReorganiseProgress(screen::Kit& kit);
 
 }  // namespace scorer

@@ -1,7 +1,7 @@
 #pragma once
-// The rules of the pair screen: the moves between its 22 fields, a player
-// taken from the player archive into a pair, the city of a pair, the rows
-// of its pick lists and the saving of one pair.
+// The rules of the pair screen both programs show: the moves between its 22
+// fields, a player taken from the player archive into a pair, the city of a
+// pair, the rows of its pick lists and the saving of one pair.
 //
 // Fields: 1 and 2 the players, 3-11 the results of sessions 1-9, 12-20 the
 // places in sessions 1-9, 21 the sessions played, 22 the congress number.
@@ -15,7 +15,7 @@
 #include "common/archive/pair_record.h"
 #include "common/archive/player_record.h"
 
-namespace scorer {
+namespace pairs {
 
 inline constexpr int kPairFields = 22;
 inline constexpr int kFirstResultField = 3;
@@ -72,4 +72,4 @@ bool RoomForAnotherPair(int pairs);
 // next one) by one rewrite of the file, then rebuilds Pairstot.rnk.
 void StorePair(const std::filesystem::path& dir, int index, archive::PairRecord pair);
 
-}  // namespace scorer
+}  // namespace pairs

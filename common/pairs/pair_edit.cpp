@@ -1,6 +1,4 @@
-#include "scorer/pairs/pair_edit.h"
-
-#include "scorer/pairs/archive_records.h"
+#include "common/pairs/pair_edit.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -11,7 +9,7 @@
 #include "common/archive/pair_table.h"
 #include "common/archive/typed_file.h"
 
-namespace scorer {
+namespace pairs {
 namespace {
 
 std::string Padded(std::string text, std::size_t width) {
@@ -95,13 +93,13 @@ bool RoomForAnotherPair(int pairs) { return pairs < archive::kMaxCongressPairs; 
 
 void StorePair(const std::filesystem::path& dir, int index, archive::PairRecord pair) {
   if (index < 1) throw std::out_of_range("pair record " + std::to_string(index));
-  std::vector<archive::PairRecordBytes> records = ArchiveRecords(dir);
+  std::vector<archive::PairRecordBytes> records = archive::PairArchiveRecords(dir);
   while (records.size() <= static_cast<std::size_t>(index))
     records.push_back(archive::EncodePairRecord(archive::FreshPairRecord(static_cast<std::int16_t>(records.size()))));
   pair.separator = "-";
   records[static_cast<std::size_t>(index)] = archive::EncodePairRecord(pair);
-  RewriteArchive(dir, records);
+  archive::RewritePairArchive(dir, records);
   archive::RebuildParticipants(dir);
 }
 
-}  // namespace scorer
+}  // namespace pairs

@@ -1,4 +1,4 @@
-#include "scorer/screens/pairs/pair_lists.h"
+#include "common/pair_screens/pair_lists.h"
 
 #include <algorithm>
 #include <string>
@@ -8,9 +8,9 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/player_archive.h"
-#include "scorer/screens/pairs/pair_kit.h"
+#include "common/pair_screens/pair_kit.h"
 
-namespace scorer {
+namespace pairs {
 
 using namespace archive::literals;
 using namespace pair_kit;
@@ -22,6 +22,7 @@ constexpr int kHelpSlot = 4;
 constexpr std::uint8_t kBarAttr = Attr(kBlue, kWhite);
 // The player and pair lists: black on cyan in a white single frame.
 constexpr screen::WindowStyle kListStyle = screen::SingleFrame(kCyan, kBlack, kWhite).Listing();
+constexpr screen::WindowStyle kHelpStyle = screen::DoubleFrame(kDarkGray, kWhite, kWhite);
 constexpr std::string_view kKeysLabel = " <F1> - описание клавиш "_cp;
 
 bool IsFunctionKey(screen::Key k, int first, int last) { return k.extended && k.code >= first && k.code <= last; }
@@ -29,7 +30,8 @@ bool IsFunctionKey(screen::Key k, int first, int last) { return k.extended && k.
 // The lines page by page in the list window just opened: the 1-based line
 // chosen with Enter, or 0 for Esc. With function paging F2..F10 move 2..10
 // pages on and Ctrl-F2..Ctrl-F10 as many back.
-int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp help, bool function_paging) {
+int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp help, const PairScreenVariant& variant,
+               bool function_paging) {
   kit.menu_lines.Clear();
   for (std::size_t i = 0; i < lines.size(); ++i) kit.menu_lines[static_cast<int>(i) + 1] = lines[i];
   const int page = std::max(kit.window.height, 1);
@@ -49,7 +51,7 @@ int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp 
     }
     if (key == screen::keys::Esc) return 0;
     if (key == screen::keys::F1) {
-      ShowKeyHelp(kit, help);
+      ShowKeyHelp(kit, help, variant);
       continue;
     }
     if (key == screen::keys::F8) {
@@ -84,7 +86,7 @@ std::vector<archive::AlphaIndexRecord> IndexPlayers(const std::filesystem::path&
   return players;
 }
 
-std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairWork& work) {
+std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairScreenWork& work) {
   const std::uint8_t city = work.memory.city_filter;
   if (city == 0) return IndexPlayers(work.dir, archive::kPlayerIndexFile);
   if (!archive::FindFile(work.dir, archive::kPlayerIndexFile)) return {};
@@ -102,7 +104,7 @@ std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairWork&
 
 }  // namespace
 
-int LookupPlayer(screen::Kit& kit, PairWork& work) {
+int LookupPlayer(screen::Kit& kit, PairScreenWork& work) {
   screen::PushScreen(kit, kListSlot);
   std::vector<archive::AlphaIndexRecord> players = PlayersToList(kit, work);
   int chosen = 0;
@@ -115,7 +117,7 @@ int LookupPlayer(screen::Kit& kit, PairWork& work) {
     Put(kit, 28, rows, kKeysLabel, Attr(kCyan, kRed));
     std::vector<std::string> lines;
     for (const auto& player : players) lines.push_back(PlayerListRow(player, work.files.cities));
-    if (int line = BrowseList(kit, lines, KeyHelp::kPlayerList, true); line > 0) {
+    if (int line = BrowseList(kit, lines, KeyHelp::kPlayerList, work.variant, true); line > 0) {
       work.memory.last_read = players[static_cast<std::size_t>(line - 1)];
       chosen = work.memory.last_read.number;
     }
@@ -124,7 +126,7 @@ int LookupPlayer(screen::Kit& kit, PairWork& work) {
   return chosen;
 }
 
-std::uint8_t ChooseCity(screen::Kit& kit, const PairWork& work) {
+std::uint8_t ChooseCity(screen::Kit& kit, const PairScreenWork& work) {
   screen::PushScreen(kit, kListSlot);
   const int rows = kit.screen.rows();
   screen::OpenWindow(kit, 53, 1, 80, rows, screen::SingleFrame(kCyan, kBlack, kBlack));
@@ -133,12 +135,12 @@ std::uint8_t ChooseCity(screen::Kit& kit, const PairWork& work) {
   const auto& chooser = work.files.cities.chooser;
   std::vector<std::string> lines;
   for (const auto& city : chooser) lines.push_back(CityChooserRow(city));
-  int line = BrowseList(kit, lines, KeyHelp::kPlayerList, false);
+  int line = BrowseList(kit, lines, KeyHelp::kPlayerList, work.variant, false);
   screen::PopScreen(kit, kListSlot);
   return line > 0 ? static_cast<std::uint8_t>(chooser[static_cast<std::size_t>(line - 1)].code) : 0;
 }
 
-int PickPair(screen::Kit& kit, const PairWork& work) {
+int PickPair(screen::Kit& kit, const PairScreenWork& work) {
   std::vector<archive::AlphaEntry> entries = archive::ReadAlphaEntries(work.dir);
   std::vector<archive::PairRecord> pairs = archive::ReadPairRecords(work.dir);
   std::erase_if(entries, [&pairs](const archive::AlphaEntry& e) {
@@ -151,13 +153,16 @@ int PickPair(screen::Kit& kit, const PairWork& work) {
   std::vector<std::string> lines;
   for (const auto& entry : entries)
     lines.push_back(PairPickRow(entry, pairs[static_cast<std::size_t>(entry.pair_index)]));
-  int line = BrowseList(kit, lines, KeyHelp::kPairList, false);
+  int line = BrowseList(kit, lines, KeyHelp::kPairList, work.variant, false);
   screen::PopScreen(kit, kListSlot);
   return line > 0 ? entries[static_cast<std::size_t>(line - 1)].pair_index : 0;
 }
 
-void ShowKeyHelp(screen::Kit& kit, KeyHelp kind) {
-  std::vector<std::string_view> lines = {"    Использование клавиш "_cp, " Поиск - \x18\x19"_cp};
+void ShowKeyHelp(screen::Kit& kit, KeyHelp kind, const PairScreenVariant& variant) {
+  // The registry's window, as on its registration card, sets the arrows apart.
+  const bool return_line = variant.help == KeyHelpLook::kReturnLine;
+  std::vector<std::string_view> lines = {"    Использование клавиш "_cp,
+                                         return_line ? " Поиск - \x18\x19"_cp : " Поиск - \x18 \x19"_cp};
   if (kind == KeyHelp::kPairScreen) {
     for (auto line :
          {" PgDn/PgDn - Быстрый поиск    "_cp, " F1 - выбор из архива игроков "_cp, " F2 - выбор города для поиска "_cp,
@@ -176,17 +181,23 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp kind) {
   }
   screen::PushScreen(kit, kHelpSlot);
   screen::SetBrightBackgrounds(kit, true);
-  const int h = kind == KeyHelp::kPairList ? 10 : 12;
-  screen::OpenWindow(kit, 45, 22 - h, 79, 23, screen::DoubleFrame(kDarkGray, kWhite, kWhite));
+  // The registry's window holds its lines and the closing line, no more.
+  const int h = return_line ? (kind == KeyHelp::kPairList ? 10 : 12) : static_cast<int>(lines.size()) + 1;
+  screen::OpenWindow(kit, 45, 22 - h, 79, 23, kHelpStyle);
   const int left = kit.window.left, top = kit.window.top;
   for (std::size_t i = 0; i < lines.size(); ++i)
     Put(kit, left, top + static_cast<int>(i), lines[i], Attr(kDarkGray, kWhite));
-  Put(kit, left, top + static_cast<int>(lines.size()), " Нажмите клавишу для возврата"_cp, Attr(kDarkGray, kYellow));
-  screen::ReadKey(kit);
+  if (return_line) {
+    Put(kit, left, top + static_cast<int>(lines.size()), " Нажмите клавишу для возврата"_cp, Attr(kDarkGray, kYellow));
+    screen::ReadKey(kit);
+  } else {
+    kit.screen.GotoXY(1, static_cast<int>(lines.size()) + 1);
+    screen::PressAnyKey(kit);
+  }
   screen::PopScreen(kit, kHelpSlot);
 }
 
-void ShowHelpLine(screen::Kit& kit, HelpLine kind) {
+void ShowHelpLine(screen::Kit& kit, HelpLine kind, const PairScreenVariant& variant) {
   const std::string text(kind == HelpLine::kPairFields
                              ? "F1 Список F2 Город F4 Помощь F6 Разряд F7 Имена F9/10 Выход без записи/с записью "_cp
                              : "F2 Выбор из алфавитного списка F10/ESC Выход   "_cp);
@@ -199,9 +210,9 @@ void ShowHelpLine(screen::Kit& kit, HelpLine kind) {
     std::size_t end = text.find(' ', at);
     if (end == std::string::npos) end = text.size();
     if (end - at >= 2 && text[at] == 'F' && text[at + 1] >= '0' && text[at + 1] <= '9')
-      Put(kit, static_cast<int>(at) + 1, row, std::string_view(text).substr(at, end - at), Attr(kMagenta, kYellow));
+      Put(kit, static_cast<int>(at) + 1, row, std::string_view(text).substr(at, end - at), variant.key_name_attr);
     at = end + 1;
   }
 }
 
-}  // namespace scorer
+}  // namespace pairs

@@ -11,7 +11,7 @@
 #include "common/screen/kit.h"
 #include "common/screen/window_style.h"
 
-namespace scorer::pair_kit {
+namespace pairs::pair_kit {
 
 using enum screen::Colour;
 
@@ -35,4 +35,4 @@ inline screen::Field FieldAt(int column, int row, std::string_view prompt, int w
   return f;
 }
 
-}  // namespace scorer::pair_kit
+}  // namespace pairs::pair_kit

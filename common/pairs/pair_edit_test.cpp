@@ -1,4 +1,4 @@
-#include "scorer/pairs/pair_edit.h"
+#include "common/pairs/pair_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "common/archive/pair_test_support.h"
 #include "common/archive/temp_dir.h"
 
-namespace scorer {
+namespace pairs {
 namespace {
 
 using archive::ToCp866;
@@ -100,4 +100,4 @@ TEST(StorePair, ReplacesOrAppendsOneRecordAndRebuildsTheParticipants) {
 }
 
 }  // namespace
-}  // namespace scorer
+}  // namespace pairs
