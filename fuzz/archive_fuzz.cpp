@@ -11,7 +11,6 @@
 #include "common/archive/typed_file.h"
 #include "fuzz/scratch.h"
 
-
 namespace {
 
 std::string ScratchFile() { return (fuzzing::ScratchDir::Get() / "records.dat").string(); }

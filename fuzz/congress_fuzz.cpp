@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "common/archive/errors.h"
-#include "scorer/congress/congress.h"
 #include "fuzz/scratch.h"
+#include "scorer/congress/congress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RewriteFile(dir / "abc.arx", index);
   const bool full = (data[0] & 1) != 0;
   IndexRebuild r = RebuildIndex(dir, full);
-  const std::size_t archive_players = players.size() / kPlayerRecordSize == 0 ? 0 : players.size() / kPlayerRecordSize - 1;
+  const std::size_t archive_players =
+      players.size() / kPlayerRecordSize == 0 ? 0 : players.size() / kPlayerRecordSize - 1;
   if (!r.too_many && r.entries > archive_players) __builtin_trap();
   for (const AlphaIndexRecord& entry : ReadIndex(dir / "abc.arx")) {
     if (entry.number < 0 || static_cast<std::size_t>(entry.number) > archive_players) __builtin_trap();

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "scorer/scoring/recount.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
-#include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ReadSessionBytes(done.content, *again).status != SessionFileStatus::kReady) __builtin_trap();
   if (again->method != request.method) __builtin_trap();
   TotalsFigures figures{state->method, state->top, state->boards_per_round, state->imp_cap};
-  PairTotals totals = RebuildTotals(SessionTravellersOfFile(done.content, state->travellers, state->records), figures, true);
+  PairTotals totals =
+      RebuildTotals(SessionTravellersOfFile(done.content, state->travellers, state->records), figures, true);
   PairResults results = ComputeSessionResults(totals, kMaxPairs, state->method, state->top);
   (void)ResultsFileLines(totals, results, {});
   return 0;

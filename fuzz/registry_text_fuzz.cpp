@@ -2,12 +2,12 @@
 // for the browser: the base is read or refused, never read past; the line
 // store keeps at most 64000 lines of at most 255 characters, and a search
 // finds only what is there.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "common/archive/typed_file.h"

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "common/archive/typed_file.h"
-#include "scorer/session/session_file.h"
 #include "fuzz/scratch.h"
-
+#include "scorer/session/session_file.h"
 
 namespace {
 

@@ -16,9 +16,9 @@ namespace {
 using bridgetool::Layout;
 
 constexpr Layout kLayouts[] = {
-    Layout::kSession,   Layout::kCongressInfo, Layout::kPairArchive, Layout::kPairAlphaIndex, Layout::kSeeding,
-    Layout::kParticipants, Layout::kPenalty,   Layout::kWeight,      Layout::kContracts,      Layout::kDeals,
-    Layout::kPlayers,   Layout::kPlayerIndex,  Layout::kCities,      Layout::kClassification};
+    Layout::kSession,      Layout::kCongressInfo, Layout::kPairArchive, Layout::kPairAlphaIndex, Layout::kSeeding,
+    Layout::kParticipants, Layout::kPenalty,      Layout::kWeight,      Layout::kContracts,      Layout::kDeals,
+    Layout::kPlayers,      Layout::kPlayerIndex,  Layout::kCities,      Layout::kClassification};
 
 // Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
 bool WellFormedUtf8(std::string_view text) {

@@ -8,8 +8,8 @@
 #include "common/screen/alsa_speaker.h"
 #include "common/screen/kit.h"
 #include "common/screen/terminal.h"
-#include "scorer/state/program_state.h"
 #include "scorer/shell/shell.h"
+#include "scorer/state/program_state.h"
 
 int main() {
   try {

@@ -51,8 +51,8 @@ std::string ToUtf8(std::string_view cp866) {
 
 std::uint8_t Cp866Upper(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
-  if (c >= 0xA0 && c <= 0xAF) return c - 0x20;  // а..п
-  if (c >= 0xE0 && c <= 0xEF) return c - 0x50;  // р..я
+  if (c >= 0xA0 && c <= 0xAF) return c - 0x20;          // а..п
+  if (c >= 0xE0 && c <= 0xEF) return c - 0x50;          // р..я
   if (c >= 0xF0 && c <= 0xF7 && (c & 1)) return c - 1;  // ё є ї ў
   return c;
 }

@@ -10,12 +10,12 @@ TEST(Cp866, TableCoversTheScreenGlyphsLettersAndFrames) {
     std::uint8_t code;
     char32_t unicode;
   };
-  const Case cases[] = {{0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x04, U'♦'}, {0x05, U'♣'}, {0x06, U'♠'},
-                        {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x7F, U'⌂'}, {'A', U'A'},
-                        {0x80, U'А'}, {0x9F, U'Я'}, {0xA0, U'а'}, {0xAF, U'п'}, {0xE0, U'р'}, {0xEF, U'я'},
-                        {0xF0, U'Ё'}, {0xF1, U'ё'}, {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'}, {0xDB, U'█'},
-                        {0xC9, U'╔'}, {0xBB, U'╗'}, {0xC8, U'╚'}, {0xBC, U'╝'}, {0xCD, U'═'}, {0xBA, U'║'},
-                        {0xDA, U'┌'}, {0xC4, U'─'}, {0xB3, U'│'}, {0xC5, U'┼'}, {0xFB, U'√'}, {0xFC, U'№'},
+  const Case cases[] = {{0x01, U'☺'},     {0x02, U'☻'}, {0x03, U'♥'}, {0x04, U'♦'}, {0x05, U'♣'}, {0x06, U'♠'},
+                        {0x18, U'↑'},     {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x7F, U'⌂'}, {'A', U'A'},
+                        {0x80, U'А'},     {0x9F, U'Я'}, {0xA0, U'а'}, {0xAF, U'п'}, {0xE0, U'р'}, {0xEF, U'я'},
+                        {0xF0, U'Ё'},     {0xF1, U'ё'}, {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'}, {0xDB, U'█'},
+                        {0xC9, U'╔'},     {0xBB, U'╗'}, {0xC8, U'╚'}, {0xBC, U'╝'}, {0xCD, U'═'}, {0xBA, U'║'},
+                        {0xDA, U'┌'},     {0xC4, U'─'}, {0xB3, U'│'}, {0xC5, U'┼'}, {0xFB, U'√'}, {0xFC, U'№'},
                         {0xFF, U'\u00A0'}};
   for (const Case& c : cases) {
     EXPECT_EQ(kCp866ToUnicode[c.code], c.unicode) << int(c.code);

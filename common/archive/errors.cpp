@@ -10,8 +10,7 @@
 namespace archive {
 
 void ThrowIoError(int error_number, const std::string& operation, const std::string& path) {
-  throw RunTimeError(error_number,
-                     operation + " \"" + path + "\": " + std::strerror(error_number));
+  throw RunTimeError(error_number, operation + " \"" + path + "\": " + std::strerror(error_number));
 }
 
 void ThrowIoError(const std::string& operation, const std::string& path) {

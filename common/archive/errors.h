@@ -40,8 +40,8 @@ class WriteProtected : public RunTimeError {
 };
 
 // The texts of WriteProtected, for a check made before anything is written.
-std::string WriteProtectedFileMessage(const std::string& file_name);   // UTF-8
-std::string ReadOnlyDirectoryMessage(const std::string& directory);    // UTF-8
+std::string WriteProtectedFileMessage(const std::string& file_name);  // UTF-8
+std::string ReadOnlyDirectoryMessage(const std::string& directory);   // UTF-8
 
 // Throws WriteProtected when error_number says the write is not allowed
 // (EACCES, EROFS, EPERM) and RunTimeError otherwise. A path that exists is

@@ -62,8 +62,7 @@ inline std::string GetString(ConstBytes r, std::size_t at, std::size_t capacity)
 inline void PutString(Bytes r, std::size_t at, std::size_t capacity, std::string_view text) {
   std::size_t length = text.size() > capacity ? capacity : text.size();
   r[at] = static_cast<std::uint8_t>(length);
-  for (std::size_t i = 0; i < capacity; ++i)
-    r[at + 1 + i] = i < length ? static_cast<std::uint8_t>(text[i]) : 0;
+  for (std::size_t i = 0; i < capacity; ++i) r[at + 1 + i] = i < length ? static_cast<std::uint8_t>(text[i]) : 0;
 }
 
 }  // namespace archive

@@ -46,9 +46,9 @@ struct RoundCase {
 };
 
 TEST(Rounding, TheTwoRoundingsDifferOnlyOnHalves) {
-  const RoundCase cases[] = {{2.5L, 2, 3},  {3.5L, 4, 4},   {-2.5L, -2, -3}, {-3.5L, -4, -4},
-                             {2.4L, 2, 2},  {2.6L, 3, 3},   {-0.5L, 0, -1},  {0.5L, 0, 1},
-                             {266.67L, 267, 267}, {-7.0L, -7, -7}, {1.5L, 2, 2}, {-1.2L, -1, -1}};
+  const RoundCase cases[] = {{2.5L, 2, 3},        {3.5L, 4, 4},    {-2.5L, -2, -3}, {-3.5L, -4, -4},
+                             {2.4L, 2, 2},        {2.6L, 3, 3},    {-0.5L, 0, -1},  {0.5L, 0, 1},
+                             {266.67L, 267, 267}, {-7.0L, -7, -7}, {1.5L, 2, 2},    {-1.2L, -1, -1}};
   for (const RoundCase& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.x), c.even) << static_cast<double>(c.x);
     EXPECT_EQ(RoundHalfAway(c.x), c.away) << static_cast<double>(c.x);

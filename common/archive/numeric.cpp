@@ -13,7 +13,8 @@ constexpr int kInvalidFloatingPointError = 207;
 
 double Log10(double x) {
   if (!(x > 0))
-    throw RunTimeError(kInvalidFloatingPointError, "Invalid floating point operation: logarithm of " + std::to_string(x));
+    throw RunTimeError(kInvalidFloatingPointError,
+                       "Invalid floating point operation: logarithm of " + std::to_string(x));
   return std::log(x) * 0.4342944819;
 }
 

@@ -48,7 +48,7 @@ void SortAlphaItems(std::vector<AlphaSortItem>& items);
 std::size_t RebuildAlphaIndex(const std::filesystem::path& dir, const ArchiveProgress& progress = {});
 
 // Screen texts of the rebuild (CP866).
-std::string_view AlphaIndexTitle();    // "Формирование алфавитного списка. Минуточку..."
+std::string_view AlphaIndexTitle();  // "Формирование алфавитного списка. Минуточку..."
 std::string_view AlphaIndexSorting();  // " Сортировка. Ждите ..."
 
 // The lines of abcpairs.lst for the given entries and pairs (pairs[k] = pair

@@ -36,8 +36,8 @@ TEST(AlphaSortKey, TypedNamesLoseTheFirstInitialAfterCuttingToTen) {
 
 TEST(AlphaSortKey, ItemsSortInCp866ByteOrderAndEqualKeysKeepTheirOrder) {
   std::vector<AlphaSortItem> items = {
-      {1, Cp("Яков"), 1}, {1, Cp("Ан"), 2}, {2, "Zeta", 1}, {2, Cp("Ан"), 2},
-      {3, Cp("Ан"), 1},   {3, Cp("А"), 2},  {4, Cp("ё"), 1},  {4, Cp("я"), 2},
+      {1, Cp("Яков"), 1}, {1, Cp("Ан"), 2}, {2, "Zeta", 1},  {2, Cp("Ан"), 2},
+      {3, Cp("Ан"), 1},   {3, Cp("А"), 2},  {4, Cp("ё"), 1}, {4, Cp("я"), 2},
   };
   SortAlphaItems(items);
   std::vector<std::pair<int, int>> order;

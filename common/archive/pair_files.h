@@ -98,11 +98,10 @@ PairTableLoad CreatePairArchive(const std::filesystem::path& dir, CongressPairTa
 // "Реорганизация архива": the pairs in ascending order of congress number,
 // pairs with equal numbers in their archive order.
 PairTableLoad ReorganisePairArchive(const std::filesystem::path& dir, CongressPairTable& table,
-                                    const ArchiveProgress& progress = {},
-                                    const ArchiveProgress& index_progress = {});
+                                    const ArchiveProgress& progress = {}, const ArchiveProgress& index_progress = {});
 
 // Screen texts of the reorganisation (CP866).
-std::string_view ReorganiseTitle();    // "Реорганизация парного архива. Минуточку..."
+std::string_view ReorganiseTitle();  // "Реорганизация парного архива. Минуточку..."
 std::string_view ReorganiseSorting();  // "   Сортировка. Ждите ..."
 
 }  // namespace archive

@@ -69,7 +69,8 @@ TEST_F(PairFilesTest, OpeningAFreshDirectoryCreatesTheHeaderRecord) {
   WriteCities();
   PairFiles files = OpenPairFiles(dir.path());
   EXPECT_FALSE(files.stop);
-  EXPECT_EQ(files.messages, (std::vector<std::string>{MissingFileMessage("kvam.arx"), MissingFileMessage("abcpair.arx")}));
+  EXPECT_EQ(files.messages,
+            (std::vector<std::string>{MissingFileMessage("kvam.arx"), MissingFileMessage("abcpair.arx")}));
   EXPECT_FALSE(files.player_archive);
   EXPECT_FALSE(files.alpha_index);
   EXPECT_EQ(files.cities.count, 1);
@@ -153,11 +154,11 @@ TEST_F(PairFilesTest, ReorganiseOrdersByNumberKeepingArchiveOrderAmongEquals) {
   ArchiveProgress index_progress{[&](std::size_t done, std::size_t) { index_screens += std::to_string(done); },
                                  [&] { index_screens += "s"; }, [&] { index_screens += "<"; },
                                  [&] { index_screens += ">"; }};
-  PairTableLoad load = ReorganisePairArchive(
-      dir.path(), table,
-      {[&](std::size_t done, std::size_t total) { steps.push_back(done * 10 + total); }, [&] { ++sorting; }, nullptr,
-       nullptr},
-      index_progress);
+  PairTableLoad load =
+      ReorganisePairArchive(dir.path(), table,
+                            {[&](std::size_t done, std::size_t total) { steps.push_back(done * 10 + total); },
+                             [&] { ++sorting; }, nullptr, nullptr},
+                            index_progress);
   EXPECT_EQ(index_screens, "<12345s>");
   EXPECT_EQ(Names(), (std::vector<std::string>{"E", "B", "D", "A", "C"}));
   EXPECT_EQ(Numbers(), (std::vector<std::int16_t>{0, 101, 102, 203, 203}));

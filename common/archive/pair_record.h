@@ -106,7 +106,7 @@ PairRecord DecodePairRecord(std::span<const std::uint8_t> bytes);
 
 struct PairArchiveHeader {
   bool imps = false;
-  std::string title;  // CP866, at most 35 characters
+  std::string title;      // CP866, at most 35 characters
   PairRecordBytes raw{};  // the whole record as read, for the bytes after the title
 
   bool operator==(const PairArchiveHeader&) const = default;

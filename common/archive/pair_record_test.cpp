@@ -72,8 +72,8 @@ TEST(PairRecord, EveryFieldSitsAtItsOffsetAndReadsBack) {
 
 TEST(PairRecord, ADamagedLengthByteStaysInsideItsField) {
   PairRecordBytes b = EncodePairRecord(FreshPairRecord(1));
-  b[0] = 200;       // name 1 claims 200 characters
-  b[42] = 9;        // the separator claims 9
+  b[0] = 200;  // name 1 claims 200 characters
+  b[42] = 9;   // the separator claims 9
   PairRecord r = DecodePairRecord(b);
   EXPECT_EQ(r.name1.size(), 20u);
   EXPECT_EQ(r.separator.size(), 1u);

@@ -39,8 +39,7 @@ inline std::vector<std::uint8_t> ArchiveBytes(const PairArchiveHeader& header, c
 }
 
 inline void WriteArchive(const std::filesystem::path& dir, const std::vector<PairRecord>& pairs,
-                         const PairArchiveHeader& header = Header(false, ""),
-                         const std::string& name = "congrp.arx") {
+                         const PairArchiveHeader& header = Header(false, ""), const std::string& name = "congrp.arx") {
   RewriteFile(dir / name, ArchiveBytes(header, pairs));
 }
 

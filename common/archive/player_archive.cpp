@@ -27,7 +27,8 @@ std::optional<PlayerRecord> PlayerArchiveReader::Find(int n) const {
   return DecodePlayerRecord(file_.Read(static_cast<std::size_t>(n)));
 }
 
-std::size_t WriteCityIndex(const std::filesystem::path& dir, const AlphaIndexRecord& last_read, std::uint8_t city_code) {
+std::size_t WriteCityIndex(const std::filesystem::path& dir, const AlphaIndexRecord& last_read,
+                           std::uint8_t city_code) {
   TypedFile index = TypedFile::OpenReadOnly(ResolveFile(dir, kPlayerIndexFile), kAlphaIndexRecordSize);
   AlphaIndexRecordBytes first = EncodeAlphaIndexRecord(last_read);
   std::vector<std::uint8_t> bytes(first.begin(), first.end());
@@ -72,7 +73,8 @@ struct IndexEntry {
 
 // The entries of the old index, or nothing when the archive has to be read
 // instead (an unreadable or empty index, or one pointing past the archive).
-std::optional<std::vector<IndexEntry>> EntriesFromIndex(const std::filesystem::path& dir, const PlayerArchive& players) {
+std::optional<std::vector<IndexEntry>> EntriesFromIndex(const std::filesystem::path& dir,
+                                                        const PlayerArchive& players) {
   std::optional<std::filesystem::path> path = FindFile(dir, kPlayerIndexFile);
   if (!path) return std::nullopt;
   std::vector<AlphaIndexRecord> index = ReadIndex(*path);
@@ -132,8 +134,7 @@ PlayerRecordBytes PlayerArchive::ReadRaw(int n) const {
 PlayerRecord PlayerArchive::Read(int n) const { return DecodePlayerRecord(ReadRaw(n)); }
 
 void PlayerArchive::Write(int n, const PlayerRecord& player) {
-  if (n < 1 || n > players_ + 1)
-    throw std::out_of_range("player record " + std::to_string(n) + " beyond the archive");
+  if (n < 1 || n > players_ + 1) throw std::out_of_range("player record " + std::to_string(n) + " beyond the archive");
   if (n == players_ + 1 && file_.Count() == 0) file_.Write(0, EncodePlayerRecord(NewPlayer(0)));
   file_.Write(static_cast<std::size_t>(n), EncodePlayerRecord(player));
   if (n > players_) players_ = n;
@@ -163,7 +164,8 @@ std::vector<AlphaIndexRecord> ReadIndex(const std::filesystem::path& path) {
   std::vector<AlphaIndexRecord> records;
   records.reserve(file.Count());
   for (std::size_t k = 0; k < file.Count(); ++k)
-    records.push_back(DecodeAlphaIndexRecord(std::span(bytes).subspan(k * kAlphaIndexRecordSize, kAlphaIndexRecordSize)));
+    records.push_back(
+        DecodeAlphaIndexRecord(std::span(bytes).subspan(k * kAlphaIndexRecordSize, kAlphaIndexRecordSize)));
   return records;
 }
 

@@ -86,7 +86,7 @@ struct PlayerFiles {
 PlayerFiles OpenPlayerFiles(const std::filesystem::path& dir);
 
 // Texts of the rebuild of the index (CP866).
-std::string_view FullRebuildWarning();   // "Сортировка нужна только при порче файла abc.arx !"
+std::string_view FullRebuildWarning();  // "Сортировка нужна только при порче файла abc.arx !"
 std::string_view FullRebuildQuestion();  // "Подтвердите полную сортировку "
 std::string_view ReadingNote();          // "Чтение. Минуточку..."
 std::string_view SortingNote();          // " Сортировка. Ждите ..."
@@ -101,7 +101,7 @@ struct IndexProgress {
 };
 
 struct IndexRebuild {
-  std::size_t entries = 0;   // players listed after record 0
+  std::size_t entries = 0;    // players listed after record 0
   bool full_reading = false;  // the archive was read rather than the old index
   bool too_many = false;      // more than 2500 players: nothing was written
 };
@@ -125,8 +125,8 @@ std::size_t WriteSelectionIndex(const std::filesystem::path& dir, std::uint8_t c
 std::string CitySlicePath(int code);
 
 struct CitySlice {
-  TypedFile file;        // open when there is a slice
-  std::string message;   // the missing-file message when must_exist stopped it
+  TypedFile file;       // open when there is a slice
+  std::string message;  // the missing-file message when must_exist stopped it
   bool stop = false;
 };
 // OpenCitySlice: the slice of dir, or a new one holding only its empty

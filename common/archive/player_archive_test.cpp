@@ -81,8 +81,12 @@ TEST(RebuildIndex, NotFullTakesTheOldIndexAndChangedSurnamesFromTheArchive) {
   WritePlayers(dir.path(), {From(1, "Bravo"), From(2, "Zulu"), From(3, "Alpha"), From(4, "Kilo")});
   // Player 2 was renamed on the card after the index was written; player 4
   // is not in the old index and stays out of it.
-  WriteIndex(dir.path(), {{}, {3, "Alpha", "", "", 1}, {1, "Bravo", "", "", 1}, {2, "Charlie", "", "", 1},
-                          {0, "Gone", "", "", 1}, {3, ToCp866("Пусто"), "", "", 1}});
+  WriteIndex(dir.path(), {{},
+                          {3, "Alpha", "", "", 1},
+                          {1, "Bravo", "", "", 1},
+                          {2, "Charlie", "", "", 1},
+                          {0, "Gone", "", "", 1},
+                          {3, ToCp866("Пусто"), "", "", 1}});
   IndexRebuild r = RebuildIndex(dir.path(), false);
   EXPECT_FALSE(r.full_reading);
   EXPECT_EQ(IndexNumbers(dir.path()), (std::vector<int>{0, 3, 1, 2}));
@@ -90,8 +94,9 @@ TEST(RebuildIndex, NotFullTakesTheOldIndexAndChangedSurnamesFromTheArchive) {
 }
 
 TEST(RebuildIndex, AnIndexEmptyOrPointingPastTheArchiveIsRebuiltFromTheArchive) {
-  for (std::vector<AlphaIndexRecord> old : {std::vector<AlphaIndexRecord>{{}},
-                                            std::vector<AlphaIndexRecord>{{}, {1, "B", "", "", 1}, {9, "Z", "", "", 1}}}) {
+  for (std::vector<AlphaIndexRecord> old :
+       {std::vector<AlphaIndexRecord>{{}},
+        std::vector<AlphaIndexRecord>{{}, {1, "B", "", "", 1}, {9, "Z", "", "", 1}}}) {
     TempDir dir;
     WritePlayers(dir.path(), {From(1, "B"), From(2, "A")});
     WriteIndex(dir.path(), old);
@@ -151,8 +156,9 @@ TEST(PlayerFiles, StartUpMessagesAndTheIndexCreated) {
   WritePlayers(dir.path(), {From(1, "A")});
   PlayerFiles no_index = OpenPlayerFiles(dir.path());
   EXPECT_EQ(no_index.players, 1);
-  EXPECT_EQ(no_index.messages, std::vector<std::string>{ToCp866(
-                                   "В каталоге отсутствует файл abc.arx ! Создается в пункте меню \"Алфавит\" !")});
+  EXPECT_EQ(
+      no_index.messages,
+      std::vector<std::string>{ToCp866("В каталоге отсутствует файл abc.arx ! Создается в пункте меню \"Алфавит\" !")});
   EXPECT_EQ(ReadWholeFile(dir / "abc.arx"), Bytes(kAlphaIndexRecordSize, 0));
   EXPECT_TRUE(OpenPlayerFiles(dir.path()).messages.empty());
 }

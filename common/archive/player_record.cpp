@@ -133,9 +133,8 @@ AlphaIndexRecord DecodeAlphaIndexRecord(std::span<const std::uint8_t> b) {
 namespace {
 
 constexpr std::string_view kStatusNames[kStatusCount] = {
-    "Все игроки            "_cp, "КВАМ. Полная лицензия "_cp, "КВАМ. Разовая лицензия"_cp,
-    "КВАМ. Без лицензии    "_cp, "Городской статус      "_cp, "Неактивные            "_cp,
-    "Мертвые души          "_cp,
+    "Все игроки            "_cp, "КВАМ. Полная лицензия "_cp, "КВАМ. Разовая лицензия"_cp, "КВАМ. Без лицензии    "_cp,
+    "Городской статус      "_cp, "Неактивные            "_cp, "Мертвые души          "_cp,
 };
 constexpr std::string_view kSexNames[3] = {""_cp, "Мужской"_cp, "Женский"_cp};
 constexpr std::string_view kSexSelectionNames[3] = {"Мужчины   "_cp, "Женщины   "_cp, "Все игроки"_cp};
@@ -214,8 +213,8 @@ void RecomputeMasterPoints(PlayerRecord& p) {
 }
 
 std::uint16_t CurrentRating(const std::array<std::uint16_t, kRatingYears>& points) {
-  std::int64_t sum = RoundHalfAway(0.25L * points[0]) + RoundHalfAway(0.5L * points[1]) +
-                     RoundHalfAway(0.75L * points[2]) + points[3];
+  std::int64_t sum =
+      RoundHalfAway(0.25L * points[0]) + RoundHalfAway(0.5L * points[1]) + RoundHalfAway(0.75L * points[2]) + points[3];
   return static_cast<std::uint16_t>(sum);
 }
 
@@ -254,8 +253,8 @@ ClassRecordBytes EncodeClassRecord(const ClassRecord& c) {
 
 ClassRecord DecodeClassRecord(std::span<const std::uint8_t> b) {
   RequireRecordSize(b, kClassRecordSize, "classification record");
-  return {GetInt16(b, kClassNumberAt), GetInt16(b, kClassRankAt),   GetByte(b, kClassPrizeAt),
-          GetInt16(b, kClassTotalAt),  GetInt16(b, kClassEblAt),    GetInt16(b, kClassAwayAt),
+  return {GetInt16(b, kClassNumberAt), GetInt16(b, kClassRankAt), GetByte(b, kClassPrizeAt),
+          GetInt16(b, kClassTotalAt),  GetInt16(b, kClassEblAt),  GetInt16(b, kClassAwayAt),
           GetInt16(b, kClassYearAt),   GetWord(b, kClassRatingAt)};
 }
 

@@ -99,7 +99,7 @@ struct PlayerRecord {
   std::int16_t master_points_total = 0;
   std::int16_t ebl_points = 0;
   std::uint16_t rating = 0;
-  std::array<std::int16_t, 3> national_figures{};  // A, B, C
+  std::array<std::int16_t, 3> national_figures{};           // A, B, C
   std::array<std::uint16_t, kRatingYears> rating_points{};  // three years ago .. this year
   std::int16_t away_master_points = 0;
   std::uint8_t reserved_458 = 0;
@@ -182,10 +182,10 @@ std::uint8_t StatusFromFee(std::uint16_t fee, std::uint8_t status);
 // --- the classification files ---------------------------------------------
 
 inline constexpr std::size_t kClassRecordSize = 15;
-inline constexpr std::string_view kClassFile = "Class.arx";          // sort kinds 1..4
-inline constexpr std::string_view kClassRatingFile = "Classr.arx";   // kind 5
-inline constexpr std::string_view kClassYearFile = "Classb.arx";     // kind 6
-inline constexpr std::string_view kClassPeriodFile = "Classy.arx";   // kind 7
+inline constexpr std::string_view kClassFile = "Class.arx";         // sort kinds 1..4
+inline constexpr std::string_view kClassRatingFile = "Classr.arx";  // kind 5
+inline constexpr std::string_view kClassYearFile = "Classb.arx";    // kind 6
+inline constexpr std::string_view kClassPeriodFile = "Classy.arx";  // kind 7
 
 struct ClassRecord {
   std::int16_t number = 0;

@@ -23,12 +23,14 @@ Slice At(const PlayerRecordBytes& b, std::size_t at, std::size_t n) {
 TEST(PlayerRecord, ANewPlayerHasTheCardDefaults) {
   PlayerRecordBytes b = EncodePlayerRecord(NewPlayer(12));
   PlayerRecordBytes expected{};
-  auto put = [&expected](std::size_t at, Slice bytes) { std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<long>(at)); };
+  auto put = [&expected](std::size_t at, Slice bytes) {
+    std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<long>(at));
+  };
   put(0, {12, 0, 4, 1});
-  put(4, {5, 0x8F, 0xE3, 0xE1, 0xE2, 0xAE});   // "Пусто"
-  put(88, {0x6C, 0x07, 1, 0, 1, 0, 0xBC, 0x07});  // 1900, 1, 1, 1980
+  put(4, {5, 0x8F, 0xE3, 0xE1, 0xE2, 0xAE});          // "Пусто"
+  put(88, {0x6C, 0x07, 1, 0, 1, 0, 0xBC, 0x07});      // 1900, 1, 1, 1980
   put(177, {6, 0x82, 0xEB, 0xE1, 0xE8, 0xA5, 0xA5});  // "Высшее"
-  put(428, {0x83, 0, 0, 0, 0, 0x20});             // rank 5.0
+  put(428, {0x83, 0, 0, 0, 0, 0x20});                 // rank 5.0
   EXPECT_EQ(b, expected);
   EXPECT_TRUE(NewPlayer(1).IsEmptySlot());
 }
@@ -74,12 +76,25 @@ TEST(PlayerRecord, EveryFieldSitsAtItsOffsetAndReadsBack) {
     std::size_t at;
     Slice bytes;
   } fields[] = {
-      {0, {0xE9, 0x03, 6, 100, 1, 'S'}}, {25, {1, 'P'}}, {46, {1, 'F'}}, {67, {3, 'F', '.', 'S'}},
-      {88, {0x34, 0x08, 12, 0, 31, 0, 0xCF, 0x07}}, {96, {3, 'f'}}, {157, {1, 0}}, {175, {0xE7, 0x03}},
-      {177, {3, 'e'}}, {258, {1, 'w'}}, {339, {1, 'a'}}, {420, {0x7F, 0x96, 0x98, 0x00, 1, 0, 0, 0}},
-      {428, {0x82, 0, 0, 0, 0, 0xA0}}, {434, {0x2C, 0x01, 0xF9, 0xFF, 0x0F, 0x27, 0x34, 0x12}},
-      {442, {0xFF, 0xFF, 2, 0, 3, 0}}, {448, {10, 0, 20, 0, 30, 0, 40, 0}}, {456, {0xF4, 0x7E, 0xAB, 250}},
-      {460, {0xE7, 0x03, 1, 5, 0, 6, 0, ' ', 7, 0}}, {470, {1, 2, 3, 4, 5, 6}},
+      {0, {0xE9, 0x03, 6, 100, 1, 'S'}},
+      {25, {1, 'P'}},
+      {46, {1, 'F'}},
+      {67, {3, 'F', '.', 'S'}},
+      {88, {0x34, 0x08, 12, 0, 31, 0, 0xCF, 0x07}},
+      {96, {3, 'f'}},
+      {157, {1, 0}},
+      {175, {0xE7, 0x03}},
+      {177, {3, 'e'}},
+      {258, {1, 'w'}},
+      {339, {1, 'a'}},
+      {420, {0x7F, 0x96, 0x98, 0x00, 1, 0, 0, 0}},
+      {428, {0x82, 0, 0, 0, 0, 0xA0}},
+      {434, {0x2C, 0x01, 0xF9, 0xFF, 0x0F, 0x27, 0x34, 0x12}},
+      {442, {0xFF, 0xFF, 2, 0, 3, 0}},
+      {448, {10, 0, 20, 0, 30, 0, 40, 0}},
+      {456, {0xF4, 0x7E, 0xAB, 250}},
+      {460, {0xE7, 0x03, 1, 5, 0, 6, 0, ' ', 7, 0}},
+      {470, {1, 2, 3, 4, 5, 6}},
   };
   for (const Field& f : fields) EXPECT_EQ(At(b, f.at, f.bytes.size()), f.bytes) << "offset " << f.at;
   EXPECT_EQ(DecodePlayerRecord(b), p);

@@ -52,7 +52,7 @@ std::string PageLengthCommand(int lines);  // empty when not sent
 std::string PaperEndOffCommand();          // ESC "8", ESC "O"
 std::string LeftMarginCommand(int columns);
 std::string RightMarginCommand(int columns);
-std::string PitchCommand(int cpi);         // ESC "p" 0, then the pitch
+std::string PitchCommand(int cpi);  // ESC "p" 0, then the pitch
 // n = round(11 * 360 / lines - 0.5), halves to even: 1/360 inch units on an
 // 11-inch sheet.
 std::uint8_t LineSpacingFor(int lines);
@@ -84,8 +84,7 @@ class PrinterPort {
   virtual bool EndJob() { return true; }
 };
 
-std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterDestination& destination,
-                                             const std::filesystem::path& dir);
+std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterDestination& destination, const std::filesystem::path& dir);
 
 class Printer {
  public:

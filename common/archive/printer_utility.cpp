@@ -40,8 +40,7 @@ std::string_view TypefaceName(int n) {
 }
 
 std::string_view OutlineName(int type) {
-  static constexpr std::array<std::string_view, 4> names = {"Обычный "_cp, "Двойной "_cp, "Теневой "_cp,
-                                                            "Дв.+Тень"_cp};
+  static constexpr std::array<std::string_view, 4> names = {"Обычный "_cp, "Двойной "_cp, "Теневой "_cp, "Дв.+Тень"_cp};
   return names[static_cast<std::size_t>(type & 3)];
 }
 
@@ -101,9 +100,7 @@ std::string ToggleAttribute(PrinterUtilityState& state, PrintAttribute line) {
     case PrintAttribute::kUnderline: return Esc('-', flip(state.underline) ? 1 : 0);
     case PrintAttribute::kDoubleStrike: return Esc(flip(state.double_strike) ? 'G' : 'H');
     case PrintAttribute::kEmphasized: return Esc(flip(state.emphasized) ? 'E' : 'F');
-    case PrintAttribute::kOutline:
-      state.outline = (state.outline + 1) % 4;
-      return Esc('q', state.outline);
+    case PrintAttribute::kOutline: state.outline = (state.outline + 1) % 4; return Esc('q', state.outline);
     case PrintAttribute::kItalics: return Esc(flip(state.italics) ? '4' : '5');
     case PrintAttribute::kUserCharacters: return Esc('%', flip(state.user_characters) ? 1 : 0);
   }

@@ -16,15 +16,23 @@ inline constexpr int kTypefaces = 7;
 
 // The lines of the attribute window, in order.
 enum class PrintAttribute {
-  kDoubleWidth, kDoubleHeight, kCondensed, kSubscript, kUnderline,
-  kDoubleStrike, kEmphasized, kOutline, kItalics, kUserCharacters
+  kDoubleWidth,
+  kDoubleHeight,
+  kCondensed,
+  kSubscript,
+  kUnderline,
+  kDoubleStrike,
+  kEmphasized,
+  kOutline,
+  kItalics,
+  kUserCharacters
 };
 inline constexpr int kPrintAttributes = 10;
 
 struct PrinterUtilityState {
   int font = static_cast<int>(Typeface::kDraft);
   std::string font_name = "Default";  // 12 characters once a font is chosen
-  int pitch = 10;                      // characters per inch: 10, 12 or 15
+  int pitch = 10;                     // characters per inch: 10, 12 or 15
   std::string pitch_name = "  Pica";
   bool double_width = false;
   bool double_height = false;

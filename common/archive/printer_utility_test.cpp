@@ -104,11 +104,9 @@ TEST(PrinterUtility, MarginLimitsDependOnCondensedEliteAndCarriage) {
     bool condensed, double_width, elite, narrow;
     int left_max, right_min;
   } cases[] = {
-      {false, false, false, false, 134, 2}, {false, false, false, true, 78, 2},
-      {false, false, true, false, 160, 3},  {false, false, true, true, 93, 3},
-      {true, false, false, false, 229, 4},  {true, false, false, true, 133, 4},
-      {true, false, true, false, 268, 4},   {true, false, true, true, 156, 4},
-      {true, true, false, false, 134, 2},
+      {false, false, false, false, 134, 2}, {false, false, false, true, 78, 2},  {false, false, true, false, 160, 3},
+      {false, false, true, true, 93, 3},    {true, false, false, false, 229, 4}, {true, false, false, true, 133, 4},
+      {true, false, true, false, 268, 4},   {true, false, true, true, 156, 4},   {true, true, false, false, 134, 2},
   };
   for (const auto& c : cases) {
     PrinterUtilityState state;

@@ -96,9 +96,7 @@ long double DecodeReal48(const std::uint8_t* bytes) {
   return Join((bytes[5] & 0x80) != 0, bytes[0] - kBias, significand);
 }
 
-long double Real48Max() {
-  return std::ldexp(2.0L - std::ldexp(1.0L, -kMantissaBits), 255 - kBias);
-}
+long double Real48Max() { return std::ldexp(2.0L - std::ldexp(1.0L, -kMantissaBits), 255 - kBias); }
 
 void EncodeReal48(long double value, std::uint8_t* out) {
   const Parts p = Split(value);

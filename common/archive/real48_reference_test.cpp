@@ -63,20 +63,28 @@ TEST(Real48Reference, RandomValuesOfEveryExponentEncodeAsTheRuleSays) {
     const std::uint64_t bits = random();
     // Values on a tie or near one of the 40-bit grid are the hard cases:
     // every fourth draw keeps only the bits around the rounding position.
-    const std::uint64_t significand = (i % 4 == 0) ? (bits & ~((std::uint64_t{1} << 22) - 1)) | (std::uint64_t{1} << 23)
-                                                   : bits;
-    long double value = std::ldexp(static_cast<long double>(significand | (std::uint64_t{1} << 63)),
-                                   exponents(random) - 63);
+    const std::uint64_t significand =
+        (i % 4 == 0) ? (bits & ~((std::uint64_t{1} << 22) - 1)) | (std::uint64_t{1} << 23) : bits;
+    long double value =
+        std::ldexp(static_cast<long double>(significand | (std::uint64_t{1} << 63)), exponents(random) - 63);
     if (bits & 1) value = -value;
     ASSERT_EQ(EncodeReal48(value), ReferenceEncode(value)) << static_cast<double>(value);
   }
 }
 
 TEST(Real48Reference, EdgeValuesEncodeAsTheRuleSays) {
-  const long double edges[] = {std::ldexp(1.0L, -129),  std::ldexp(1.0L, -130), std::ldexp(1.0L, -128),
-                               std::ldexp(1.0L, 126),   std::ldexp(1.0L, 127),  Real48Max(),
-                               std::ldexp(0.75L, -128), 1e-4000L,               -1e-4000L,
-                               1e4000L,                 2.0L - std::ldexp(1.0L, -41), 62.5L};
+  const long double edges[] = {std::ldexp(1.0L, -129),
+                               std::ldexp(1.0L, -130),
+                               std::ldexp(1.0L, -128),
+                               std::ldexp(1.0L, 126),
+                               std::ldexp(1.0L, 127),
+                               Real48Max(),
+                               std::ldexp(0.75L, -128),
+                               1e-4000L,
+                               -1e-4000L,
+                               1e4000L,
+                               2.0L - std::ldexp(1.0L, -41),
+                               62.5L};
   for (long double value : edges) {
     EXPECT_EQ(EncodeReal48(value), ReferenceEncode(value)) << static_cast<double>(value);
     EXPECT_EQ(EncodeReal48(-value), ReferenceEncode(-value)) << static_cast<double>(value);

@@ -14,9 +14,12 @@ struct RealCase {
 };
 
 TEST(Real48, KnownValuesEncodeToTheirBytesAndBack) {
-  const RealCase cases[] = {{5.0L, {0x83, 0, 0, 0, 0, 0x20}}, {3.0L, {0x82, 0, 0, 0, 0, 0x40}},
-                            {-9.0L, {0x84, 0, 0, 0, 0, 0x90}}, {1.0L, {0x81, 0, 0, 0, 0, 0}},
-                            {0.5L, {0x80, 0, 0, 0, 0, 0}},     {-200.0L, {0x88, 0, 0, 0, 0, 0xC8}},
+  const RealCase cases[] = {{5.0L, {0x83, 0, 0, 0, 0, 0x20}},
+                            {3.0L, {0x82, 0, 0, 0, 0, 0x40}},
+                            {-9.0L, {0x84, 0, 0, 0, 0, 0x90}},
+                            {1.0L, {0x81, 0, 0, 0, 0, 0}},
+                            {0.5L, {0x80, 0, 0, 0, 0, 0}},
+                            {-200.0L, {0x88, 0, 0, 0, 0, 0xC8}},
                             {0.0L, {0, 0, 0, 0, 0, 0}},
                             // The edges of the exponent byte: 2^126 (byte 255) and 2^-128 (byte 1).
                             {std::ldexp(1.0L, 126), {0xFF, 0, 0, 0, 0, 0}},

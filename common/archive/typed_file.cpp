@@ -235,7 +235,8 @@ void SyncDirectory(const std::filesystem::path& dir) {
 FileRewrite::FileRewrite(const std::filesystem::path& path) : target_(FollowLinks(path)) {
   CheckRewritable(target_);
   RemoveStaleTemporaries(target_);
-  std::string pattern = (DirectoryOf(target_) / (RewriteTemporaryPrefix(target_.filename().string()) + "XXXXXX")).string();
+  std::string pattern =
+      (DirectoryOf(target_) / (RewriteTemporaryPrefix(target_.filename().string()) + "XXXXXX")).string();
   fd_ = ::mkstemp(pattern.data());
   if (fd_ < 0) ThrowWriteError(errno, "create", pattern);
   temporary_ = pattern;

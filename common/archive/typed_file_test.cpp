@@ -110,8 +110,8 @@ TEST(FileRewrite, RefusesWhatItMustNotReplace) {
        "Файл boards.001 защищен от записи"},
       {"read-only directory", [](const TempDir& d) { ::chmod(d.path().c_str(), 0555); }, EACCES,
        "доступен только для чтения: результаты можно смотреть и печатать, но не изменять"},
-      {"directory in the way", [](const TempDir& d) { std::filesystem::create_directory(d / "Results.001"); },
-       EISDIR, nullptr},
+      {"directory in the way", [](const TempDir& d) { std::filesystem::create_directory(d / "Results.001"); }, EISDIR,
+       nullptr},
       {"FIFO in the way", [](const TempDir& d) { ::mkfifo((d / "Results.001").c_str(), 0644); }, EINVAL, nullptr},
   };
   for (const Case& c : cases) {
@@ -190,9 +190,7 @@ TEST(TypedFile, AWriteToAFileOpenedReadOnlyNamesTheRealCause) {
 
 TEST(ReadWholeFile, ASizeBeyondTheLimitIsRefusedBeforeReading) {
   TempDir dir;
-  {
-    std::ofstream(dir / "boards.001", std::ios::binary);
-  }
+  { std::ofstream(dir / "boards.001", std::ios::binary); }
   std::filesystem::resize_file(dir / "boards.001", std::uintmax_t{1} << 30);  // sparse
   try {
     ReadWholeFile(dir / "boards.001", 60686);

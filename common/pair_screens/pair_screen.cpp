@@ -263,7 +263,8 @@ class PairEditor {
 
 // The pair-number prompt: the number chosen, or nothing when it is left
 // with the key given back in left_with.
-std::optional<int> AskPairNumber(screen::Kit& kit, PairScreenWork& work, int proposed, int pairs, screen::Key& left_with) {
+std::optional<int> AskPairNumber(screen::Kit& kit, PairScreenWork& work, int proposed, int pairs,
+                                 screen::Key& left_with) {
   ShowHelpLine(kit, HelpLine::kPairPrompt, work.variant);
   screen::Screen& s = kit.screen;
   s.ClearWindow();

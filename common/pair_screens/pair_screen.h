@@ -38,8 +38,8 @@ inline constexpr PairScreenVariant kScorerPairScreen{
     screen::MakeAttr(screen::Colour::kMagenta, screen::Colour::kYellow), KeyHelpLook::kReturnLine};
 // The registry's: the key names in white on black and the key help window
 // of its registration card.
-inline constexpr PairScreenVariant kRegistryPairScreen{
-    screen::MakeAttr(screen::Colour::kBlack, screen::Colour::kWhite), KeyHelpLook::kPressAnyKey};
+inline constexpr PairScreenVariant kRegistryPairScreen{screen::MakeAttr(screen::Colour::kBlack, screen::Colour::kWhite),
+                                                       KeyHelpLook::kPressAnyKey};
 
 // What the pair screen works on.
 struct PairScreenWork {

@@ -58,7 +58,8 @@ TEST_F(PairScreenLooks, EachProgramMarksTheKeyNamesAndShowsTheKeyHelpOfF4InItsOw
     const char* closing_line;
     const char* other_closing_line;
   } const cases[] = {
-      {"scorer", kScorerPairScreen, 0x5E, 10, " Поиск - ↑↓", " Нажмите клавишу для возврата", "Нажмите любую клавишу..."},
+      {"scorer", kScorerPairScreen, 0x5E, 10, " Поиск - ↑↓", " Нажмите клавишу для возврата",
+       "Нажмите любую клавишу..."},
       {"registry", kRegistryPairScreen, 0x0F, 11, " Поиск - ↑ ↓", "Нажмите любую клавишу...",
        "Нажмите клавишу для возврата"},
   };

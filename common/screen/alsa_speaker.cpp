@@ -20,8 +20,7 @@ void Quiet(const char*, int, const char*, int, const char*, ...) {}
 #endif
 }  // namespace
 
-void AppendSquareWave(std::vector<std::int16_t>& samples, int hz, long long microseconds, int rate,
-                      long long& phase) {
+void AppendSquareWave(std::vector<std::int16_t>& samples, int hz, long long microseconds, int rate, long long& phase) {
   const long long count = microseconds * rate / 1000000;
   if (hz <= 0) {
     samples.insert(samples.end(), static_cast<std::size_t>(std::max(count, 0LL)), 0);

@@ -16,8 +16,7 @@ namespace screen {
 // Appends the samples of hz for the time given at the sample rate; phase
 // (where in its period the wave is, 0 .. rate - 1) carries the wave on from
 // one call to the next, so a sweep has no clicks. hz <= 0 appends silence.
-void AppendSquareWave(std::vector<std::int16_t>& samples, int hz, long long microseconds, int rate,
-                      long long& phase);
+void AppendSquareWave(std::vector<std::int16_t>& samples, int hz, long long microseconds, int rate, long long& phase);
 
 class AlsaSpeaker : public Speaker {
  public:

@@ -28,16 +28,17 @@ bool IsExit(const Field& f, Key k) {
   return std::find(exits.begin(), exits.end(), k) != exits.end();
 }
 
-std::uint8_t AttrOr(int attr, std::uint8_t fallback) {
-  return attr < 0 ? fallback : static_cast<std::uint8_t>(attr);
-}
+std::uint8_t AttrOr(int attr, std::uint8_t fallback) { return attr < 0 ? fallback : static_cast<std::uint8_t>(attr); }
 
 // The window and cursor of the caller, put back when a field ends: a field
 // may lie outside the current window.
 class KeepWindow {
  public:
   explicit KeepWindow(Kit& kit)
-      : kit_(kit), window_(kit.screen.window()), x_(kit.screen.WhereX()), y_(kit.screen.WhereY()),
+      : kit_(kit),
+        window_(kit.screen.window()),
+        x_(kit.screen.WhereX()),
+        y_(kit.screen.WhereY()),
         shape_(kit.screen.cursor_shape()) {
     kit.screen.SetWholeScreenWindow();
   }
@@ -132,7 +133,8 @@ class LineEditor {
   const std::string& text() const { return text_; }
 
   void DrawPrompt() {
-    kit_.screen.FastWrite(field_.column, field_.row, field_.prompt, AttrOr(field_.prompt_attr, kit_.window.normal_attr));
+    kit_.screen.FastWrite(field_.column, field_.row, field_.prompt,
+                          AttrOr(field_.prompt_attr, kit_.window.normal_attr));
   }
 
   void Draw() {

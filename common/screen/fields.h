@@ -27,12 +27,12 @@ namespace screen {
 class Kit;
 
 struct Field {
-  int column = 1, row = 1;   // absolute place of the prompt
-  std::string_view prompt{};  // CP866; the field follows it
-  int width = 10;            // cells of the editing area
+  int column = 1, row = 1;           // absolute place of the prompt
+  std::string_view prompt{};         // CP866; the field follows it
+  int width = 10;                    // cells of the editing area
   std::span<const Key> exit_keys{};  // empty: Enter and Esc
-  int prompt_attr = -1;      // -1: the window's normal attribute
-  int field_attr = -1;       // -1: the window's normal attribute
+  int prompt_attr = -1;              // -1: the window's normal attribute
+  int field_attr = -1;               // -1: the window's normal attribute
   // The text stands at the right end of the area (a number among numbers
   // shown right-aligned); a text longer than the area scrolls as always.
   bool right_aligned = false;
@@ -47,13 +47,10 @@ struct EditResult {
 EditResult EditText(Kit& kit, const Field& field, std::string& value, int max_length);
 // Whole numbers within [min, max].
 EditResult EditInt(Kit& kit, const Field& field, int& value, int min, int max);
-EditResult EditWord(Kit& kit, const Field& field, std::uint16_t& value, std::uint16_t min,
-                    std::uint16_t max);
-EditResult EditLong(Kit& kit, const Field& field, std::int32_t& value, std::int32_t min,
-                    std::int32_t max);
+EditResult EditWord(Kit& kit, const Field& field, std::uint16_t& value, std::uint16_t min, std::uint16_t max);
+EditResult EditLong(Kit& kit, const Field& field, std::int32_t& value, std::int32_t min, std::int32_t max);
 // Real numbers shown with `decimals` decimals; ',' is taken as '.'.
-EditResult EditReal(Kit& kit, const Field& field, double& value, int decimals, double min,
-                    double max);
+EditResult EditReal(Kit& kit, const Field& field, double& value, int decimals, double min, double max);
 // Y or N in one cell; Y, N and their Cyrillic twins (Н, Т) set it.
 EditResult EditYesNo(Kit& kit, const Field& field, bool& value);
 

@@ -13,8 +13,8 @@ using namespace archive::literals;
 using enum Colour;
 using ::testing::HasSubstr;
 
-constexpr Key kEntryExits[] = {keys::Enter, Char('+'), Char('-'), keys::Up, keys::Down, keys::Esc, keys::F10,
-                               keys::Alt('Q')};
+constexpr Key kEntryExits[] = {keys::Enter, Char('+'), Char('-'), keys::Up,
+                               keys::Down,  keys::Esc, keys::F10, keys::Alt('Q')};
 
 Field At(int column, int row, std::string_view prompt, int width) {
   Field f;
@@ -48,17 +48,19 @@ TEST_P(TextFieldTest, Edits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextFieldTest,
-    ::testing::Values(TextCase{"420", {}, "420", false},                                   // offered kept
-                      TextCase{"420", {Char('5')}, "5", true},                             // first key replaces
-                      TextCase{"420", {Char('5'), Char('6')}, "56", true},                 // then inserts
-                      TextCase{"420", {keys::Home, Char('-')}, "-420", true},              // moving first keeps it
-                      TextCase{"420", {keys::Backspace}, "42", true},                      // at the end
+    ::testing::Values(TextCase{"420", {}, "420", false},                       // offered kept
+                      TextCase{"420", {Char('5')}, "5", true},                 // first key replaces
+                      TextCase{"420", {Char('5'), Char('6')}, "56", true},     // then inserts
+                      TextCase{"420", {keys::Home, Char('-')}, "-420", true},  // moving first keeps it
+                      TextCase{"420", {keys::Backspace}, "42", true},          // at the end
                       TextCase{"420", {keys::Home, keys::Del}, "20", true},
                       TextCase{"420", {keys::Left, keys::Left, keys::Ins, Char('9')}, "490", true},
                       TextCase{"abc", {keys::End, Char('d'), keys::Left, keys::Right, Char('e')}, "abcde", true},
-                      TextCase{"", {Char('1'), Char('2'), Char('3'), Char('4'), Char('5'), Char('6'), Char('7'),
-                                    Char('8'), Char('9')},
-                               "12345678", true},  // max length 8
+                      TextCase{"",
+                               {Char('1'), Char('2'), Char('3'), Char('4'), Char('5'), Char('6'), Char('7'), Char('8'),
+                                Char('9')},
+                               "12345678",
+                               true},  // max length 8
                       TextCase{"abc", {keys::Home, keys::End, keys::Left}, "abc", false}));
 
 TEST(TextFieldTest, ExitKeysAndEsc) {
@@ -205,8 +207,8 @@ TEST(YesNoFieldTest, LettersAndTheirCyrillicTwins) {
     bool offered;
     std::string keys;
     bool stored;
-  } cases[] = {{false, "y", true}, {false, "Н", true}, {true, "т", false}, {true, "N", false},
-               {true, "x", true},  {false, "yn", false}};
+  } cases[] = {{false, "y", true}, {false, "Н", true}, {true, "т", false},
+               {true, "N", false}, {true, "x", true},  {false, "yn", false}};
   for (const Case& c : cases) {
     TestUi ui;
     bool value = c.offered;
@@ -238,4 +240,3 @@ TEST(FieldTest, FieldOutsideTheWindowKeepsTheCallersWindowAndCursor) {
 
 }  // namespace
 }  // namespace screen
-

@@ -17,13 +17,13 @@ struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr ScanCodes kFunction[12] = {{59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},
-                                     {62, 87, 97, 107},  {63, 88, 98, 108},  {64, 89, 99, 109},
-                                     {65, 90, 100, 110}, {66, 91, 101, 111}, {67, 92, 102, 112},
+constexpr ScanCodes kFunction[12] = {{59, 84, 94, 104},  {60, 85, 95, 105},    {61, 86, 96, 106},
+                                     {62, 87, 97, 107},  {63, 88, 98, 108},    {64, 89, 99, 109},
+                                     {65, 90, 100, 110}, {66, 91, 101, 111},   {67, 92, 102, 112},
                                      {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140}};
-constexpr ScanCodes kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
-    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159}, kPgUp{73, 73, 132, 153},
-    kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162}, kDel{83, 83, 147, 163};
+constexpr ScanCodes kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157},
+    kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159}, kPgUp{73, 73, 132, 153}, kPgDn{81, 81, 118, 161},
+    kIns{82, 82, 146, 162}, kDel{83, 83, 147, 163};
 
 // xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl).
 Key WithModifier(const ScanCodes& c, int modifier) {
@@ -36,15 +36,26 @@ Key WithModifier(const ScanCodes& c, int modifier) {
 
 const ScanCodes* TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return &kHome;
+    case 1:
+    case 7: return &kHome;
     case 2: return &kIns;
     case 3: return &kDel;
-    case 4: case 8: return &kEnd;
+    case 4:
+    case 8: return &kEnd;
     case 5: return &kPgUp;
     case 6: return &kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return &kFunction[n - 11];
-    case 17: case 18: case 19: case 20: case 21: return &kFunction[n - 12];
-    case 23: case 24: return &kFunction[n - 13];
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return &kFunction[n - 11];
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return &kFunction[n - 12];
+    case 23:
+    case 24: return &kFunction[n - 13];
     default: return nullptr;
   }
 }

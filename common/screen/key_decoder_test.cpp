@@ -42,20 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x1b[17;5~", keys::CtrlF(6)}, Case{"\x1b[15;3~", keys::AltF(5)}, Case{"\x1b[1;5Q", keys::CtrlF(2)},
         Case{"\x1b[A", keys::Up}, Case{"\x1bOB", keys::Down}, Case{"\x1b[D", keys::Left}, Case{"\x1b[C", keys::Right},
         Case{"\x1b[1;5D", keys::CtrlLeft}, Case{"\x1b[1;5C", keys::CtrlRight}, Case{"\x1b[H", keys::Home},
-        Case{"\x1b[1~", keys::Home}, Case{"\x1b[F", keys::End}, Case{"\x1b[4~", keys::End},
-        Case{"\x1b[5~", keys::PgUp}, Case{"\x1b[6~", keys::PgDn}, Case{"\x1b[5;5~", keys::CtrlPgUp},
-        Case{"\x1b[6;5~", keys::CtrlPgDn}, Case{"\x1b[2~", keys::Ins}, Case{"\x1b[3~", keys::Del},
-        Case{"\x1b[Z", keys::ShiftTab}, Case{"\x1b", keys::Esc}, Case{"\r", keys::Enter}, Case{"\n", keys::Enter},
-        Case{"\x7f", keys::Backspace}, Case{"\x08", keys::Backspace}, Case{"\t", keys::Tab},
-        Case{"\x03", keys::CtrlC}, Case{"a", Char('a')}, Case{"\xd0\x96", Char(0x86)},  // Ж
-        Case{"\xd1\x8f", Char(0xEF)},                                                        // я
-        Case{"\xe2\x95\x94", Char(0xC9)},                                                    // ╔
+        Case{"\x1b[1~", keys::Home}, Case{"\x1b[F", keys::End}, Case{"\x1b[4~", keys::End}, Case{"\x1b[5~", keys::PgUp},
+        Case{"\x1b[6~", keys::PgDn}, Case{"\x1b[5;5~", keys::CtrlPgUp}, Case{"\x1b[6;5~", keys::CtrlPgDn},
+        Case{"\x1b[2~", keys::Ins}, Case{"\x1b[3~", keys::Del}, Case{"\x1b[Z", keys::ShiftTab}, Case{"\x1b", keys::Esc},
+        Case{"\r", keys::Enter}, Case{"\n", keys::Enter}, Case{"\x7f", keys::Backspace}, Case{"\x08", keys::Backspace},
+        Case{"\t", keys::Tab}, Case{"\x03", keys::CtrlC}, Case{"a", Char('a')}, Case{"\xd0\x96", Char(0x86)},  // Ж
+        Case{"\xd1\x8f", Char(0xEF)},                                                                          // я
+        Case{"\xe2\x95\x94", Char(0xC9)},                                                                      // ╔
         Case{"\x1bq", keys::Alt('Q')}, Case{"\x1bN", keys::Alt('N')}, Case{"\x1bx", keys::Alt('X')},
-        Case{"\x1b\xd0\xb9", keys::Alt('Q')},   // Alt-й: the key of Q
-        Case{"\x1b\xd1\x82", keys::Alt('N')},   // Alt-т
-        Case{"\x1b\xd0\xb0", keys::Alt('F')},   // Alt-а
-        Case{"\x1b\xd0\x9d", keys::Alt('Y')},   // Alt-Н
-        Case{"\x1b" "1", keys::Alt('1')}));
+        Case{"\x1b\xd0\xb9", keys::Alt('Q')},  // Alt-й: the key of Q
+        Case{"\x1b\xd1\x82", keys::Alt('N')},  // Alt-т
+        Case{"\x1b\xd0\xb0", keys::Alt('F')},  // Alt-а
+        Case{"\x1b\xd0\x9d", keys::Alt('Y')},  // Alt-Н
+        Case{"\x1b"
+             "1",
+             keys::Alt('1')}));
 
 TEST(DecodeKeyTest, WaitsForTheRestOfASequence) {
   for (std::string part : {"\x1b", "\x1b[", "\x1b[6;", "\x1b[6;5", "\x1bO", "\xd0"}) {

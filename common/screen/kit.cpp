@@ -24,9 +24,7 @@ constexpr std::uint8_t kLightShade = 0xB0;  // ░
 constexpr std::uint8_t kFullBlock = 0xDB;   // █
 
 // Cursor at an absolute place, whatever the window.
-void GotoAbsolute(Screen& s, int column, int row) {
-  s.GotoXY(column - s.window().left + 1, row - s.window().top + 1);
-}
+void GotoAbsolute(Screen& s, int column, int row) { s.GotoXY(column - s.window().left + 1, row - s.window().top + 1); }
 
 std::uint8_t AttributeOf(const Kit& kit, Colour background, Colour foreground, Blink blink = Blink::kSteady) {
   if (kit.screen.bright_backgrounds()) return MakeAttr(background, foreground);
@@ -83,9 +81,8 @@ void BarLoop(Kit& kit) {
 }  // namespace
 
 const std::array<FrameChars, 7> kFrameStyles = {
-    FrameOf("           "),          FrameOf("┌└┐┘─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╦╩╬╠╣"_cp),
-    FrameOf("├└┤┘─│┬┴┼├┤"_cp), FrameOf("┬┴┐┤─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╤╧╪╟╢"_cp),
-    FrameOf("╔╚╗╝═║╦╬╬╠╣"_cp)};
+    FrameOf("           "),    FrameOf("┌└┐┘─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╦╩╬╠╣"_cp), FrameOf("├└┤┘─│┬┴┼├┤"_cp),
+    FrameOf("┬┴┐┤─│┬┴┼├┤"_cp), FrameOf("╔╚╗╝═║╤╧╪╟╢"_cp), FrameOf("╔╚╗╝═║╦╬╬╠╣"_cp)};
 
 std::string& LineTable::operator[](int line) {
   if (line < 1) line = 1;
@@ -169,8 +166,7 @@ void OpenWindow(Kit& kit, int left, int top, int right, int bottom, const Window
   if (style.shadowed) {
     // The shadow takes the foreground of the window before this one.
     std::uint8_t attr = AttributeOf(kit, style.shadow_colour, w.foreground);
-    s.Fill(Rect{left + 2, top + 1, std::min(right + 2, w.columns), std::min(bottom + 1, w.rows)},
-           Cell{' ', attr});
+    s.Fill(Rect{left + 2, top + 1, std::min(right + 2, w.columns), std::min(bottom + 1, w.rows)}, Cell{' ', attr});
   }
   if (style.framed) {
     SetColours(kit, style.background, style.frame_colour);
@@ -292,8 +288,7 @@ void DrawListPage(Kit& kit, int first_line) {
     const int row = w.top + i;
     kit.screen.Fill(Rect{w.left, row, w.right, row}, Cell{' ', w.normal_attr});
     std::string_view line = kit.menu_lines.Get(first_line + i);
-    kit.screen.FastWrite(w.left, row, line.substr(0, static_cast<std::size_t>(std::max(w.width, 0))),
-                         w.normal_attr);
+    kit.screen.FastWrite(w.left, row, line.substr(0, static_cast<std::size_t>(std::max(w.width, 0))), w.normal_attr);
   }
 }
 
@@ -336,7 +331,8 @@ std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<co
   OpenWindow(kit, list.left, list.top, list.right, list.bottom, list.style.Listing());
   if (list.style.framed && !list.title.empty()) {
     const int column = list.left + (list.right - list.left + 1 - static_cast<int>(list.title.size())) / 2;
-    kit.screen.FastWrite(column, list.top, list.title, AttributeOf(kit, list.style.background, list.style.frame_colour));
+    kit.screen.FastWrite(column, list.top, list.title,
+                         AttributeOf(kit, list.style.background, list.style.frame_colour));
   }
   const int last = std::max(static_cast<int>(lines.size()), 1);
   int row = std::clamp(list.initial_row, 1, last);
@@ -348,8 +344,7 @@ std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<co
   }
 }
 
-void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click,
-              int delay_ms) {
+void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click, int delay_ms) {
   GotoAbsolute(kit.screen, column, row);
   int lines = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -479,8 +474,7 @@ void ProgressTitle(Kit& kit, int row, std::string_view title) {
   SetColours(kit, Colour::kBlack, kit.window.foreground, kit.window.blink);
   const Rect& w = kit.screen.window();
   kit.screen.FastWrite(w.left, w.top + row - 1, title, kit.window.normal_attr);
-  kit.screen.FastWrite(w.left, w.top + row, std::string(50, static_cast<char>(kLightShade)),
-                       kit.window.normal_attr);
+  kit.screen.FastWrite(w.left, w.top + row, std::string(50, static_cast<char>(kLightShade)), kit.window.normal_attr);
   SetColours(kit, Colour::kBlack, Colour::kRed);
   SetCursor(kit, CursorShape::kHidden);
 }
@@ -503,8 +497,7 @@ void ProgressStep(Kit& kit, int row, long done, long total) {
 }
 
 void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
-              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights,
-              int grid_style) {
+              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights, int grid_style) {
   column_count = std::clamp(column_count, 0, static_cast<int>(column_widths.size()));
   row_count = std::clamp(row_count, 0, static_cast<int>(row_heights.size()));
   if (column_count == 0 || row_count == 0) return;

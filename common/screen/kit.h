@@ -193,10 +193,10 @@ void BarMenuAt(Kit& kit, std::uint8_t highlight, int row);
 // A pop-up list of lines to choose one from with the bar.
 struct ListChoice {
   int left = 1, top = 1, right = 80, bottom = 25;  // absolute, frame included
-  WindowStyle style;          // shown as a list window whatever its list_window
-  std::string_view title{};   // centred in the top frame line, in the frame's colours
-  std::uint8_t highlight = 79;  // the bar
-  int initial_row = 1;          // kept within the lines
+  WindowStyle style;                               // shown as a list window whatever its list_window
+  std::string_view title{};                        // centred in the top frame line, in the frame's colours
+  std::uint8_t highlight = 79;                     // the bar
+  int initial_row = 1;                             // kept within the lines
   // A key that ends the bar other than Enter and Esc (Left, Right, Ins, the
   // function keys, Ctrl-C): kCancels takes it for Esc; kStays goes on with
   // the bar where it stands; kRestarts goes on with the bar on initial_row.
@@ -210,8 +210,7 @@ struct ListChoice {
 std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<const std::string_view> lines);
 
 // Text and questions.
-void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click,
-              int delay_ms);
+void TypeText(Kit& kit, int column, int row, std::string_view text, int line_width, bool click, int delay_ms);
 void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms);
 // default_answer is 'Y' or 'N'.
 bool AskYesNo(Kit& kit, std::string_view prompt, char default_answer);
@@ -237,8 +236,7 @@ void WriteCentred(Kit& kit, int row, std::string_view text, std::uint8_t attr);
 void ProgressTitle(Kit& kit, int row, std::string_view title);
 void ProgressStep(Kit& kit, int row, long done, long total);
 void DrawGrid(Kit& kit, int column, int row, int column_count, int row_count,
-              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights,
-              int grid_style);
+              std::span<const std::uint8_t> column_widths, std::span<const std::uint8_t> row_heights, int grid_style);
 
 inline constexpr std::string_view kPressAnyKeyUtf8 = "Нажмите любую клавишу...";
 

@@ -23,10 +23,10 @@ TEST(KitWindowTest, OpenWindowDrawsFrameShadowAndClearsInside) {
   EXPECT_EQ(ui.Text(10, 5, 11), "╔═════════╗");
   EXPECT_EQ(ui.Text(10, 6, 11), "║         ║");
   EXPECT_EQ(ui.Text(10, 8, 11), "╚═════════╝");
-  EXPECT_EQ(ui.Attr(10, 5), 0x1E);                    // frame colour on the background
-  EXPECT_EQ(ui.Attr(11, 6), 0x1F);                    // inside
-  EXPECT_EQ(ui.Attr(21, 6) >> 4, 0);                  // shadow band at the right
-  EXPECT_EQ(ui.Attr(12, 9) >> 4, 0);                  // and below
+  EXPECT_EQ(ui.Attr(10, 5), 0x1E);    // frame colour on the background
+  EXPECT_EQ(ui.Attr(11, 6), 0x1F);    // inside
+  EXPECT_EQ(ui.Attr(21, 6) >> 4, 0);  // shadow band at the right
+  EXPECT_EQ(ui.Attr(12, 9) >> 4, 0);  // and below
   EXPECT_EQ(ui.kit.window.width, 9);
   EXPECT_EQ(ui.kit.window.height, 2);
   EXPECT_EQ(ui.kit.screen.window(), (Rect{11, 6, 19, 7}));
@@ -162,8 +162,11 @@ TEST_F(BarMenuTest, MovesWrapAroundAndHomeEndGoToTheEnds) {
     std::vector<Key> keys;
     int row;
   } cases[] = {
-      {{keys::Up}, 3},   {{keys::Down, keys::Down, keys::Down}, 1}, {{keys::Down, keys::Home}, 1},
-      {{keys::End}, 3},  {{keys::Down, keys::Up}, 1},
+      {{keys::Up}, 3},
+      {{keys::Down, keys::Down, keys::Down}, 1},
+      {{keys::Down, keys::Home}, 1},
+      {{keys::End}, 3},
+      {{keys::Down, keys::Up}, 1},
   };
   for (const Case& c : cases) {
     for (Key k : c.keys) ui.Press(k);
@@ -292,7 +295,7 @@ TEST(ChooseFromListTest, ShowsTheLinesUnderTheTitleWithTheBarOnTheInitialRow) {
 
 TEST(MessageBoxTest, ShortMessageIsCentredThreeColumnsWider) {
   TestUi ui;
-  const std::string text = archive::ToCp866("Нет файла в каталоге !");  // 22 characters
+  const std::string text = archive::ToCp866("Нет файла в каталоге !");               // 22 characters
   const std::string wider = archive::ToCp866("Принтер не готов, проверьте бумагу");  // 34
   ui.Then([&] {
     // The key prompt (24) is wider: left = (80 - 24) div 2 = 28, right = 28 + 24 + 3 = 55.
@@ -370,15 +373,16 @@ TEST_P(AskYesNoTest, Answers) {
   EXPECT_THAT(ui.Row(3), StartsWith("Продолжить (Y/N) ? "));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AskYesNoTest,
-    ::testing::Values(YesNoCase{'N', {keys::Enter}, false, 0}, YesNoCase{'Y', {keys::Enter}, true, 0},
-                      YesNoCase{'N', {Char('q'), keys::F10, Char('y')}, true, 0},
-                      YesNoCase{'N', {Char('x'), Char(0xAD)}, true, 0},  // н
-                      YesNoCase{'N', {Char(0xE2)}, false, 0},            // т
-                      YesNoCase{'N', {keys::Esc}, false, 0}, YesNoCase{'Y', {Char(0x8D)}, true, 0},  // Н
-                      YesNoCase{'Y', {Char('q')}, false, 0}, YesNoCase{'Y', {keys::Esc}, false, 0},
-                      YesNoCase{'Y', {keys::Down, Char('y')}, false, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, AskYesNoTest,
+                         ::testing::Values(YesNoCase{'N', {keys::Enter}, false, 0},
+                                           YesNoCase{'Y', {keys::Enter}, true, 0},
+                                           YesNoCase{'N', {Char('q'), keys::F10, Char('y')}, true, 0},
+                                           YesNoCase{'N', {Char('x'), Char(0xAD)}, true, 0},  // н
+                                           YesNoCase{'N', {Char(0xE2)}, false, 0},            // т
+                                           YesNoCase{'N', {keys::Esc}, false, 0},
+                                           YesNoCase{'Y', {Char(0x8D)}, true, 0},  // Н
+                                           YesNoCase{'Y', {Char('q')}, false, 0}, YesNoCase{'Y', {keys::Esc}, false, 0},
+                                           YesNoCase{'Y', {keys::Down, Char('y')}, false, 1}));
 
 TEST(AskYesNoTest, TypedLetterReplacesTheDefault) {
   TestUi ui;
@@ -439,7 +443,12 @@ TEST(KeyTest, PressAnyKeyAndReadKeyCode) {
 TEST(KeyTest, WaitingAfterTheScriptEndsThrows) {
   TestUi ui;
   EXPECT_THROW(ReadKeyCode(ui.kit), ScriptEnded);
-  EXPECT_THROW({ while (!KeyWaiting(ui.kit)) {} }, ScriptEnded);
+  EXPECT_THROW(
+      {
+        while (!KeyWaiting(ui.kit)) {
+        }
+      },
+      ScriptEnded);
 }
 
 TEST(TypeTextTest, WrapsAfterTheLineWidthAndWaitsOnlyAfterNonBlanks) {

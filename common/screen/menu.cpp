@@ -129,7 +129,8 @@ void PullDownMenu::DrawSubmenu(Kit& kit, int level) {
   // The shadow darkens what lies under it: two columns right, one row below.
   const std::uint8_t shade = MakeAttr(colours_.shadow_background, Colour::kDarkGray);
   for (int y = r.top + 1; y <= r.bottom + 1; ++y) s.ChangeAttribute(r.right + 1, y, 2, shade);
-  if (r.bottom + 1 <= s.rows()) s.ChangeAttribute(r.left + 2, r.bottom + 1, std::min(r.width(), s.columns() - r.left - 1), shade);
+  if (r.bottom + 1 <= s.rows())
+    s.ChangeAttribute(r.left + 2, r.bottom + 1, std::min(r.width(), s.columns() - r.left - 1), shade);
   const std::vector<MenuItem>& items = LevelItems(level);
   const int width = NameWidth(items) - 1;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -41,19 +41,19 @@ struct MenuItem {
   int position = 1;
   int code = 0;
   std::string help{};  // CP866; may be empty
-  int select = 1;    // position of the selection letter in name (0: none)
+  int select = 1;      // position of the selection letter in name (0: none)
   // The item's submenu, empty for a leaf; its frame's top-left corner.
   std::vector<MenuItem> items{};
   int sub_column = 0, sub_row = 0;
 };
 
 struct MenuColours {
-  std::uint8_t text = 0x9F;       // white on light blue
-  std::uint8_t letter = 0x9E;     // selection letters, yellow on light blue
-  std::uint8_t bar = 0x3F;        // highlighted item
+  std::uint8_t text = 0x9F;    // white on light blue
+  std::uint8_t letter = 0x9E;  // selection letters, yellow on light blue
+  std::uint8_t bar = 0x3F;     // highlighted item
   std::uint8_t bar_letter = 0x3E;
   std::uint8_t frame = 0x9E;
-  std::uint8_t help = 0x1E;       // bottom row
+  std::uint8_t help = 0x1E;  // bottom row
   Colour shadow_background = Colour::kBlack;
 };
 

@@ -76,7 +76,7 @@ TEST_F(MenuTest, DrawsBarSubmenuShadowAndHelpLine) {
     EXPECT_EQ(ui.Attr(3, 4), MenuColours{}.bar_letter);  // the letter of the highlighted item
     EXPECT_EQ(ui.Attr(4, 4), MenuColours{}.bar);
     EXPECT_EQ(ui.Attr(4, 3), MenuColours{}.text);
-    const int right = 1 + 17 + 2 + 2 - 1;  // name + blanks + frame
+    const int right = 1 + 17 + 2 + 2 - 1;      // name + blanks + frame
     EXPECT_EQ(ui.Attr(right + 1, 4) >> 4, 0);  // shadow
   });
   ui.Press(keys::Esc, keys::Esc);

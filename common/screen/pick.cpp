@@ -15,8 +15,7 @@ constexpr std::uint8_t kArrowDown = 0x19;  // ↓
 
 class PickView {
  public:
-  PickView(Kit& kit, const PickList& list, std::span<const std::string> items)
-      : kit_(kit), list_(list), items_(items) {
+  PickView(Kit& kit, const PickList& list, std::span<const std::string> items) : kit_(kit), list_(list), items_(items) {
     const int f = list.framed ? 1 : 0;
     inner_ = Rect{list.left + f, list.top + f, list.right - f, list.bottom - f};
     columns_ = std::max(1, list.columns);
@@ -77,11 +76,14 @@ class PickView {
       s.FastWrite(x, y, text, i == chosen ? list_.colours.bar : list_.colours.text);
     }
     if (list_.framed) {
-      s.Put(list_.right, list_.top + 1, {top_ > 0 ? kArrowUp : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
-                                         top_ > 0 ? list_.colours.more : list_.colours.frame});
+      s.Put(
+          list_.right, list_.top + 1,
+          {top_ > 0 ? kArrowUp : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
+           top_ > 0 ? list_.colours.more : list_.colours.frame});
       const bool more = top_ + per_page() < count();
-      s.Put(list_.right, list_.bottom - 1, {more ? kArrowDown : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
-                                            more ? list_.colours.more : list_.colours.frame});
+      s.Put(list_.right, list_.bottom - 1,
+            {more ? kArrowDown : kFrameStyles[std::min<std::size_t>(static_cast<std::size_t>(list_.frame_style), 6)][5],
+             more ? list_.colours.more : list_.colours.frame});
     }
     const int k = chosen - top_;
     s.SetWholeScreenWindow();

@@ -26,12 +26,12 @@ class Kit;
 
 // The six colours of a pick list, in the order the callers hand them over.
 struct PickColours {
-  std::uint8_t text = 0x1F;     // items
+  std::uint8_t text = 0x1F;  // items
   std::uint8_t frame = 0x1E;
-  std::uint8_t header = 0x1E;   // title in the top frame line
-  std::uint8_t bar = 0x70;      // the chosen item
-  std::uint8_t more = 0x1B;     // the marks that more items lie above or below
-  std::uint8_t empty = 0x1F;    // the text shown when there are no items
+  std::uint8_t header = 0x1E;  // title in the top frame line
+  std::uint8_t bar = 0x70;     // the chosen item
+  std::uint8_t more = 0x1B;    // the marks that more items lie above or below
+  std::uint8_t empty = 0x1F;   // the text shown when there are no items
 
   static PickColours FromArray(std::span<const std::uint8_t, 6> six) {
     return {six[0], six[1], six[2], six[3], six[4], six[5]};
@@ -44,7 +44,7 @@ struct PickList {
   FrameStyle frame_style = FrameStyle::kDouble;
   std::string title{};  // CP866, in the top frame line
   PickColours colours{};
-  int columns = 1;                  // items run down each column, then across
+  int columns = 1;                   // items run down each column, then across
   std::span<const Key> exit_keys{};  // besides Enter and Esc
 };
 
@@ -53,19 +53,18 @@ struct PickResult {
   Key key;         // Enter, Esc, or one of the exit keys
 };
 
-PickResult Pick(Kit& kit, const PickList& list, std::span<const std::string> items,
-                int initial = 0);
+PickResult Pick(Kit& kit, const PickList& list, std::span<const std::string> items, int initial = 0);
 
 struct FilePickResult {
-  std::string name;      // the picked file; empty when none was picked
-  Key key;               // Enter, Esc or an exit key
-  bool no_files = false; // nothing matched the mask (the list was not shown)
+  std::string name;       // the picked file; empty when none was picked
+  Key key;                // Enter, Esc or an exit key
+  bool no_files = false;  // nothing matched the mask (the list was not shown)
 };
 
 // The files of dir matching mask (case ignored), sorted, in `columns`
 // columns from an absolute (column, row) down to the screen's last row but
 // two. Nothing matching: no list, no_files set, the screen untouched.
-FilePickResult PickFile(Kit& kit, const std::filesystem::path& dir, std::string_view mask,
-                        int column, int row, int columns, const PickColours& colours);
+FilePickResult PickFile(Kit& kit, const std::filesystem::path& dir, std::string_view mask, int column, int row,
+                        int columns, const PickColours& colours);
 
 }  // namespace screen

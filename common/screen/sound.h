@@ -53,7 +53,10 @@ class RecordingSpeaker : public Speaker {
   const std::vector<Sound>& sounds() const { return sounds_; }
   std::vector<int> pulses() const { return pulses_; }  // intervals of the last pulse run
   long long TotalMicroseconds() const;
-  void Clear() { sounds_.clear(); pulses_.clear(); }
+  void Clear() {
+    sounds_.clear();
+    pulses_.clear();
+  }
 
  private:
   std::vector<Sound> sounds_;

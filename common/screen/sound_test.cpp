@@ -35,8 +35,10 @@ TEST(SoundTest, TunesFollowTheirSegments) {
     int tune;
     Sound first, last;
     std::size_t tones;
-  } cases[] = {{1, {12000, 6000}, {1500, 6000}, 106}, {2, {37, 3000}, {100, 3000}, 64},
-               {4, {300, 6000}, {1650, 6000}, 10},    {5, {1700, 1000}, {40, 1000}, 416},
+  } cases[] = {{1, {12000, 6000}, {1500, 6000}, 106},
+               {2, {37, 3000}, {100, 3000}, 64},
+               {4, {300, 6000}, {1650, 6000}, 10},
+               {5, {1700, 1000}, {40, 1000}, 416},
                {6, {300, 10000}, {1700, 10000}, 15}};
   for (const Case& c : cases) {
     RecordingSpeaker s;
@@ -71,8 +73,9 @@ TEST(SoundTest, SignalsLastAsLong) {
   struct Case {
     void (*play)(Speaker&);
     long long ms;
-  } cases[] = {{Arpeggio, 260}, {FailureSignal, 3 * 200 + 800 + 150 + 3 * 200 + 800}, {Fanfare, 1750 + 300},
-               {Cascade, 50 * 19 + 200 + 18 + 1000}, {ShortRise, 271 + 50}, {Siren, 1501 + 1500},
+  } cases[] = {{Arpeggio, 260},          {FailureSignal, 3 * 200 + 800 + 150 + 3 * 200 + 800},
+               {Fanfare, 1750 + 300},    {Cascade, 50 * 19 + 200 + 18 + 1000},
+               {ShortRise, 271 + 50},    {Siren, 1501 + 1500},
                {ExponentialRise, 51 * 3}};
   for (const Case& c : cases) {
     RecordingSpeaker s;

@@ -64,11 +64,11 @@ void OnFatalSignal(int sig) {
 void OnResize(int) { g_resized = 1; }
 
 void InstallHandlers() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);
   for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
-  struct sigaction resize{};
+  struct sigaction resize {};
   resize.sa_handler = OnResize;
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
@@ -207,7 +207,8 @@ struct TerminalBackend::Impl {
 
   void ShowTooSmall(const Screen& s) {
     bridge_curses::Erase();
-    const std::string note = "Увеличьте окно терминала до " + std::to_string(s.columns()) + "x" + std::to_string(s.rows());
+    const std::string note =
+        "Увеличьте окно терминала до " + std::to_string(s.columns()) + "x" + std::to_string(s.rows());
     bridge_curses::PutText(0, 0, note.c_str());
     bridge_curses::SetCursor(0);
     bridge_curses::Refresh();
@@ -218,7 +219,8 @@ struct TerminalBackend::Impl {
     if (!g_resized) return;
     g_resized = 0;
     winsize ws{};
-    if (::ioctl(in_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) bridge_curses::Resize(ws.ws_row, ws.ws_col);
+    if (::ioctl(in_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      bridge_curses::Resize(ws.ws_row, ws.ws_col);
     force_full = true;
     if (have_last) Draw(last);
   }
@@ -262,7 +264,9 @@ struct TerminalBackend::Impl {
     shown_top = view_top;
     sent_total += sent_last;
     if (full || last.cursor_shape() != s.cursor_shape())
-      bridge_curses::SetCursor(s.cursor_shape() == CursorShape::kHidden ? 0 : s.cursor_shape() == CursorShape::kBlock ? 2 : 1);
+      bridge_curses::SetCursor(s.cursor_shape() == CursorShape::kHidden  ? 0
+                               : s.cursor_shape() == CursorShape::kBlock ? 2
+                                                                         : 1);
     bridge_curses::Move(std::clamp(s.CursorRow() - view_top, 0, visible - 1), s.CursorColumn() - 1);
     bridge_curses::Refresh();
     last = s;

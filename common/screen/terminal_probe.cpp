@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
   screen::InitScreens(kit);
   screen::SetBrightBackgrounds(kit, true);
   screen::ClearScreen(kit, screen::Colour::kLightBlue);
-  screen::OpenWindow(kit, 5, 3, 45, 7, screen::DoubleFrame(screen::Colour::kBlue, screen::Colour::kWhite, screen::Colour::kYellow).Shadowed());
+  screen::OpenWindow(
+      kit, 5, 3, 45, 7,
+      screen::DoubleFrame(screen::Colour::kBlue, screen::Colour::kWhite, screen::Colour::kYellow).Shadowed());
   kit.screen.Write("Привет, мир! ♥♦♣♠ √ ░▒▓█ ←↑→↓"_cp);
   screen::WriteCentred(kit, 12, "Нажимайте клавиши"_cp, 0x9E);
   int line = 0;

@@ -46,8 +46,9 @@ class TmuxTest : public ::testing::Test {
     // After the probe, the shell writes the terminal's modes for the test of
     // their restoration.
     modes_ = (dir_.path() / "modes.txt").string();
-    const std::string start = Tmux("-f /dev/null new-session -d -x 100 -y 30 -s probe 'env LANG=C.UTF-8 TERM=xterm-256color " +
-                                   probe_ + " " + log_ + "; stty -a > " + modes_ + "; sleep 5'");
+    const std::string start =
+        Tmux("-f /dev/null new-session -d -x 100 -y 30 -s probe 'env LANG=C.UTF-8 TERM=xterm-256color " + probe_ + " " +
+             log_ + "; stty -a > " + modes_ + "; sleep 5'");
     ASSERT_EQ(std::system(start.c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return Capture().find("Нажимайте") != std::string::npos; })) << Capture();
   }

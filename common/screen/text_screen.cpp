@@ -134,8 +134,7 @@ void Screen::ChangeAttribute(int column, int row, int count, std::uint8_t attr) 
 
 void Screen::Fill(const Rect& r, Cell cell) {
   for (int row = std::max(r.top, 1); row <= std::min(r.bottom, rows_); ++row)
-    for (int col = std::max(r.left, 1); col <= std::min(r.right, columns_); ++col)
-      cells_[Index(col, row)] = cell;
+    for (int col = std::max(r.left, 1); col <= std::min(r.right, columns_); ++col) cells_[Index(col, row)] = cell;
 }
 
 std::string Screen::RowText(int row) const {

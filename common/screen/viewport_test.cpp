@@ -13,8 +13,8 @@ TEST(Viewport, KeysScrollWithinTheScreen) {
     int expected;
   };
   const Case cases[] = {
-      {1, keys::Down, 2},  {1, keys::Up, 1},    {26, keys::Down, 26}, {1, keys::PgDn, 25},
-      {25, keys::PgDn, 26}, {26, keys::PgUp, 2}, {2, keys::PgUp, 1},  {13, keys::Home, 1}, {13, keys::End, 26},
+      {1, keys::Down, 2},  {1, keys::Up, 1},   {26, keys::Down, 26}, {1, keys::PgDn, 25}, {25, keys::PgDn, 26},
+      {26, keys::PgUp, 2}, {2, keys::PgUp, 1}, {13, keys::Home, 1},  {13, keys::End, 26},
   };
   for (const Case& c : cases) EXPECT_EQ(ViewTopAfterKey(c.top, 50, 25, c.key), c.expected) << c.top;
   EXPECT_EQ(ViewTopAfterKey(1, 50, 25, keys::F2), std::nullopt);

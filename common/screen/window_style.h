@@ -53,11 +53,17 @@ constexpr WindowStyle Plain(Colour background, Colour foreground) {
   return {.background = background, .foreground = foreground};
 }
 constexpr WindowStyle SingleFrame(Colour background, Colour foreground, Colour frame_colour) {
-  return {.background = background, .foreground = foreground, .framed = true, .frame = FrameStyle::kSingle,
+  return {.background = background,
+          .foreground = foreground,
+          .framed = true,
+          .frame = FrameStyle::kSingle,
           .frame_colour = frame_colour};
 }
 constexpr WindowStyle DoubleFrame(Colour background, Colour foreground, Colour frame_colour) {
-  return {.background = background, .foreground = foreground, .framed = true, .frame = FrameStyle::kDouble,
+  return {.background = background,
+          .foreground = foreground,
+          .framed = true,
+          .frame = FrameStyle::kDouble,
           .frame_colour = frame_colour};
 }
 

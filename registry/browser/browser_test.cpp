@@ -58,11 +58,8 @@ TEST(LineStore, SearchWithAndWithoutLetterCase) {
     bool ignore_case;
     std::size_t from, line, column;
   } cases[] = {
-      {"Петров"_cp, false, 1, 3, 0},
-      {"Петров"_cp, true, 1, 2, 0},
-      {"петров"_cp, true, 3, 3, 0},
-      {"ПЕТРОВ"_cp, false, 1, 2, 7},
-      {"иВАН"_cp, true, 1, 1, 0},
+      {"Петров"_cp, false, 1, 3, 0}, {"Петров"_cp, true, 1, 2, 0}, {"петров"_cp, true, 3, 3, 0},
+      {"ПЕТРОВ"_cp, false, 1, 2, 7}, {"иВАН"_cp, true, 1, 1, 0},
   };
   for (const auto& c : cases) {
     auto found = FindText(store, c.text, c.ignore_case, c.from);

@@ -15,9 +15,7 @@ namespace {
 int LastFirst(const BrowserView& view) { return std::max(1, view.lines - view.rows + 1); }
 int PageRows(const BrowserView& view) { return std::max(1, std::min(view.rows, view.lines - view.first + 1)); }
 
-void KeepCursorOnText(BrowserView& view) {
-  view.cursor_row = std::clamp(view.cursor_row, 1, PageRows(view));
-}
+void KeepCursorOnText(BrowserView& view) { view.cursor_row = std::clamp(view.cursor_row, 1, PageRows(view)); }
 
 // Shows line n with the cursor on it; a line below the page becomes the
 // given row of the new page.
@@ -169,28 +167,17 @@ std::string StatusLine(const BrowserView& view) {
 const std::vector<std::string>& HelpLines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string_view> texts = {
-        " Вверх             <Up>        <CtrlW>          "_cp,
-        " Вниз              <Down>      <CtrlX>          "_cp,
-        " Влево             <Left>      <CtrlS>          "_cp,
-        " Вправо            <Right>     <CtrlD>          "_cp,
-        " На 20 влево       <CtrlLeft>  <CtrlA>          "_cp,
-        " На 20 вправо      <CtrlRight>                  "_cp,
-        " Страница вверх    <PgUp>      <CtrlR>          "_cp,
-        " Страница вниз     <PgDn>      <CtrlC>          "_cp,
-        " Начало файла      <CtrlPgUp>  <CtrlQ R> <Home> "_cp,
-        " Конец файла       <CtrlPgDn>  <CtrlQ C> <End>  "_cp,
-        " Поиск             <F5>        <CtrlQ F>        "_cp,
-        " Повтор поиска     <CtrlL>                      "_cp,
-        " Переход на строку <CtrlQ L>                    "_cp,
-        " Маркер 0..9       <CtrlK 0..9>                 "_cp,
-        " К маркеру 0..9    <CtrlQ 0..9>                 "_cp,
-        " Отметить блок     <Alt+P>     <F7>             "_cp,
-        " Снять блок        <Alt+F7>                     "_cp,
-        " Принтер           <F2>                         "_cp,
-        " Индикатор позиции <Alt+R>                      "_cp,
-        " Другой файл       <F3>        <Alt+F>  <CtrlK D>"_cp,
-        " Курсор            <CtrlN> <CtrlF> <CtrlB> <CtrlH>"_cp,
-        " Выход             <Alt+X>     <F10>    <Esc>   "_cp,
+        " Вверх             <Up>        <CtrlW>          "_cp,   " Вниз              <Down>      <CtrlX>          "_cp,
+        " Влево             <Left>      <CtrlS>          "_cp,   " Вправо            <Right>     <CtrlD>          "_cp,
+        " На 20 влево       <CtrlLeft>  <CtrlA>          "_cp,   " На 20 вправо      <CtrlRight>                  "_cp,
+        " Страница вверх    <PgUp>      <CtrlR>          "_cp,   " Страница вниз     <PgDn>      <CtrlC>          "_cp,
+        " Начало файла      <CtrlPgUp>  <CtrlQ R> <Home> "_cp,   " Конец файла       <CtrlPgDn>  <CtrlQ C> <End>  "_cp,
+        " Поиск             <F5>        <CtrlQ F>        "_cp,   " Повтор поиска     <CtrlL>                      "_cp,
+        " Переход на строку <CtrlQ L>                    "_cp,   " Маркер 0..9       <CtrlK 0..9>                 "_cp,
+        " К маркеру 0..9    <CtrlQ 0..9>                 "_cp,   " Отметить блок     <Alt+P>     <F7>             "_cp,
+        " Снять блок        <Alt+F7>                     "_cp,   " Принтер           <F2>                         "_cp,
+        " Индикатор позиции <Alt+R>                      "_cp,   " Другой файл       <F3>        <Alt+F>  <CtrlK D>"_cp,
+        " Курсор            <CtrlN> <CtrlF> <CtrlB> <CtrlH>"_cp, " Выход             <Alt+X>     <F10>    <Esc>   "_cp,
     };
     return std::vector<std::string>(texts.begin(), texts.end());
   }();

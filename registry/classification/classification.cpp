@@ -19,19 +19,18 @@ constexpr std::array<std::string_view, kSortKinds> kSortKindNames = {
     "По разряду           "_cp, "По призовым баллам   "_cp, "По мастерским баллам "_cp, "По баллам EBL        "_cp,
     "По рейтингу          "_cp, "По баллам за год     "_cp, "За учетный период"_cp};
 
-constexpr std::array<std::string_view, kSortKinds> kSortingKeyNames = {
-    " по разряду ...         "_cp,           " пo Призовым баллам  ..."_cp,
-    "пo мастерским баллам  ..."_cp,          "пo европейским баллам  ..."_cp,
-    "пo рейтингу КВАМ ...           "_cp,    "пo баллам за год...       "_cp,
-    "пo баллам за учетный период...       "_cp};
+constexpr std::array<std::string_view, kSortKinds> kSortingKeyNames = {" по разряду ...         "_cp,
+                                                                       " пo Призовым баллам  ..."_cp,
+                                                                       "пo мастерским баллам  ..."_cp,
+                                                                       "пo европейским баллам  ..."_cp,
+                                                                       "пo рейтингу КВАМ ...           "_cp,
+                                                                       "пo баллам за год...       "_cp,
+                                                                       "пo баллам за учетный период...       "_cp};
 
 constexpr std::array<std::string_view, kSortKinds - 1> kOrderLines = {
-    "          П о  п р и з о в ы м   б а л л а м"_cp,
-    "          П о  м а с т е р с к и м   б а л л а м"_cp,
-    "              П о   б а л л а м   EBL"_cp,
-    "                П о  Рейтингу КВАМ"_cp,
-    "                П о  баллам за год"_cp,
-    "      П о  б а л л а м  з а  у ч е т н ы й  п е р и о д"_cp};
+    "          П о  п р и з о в ы м   б а л л а м"_cp, "          П о  м а с т е р с к и м   б а л л а м"_cp,
+    "              П о   б а л л а м   EBL"_cp,        "                П о  Рейтингу КВАМ"_cp,
+    "                П о  баллам за год"_cp,           "      П о  б а л л а м  з а  у ч е т н ы й  п е р и о д"_cp};
 
 constexpr int kRankedLimit = 50;  // rank x 10 of the lowest rank counted
 
@@ -228,8 +227,8 @@ class ListWriter {
     }
     if (AgeSelectionActive(s_)) {
       if (p.birth_year > 1900) {
-        line += p.birth_day * p.birth_month == 0 ? Blanks(6)
-                                                 : Right(p.birth_day, 2) + "." + Right(p.birth_month, 2) + ".";
+        line +=
+            p.birth_day * p.birth_month == 0 ? Blanks(6) : Right(p.birth_day, 2) + "." + Right(p.birth_month, 2) + ".";
         line += Right(p.birth_year, 4) + " ";
       } else {
         line += Blanks(11);
@@ -268,7 +267,9 @@ class ListWriter {
 }  // namespace
 
 bool AgeSelectionActive(const ClassificationSettings& s) { return s.age_from >= 1 || s.age_to <= 98; }
-bool PlaySelectionActive(const ClassificationSettings& s) { return s.years_of_play_from >= 1 || s.years_of_play_to <= 98; }
+bool PlaySelectionActive(const ClassificationSettings& s) {
+  return s.years_of_play_from >= 1 || s.years_of_play_to <= 98;
+}
 bool FiltersNeeded(const ClassificationSettings& s) {
   return s.city != 0 || s.sex < 3 || s.status_limit >= 1 || AgeSelectionActive(s) || PlaySelectionActive(s);
 }

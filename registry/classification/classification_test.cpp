@@ -116,11 +116,13 @@ TEST(Classification, DefaultViewListsEveryPlayerEvenTheVeryOld) {
 }
 
 TEST(Classification, AViewWithoutAFileFollowsTheArchiveOrder) {
-  PlayersByNumber players = Archive({Player(1, "В.Вий"_cp, 1, 0), Player(2, "А.Алов"_cp, 6, 0), Player(3, "Б.Бор"_cp, 3, 0)});
+  PlayersByNumber players =
+      Archive({Player(1, "В.Вий"_cp, 1, 0), Player(2, "А.Алов"_cp, 6, 0), Player(3, "Б.Бор"_cp, 3, 0)});
   const std::optional<std::vector<ClassRecord>> files[] = {std::nullopt, std::vector<ClassRecord>{}};
   for (const auto& file : files) {
     std::vector<int> numbers;
-    for (const auto& e : CollectClassification(ClassifyMode::kView, {}, kToday, players, file)) numbers.push_back(e.number);
+    for (const auto& e : CollectClassification(ClassifyMode::kView, {}, kToday, players, file))
+      numbers.push_back(e.number);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
   }
 }
@@ -181,8 +183,8 @@ TEST(Classification, UpdateRefreshesTheFilesPlayersAndKeepsOneMissingFromTheArch
 }
 
 TEST(ClassificationList, KindTwoListsPrizeHoldersInPrizeOrderTiesInFileOrder) {
-  PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, 2, 0), Player(2, "Б.Бор"_cp, 3, 5), Player(3, "В.Вий"_cp, 1, 9),
-                                     Player(4, "Г.Гор"_cp, 4, 5)});
+  PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, 2, 0), Player(2, "Б.Бор"_cp, 3, 5),
+                                     Player(3, "В.Вий"_cp, 1, 9), Player(4, "Г.Гор"_cp, 4, 5)});
   ClassificationSettings s{.sort_kind = 2, .status_limit = 1};
   auto table = Sorted(players, 2);
   auto list = ClassificationList(table, s, kToday, players, {});

@@ -19,17 +19,28 @@ using testing::NationalRow;
 std::string Cp(std::string_view utf8) { return archive::ToCp866(utf8); }
 
 std::vector<NationalRow> ThreePlayers() {
-  NationalRow a{.first_name = Cp("Иван"), .patronymic = Cp("Петрович"), .surname = Cp("Сидоров"),
-                .city = Cp("Москва"), .master_points = 120, .prize_points = 7, .rank = "-2"};
+  NationalRow a{.first_name = Cp("Иван"),
+                .patronymic = Cp("Петрович"),
+                .surname = Cp("Сидоров"),
+                .city = Cp("Москва"),
+                .master_points = 120,
+                .prize_points = 7,
+                .rank = "-2"};
   a.rating_points[0] = 10;
   a.rating_points[3] = 40;
   a.away = 30;
   a.fee = 100;
   a.before = 90;
-  NationalRow b{.first_name = Cp("Анна"), .patronymic = Cp("Ивановна"), .surname = Cp("Белова"),
-                .city = Cp("С.-Петербург"), .master_points = 5, .prize_points = 0, .rank = ".5", .male = false};
-  NationalRow home{.first_name = Cp("Олег"), .patronymic = Cp("Олегович"), .surname = Cp("Домов"),
-                   .city = Cp("Н.Новгород 2")};
+  NationalRow b{.first_name = Cp("Анна"),
+                .patronymic = Cp("Ивановна"),
+                .surname = Cp("Белова"),
+                .city = Cp("С.-Петербург"),
+                .master_points = 5,
+                .prize_points = 0,
+                .rank = ".5",
+                .male = false};
+  NationalRow home{
+      .first_name = Cp("Олег"), .patronymic = Cp("Олегович"), .surname = Cp("Домов"), .city = Cp("Н.Новгород 2")};
   return {a, b, home};
 }
 
@@ -136,8 +147,8 @@ TEST(NationalBase, CreationNumbersNationalPlayersFrom1001AndLeavesTheHomeCityOut
 
   auto lines = NationalTextLines(base.players, CityKey(Cp("Москва")));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], Cp("Белова          Анна      ") + std::string(5, '\0') + Cp(" Ивановна        ") +
-                          "  0.5   0    5");
+  EXPECT_EQ(lines[0],
+            Cp("Белова          Анна      ") + std::string(5, '\0') + Cp(" Ивановна        ") + "  0.5   0    5");
 }
 
 TEST(CitySlice, RenumberedFromOneInArchiveOrderKeepingRecordsBeyond) {

@@ -51,10 +51,18 @@ inline void WriteNationalBase(const std::filesystem::path& path, const std::vect
     const NationalRow& row = rows[r];
     char date[9];
     std::snprintf(date, sizeof date, "%04d%02d%02d", row.birth_year, row.birth_month, row.birth_day);
-    std::vector<std::string> values = {
-        RightText(static_cast<long>(r + 1), 4), row.first_name, row.patronymic, row.surname, row.city,
-        RightText(0, 4), RightText(row.master_points, 4), RightText(row.prize_points, 3), row.rank, date,
-        RightText(row.rating, 4), "00010203"};
+    std::vector<std::string> values = {RightText(static_cast<long>(r + 1), 4),
+                                       row.first_name,
+                                       row.patronymic,
+                                       row.surname,
+                                       row.city,
+                                       RightText(0, 4),
+                                       RightText(row.master_points, 4),
+                                       RightText(row.prize_points, 3),
+                                       row.rank,
+                                       date,
+                                       RightText(row.rating, 4),
+                                       "00010203"};
     for (int points : row.rating_points) values.push_back(RightText(points, 3));
     values.push_back(RightText(row.away, 3));
     values.push_back(RightText(0, 3));

@@ -19,7 +19,9 @@ int CardFieldAfterPgDn(int field) {
   return kSex;
 }
 
-void RecomputeInitials(archive::PlayerRecord& p) { p.initials_surname = archive::InitialsSurname(p.first_name, p.surname); }
+void RecomputeInitials(archive::PlayerRecord& p) {
+  p.initials_surname = archive::InitialsSurname(p.first_name, p.surname);
+}
 
 void RecomputeRating(archive::PlayerRecord& p) { p.rating = archive::CurrentRating(p.rating_points); }
 

@@ -9,8 +9,8 @@ TEST(CardFields, WalkAndPageDown) {
   struct Case {
     int field, next, previous, page_down;
   } cases[] = {
-      {2, 3, 2, 20},   {19, 20, 18, 20}, {20, 21, 19, 28}, {27, 28, 26, 28},
-      {28, 29, 27, 30}, {29, 30, 28, 40}, {30, 31, 29, 40}, {39, 40, 38, 40}, {40, 40, 39, 40},
+      {2, 3, 2, 20},    {19, 20, 18, 20}, {20, 21, 19, 28}, {27, 28, 26, 28}, {28, 29, 27, 30},
+      {29, 30, 28, 40}, {30, 31, 29, 40}, {39, 40, 38, 40}, {40, 40, 39, 40},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NextCardField(c.field), c.next) << c.field;

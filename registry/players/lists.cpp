@@ -23,7 +23,9 @@ std::string PadTo(std::string text, std::size_t width) {
 }
 
 // A figure of the list, or blanks of its width when it is not above 0.
-std::string Positive(long value, std::size_t width) { return value > 0 ? Right(value, width) : std::string(width, ' '); }
+std::string Positive(long value, std::size_t width) {
+  return value > 0 ? Right(value, width) : std::string(width, ' ');
+}
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -60,13 +62,12 @@ std::string ColumnLine(const AlphaListColumns& c, bool whole_country) {
 std::string PlayerLine(const archive::PlayerRecord& p, const archive::CityDirectory& cities, const AlphaListColumns& c,
                        bool whole_country) {
   std::string line = Right(p.number, 4) + ".";
-  if (c.names)
-    line += PadTo(p.surname + " " + p.first_name + " " + p.patronymic + " ", 42);
-  else
-    line += PadTo(p.initials_surname + " ", 21);
+  if (c.names) line += PadTo(p.surname + " " + p.first_name + " " + p.patronymic + " ", 42);
+  else line += PadTo(p.initials_surname + " ", 21);
   line += Right(p.status, 4) + "   ";
   if (c.birth_date) line += BirthDate(p);
-  if (whole_country) line += PadTo(p.city_code <= archive::kMaxCityCode ? cities.names[p.city_code] : "", 20).substr(0, 20);
+  if (whole_country)
+    line += PadTo(p.city_code <= archive::kMaxCityCode ? cities.names[p.city_code] : "", 20).substr(0, 20);
   if (c.rank) line += "  " + OneDecimal(p.rank, 4);
   if (c.master_points) line += Positive(p.master_points_total, 5);
   if (c.prize_points) line += Positive(p.prize_points, 4);
@@ -86,11 +87,13 @@ std::string CityName(const archive::CityDirectory& cities, int city) {
 
 std::vector<std::string> StatusLegend() {
   std::vector<std::string> lines{std::string("Расшифровка статуса игроков"_cp)};
-  for (int s = 1; s < archive::kStatusCount; ++s) lines.push_back(Right(s, 5) + " - " + std::string(archive::StatusName(s)));
+  for (int s = 1; s < archive::kStatusCount; ++s)
+    lines.push_back(Right(s, 5) + " - " + std::string(archive::StatusName(s)));
   return lines;
 }
 
-std::vector<archive::PlayerRecord> PlayersOfSelection(const std::filesystem::path& dir, int city, int& city_index_city) {
+std::vector<archive::PlayerRecord> PlayersOfSelection(const std::filesystem::path& dir, int city,
+                                                      int& city_index_city) {
   std::vector<archive::PlayerRecord> players;
   std::optional<archive::PlayerArchive> source = archive::PlayerArchive::Open(dir);
   if (!source) return players;
@@ -117,8 +120,9 @@ std::vector<std::string> AlphabeticalList(const std::vector<archive::PlayerRecor
                                           int city) {
   const bool whole_country = city == 0;
   std::vector<std::string> lines;
-  lines.push_back(whole_country ? std::string("                     Список российских игроков"_cp)
-                                : std::string("                     Список игроков города "_cp) + CityName(cities, city));
+  lines.push_back(whole_country
+                      ? std::string("                     Список российских игроков"_cp)
+                      : std::string("                     Список игроков города "_cp) + CityName(cities, city));
   lines.push_back(ColumnLine(columns, whole_country));
   for (const auto& p : players) lines.push_back(PlayerLine(p, cities, columns, whole_country));
   for (auto& line : StatusLegend()) lines.push_back(std::move(line));

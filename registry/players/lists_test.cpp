@@ -35,10 +35,11 @@ archive::CityDirectory Cities() {
 }
 
 TEST(StatusLegend, OneLinePerStatusAfterTheTitle) {
-  EXPECT_THAT(Utf8(StatusLegend()), testing::ElementsAre("Расшифровка статуса игроков", "    1 - КВАМ. Полная лицензия ",
-                                                         "    2 - КВАМ. Разовая лицензия", "    3 - КВАМ. Без лицензии    ",
-                                                         "    4 - Городской статус      ", "    5 - Неактивные            ",
-                                                         "    6 - Мертвые души          "));
+  EXPECT_THAT(Utf8(StatusLegend()),
+              testing::ElementsAre("Расшифровка статуса игроков", "    1 - КВАМ. Полная лицензия ",
+                                   "    2 - КВАМ. Разовая лицензия", "    3 - КВАМ. Без лицензии    ",
+                                   "    4 - Городской статус      ", "    5 - Неактивные            ",
+                                   "    6 - Мертвые души          "));
 }
 
 TEST(FeeList, WhoIsListedInEachMode) {
@@ -96,11 +97,14 @@ TEST(AlphabeticalList, AllColumnsForTheWholeCountry) {
   std::vector<std::string> lines = Utf8(AlphabeticalList({p, q}, Cities(), AlphaListColumns{}, 0));
   ASSERT_EQ(lines.size(), 2u + 2u + 7u + 1u);
   EXPECT_EQ(lines[0], "                     Список российских игроков");
-  EXPECT_EQ(lines[1], "                          Статус Дата рождения      г о р о д       Разряд   Мб  Пб EBL Рейтинг"
-                      " Дом.тел. Раб.тел.     Домашний адрес");
-  EXPECT_EQ(lines[2], "   7.И.Петров                1    3.05.1970   Тверь                  0.5  120      15     300"
-                      "  1234567            ул. Тверская, 1");
-  EXPECT_EQ(lines[3], "1001.А.Ан                    4         1980   Москва                 5.0" + std::string(42, ' '));
+  EXPECT_EQ(lines[1],
+            "                          Статус Дата рождения      г о р о д       Разряд   Мб  Пб EBL Рейтинг"
+            " Дом.тел. Раб.тел.     Домашний адрес");
+  EXPECT_EQ(lines[2],
+            "   7.И.Петров                1    3.05.1970   Тверь                  0.5  120      15     300"
+            "  1234567            ул. Тверская, 1");
+  EXPECT_EQ(lines[3],
+            "1001.А.Ан                    4         1980   Москва                 5.0" + std::string(42, ' '));
   EXPECT_EQ(lines[4], "Расшифровка статуса игроков");
   EXPECT_EQ(lines.back(), "");
 }

@@ -47,8 +47,9 @@ void WriteRecords(const std::filesystem::path& dir, std::string_view name, const
 
 std::vector<std::string> ParticipantListLines(const std::vector<archive::AlphaEntry>& entries,
                                               const std::vector<PairRecord>& pairs) {
-  std::vector<std::string> lines = {std::string("     Список участников турнира"_cp),
-                                    std::string("Номер                                                        Конгресс"_cp)};
+  std::vector<std::string> lines = {
+      std::string("     Список участников турнира"_cp),
+      std::string("Номер                                                        Конгресс"_cp)};
   for (const archive::AlphaEntry& entry : entries) {
     if (entry.pair_index <= 0 || static_cast<std::size_t>(entry.pair_index) >= pairs.size()) continue;
     const PairRecord& p = pairs[static_cast<std::size_t>(entry.pair_index)];

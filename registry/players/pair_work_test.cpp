@@ -106,7 +106,8 @@ TEST(RegistryPairs, ParticipantListNamesTheEntrysPlayerFirst) {
 
 TEST(RegistryPairs, UpdateDropsPairsWithoutANumberAndKeepsTypedRanks) {
   archive::TempDir dir;
-  archive::testing::WritePlayers(dir.path(), {archive::testing::Player(1, "P1", 2.0L), archive::testing::Player(2, "P2", -1.0L)});
+  archive::testing::WritePlayers(dir.path(),
+                                 {archive::testing::Player(1, "P1", 2.0L), archive::testing::Player(2, "P2", -1.0L)});
   std::vector<PairRecord> pairs = FivePairs();
   pairs[0].archive_number1 = 1;
   pairs[0].archive_number2 = 2;  // both from the archive: both ranks taken

@@ -33,7 +33,7 @@ struct AlphaListColumns {
 struct ClassSelection {
   int city = 0;        // 0 = the whole country; else only its players, with a city column
   bool names = false;  // surname, first name and patronymic instead of the initials
-  int sex = 3;  // 1 men, 2 women, 3 all
+  int sex = 3;         // 1 men, 2 women, 3 all
   int sort_kind = 1;
   int age_from = 0, age_to = 99;
   int years_of_play_from = 0, years_of_play_to = 99;

@@ -30,9 +30,7 @@ int WalkBound(int code) { return code == kStatusFromFees ? 600 : archive::kMaxIn
 
 void ApplyFeeYearOperation(int code, archive::PlayerRecordBytes& r) {
   switch (code) {
-    case kClearFees:
-      PutWord(r, f::kFeeAt, 0);
-      break;
+    case kClearFees: PutWord(r, f::kFeeAt, 0); break;
     case kStatusFromFees:
       if (GetWord(r, f::kFeeAt) == 0) PutByte(r, f::kStatusAt, kCityStatus);
       break;
@@ -40,8 +38,7 @@ void ApplyFeeYearOperation(int code, archive::PlayerRecordBytes& r) {
       PutByte(r, f::kTournamentCountAt, 0);
       ClearTournamentResults(r);
       break;
-    default:
-      throw std::invalid_argument("no walk for menu code " + std::to_string(code));
+    default: throw std::invalid_argument("no walk for menu code " + std::to_string(code));
   }
 }
 

@@ -61,7 +61,7 @@ TEST(FeeYearOperations, StatusWalkStopsAt600AndEveryWalkAtTheEndOfTheArchive) {
   EXPECT_EQ(FeeYearOperation(dir.path(), kStatusFromFees), 600);
   std::vector<PlayerRecord> after = ReadBack(dir);
   EXPECT_EQ(after[599].status, 4);
-  EXPECT_EQ(after[600].status, 1);  // number 601 stays
+  EXPECT_EQ(after[600].status, 1);                           // number 601 stays
   EXPECT_EQ(FeeYearOperation(dir.path(), kClearFees), 601);  // not 2500: the archive ends first
   EXPECT_EQ(ReadBack(dir).size(), 601u);
   archive::TempDir empty;
@@ -100,7 +100,9 @@ TEST(YearEnd, BytesBeyondAStringLengthStayAsTheyWere) {
   bytes[archive::kPlayerRecordSize + archive::player_field::kFamilyAt + 40] = 0x5A;  // old leftovers
   archive::RewriteFile(dir / "kvam.arx", bytes);
   YearEndReorganisation(dir.path());
-  EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx")[archive::kPlayerRecordSize + archive::player_field::kFamilyAt + 40], 0x5A);
+  EXPECT_EQ(
+      archive::ReadWholeFile(dir / "kvam.arx")[archive::kPlayerRecordSize + archive::player_field::kFamilyAt + 40],
+      0x5A);
 }
 
 }  // namespace

@@ -48,10 +48,10 @@ class NationalRun : public ::testing::Test {
  protected:
   NationalRun() {
     archive::testing::WriteCities(dir.path(), {"Россия", "Тверь", "Москва"});
-    testing::WriteNationalBase(dir / "kvam.dbf", {Row("Иван", "Сидоров", "Москва", 120, 7, "-2", 47),
-                                                  Row("Анна", "Белова", "С.-Петербург", 5, 0, ".5", 0),
-                                                  Row("Олег", "Домов", " Тверь 1", 9, 9, " 1", 9),
-                                                  Row("Петр", "Орлов", "Москва", 0, 0, " 3", 120)});
+    testing::WriteNationalBase(
+        dir / "kvam.dbf",
+        {Row("Иван", "Сидоров", "Москва", 120, 7, "-2", 47), Row("Анна", "Белова", "С.-Петербург", 5, 0, ".5", 0),
+         Row("Олег", "Домов", " Тверь 1", 9, 9, " 1", 9), Row("Петр", "Орлов", "Москва", 0, 0, " 3", 120)});
   }
 
   int Run() {
@@ -74,9 +74,9 @@ class NationalRun : public ::testing::Test {
     ui.Press(Enter);
   }
   void ImportAndRebuild() {
-    ui.Press(" ");    // the start-up's note that kvam.arx is missing
-    Choose(0, 4, 1);  // "Базы", "Создание"
-    ui.Press(Enter);  // "Создание новой российской базы"
+    ui.Press(" ");            // the start-up's note that kvam.arx is missing
+    Choose(0, 4, 1);          // "Базы", "Создание"
+    ui.Press(Enter);          // "Создание новой российской базы"
     ui.Press(" ", "Y", "Y");  // the warning, the creation, the players of the other cities
     ui.Press(Esc);            // the menu stood on "Создание": back to the bar
     Choose(4, 0, 3);          // "Игроки", "Сортировка": the full rebuild of the index
@@ -103,9 +103,9 @@ class NationalRun : public ::testing::Test {
 
 TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
   ImportAndRebuild();
-  Choose(0, 1, 1);  // "Классификация", "Сортировка"
+  Choose(0, 1, 1);            // "Классификация", "Сортировка"
   ui.Press(" ", "Y", Enter);  // the warning, the question, by rank
-  ui.Press("rank", Enter);     // no list yet: the chooser asks for a name at once
+  ui.Press("rank", Enter);    // no list yet: the chooser asks for a name at once
   SortByRating("rating");
   ui.Press(Down, Down, Enter);  // "Просмотр"
   ui.Press(Enter, Enter);       // the first list, rank.lst, and OK
@@ -179,12 +179,12 @@ TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
 
 TEST_F(NationalRun, TheTextFileLeavesTheHomeCityOutAndTheSlicesAreCut) {
   ImportAndRebuild();
-  Choose(0, 4, 1);  // "Базы", "Создание"
+  Choose(0, 4, 1);        // "Базы", "Создание"
   ui.Press(Down, Enter);  // "Вывод в текстовый файл"
   ui.Press(Esc);
   Choose(4, 4, 1);
   ui.Press(Down, Down, Down, Enter);  // "Создание баз для всех городов"
-  ui.Wait(100000);  // the keys after the slices come later than their looks for Esc
+  ui.Wait(100000);                    // the keys after the slices come later than their looks for Esc
   ui.Press(Esc, Esc);
   EXPECT_EQ(Run(), 0);
   std::vector<std::string> text = FileLines("kvamnew.txt");
@@ -215,10 +215,10 @@ TEST_F(PairRun, DispersalIntoTwoLinesWithItsListingAndTheParticipantList) {
   }
   archive::testing::WriteArchive(dir.path(), pairs);
   archive::RebuildAlphaIndex(dir.path());
-  ui.Press(" ");            // kvam.arx is missing
-  Choose(0, 2, 4);          // "Пары", "Сортировка"
+  ui.Press(" ");                           // kvam.arx is missing
+  Choose(0, 2, 4);                         // "Пары", "Сортировка"
   ui.Press(Enter, "50", Enter, "N", "N");  // 2 lines, step 50, no random order, no printing
-  ui.Press(Down, Down, Enter, " ");         // "Печать": the participant list and its message
+  ui.Press(Down, Down, Enter, " ");        // "Печать": the participant list and its message
   ui.Press(Esc, Esc);
   EXPECT_EQ(Run(), 0);
   std::vector<std::string> listing = FileLines("pairsort.trn");

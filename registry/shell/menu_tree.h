@@ -16,9 +16,9 @@ namespace code {
 inline constexpr int kClassUpdate = 1, kCard = 4, kClassView = 5, kAlphaList = 6, kPairEdit = 7, kPairRecount = 8,
                      kCities = 9, kPairUpdate = 11, kPairPrint = 12, kDescription = 13, kSound = 14, kClassSort = 15,
                      kNewBase = 31, kBaseToText = 32, kCitySlice = 33, kAllSlices = 34, kBaseReorganise = 35,
-                     kCityData = 36, kCityDirectory = 37, kRegions = 38, kYearEnd = 39, kPairSort = 40,
-                     kPairInit = 41, kIndexRebuild = 42, kClearFees = 43, kStatusFromFees = 44, kClearRatings = 48,
-                     kFeeList = 51, kExit = 55, kDots = 999;
+                     kCityData = 36, kCityDirectory = 37, kRegions = 38, kYearEnd = 39, kPairSort = 40, kPairInit = 41,
+                     kIndexRebuild = 42, kClearFees = 43, kStatusFromFees = 44, kClearRatings = 48, kFeeList = 51,
+                     kExit = 55, kDots = 999;
 }  // namespace code
 
 }  // namespace registry

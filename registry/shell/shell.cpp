@@ -8,10 +8,10 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
-#include "registry/screens/nationalbase/city_screens.h"
-#include "registry/screens/nationalbase/national_screens.h"
 #include "registry/screens/browser/browser_screens.h"
 #include "registry/screens/classification/classification_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
+#include "registry/screens/nationalbase/national_screens.h"
 #include "registry/screens/players/card_screen.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/list_screens.h"
@@ -165,9 +165,7 @@ ActionTable StandardActions() {
   t.Set(code::kYearEnd, WithPlayers(YearEndScreen));
   t.Set(code::kIndexRebuild, WithPlayers([](ScreenContext& ctx) { RebuildIndexWithProgress(ctx, true); }));
   t.Set(code::kCities, [](Shell& s, int) { ChooseCityFromMenu(s.ctx); });
-  t.Set(code::kDescription, [](Shell& s, int) {
-    BrowseFile(s.ctx, std::string(kDescriptionFile));
-  });
+  t.Set(code::kDescription, [](Shell& s, int) { BrowseFile(s.ctx, std::string(kDescriptionFile)); });
   t.Set(code::kSound, [](Shell& s, int) { ToggleSound(s); });
   t.Set(code::kCitySlice, [](Shell& s, int) { CitySliceItem(s.ctx); });
   t.Set(code::kCityDirectory, [](Shell& s, int) { CityDirectoryEditor(s.ctx); });

@@ -51,10 +51,9 @@ class RegistryRun : public ::testing::Test {
  protected:
   RegistryRun() {
     archive::testing::WriteCities(dir.path(), {"Россия", "Москва", "Тверь"});
-    archive::testing::WritePlayers(dir.path(), {Member(1, "Петров", "Игорь", 1, 100, 1),
-                                                Member(2, "Андреева", "Елена", 2, 0, 3),
-                                                Member(3, "Волков", "Дмитрий", 1, 0, 4),
-                                                Member(4, "Зуев", "Олег", 1, 25, 5)});
+    archive::testing::WritePlayers(dir.path(),
+                                   {Member(1, "Петров", "Игорь", 1, 100, 1), Member(2, "Андреева", "Елена", 2, 0, 3),
+                                    Member(3, "Волков", "Дмитрий", 1, 0, 4), Member(4, "Зуев", "Олег", 1, 25, 5)});
     archive::RebuildIndex(dir.path(), true);
   }
 
@@ -150,7 +149,7 @@ TEST_F(RegistryRun, WithoutAPlayerArchiveTheCardListYearEndAndRebuildDoNothing) 
   Bytes index = archive::ReadWholeFile(dir / "abc.arx");
   ui.Press(" ");  // the note that kvam.arx is missing
   std::vector<std::string> after;
-  ui.Press(Enter, Enter);  // "Коррекция"
+  ui.Press(Enter, Enter);                                    // "Коррекция"
   for (int row = 2; row <= 4; ++row) ui.Press(Down, Enter);  // "Список", "Сортировка", "Пересчет"
   ui.Then([&] { after.push_back(ui.Row(25)); });
   EndFromSubmenu();
@@ -169,7 +168,7 @@ TEST_F(RegistryRun, TwoPlayersCreatedOnTheCardAreAddedToTheArchiveAndTheIndex) {
     std::string number = s.substr(0, 1), rest = s.substr(2);
     std::string surname = rest.substr(0, rest.find('|')), first = rest.substr(rest.find('|') + 1);
     ui.Press(number, Enter);
-    ui.Press(Enter, Enter);                 // city 1, status 4
+    ui.Press(Enter, Enter);                  // city 1, status 4
     ui.Press(surname, Enter, first, Enter);  // surname, first name
     ui.Press(F10);
   }
@@ -200,9 +199,9 @@ TEST_F(RegistryRun, EscOnANewCardLeavesTheArchiveAsItWas) {
 TEST_F(RegistryRun, APlayerFoundThroughTheAlphabeticalListOpensHisCard) {
   Choose(0, 1);
   std::string card;
-  ui.Press(F1);               // the pick list, on its first line
+  ui.Press(F1);                 // the pick list, on its first line
   ui.Press(Down, Down, Enter);  // Андреева, Волков, Зуев: player 4
-  ui.Press(Enter);            // the number question, now 4
+  ui.Press(Enter);              // the number question, now 4
   Snapshot(card);
   ui.Press(Esc);
   EndFromSubmenu();
@@ -235,10 +234,10 @@ TEST_F(RegistryRun, TheCardPrintedGoesToItsFileWhenThePrinterIsNotReady) {
 }
 
 TEST_F(RegistryRun, FeeListOfTheMembersWhoPaid) {
-  Choose(3, 4);     // "Разное" / "Список сдавших взносы"
-  ui.Press(Enter);  // city 1
+  Choose(3, 4);         // "Разное" / "Список сдавших взносы"
+  ui.Press(Enter);      // city 1
   ui.Press(Up, Enter);  // " Только уплатившие "
-  ui.Press(Esc);    // the list shown
+  ui.Press(Esc);        // the list shown
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(FileLines("Money01.Lst"),
@@ -248,12 +247,12 @@ TEST_F(RegistryRun, FeeListOfTheMembersWhoPaid) {
 }
 
 TEST_F(RegistryRun, AlphabeticalListOfACityIntoANewFile) {
-  Choose(0, 2);  // "Игроки" / "Список"
+  Choose(0, 2);               // "Игроки" / "Список"
   ui.Press("moscow", Enter);  // no *.abc yet: a new name
   ui.Press("1", Enter);       // the settings: Москва
   ui.Press("Y", Enter);       // with names
   ui.Press("N", F10);         // without the birth date
-  ui.Press(Esc);           // the list shown
+  ui.Press(Esc);              // the list shown
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   const std::string blanks(42, ' ');  // the figures not above 0 and the empty address
@@ -273,12 +272,12 @@ TEST_F(RegistryRun, AlphabeticalListOfACityIntoANewFile) {
 
 TEST_F(RegistryRun, TheFeeDecidesTheStatusOnSavingAndARenameReordersTheIndex) {
   Choose(0, 1);
-  ui.Press("3", Enter);       // Волков, status 4, no fee
-  ui.Press(PgDn, PgDn);       // city field -> 20 -> 28, the fee
+  ui.Press("3", Enter);  // Волков, status 4, no fee
+  ui.Press(PgDn, PgDn);  // city field -> 20 -> 28, the fee
   ui.Press("25", F10);
-  ui.Press("1", Enter);       // Петров
-  ui.Press(Enter, Enter);     // city, status
-  ui.Press("Абрамов", F10);   // the surname
+  ui.Press("1", Enter);      // Петров
+  ui.Press(Enter, Enter);    // city, status
+  ui.Press("Абрамов", F10);  // the surname
   ui.Press(Esc);
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
@@ -293,7 +292,7 @@ TEST_F(RegistryRun, AChangedFirstNameKeepsTheIndexAsItWas) {
   Bytes index = archive::ReadWholeFile(dir / "abc.arx");
   Choose(0, 1);
   ui.Press("1", Enter, Enter, Enter, Enter);  // Петров: city, status, surname
-  ui.Press("Иван", F10);                       // the first name
+  ui.Press("Иван", F10);                      // the first name
   ui.Press(Esc);
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
@@ -318,8 +317,8 @@ TEST_F(RegistryRun, SoundToggleSaysWhatItDid) {
 }
 
 TEST_F(RegistryRun, StatusFromFeesAndTheYearEndFromTheMenu) {
-  Choose(3, 5);  // "Разное" / "Статус - взнос"
-  ui.Press(Esc, Home);  // back to the bar, "Игроки"
+  Choose(3, 5);                // "Разное" / "Статус - взнос"
+  ui.Press(Esc, Home);         // back to the bar, "Игроки"
   ui.Press(Enter, Up, Enter);  // "Пересчет"
   ui.Press("Y");
   EndFromSubmenu();
@@ -335,9 +334,9 @@ TEST_F(RegistryRun, ANewCityEnteredInTheDirectoryTakesTheNextCode) {
   std::string chooser;
   Choose(5, 1);  // "Города" / "Справочник городов"
   Snapshot(chooser);
-  ui.Press(Esc);                     // a new city
+  ui.Press(Esc);  // a new city
   ui.Press("Псков", Enter, "Пск", Enter);
-  ui.Press(F10);                     // the end of the corrections
+  ui.Press(F10);  // the end of the corrections
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(chooser, HasSubstr("  1.Москва"));
@@ -352,7 +351,7 @@ TEST_F(RegistryRun, ANewCityEnteredInTheDirectoryTakesTheNextCode) {
 
 TEST_F(RegistryRun, AfterTheCitySliceItemTheMenuStandsOnTheSubmenuAbove) {
   std::string help;
-  Choose(4, 1);  // "Базы" / "Создание"
+  Choose(4, 1);                 // "Базы" / "Создание"
   ui.Press(Down, Down, Enter);  // "Создание справочника для города"
   ui.Press(Esc);                // the chooser: the whole country, nothing cut
   ui.Then([&] { help = ui.Row(25); });
@@ -365,8 +364,8 @@ TEST_F(RegistryRun, TheItemsOfTheRegionsMenuChangeNothing) {
   Bytes cities = archive::ReadWholeFile(dir / "City.arx");
   Bytes players = archive::ReadWholeFile(dir / "kvam.arx");
   std::string after;
-  Choose(6, 1);             // "Регионы" / first item
-  ui.Press(Down, Enter);    // second item
+  Choose(6, 1);           // "Регионы" / first item
+  ui.Press(Down, Enter);  // second item
   ui.Then([&] { after = ui.Row(25); });
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
@@ -385,11 +384,11 @@ TEST_F(RegistryRun, TheFunctionKeysOfThePickListTurnSeveralPages) {
   archive::RebuildIndex(dir.path(), true);
   std::string card;
   Choose(0, 1);
-  ui.Press(F1, screen::keys::F(2));           // 23 rows a page: page 3 of 3
-  ui.Press(Down, Enter, Enter);                // its second line: line 48
+  ui.Press(F1, screen::keys::F(2));  // 23 rows a page: page 3 of 3
+  ui.Press(Down, Enter, Enter);      // its second line: line 48
   Snapshot(card);
-  ui.Press(Esc);    // the card, and with it the card loop
-  ui.Press(Enter);  // "Коррекция" again
+  ui.Press(Esc);                                      // the card, and with it the card loop
+  ui.Press(Enter);                                    // "Коррекция" again
   ui.Press(F1, screen::keys::CtrlF(10), Enter, Esc);  // back to page 1, the bar on the same row
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
@@ -427,11 +426,11 @@ TEST_F(RegistryRun, ATypedFileNameWithADirectoryIsRefused) {
 TEST_F(RegistryRun, MasterPointsAndRatingFiguresOnTheCardKeepTheirTotals) {
   std::string card;
   Choose(0, 1);
-  ui.Press("2", Enter);                      // Андреева
-  ui.Press(PgDn);                            // field 20, the local points of the year
-  ui.Press("7", screen::keys::F9, "100", Enter);  // F9: the points before the year
-  ui.Press("5", Enter);                      // 21, away
-  ui.Press(Enter, Enter);                    // 22 rank, 23 rating
+  ui.Press("2", Enter);                            // Андреева
+  ui.Press(PgDn);                                  // field 20, the local points of the year
+  ui.Press("7", screen::keys::F9, "100", Enter);   // F9: the points before the year
+  ui.Press("5", Enter);                            // 21, away
+  ui.Press(Enter, Enter);                          // 22 rank, 23 rating
   ui.Press("8", Enter, "20", Enter, "30", Enter);  // 24..26: three years back .. last year
   Snapshot(card);
   ui.Press(F10, Esc);
@@ -472,14 +471,14 @@ TEST_F(RegistryRun, AHundredAndFirstCityIsRefusedWithAMessage) {
 TEST_F(RegistryRun, TheStatusListAndTheKeyHelpOfTheCard) {
   std::string help, statuses;
   Choose(0, 1);
-  ui.Press("3", Enter);             // Волков, status 4, no fee
-  ui.Press(screen::keys::F4);       // the key help over the city field
+  ui.Press("3", Enter);        // Волков, status 4, no fee
+  ui.Press(screen::keys::F4);  // the key help over the city field
   Snapshot(help);
   ui.Press(" ");
-  ui.Press(Enter);                  // the city field, then the status field
-  ui.Press(screen::keys::F3);       // the status list
+  ui.Press(Enter);             // the city field, then the status field
+  ui.Press(screen::keys::F3);  // the status list
   Snapshot(statuses);
-  ui.Press(Down, Down, Enter);      // "2 КВАМ. Разовая лицензия"
+  ui.Press(Down, Down, Enter);  // "2 КВАМ. Разовая лицензия"
   ui.Press(F10);
   ui.Press(Esc);
   EndFromSubmenu();
@@ -499,12 +498,12 @@ TEST_F(RegistryRun, APairEditedThroughItsCorrectionItemIsWrittenToTheArchive) {
     key_line = ui.Row(25);
     key_name_attr = ui.Attr(1, 25);
   });
-  ui.Press("1", Enter);   // player 1: Петров of Москва
-  ui.Press(F2, Enter);    // player 2: the selection city becomes Москва
-  ui.Press(F1, Enter);    // its players by surname: Волков first
-  ui.Press(F10);          // the pair saved
+  ui.Press("1", Enter);  // player 1: Петров of Москва
+  ui.Press(F2, Enter);   // player 2: the selection city becomes Москва
+  ui.Press(F1, Enter);   // its players by surname: Волков first
+  ui.Press(F10);         // the pair saved
   Snapshot(prompt);
-  ui.Press(F10);          // the prompt left: the index follows
+  ui.Press(F10);  // the prompt left: the index follows
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(key_line, HasSubstr("F1 Список F2 Город F4 Помощь F6 Разряд F7 Имена F9/10 Выход без записи/с записью"));

@@ -5,8 +5,8 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
-#include "common/archive/pair_files.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_files.h"
 #include "common/archive/typed_file.h"
 
 namespace scorer {
@@ -23,9 +23,7 @@ std::string Width2(int n) {
   return digits.size() < 2 ? " " + digits : digits;
 }
 
-std::int16_t ClampCount(std::int16_t n) {
-  return static_cast<std::int16_t>(std::clamp<int>(n, 0, kMaxSessionsOfKind));
-}
+std::int16_t ClampCount(std::int16_t n) { return static_cast<std::int16_t>(std::clamp<int>(n, 0, kMaxSessionsOfKind)); }
 
 }  // namespace
 
@@ -130,8 +128,8 @@ bool PickSession(SessionSelection& selection, const std::vector<std::string>& ro
   return changed;
 }
 
-void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps,
-                              std::string_view title, archive::CongressPairTable& table) {
+void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps, std::string_view title,
+                              archive::CongressPairTable& table) {
   archive::WritePairArchiveHeader(dir, imps, title, &table);
   setup.matchpoints = !imps;
   setup.session_list = BuildSessionList(setup.counts);

@@ -94,7 +94,7 @@ struct CongressSetup {
 // after the dialog: record 0 of the pair archive gets the method (255 for
 // IMPs, 0 for matchpoints) and the title cut to 35, the program's method
 // follows the method, and the session list is built anew.
-void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps,
-                              std::string_view title, archive::CongressPairTable& table);
+void FinishCongressParameters(const std::filesystem::path& dir, CongressSetup& setup, bool imps, std::string_view title,
+                              archive::CongressPairTable& table);
 
 }  // namespace scorer

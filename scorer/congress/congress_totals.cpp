@@ -15,7 +15,6 @@ using namespace report_figures;
 
 constexpr int kListedPlaces = 168;
 
-
 std::string SeparatorLine(const CongressChoice& choice) {
   std::string line(56, '-');
   const int columns = choice.MarkedCount() + (choice.cities ? 2 : 0);

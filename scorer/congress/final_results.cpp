@@ -14,7 +14,6 @@ namespace {
 using namespace archive::literals;
 using namespace report_figures;
 
-
 template <typename T>
 T At(const std::vector<T>& v, int k, T otherwise = T{}) {
   return k >= 0 && k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : otherwise;

@@ -22,9 +22,9 @@ inline constexpr int kCardsPerHand = 13;
 inline constexpr int kLowestRank = 2;
 inline constexpr int kAce = 14;
 
-using Holding = std::uint16_t;                    // rank bits 2 .. 14
-using Hand = std::array<Holding, kSuits>;         // by Suit
-using Hands = std::array<Hand, kSeats>;           // by Seat
+using Holding = std::uint16_t;             // rank bits 2 .. 14
+using Hand = std::array<Holding, kSuits>;  // by Suit
+using Hands = std::array<Hand, kSeats>;    // by Seat
 
 struct Deal {
   int board = 0;

@@ -1,8 +1,8 @@
 #include "scorer/deals/pbn.h"
 
 #include <algorithm>
-#include <cctype>
 #include <bit>
+#include <cctype>
 #include <map>
 #include <variant>
 
@@ -128,10 +128,12 @@ std::variant<Hands, std::string> ParseDeal(std::string_view value) {
         continue;
       }
       std::size_t rank = kRanks.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-      if (rank == std::string_view::npos) return "the hand of " + seat_name + " holds '" + std::string(1, c) + "', no card";
+      if (rank == std::string_view::npos)
+        return "the hand of " + seat_name + " holds '" + std::string(1, c) + "', no card";
       const Holding bit = RankBit(static_cast<int>(rank) + kLowestRank);
       if (hand[static_cast<std::size_t>(suit)] & bit)
-        return "the hand of " + seat_name + " holds " + CardName(static_cast<Suit>(suit), static_cast<int>(rank) + 2) + " twice";
+        return "the hand of " + seat_name + " holds " + CardName(static_cast<Suit>(suit), static_cast<int>(rank) + 2) +
+               " twice";
       hand[static_cast<std::size_t>(suit)] |= bit;
     }
     if (suit != kSuits - 1) return "the hand of " + seat_name + " does not have four suits";
@@ -167,15 +169,15 @@ std::variant<Deal, std::string> DealOfGame(const Game& game, int max_board) {
   std::optional<int> board = BoardOfText(Trim(FindTag(game, "Board")->value));
   if (!board) return "[Board \"" + FindTag(game, "Board")->value + "\"] is no board number";
   if (*board < 1 || *board > max_board)
-    return "board " + std::to_string(*board) + " is not a board of the session (1 .. " + std::to_string(max_board) + ")";
+    return "board " + std::to_string(*board) + " is not a board of the session (1 .. " + std::to_string(max_board) +
+           ")";
   deal.board = *board;
   std::string_view dealer = Trim(FindTag(game, "Dealer")->value);
   std::optional<Seat> seat = dealer.size() == 1 ? SeatOfLetter(dealer[0]) : std::nullopt;
   if (!seat) return "[Dealer \"" + std::string(dealer) + "\"] is no seat (N, E, S or W)";
   deal.dealer = *seat;
   std::optional<Vulnerability> vulnerability = VulnerabilityOfText(Trim(FindTag(game, "Vulnerable")->value));
-  if (!vulnerability)
-    return "[Vulnerable \"" + FindTag(game, "Vulnerable")->value + "\"] is not None, NS, EW or All";
+  if (!vulnerability) return "[Vulnerable \"" + FindTag(game, "Vulnerable")->value + "\"] is not None, NS, EW or All";
   deal.vulnerability = *vulnerability;
   auto hands = ParseDeal(FindTag(game, "Deal")->value);
   if (auto* why = std::get_if<std::string>(&hands)) return "board " + std::to_string(deal.board) + ": " + *why;

@@ -42,9 +42,9 @@ TEST(Pbn, VulnerabilityAndDealerSpellings) {
   struct Case {
     std::string_view text;
     Vulnerability expected;
-  } cases[] = {{"None", Vulnerability::kNone},  {"Love", Vulnerability::kNone}, {"-", Vulnerability::kNone},
+  } cases[] = {{"None", Vulnerability::kNone},     {"Love", Vulnerability::kNone},   {"-", Vulnerability::kNone},
                {"NS", Vulnerability::kNorthSouth}, {"EW", Vulnerability::kEastWest}, {"All", Vulnerability::kBoth},
-               {"Both", Vulnerability::kBoth}, {"both", Vulnerability::kBoth}};
+               {"Both", Vulnerability::kBoth},     {"both", Vulnerability::kBoth}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     PbnReading reading = ReadPbn(Game(5, "w", c.text, kSuitsDeal), 38);

@@ -17,8 +17,11 @@ using deals::Vulnerability;
 Deal DealOf(std::string_view pbn_deal, Seat dealer = Seat::kNorth, Vulnerability v = Vulnerability::kNone,
             int board = 1) {
   std::string text = "[Board \"" + std::to_string(board) + "\"]\n[Dealer \"" + deals::SeatLetter(dealer) +
-                     "\"]\n[Vulnerable \"" + (v == Vulnerability::kNone ? "None" : v == Vulnerability::kBoth ? "All"
-                                              : v == Vulnerability::kNorthSouth ? "NS" : "EW") +
+                     "\"]\n[Vulnerable \"" +
+                     (v == Vulnerability::kNone         ? "None"
+                      : v == Vulnerability::kBoth       ? "All"
+                      : v == Vulnerability::kNorthSouth ? "NS"
+                                                        : "EW") +
                      "\"]\n[Deal \"" + std::string(pbn_deal) + "\"]\n";
   deals::PbnReading reading = deals::ReadPbn(text, 38);
   EXPECT_FALSE(reading.failure) << reading.failure->what;

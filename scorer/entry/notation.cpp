@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <cstdio>
+#include <span>
 
 #include "common/archive/cp866.h"
 #include "common/archive/rounding.h"
@@ -194,8 +194,7 @@ std::string LineTextRefusal(std::string_view text, ScoringMethod method) {
   std::optional<long long> value = ReadWhole(text);
   if (!value) return std::string("непонятная запись "_cp) + quoted;
   // CP866 has no plus-minus sign.
-  return std::string("результат "_cp) + std::to_string(*value) +
-         std::string(" вне пределов от -7800 до 7800"_cp);
+  return std::string("результат "_cp) + std::to_string(*value) + std::string(" вне пределов от -7800 до 7800"_cp);
 }
 
 bool IsAcceptableLineText(std::string_view text, ScoringMethod method) {

@@ -14,9 +14,9 @@
 
 namespace scorer {
 
-inline constexpr std::size_t kDisplayWidth = 7;    // a code shown on a line
-inline constexpr std::size_t kScreenTextWidth = 8; // cells taken back from the screen
-inline constexpr std::size_t kEntryTextMax = 9;    // longest entry text
+inline constexpr std::size_t kDisplayWidth = 7;     // a code shown on a line
+inline constexpr std::size_t kScreenTextWidth = 8;  // cells taken back from the screen
+inline constexpr std::size_t kEntryTextMax = 9;     // longest entry text
 inline constexpr int kMaxOrdinaryScore = 7800;
 
 // The text of a stored code, at most 7 characters ('    420', ' 50%50%', '  0/ -2').

@@ -44,9 +44,9 @@ TEST(ScoreNotation, TextsBecomeCodes) {
       {"420", kMp, 420, false},     {"-50", kMp, -50, false},     {"  170", kImp, 170, false},
       {"60/", kMp, 16060, true},    {"60%", kMp, 16060, true},    {"60%40", kMp, 16040, true},
       {"50/60", kMp, 15060, true},  {"50%50%", kMp, 15050, true}, {"0/100", kMp, 10100, true},
-      {"100/0", kMp, 20000, true},  {"0/0", kMp, 10000, true},    {"100/", kMp, 20000, true},    {"-2/2", kImp, 19802, true},
-      {"3/", kImp, 10303, true},    {"2/-2", kImp, 10298, true},  {"-2/-2", kImp, 19898, true},
-      {"0/0", kImp, 10000, true},
+      {"100/0", kMp, 20000, true},  {"0/0", kMp, 10000, true},    {"100/", kMp, 20000, true},
+      {"-2/2", kImp, 19802, true},  {"3/", kImp, 10303, true},    {"2/-2", kImp, 10298, true},
+      {"-2/-2", kImp, 19898, true}, {"0/0", kImp, 10000, true},
   };
   for (const TextCase& c : cases) {
     std::optional<ScoreOfText> score = TextToScore(c.text, c.method, 14);
@@ -87,7 +87,8 @@ TEST(ScoreNotation, TypedTextsAreTakenIntoTheRecords) {
       {kMp,
        {"420", "60%40", "4x0", "-50"},
        {Taken(420, 0), Taken(16040, 1, 8.4L, 5.6L), Earlier(), Taken(-50, 0)},
-       2, 1},
+       2,
+       1},
       // Under IMPs the results stay for the scoring to fill.
       {kImp, {"3/", "170"}, {Taken(10303, 1), Taken(170, 0)}, 1, 1},
       {kMp, {"", "100/"}, {Earlier(), Taken(20000, 1, 14, 0)}, 0, 1},
@@ -133,16 +134,11 @@ struct DisplayCase {
 
 TEST(ScoreNotation, DisplayAndReadBack) {
   const DisplayCase cases[] = {
-      {420, kMp, "    420", "  420", false, false},
-      {-100, kMp, "   -100", " -100", false, false},
-      {15050, kMp, " 50%50%", "50%50%", true, false},
-      {16000, kMp, " 60% 0%", "60%0%", false, true},
-      {10060, kMp, "  0%60%", " 0%60%", false, true},
-      {16040, kMp, " 60%40%", "60%40%", false, true},
-      {10100, kMp, " 0% 100", "0%100", false, false},
-      {20000, kMp, " 100% 0", "100%0", false, false},
-      {10000, kImp, "  0/  0", " 0/ 0", true, false},
-      {10200, kImp, "  2/  0", " 2/ 0", false, true},
+      {420, kMp, "    420", "  420", false, false},    {-100, kMp, "   -100", " -100", false, false},
+      {15050, kMp, " 50%50%", "50%50%", true, false},  {16000, kMp, " 60% 0%", "60%0%", false, true},
+      {10060, kMp, "  0%60%", " 0%60%", false, true},  {16040, kMp, " 60%40%", "60%40%", false, true},
+      {10100, kMp, " 0% 100", "0%100", false, false},  {20000, kMp, " 100% 0", "100%0", false, false},
+      {10000, kImp, "  0/  0", " 0/ 0", true, false},  {10200, kImp, "  2/  0", " 2/ 0", false, true},
       {19898, kImp, " -2/ -2", "-2/-2", false, false},
   };
   for (const DisplayCase& c : cases) {
@@ -166,8 +162,7 @@ TEST(ScoreNotation, EveryAdjustedCodeSurvivesDisplayAndReadBack) {
     EXPECT_EQ(CodeOf(EntryTextOfCode(code, kMp), kMp), code) << code;
   for (int code : {10000, 10002, 10200, 10202, 10298, 19802, 19898, 10300, 10003, 17070})
     EXPECT_EQ(CodeOf(EntryTextOfCode(code, kImp), kImp), code) << code;
-  for (int code : {420, -50, 0, 7800})
-    EXPECT_EQ(CodeOf(EntryTextOfCode(code, kMp), kMp), code) << code;
+  for (int code : {420, -50, 0, 7800}) EXPECT_EQ(CodeOf(EntryTextOfCode(code, kMp), kMp), code) << code;
 }
 
 TEST(ScoreNotation, FinishCheck) {
@@ -177,11 +172,11 @@ TEST(ScoreNotation, FinishCheck) {
     bool accepted;
   };
   const Case cases[] = {
-      {"7800", kMp, true},    {"-7800", kMp, true},   {"7810", kMp, false},  {"-7810", kMp, false},
-      {"0", kMp, true},       {"42a0", kMp, false},   {"", kMp, false},      {"--420", kMp, false},
-      {"60/40", kMp, true},   {"0/100", kMp, true},   {"100/0", kMp, true},  {"100/100", kMp, false},
-      {"999/0", kMp, false},  {"50/150", kMp, false}, {"-2/2", kImp, true},  {"70/-29", kImp, true},
-      {"-30/0", kImp, false}, {"0/71", kImp, false},  {"50.5/50", kMp, false}, {"60/40.4", kMp, false},
+      {"7800", kMp, true},     {"-7800", kMp, true},   {"7810", kMp, false},    {"-7810", kMp, false},
+      {"0", kMp, true},        {"42a0", kMp, false},   {"", kMp, false},        {"--420", kMp, false},
+      {"60/40", kMp, true},    {"0/100", kMp, true},   {"100/0", kMp, true},    {"100/100", kMp, false},
+      {"999/0", kMp, false},   {"50/150", kMp, false}, {"-2/2", kImp, true},    {"70/-29", kImp, true},
+      {"-30/0", kImp, false},  {"0/71", kImp, false},  {"50.5/50", kMp, false}, {"60/40.4", kMp, false},
       {"1.5/-1", kImp, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAcceptableLineText(c.text, c.method), c.accepted) << c.text;

@@ -26,9 +26,7 @@ void WriteSeeding(const std::filesystem::path& dir, const std::vector<int>& seed
 
 }  // namespace
 
-bool LinesHoldPairs(int pairs, int lines) {
-  return lines == 1 || (pairs + lines - 1) / lines <= kMostPairsInALine;
-}
+bool LinesHoldPairs(int pairs, int lines) { return lines == 1 || (pairs + lines - 1) / lines <= kMostPairsInALine; }
 
 int FewestLinesFor(int pairs) { return std::max(2, (pairs + kMostPairsInALine - 1) / kMostPairsInALine); }
 

@@ -10,9 +10,9 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr std::string_view kMonths[] = {"января"_cp,   "февраля"_cp, "марта"_cp,    "апреля"_cp,
-                                        "мая"_cp,      "июня"_cp,    "июля"_cp,     "августа"_cp,
-                                        "сентября"_cp, "октября"_cp, "ноября"_cp,   "декабря"_cp};
+constexpr std::string_view kMonths[] = {"января"_cp,   "февраля"_cp, "марта"_cp,  "апреля"_cp,
+                                        "мая"_cp,      "июня"_cp,    "июля"_cp,   "августа"_cp,
+                                        "сентября"_cp, "октября"_cp, "ноября"_cp, "декабря"_cp};
 
 std::string Padded(int n, char fill) {
   std::string digits = std::to_string(n);

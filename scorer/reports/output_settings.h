@@ -39,9 +39,9 @@ class PairNames {
 struct OutputSettings {
   bool sound_on = false;
   bool print_cities = true;
-  std::string date_line;     // CP866, at most 60
-  std::string edited_title;  // CP866, at most 66; empty = take the current title
-  std::string current_title; // CP866, at most 67; heads every report
+  std::string date_line;      // CP866, at most 60
+  std::string edited_title;   // CP866, at most 66; empty = take the current title
+  std::string current_title;  // CP866, at most 67; heads every report
   bool print_penalties = false;
   bool print_ranks = false;
   bool date_with_time = true;

@@ -6,6 +6,7 @@
 
 namespace scorer {
 
+using archive::InitialiseCommand;
 using archive::kCondensed;
 using archive::kDefaultPrinterFile;
 using archive::kEsc;
@@ -13,7 +14,6 @@ using archive::kMaxPageLength;
 using archive::kMaxSheetLines;
 using archive::kMinSheetLines;
 using archive::kPrinterSettingsFile;
-using archive::InitialiseCommand;
 using archive::LeftMarginCommand;
 using archive::LineSpacingCommand;
 using archive::LineSpacingFor;

@@ -53,8 +53,8 @@ int PercentCode(long double result, int top) { return static_cast<int>(archive::
 // side's percentage stays.
 std::int16_t CompensatedCode(const TravellerRecord& r, bool sits_ns, int top) {
   const int ew = PercentCode(r.EwResult(), top);
-  const int ns = sits_ns ? static_cast<int>(std::floor(100 * r.NsResult() / top + 0.5L))
-                         : MatchpointPercentages(r.code).first;
+  const int ns =
+      sits_ns ? static_cast<int>(std::floor(100 * r.NsResult() / top + 0.5L)) : MatchpointPercentages(r.code).first;
   return static_cast<std::int16_t>(kAdjustedBase + 100 * ns + ew);
 }
 
@@ -82,8 +82,8 @@ std::vector<int> ApplyCompensation(int pair, SessionTravellers& session, PairTot
   const long double p0 = PercentOf(totals.total[pair], totals.boards[pair], f.top);
 
   const TotalsFigures figures{ScoringMethod::kMatchpoints, f.top, 1, 0};
-  PairTotals rebuilt = RebuildTotals(session, figures, false, std::vector<std::uint8_t>(
-                                                                  static_cast<std::size_t>(session.travellers) + 1, 1));
+  PairTotals rebuilt = RebuildTotals(session, figures, false,
+                                     std::vector<std::uint8_t>(static_cast<std::size_t>(session.travellers) + 1, 1));
   totals.boards[pair] = rebuilt.boards[pair];
   totals.total[pair] = rebuilt.total[pair];
   if (totals.boards[pair] < 1) return changed;

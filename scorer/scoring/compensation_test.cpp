@@ -54,7 +54,7 @@ TEST(Compensation, AByeGetsThePairsOwnPercentage) {
   EXPECT_EQ(bye.EwResult(), 0);
   EXPECT_EQ(bye.code, 17000);
   EXPECT_EQ(f.totals.total[1], 7 + 1);  // corrected by the change of 6 to 7
-  std::int16_t imps = bye.code;  // a recount to IMPs takes the code written
+  std::int16_t imps = bye.code;         // a recount to IMPs takes the code written
   EXPECT_TRUE(ConvertCodeToImps(imps));
   EXPECT_EQ(imps, 10200);
 }
@@ -69,7 +69,8 @@ TEST(Compensation, CodeOfAByeAtSixtyTwoAndAHalfPercent) {
   for (const Case& c : {Case{true, 16300, 10200}, Case{false, 10062, 10002}}) {
     SessionTravellers session{2, 1};
     const int pair = 1;
-    session.Traveller(1)[0] = c.sits_ns ? ScoredRecord(pair, 2, 420, 6.25L, 3.75L) : ScoredRecord(2, pair, 420, 3.75L, 6.25L);
+    session.Traveller(1)[0] =
+        c.sits_ns ? ScoredRecord(pair, 2, 420, 6.25L, 3.75L) : ScoredRecord(2, pair, 420, 3.75L, 6.25L);
     session.Traveller(2)[0] = c.sits_ns ? ScoredRecord(pair, 0, 16000, 6, 0) : ScoredRecord(0, pair, 10060, 0, 6);
     const std::uint8_t entered[] = {0, 1, 1};
     PairTotals totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, 10, 1, 14}, false, entered);
@@ -153,9 +154,9 @@ TEST(Compensation, PairsFlaggedAboveSixtyPercentOfTheMaximum) {
     bool flagged;
   };
   const Case cases[] = {
-      {61, 100, true},     {60, 100, false},   {60.01L, 100, true}, {0, 100, false},
-      {151.5L, 252, true}, {151, 252, false},  // 60.12 % and 59.92 %
-      {50, 0, false},      {50, -4, false},    // no maximum, no flag
+      {61, 100, true}, {60, 100, false},    {60.01L, 100, true},
+      {0, 100, false}, {151.5L, 252, true}, {151, 252, false},  // 60.12 % and 59.92 %
+      {50, 0, false},  {50, -4, false},                         // no maximum, no flag
   };
   for (const auto& c : cases) {
     PairTotals totals;

@@ -11,9 +11,8 @@ namespace scorer {
 namespace {
 
 // Highest rounded difference of each IMP value 0 .. 23; above the last, 24.
-constexpr std::array<int, 24> kImpUpperBounds = {14,  44,  84,   124,  164,  214,  264,  314,
-                                                 364, 424, 494,  594,  744,  894,  1094, 1294,
-                                                 1494, 1744, 1994, 2244, 2494, 2994, 3494, 3994};
+constexpr std::array<int, 24> kImpUpperBounds = {14,  44,  84,   124,  164,  214,  264,  314,  364,  424,  494,  594,
+                                                 744, 894, 1094, 1294, 1494, 1744, 1994, 2244, 2494, 2994, 3494, 3994};
 
 constexpr int kOrdinaryLimit = 9000;  // a score beyond it in absolute value is an adjusted code
 

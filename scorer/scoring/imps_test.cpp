@@ -40,10 +40,9 @@ void ExpectImps(const std::vector<TravellerRecord>& records, const std::vector<I
 
 TEST(ImpScale, ClassesAndSigns) {
   const std::pair<long double, int> cases[] = {
-      {0, 0},      {14, 0},      {14.5L, 0},    {15, 1},     {15.5L, 1},     {44, 1},     {44.5L, 1},
-      {45, 2},     {115, 3},     {145, 4},      {153.33L, 4}, {364, 8},      {365, 9},    {1494, 16},
-      {1495, 17},  {1744, 17},   {1745, 18},    {3994, 23},  {3995, 24},     {9000, 24},  {-355, -8},
-      {-0.4L, 0},  {-15, -1},    {-3995, -24},
+      {0, 0},     {14, 0},    {14.5L, 0},   {15, 1},    {15.5L, 1}, {44, 1},    {44.5L, 1}, {45, 2},
+      {115, 3},   {145, 4},   {153.33L, 4}, {364, 8},   {365, 9},   {1494, 16}, {1495, 17}, {1744, 17},
+      {1745, 18}, {3994, 23}, {3995, 24},   {9000, 24}, {-355, -8}, {-0.4L, 0}, {-15, -1},  {-3995, -24},
   };
   for (auto [difference, imps] : cases) EXPECT_EQ(ImpScale(difference), imps) << static_cast<double>(difference);
 }

@@ -159,9 +159,7 @@ bool ScoreTraveller(std::span<TravellerRecord> records, const MatchpointFigures&
 
 }  // namespace
 
-bool IsEmptyRecord(const TravellerRecord& record) {
-  return record.ns + record.ew < 1 && record.code == kAdjustedBase;
-}
+bool IsEmptyRecord(const TravellerRecord& record) { return record.ns + record.ew < 1 && record.code == kAdjustedBase; }
 
 bool IsOrdinaryRecord(const TravellerRecord& record) { return record.excluded == 0; }
 
@@ -195,8 +193,8 @@ bool ScoreTravellerEW(std::span<TravellerRecord> records, const MatchpointFigure
   return ScoreTraveller(records, figures, Side::kEw);
 }
 
-void ScoreTravellerGroups(std::span<TravellerRecord> records, std::span<const std::uint8_t> groups,
-                          int group_count, const MatchpointFigures& f) {
+void ScoreTravellerGroups(std::span<TravellerRecord> records, std::span<const std::uint8_t> groups, int group_count,
+                          const MatchpointFigures& f) {
   const int r = static_cast<int>(records.size());
   for (int g = 1; g <= group_count; ++g) {
     std::array<int, kMaxRecordsPerTraveller> members{};

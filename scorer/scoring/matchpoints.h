@@ -43,7 +43,7 @@ bool ScoreTravellerMP(std::span<TravellerRecord> records, const MatchpointFigure
 bool ScoreTravellerEW(std::span<TravellerRecord> records, const MatchpointFigures& figures);
 // Scoring of a fouled traveller by groups of records: groups[i] (1..group_count)
 // is the group of record i, and results are compared within a group only.
-void ScoreTravellerGroups(std::span<TravellerRecord> records, std::span<const std::uint8_t> groups,
-                          int group_count, const MatchpointFigures& figures);
+void ScoreTravellerGroups(std::span<TravellerRecord> records, std::span<const std::uint8_t> groups, int group_count,
+                          const MatchpointFigures& figures);
 
 }  // namespace scorer

@@ -10,7 +10,6 @@
 namespace scorer {
 namespace {
 
-
 // A traveller of one record per code; codes above 9999 are adjusted records
 // that get their results from the session top, as the entry stores them.
 std::vector<TravellerRecord> Traveller(std::initializer_list<int> codes, int session_top = 14) {
@@ -55,8 +54,8 @@ TEST(Matchpoints, AdjustedRecordScalesTheOthersByNeuberg) {
   // A = 97/7 and B = 16/7.
   const long double a = 97.0L / 7, b = 16.0L / 7;
   ExpectResults(records, {a - b - b, a - b - b, a, a - 4 * b, a - 6 * b, 8.4L, a - 5 * b, a - b - b},
-                {14 - (a - 2 * b), 14 - (a - 2 * b), 14 - a, 14 - (a - 4 * b), 14 - (a - 6 * b), 5.6L,
-                 14 - (a - 5 * b), 14 - (a - 2 * b)});
+                {14 - (a - 2 * b), 14 - (a - 2 * b), 14 - a, 14 - (a - 4 * b), 14 - (a - 6 * b), 5.6L, 14 - (a - 5 * b),
+                 14 - (a - 2 * b)});
 }
 
 TEST(Matchpoints, EmptyRecordLowersTheCountAndTheTop) {

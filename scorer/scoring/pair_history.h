@@ -13,10 +13,10 @@ namespace scorer {
 
 struct PairBoard {
   int traveller = 0;
-  int round = 0;     // the record's place within its section
-  int opponent = 0;  // session pair number, 0 for none
-  bool ns = false;   // the pair sat north-south
-  int code = 0;      // the score code of the record
+  int round = 0;                    // the record's place within its section
+  int opponent = 0;                 // session pair number, 0 for none
+  bool ns = false;                  // the pair sat north-south
+  int code = 0;                     // the score code of the record
   long double points = 0;           // the pair's matchpoints or IMPs on the board
   long double percent = 0;          // matchpoints: the points as a percentage of the top
   long double round_sum = 0;        // IMPs: the pair's IMPs in the round so far

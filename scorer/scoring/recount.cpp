@@ -30,7 +30,8 @@ void WriteBuffer(std::span<std::uint8_t> session, SessionState& state, int t) {
   std::size_t first = TravellerRecordRange(t, state.records).first;
   for (int j = 0; j < state.records; ++j) {
     TravellerRecordBytes bytes = EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
-    std::copy(bytes.begin(), bytes.end(), session.begin() + static_cast<std::ptrdiff_t>((first + static_cast<std::size_t>(j)) * kRecord));
+    std::copy(bytes.begin(), bytes.end(),
+              session.begin() + static_cast<std::ptrdiff_t>((first + static_cast<std::size_t>(j)) * kRecord));
   }
 }
 
@@ -121,8 +122,7 @@ RecountOutcome DamagedOutcome(std::span<const std::uint8_t> session, const Sessi
   RecountOutcome outcome;
   outcome.status = RecountStatus::kDamaged;
   outcome.message = archive::ToCp866(" Файл сессии испорчен: размер файла " + std::to_string(session.size()) +
-                                     " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) +
-                                     " !");
+                                     " байт, по заголовку должно быть " + std::to_string(ExpectedSize(state)) + " !");
   return outcome;
 }
 

@@ -51,14 +51,13 @@ Bytes SessionWith(ScoringMethod method, const Codes& codes) {
       if (r.excluded && method == ScoringMethod::kMatchpoints) SetAdjustedMatchpoints(r, 6);
       records.push_back(r);
     }
-    if (method == ScoringMethod::kImps)
-      ScoreTravellerIMP(records, {});
-    else
-      ScoreTravellerMP(records, CountMatchpointFigures(records));
+    if (method == ScoringMethod::kImps) ScoreTravellerIMP(records, {});
+    else ScoreTravellerMP(records, CountMatchpointFigures(records));
     for (int j = 0; j < 4; ++j) {
       auto encoded = EncodeTravellerRecord(records[static_cast<std::size_t>(j)]);
       std::copy(encoded.begin(), encoded.end(),
-                bytes.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(t - 1) * 4 + static_cast<std::size_t>(j) + 1) * kRecord));
+                bytes.begin() + static_cast<std::ptrdiff_t>(
+                                    (static_cast<std::size_t>(t - 1) * 4 + static_cast<std::size_t>(j) + 1) * kRecord));
     }
   }
   return bytes;
@@ -67,8 +66,8 @@ Bytes SessionWith(ScoringMethod method, const Codes& codes) {
 std::vector<TravellerRecord> Traveller(const Bytes& bytes, int t) {
   std::vector<TravellerRecord> records;
   for (int j = 0; j < 4; ++j)
-    records.push_back(DecodeTravellerRecord(
-        std::span(bytes).subspan((static_cast<std::size_t>(t - 1) * 4 + static_cast<std::size_t>(j) + 1) * kRecord, kRecord)));
+    records.push_back(DecodeTravellerRecord(std::span(bytes).subspan(
+        (static_cast<std::size_t>(t - 1) * 4 + static_cast<std::size_t>(j) + 1) * kRecord, kRecord)));
   return records;
 }
 

@@ -25,7 +25,8 @@ constexpr std::string_view kImpColumns = " cдача N Рез-т  IMP  В тур
 constexpr std::string_view kMatchpointColumns = " сдача   Рез-т   VP    %      %  Нараст.итог"_cp;
 constexpr std::string_view kSessionResultText = " Результат сессии без штрафов "_cp;
 constexpr std::string_view kDistributionTitle = "               К о л и ч е с т в о   р е з у л ь т а т о в"_cp;
-constexpr std::string_view kDistributionClasses = "    0-10% 10-20% 20-30% 30-40% 40-50% 50-60% 60-70% 70-80% 80-90% 90-100%     "_cp;
+constexpr std::string_view kDistributionClasses =
+    "    0-10% 10-20% 20-30% 30-40% 40-50% 50-60% 60-70% 70-80% 80-90% 90-100%     "_cp;
 
 constexpr std::size_t kScreenWidth = 80;
 constexpr std::size_t kNameWidth = 30;
@@ -34,8 +35,8 @@ constexpr std::size_t kOpponentNameWidth = 16;
 std::string OpponentColumns(const PairBoard& line, PairLabels labels) {
   PairLabel opponent = LabelOf(labels, line.opponent);
   std::string name = line.opponent > 0 ? opponent.name : std::string();
-  return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) +
-         Padded(name, kOpponentNameWidth) + " ";
+  return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) + Padded(name, kOpponentNameWidth) +
+         " ";
 }
 
 }  // namespace
@@ -83,10 +84,9 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
   const bool imps = f.method == ScoringMethod::kImps;
   const int board_rows = std::max(f.board_rows, 0);
   std::vector<std::string> rows;
-  rows.push_back(Padded(std::string(kMovesTitle), 26) + std::string(kResultsOfTitle) +
-                 std::string(kPairWord) + std::to_string(LabelOf(labels, pair).number));
-  rows.push_back(std::string(kRoundColumns) +
-                 std::string(imps ? kImpColumns : kMatchpointColumns));
+  rows.push_back(Padded(std::string(kMovesTitle), 26) + std::string(kResultsOfTitle) + std::string(kPairWord) +
+                 std::to_string(LabelOf(labels, pair).number));
+  rows.push_back(std::string(kRoundColumns) + std::string(imps ? kImpColumns : kMatchpointColumns));
 
   std::array<int, 10> classes{};
   for (const PairBoard& line : PairBoards(session, f, pair)) {
@@ -97,8 +97,8 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
              Figure(line.round_sum, 8, 0) + Figure(line.running, 14, 0);
     } else {
       classes[static_cast<std::size_t>(std::clamp(std::floor(line.percent / 10), 0.0L, 9.0L))] += 1;
-      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) +
-             Figure(line.percent, 6, 1) + Figure(line.running_percent, 7, 1) + Figure(line.running, 13, 2);
+      row += Format("%6d%8s", line.traveller, score.c_str()) + Figure(line.points, 6, 1) + Figure(line.percent, 6, 1) +
+             Figure(line.running_percent, 7, 1) + Figure(line.running, 13, 2);
     }
     if (static_cast<int>(rows.size()) < board_rows + 2) rows.push_back(row);
   }

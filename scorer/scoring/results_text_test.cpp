@@ -9,7 +9,6 @@
 namespace scorer {
 namespace {
 
-
 TEST(ResultsFile, RankedPairsWithABoard) {
   PairTotals totals;
   PairResults results;

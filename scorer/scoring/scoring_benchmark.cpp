@@ -8,8 +8,8 @@
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
 #include "scorer/scoring/recount.h"
-#include "scorer/session/session_file.h"
 #include "scorer/scoring/totals.h"
+#include "scorer/session/session_file.h"
 
 namespace scorer {
 namespace {

@@ -68,7 +68,8 @@ SessionTravellers SessionTravellersOfFile(std::span<const std::uint8_t> session,
     const RecordRange range = TravellerRecordRange(t, records_per_traveller);
     std::span<TravellerRecord> records = out.Traveller(t);
     for (std::size_t j = 0; j < range.count; ++j)
-      records[j] = DecodeTravellerRecord(session.subspan((range.first + j) * kTravellerRecordSize, kTravellerRecordSize));
+      records[j] =
+          DecodeTravellerRecord(session.subspan((range.first + j) * kTravellerRecordSize, kTravellerRecordSize));
   }
   return out;
 }

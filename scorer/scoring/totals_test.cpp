@@ -71,8 +71,8 @@ TEST(RebuildTotals, WhichAdjustedResultsWaitForTheCompensation) {
     bool ns_counts, ew_counts;
   };
   const Case cases[] = {
-      {6, 1, 2, 16040, false, true},  {12, 1, 2, 16040, false, true}, {14, 1, 2, 16040, false, true},
-      {12, 1, 2, 14060, true, false}, {10, 1, 2, 15050, true, true},  {10, 1, 2, 15959, true, true},
+      {6, 1, 2, 16040, false, true},   {12, 1, 2, 16040, false, true},  {14, 1, 2, 16040, false, true},
+      {12, 1, 2, 14060, true, false},  {10, 1, 2, 15050, true, true},   {10, 1, 2, 15959, true, true},
       {10, 1, 0, 15000, false, false}, {10, 0, 2, 10050, false, false},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,7 @@ namespace scorer {
 namespace {
 
 struct HowellArrangement {
-  std::array<int, 10> first_sets;  // board set at tables 1..T in round 1
+  std::array<int, 10> first_sets;     // board set at tables 1..T in round 1
   std::array<int, 20> previous_seat;  // seat i of a round takes the pair of seat q(i) of the round before
 };
 
@@ -178,8 +178,8 @@ class Builder {
     // With an odd number of pairs the pair that meets the last seat sits out.
     if (!typed && section.pairs % 2 == 1) seat[static_cast<std::size_t>(2 * tables)] = 0;
 
-    std::array<int, 11> set_at{};   // board set at table k
-    std::array<int, 20> played{};   // times board set c has been played so far
+    std::array<int, 11> set_at{};  // board set at table k
+    std::array<int, 20> played{};  // times board set c has been played so far
     for (int k = 1; k <= tables; ++k) {
       set_at[static_cast<std::size_t>(k)] = arrangement.first_sets[static_cast<std::size_t>(k - 1)];
       played[static_cast<std::size_t>(set_at[static_cast<std::size_t>(k)])] = 1;

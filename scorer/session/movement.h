@@ -20,7 +20,7 @@ struct SectionPlan {
   int pairs = 0;
   int tables = 0;
   int boards_per_round = 1;
-  int records = 0;  // rounds of a Mitchell section, tables of a Howell one, records of kind other
+  int records = 0;       // rounds of a Mitchell section, tables of a Howell one, records of kind other
   int skip_round = 0;    // 0 = no skip
   int switch_round = 0;  // 0 = ask round by round
   int ns_step = 1;
@@ -29,9 +29,9 @@ struct SectionPlan {
 
 struct MovementPlan {
   std::vector<SectionPlan> sections;  // section 1 first
-  int pairs = 0;       // of the session
-  int travellers = 0;  // N, the travellers seated by hand in sections of kind other
-  bool initial_seating = true;  // single section: type the first round instead of numbering 1, 2, ...
+  int pairs = 0;                      // of the session
+  int travellers = 0;                 // N, the travellers seated by hand in sections of kind other
+  bool initial_seating = true;        // single section: type the first round instead of numbering 1, 2, ...
   bool switch_all_tables = false;
   bool switch_last_table = false;
 };

@@ -267,7 +267,8 @@ std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file
   std::vector<TravellerRecord> records;
   records.reserve(range.count);
   for (std::size_t j = 0; j < range.count; ++j)
-    records.push_back(DecodeTravellerRecord(std::span<const std::uint8_t>(bytes).subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
+    records.push_back(DecodeTravellerRecord(
+        std::span<const std::uint8_t>(bytes).subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
   return records;
 }
 
@@ -296,9 +297,12 @@ void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {
   std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
   for (int j = 0; j < state.records; ++j) {
     TravellerRecordBytes record = EncodeTravellerRecord(state.buffer[static_cast<std::size_t>(j)]);
-    std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kTravellerRecordSize * static_cast<std::size_t>(j)));
+    std::copy(record.begin(), record.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(kTravellerRecordSize * static_cast<std::size_t>(j)));
   }
-  file.WriteRecords(FirstRecordOf(state, t), std::span<const std::uint8_t>(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records)));
+  file.WriteRecords(
+      FirstRecordOf(state, t),
+      std::span<const std::uint8_t>(bytes.data(), kTravellerRecordSize * static_cast<std::size_t>(state.records)));
 }
 
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t) {
@@ -355,8 +359,7 @@ void CommitSessionImage(archive::TypedFile& file, std::span<const std::uint8_t> 
   file = archive::TypedFile::Open(path, record_size);
 }
 
-void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change,
-                    bool with_tail) {
+void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change, bool with_tail) {
   std::vector<std::uint8_t> image = ReadSessionImage(file);
   PutTraveller(image, state, t);
   if (with_tail) PutTail(image, state);

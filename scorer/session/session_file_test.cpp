@@ -25,7 +25,8 @@ SessionState SmallMitchell(ScoringMethod method = ScoringMethod::kMatchpoints) {
   state.top = 4;
   state.method = method;
   for (int t = 1; t <= 3; ++t)
-    for (int p = 1; p <= 3; ++p) state.movement.at(t, p) = {static_cast<std::int16_t>(t), static_cast<std::int16_t>(p + 3)};
+    for (int p = 1; p <= 3; ++p)
+      state.movement.at(t, p) = {static_cast<std::int16_t>(t), static_cast<std::int16_t>(p + 3)};
   state.movement.at(2, 2) = {4, 0};  // EW sits out
   return state;
 }
@@ -322,7 +323,8 @@ TEST_F(SessionFileTest, EmptyFileIsNotASession) {
   SessionState state;
   SessionFileCheck check = ReadHeader(file, state);
   EXPECT_EQ(check.status, SessionFileStatus::kEmpty);
-  EXPECT_EQ(archive::ToUtf8(check.message), " Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод");
+  EXPECT_EQ(archive::ToUtf8(check.message),
+            " Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод");
 }
 
 TEST(SessionHeader, ImpTrimCountUpToThirtyIsASession) {
@@ -375,8 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"NoTravellers", 9, 0, 0, "бланков 0"},
                       Damage{"KindOtherTooMany", 7, 3 + 45, 0, "бланков 45"},
                       Damage{"TooManyRecords", 10, 85, 0, "записей в бланке 85, допустимо от 1 до 84"},
-                      Damage{"SevenSections", 3, 7, 0, "секций 7"},
-                      Damage{"NoSections", 3, 0, 0, "секций 0"},
+                      Damage{"SevenSections", 3, 7, 0, "секций 7"}, Damage{"NoSections", 3, 0, 0, "секций 0"},
                       Damage{"TooManyPairs", 0, 200, 0, "пар 200"},
                       Damage{"RecordMissing", -1, 0, -19, "по заголовку должно быть 209"},
                       Damage{"RecordTooMany", -1, 0, 19, "размер файла 228 байт"},

@@ -81,7 +81,7 @@ struct SessionHeader {
   int pairs = 0;
   int rounds = 0;
   int boards_per_round = 0;
-  int tables = 0;  // largest over the sections
+  int tables = 0;      // largest over the sections
   int travellers = 0;  // N
   int boards_played = 0;
   int records = 0;  // R, records per traveller
@@ -93,7 +93,7 @@ struct SessionHeader {
   int trimmed = 0;  // 0 .. kMaxTrimmedRecords
   int imp_cap = 14;
 
-  int next_traveller = 1;                        // where entry goes on (byte 5)
+  int next_traveller = 1;                       // where entry goes on (byte 5)
   std::array<std::uint8_t, 13> non_standard{};  // the tail's travellers scored in a non-standard way
 
   SectionShape& Section(int s) { return section.at(static_cast<std::size_t>(s)); }
@@ -108,12 +108,12 @@ struct SessionHeader {
 struct SessionState : SessionHeader {
   int work_mode = 0;
   int current_section = 1;
-  int header_top = 0;  // the top as read from the header
+  int header_top = 0;                                       // the top as read from the header
   ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file
   int maximum_total = 0;
 
   int current_traveller = 0;
-  int entry_passes = 0;  // completed entry passes, compared with results_expected
+  int entry_passes = 0;                                     // completed entry passes, compared with results_expected
   std::array<std::uint8_t, kMaxTravellers + 1> entered{};   // records with an ordinary score
   std::array<std::uint8_t, kMaxTravellers + 1> adjusted{};  // records with an adjusted code
   int group_count = 0;

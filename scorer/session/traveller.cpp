@@ -15,9 +15,8 @@ struct CodePair {
 };
 // Matchpoint adjusted codes and their IMP counterparts; the first of two
 // matchpoint codes with one IMP code is the one converted back.
-constexpr CodePair kCodePairs[] = {{15050, 10000}, {10060, 10002}, {15060, 10002}, {16000, 10200},
-                                   {16050, 10200}, {16060, 10202}, {16040, 10298}, {14060, 19802},
-                                   {14040, 19898}};
+constexpr CodePair kCodePairs[] = {{15050, 10000}, {10060, 10002}, {15060, 10002}, {16000, 10200}, {16050, 10200},
+                                   {16060, 10202}, {16040, 10298}, {14060, 19802}, {14040, 19898}};
 
 // The IMPs of one side's percentage, by the classes of the table above:
 // 60 % +2, 50 % 0, 40 % -2, and 0 % (an absent pair's side) 0.

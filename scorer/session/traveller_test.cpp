@@ -130,7 +130,7 @@ TEST(ScoreCodes, TheEmptyRecordSurvivesARecountBothWays) {
   TravellerRecord records[2];
   records[0].code = 10000;  // no pairs: the empty record
   records[1].code = 10000;
-  records[1].ns = 3;        // a real 0/0 IMP award becomes 50 %/50 %
+  records[1].ns = 3;  // a real 0/0 IMP award becomes 50 %/50 %
   records[1].ew = 4;
   ASSERT_TRUE(ConvertTravellerCodes(records, ScoringMethod::kImps, 10));
   ASSERT_TRUE(ConvertTravellerCodes(records, ScoringMethod::kMatchpoints, 10));

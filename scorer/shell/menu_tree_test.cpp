@@ -28,8 +28,8 @@ TEST(MenuTree, TopBarNamesColumnsAndCodes) {
     const char* name;
     int column, code;
   };
-  const Top expected[] = {{"Cессия", 1, 1},  {"Конгресс", 10, 2}, {"Сервис", 21, 3},
-                          {"Печать", 29, 4}, {"Разное", 37, 5},   {"Принтер", 46, 44},
+  const Top expected[] = {{"Cессия", 1, 1},  {"Конгресс", 10, 2},   {"Сервис", 21, 3},
+                          {"Печать", 29, 4}, {"Разное", 37, 5},     {"Принтер", 46, 44},
                           {"Имена", 56, 6},  {"Инструкция", 64, 9}, {"Выход ", 76, 6}};
   const auto& bar = MainMenuTree();
   ASSERT_EQ(bar.size(), std::size(expected));
@@ -67,8 +67,7 @@ TEST(MenuTree, SubmenuCornersRowsAndHelpLines) {
   auto weights = PathToCode(MainMenuTree(), 27);
   EXPECT_EQ(weights[1]->submenu_column, 7);
   EXPECT_EQ(weights[1]->submenu_row, 7);
-  EXPECT_EQ(Utf8(PathToCode(MainMenuTree(), 17).back()->help),
-            "Полная история игры пар в сеccии - просмотр и печать");
+  EXPECT_EQ(Utf8(PathToCode(MainMenuTree(), 17).back()->help), "Полная история игры пар в сеccии - просмотр и печать");
   EXPECT_EQ(Utf8(PathToCode(MainMenuTree(), 42).back()->name), "Создание нового архива ");
   EXPECT_EQ(PathToCode(MainMenuTree(), 42).back()->help[0], 'C');
   EXPECT_EQ(Utf8(PathToCode(MainMenuTree(), 32).back()->name), "Обнуление данных ");
@@ -77,8 +76,8 @@ TEST(MenuTree, SubmenuCornersRowsAndHelpLines) {
 }
 
 TEST(MenuTree, EveryReturnedCodeIsReachedOnce) {
-  const std::set<int> codes = {14, 15, 16, 18, 34, 38, 137, 19, 20, 26, 27, 28, 31, 37, 17, 33, 25, 237, 13, 125,
-                               126, 127, 10, 35, 24, 50, 51, 71, 72, 73, 74, 49, 80, 29, 30, 32, 42, 36, 39, 21, 9, 6};
+  const std::set<int> codes = {14,  15, 16, 18, 34, 38, 137, 19, 20, 26, 27, 28, 31, 37, 17, 33, 25, 237, 13, 125, 126,
+                               127, 10, 35, 24, 50, 51, 71,  72, 73, 74, 49, 80, 29, 30, 32, 42, 36, 39,  21, 9,   6};
   for (int code : codes) EXPECT_FALSE(PathToCode(MainMenuTree(), code).empty()) << code;
   int leaves = 0;
   std::function<void(const std::vector<MenuItem>&)> count = [&](const std::vector<MenuItem>& items) {

@@ -32,9 +32,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // One line of a traveller as the director reads it off the slip.
 struct Line {
-  int score = 0;             // the NS score in points
-  std::string adjusted;      // an adjusted score as typed ("60%40"), else empty
-  bool bye = false;          // the EW pair did not come: F4, 0 and "60%0"
+  int score = 0;                       // the NS score in points
+  std::string adjusted;                // an adjusted score as typed ("60%40"), else empty
+  bool bye = false;                    // the EW pair did not come: F4, 0 and "60%0"
   int ns_percent = 0, ew_percent = 0;  // of an adjusted score or a bye
 };
 using Traveller = std::vector<Line>;
@@ -104,14 +104,14 @@ class ScorerRunTest : public ::testing::Test {
   // boards, the first round numbered 1, 2, ..., axes never switched.
   void SetUpMitchell() {
     Choose(1);
-    ui.Press("1", Enter);  // sections
-    ui.Press(Enter);       // Mitchell
-    ui.Press(Enter);       // matchpoints on top
+    ui.Press("1", Enter);                                         // sections
+    ui.Press(Enter);                                              // Mitchell
+    ui.Press(Enter);                                              // matchpoints on top
     ui.Press("14", Enter, Enter, Enter, Enter, "N", Enter, F10);  // no seating typed
-    ui.Press(Enter, Enter);  // 7 records a traveller, top 12
-    ui.Press(Enter);         // seat the pairs now
-    for (int round = 1; round <= 7; ++round) ui.Press(Enter);  // no switch
-    ui.Press(Enter);  // first traveller 1
+    ui.Press(Enter, Enter);                                       // 7 records a traveller, top 12
+    ui.Press(Enter);                                              // seat the pairs now
+    for (int round = 1; round <= 7; ++round) ui.Press(Enter);     // no switch
+    ui.Press(Enter);                                              // first traveller 1
   }
 
   // The keys of one traveller in initial entry: a line equal to the one
@@ -156,7 +156,7 @@ class ScorerRunTest : public ::testing::Test {
   archive::TempDir dir;
   screen::TestUi ui;
   std::unique_ptr<PrinterPort> printer;  // the installation's printer when none is given
-  std::size_t section_lines = 84;  // lines of a section on the entry screen
+  std::size_t section_lines = 84;        // lines of a section on the entry screen
 };
 
 }  // namespace scorer::e2e

@@ -79,7 +79,8 @@ class SessionRun : public e2e::ScorerRunTest {
     Bytes bytes = archive::ReadWholeFile(dir / "boards.001");
     std::vector<TravellerRecord> records;
     for (std::size_t k = 1; (k + 1) * kTravellerRecordSize <= bytes.size() - kTravellerRecordSize; ++k)
-      records.push_back(DecodeTravellerRecord(std::span(bytes).subspan(k * kTravellerRecordSize, kTravellerRecordSize)));
+      records.push_back(
+          DecodeTravellerRecord(std::span(bytes).subspan(k * kTravellerRecordSize, kTravellerRecordSize)));
     return records;
   }
   Bytes Header() {
@@ -135,7 +136,8 @@ class SessionRun : public e2e::ScorerRunTest {
     EXPECT_EQ(archive::ToUtf8(lines[0]), "   Итоги турнира без штрафов");
     for (std::size_t i = 0; i < ranked.size(); ++i) {
       char expected[160];
-      std::string name = "Игрок" + std::to_string(ranked[i].second) + "А - Игрок" + std::to_string(ranked[i].second) + "Б";
+      std::string name =
+          "Игрок" + std::to_string(ranked[i].second) + "А - Игрок" + std::to_string(ranked[i].second) + "Б";
       std::string padded = archive::ToCp866(name);
       padded.resize(30, ' ');
       std::snprintf(expected, sizeof expected, "%3d.<%4d>%s%7.3Lf", static_cast<int>(i + 1), ranked[i].second,
@@ -239,10 +241,10 @@ TEST_F(SessionRun, MitchellOfFourteenPairsTypedAndFinished) {
   ExpectMatchpointRecords(session);
   ExpectResultsFile(session);
   Bytes header = Header();
-  EXPECT_EQ(header[0], 14);  // pairs
-  EXPECT_EQ(header[9], 14);  // travellers
+  EXPECT_EQ(header[0], 14);   // pairs
+  EXPECT_EQ(header[9], 14);   // travellers
   EXPECT_EQ(header[16], 12);  // top
-  EXPECT_EQ(Tail()[6], 0);  // every traveller scored the standard way
+  EXPECT_EQ(Tail()[6], 0);    // every traveller scored the standard way
 }
 
 TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) {
@@ -255,13 +257,13 @@ TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) 
   Type(session[4]);
   ui.Press(" ", Esc);  // no next traveller: the entry is left after traveller 5
   Snapshot(question);
-  ui.Press(Enter);     // "Считать турнир" N: the session stays incomplete
+  ui.Press(Enter);  // "Считать турнир" N: the session stays incomplete
   bool results_before = true;
   ui.Then([&] {
     resume_at = Header()[5];
     results_before = std::filesystem::exists(dir / "Results.001");
   });
-  Choose(2);           // "Продолжение ввода" starts at traveller 6 at once
+  Choose(2);  // "Продолжение ввода" starts at traveller 6 at once
   TypeTravellers(session, 6, 14);
   ContinueWork();
   End();
@@ -281,7 +283,7 @@ TEST_F(SessionRun, RecountUnderImpsAndBackToMatchpoints) {
   TypeTravellers(session, 1, 14);
   ContinueWork();
   ui.Then([&] { matchpoints = archive::ReadWholeFile(dir / "boards.001"); });
-  Choose(4);                  // "Пересчет сессии"
+  Choose(4);                   // "Пересчет сессии"
   ui.Press(Down, Enter, F10);  // " Подсчет от среднего" with the options as they are
   ContinueWork();
   ui.Then([&] { imps = archive::ReadWholeFile(dir / "boards.001"); });
@@ -406,15 +408,15 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
   ui.Press(Enter, "8", Enter, Enter, Enter, Enter, Enter, screen::keys::PgDn);
   ui.Press(Enter, "8", Enter, Enter, Enter, Enter, Enter, F10);
   ui.Press(Enter, Enter, Enter, Enter);  // 8 travellers, 8 boards played, 8 records, top 14
-  ui.Press(Enter);  // seat the pairs now
-  ui.Press(Enter);  // round 1 of section 1 not switched; then its first round typed
+  ui.Press(Enter);                       // seat the pairs now
+  ui.Press(Enter);                       // round 1 of section 1 not switched; then its first round typed
   for (int p = 1; p <= 8; ++p) ui.Press(std::to_string(p), Enter);
   ui.Press(screen::keys::PgDn);
   for (int p = 9; p <= 16; ++p) ui.Press(std::to_string(p), Enter);
   ui.Press(F10);
   for (int question = 1; question <= 7; ++question) ui.Press(Enter);  // no round switched
-  ui.Press(Enter);  // first traveller 1
-  section_lines = 4;  // a new section starts without the line above
+  ui.Press(Enter);                                                    // first traveller 1
+  section_lines = 4;                                                  // a new section starts without the line above
   std::string scored_view;
   Type(session[0]);
   Snapshot(scored_view);  // the scored traveller beside the standings
@@ -501,8 +503,8 @@ TEST_F(SessionRun, CorrectionOfATravellerRescoresItAndRunsTheCompensation) {
   SetUpMitchell();
   TypeTravellers(session, 1, 14);
   ContinueWork();
-  Choose(3);                // "Корректировка бланков"
-  ui.Press(Enter);          // not from the start: the results entered stay
+  Choose(3);                    // "Корректировка бланков"
+  ui.Press(Enter);              // not from the start: the results entered stay
   ui.Press(Enter, "2", Enter);  // " Исправление бланков" of traveller 2
   ui.Press("99", Enter, F10);   // its first line becomes 990
   ui.Press("0", Enter);
@@ -521,7 +523,8 @@ TEST_F(SessionRun, CorrectionOfATravellerRescoresItAndRunsTheCompensation) {
       const TravellerRecord& r = records[static_cast<std::size_t>((t - 1) * 7 + j)];
       if (!expected[static_cast<std::size_t>(j)].ordinary) continue;
       EXPECT_EQ(r.code, expected[static_cast<std::size_t>(j)].code);
-      EXPECT_NEAR(static_cast<double>(r.NsResult()), static_cast<double>(expected[static_cast<std::size_t>(j)].ns), 1e-9)
+      EXPECT_NEAR(static_cast<double>(r.NsResult()), static_cast<double>(expected[static_cast<std::size_t>(j)].ns),
+                  1e-9)
           << t << "/" << j + 1;
     }
   }
@@ -625,8 +628,8 @@ TEST_F(SessionRun, EscOnTheCopyOfASeatingEndsThePairNumberWork) {
   WriteScoredMitchell(10, 2);  // board sets of 2 travellers
   std::string question, after;
   SelectFirstSession();
-  Choose(5);               // "Номера пар"
-  ui.Press(" ");           // the pair-number control kept
+  Choose(5);                  // "Номера пар"
+  ui.Press(" ");              // the pair-number control kept
   ui.Press("1", Enter, F10);  // traveller 1 stored as it stands
   Snapshot(question);
   ui.Press(Esc);
@@ -641,7 +644,7 @@ TEST_F(SessionRun, EscOnTheCompletenessQuestionLeavesTheSessionIncomplete) {
   WriteScoredMitchell(8, 1, 3);  // traveller 3 never entered
   std::string question;
   SelectFirstSession();
-  Choose(2);                  // "Продолжение ввода"
+  Choose(2);                   // "Продолжение ввода"
   ui.Press(Esc, Down, Enter);  // " Выход без сохранения данных"
   Snapshot(question);
   ui.Press(Esc);
@@ -706,8 +709,8 @@ TEST_F(WriteRefusal, ReadOnlyDirectoryIsSaidAtStartAndTheResultsAreViewed) {
   std::string start, history;
   ui.Press(" ");  // no player archive
   Snapshot(start);
-  ui.Press(" ");  // the read-only note
-  ui.Press(Enter, Enter);          // the session list and its first session
+  ui.Press(" ");                  // the read-only note
+  ui.Press(Enter, Enter);         // the session list and its first session
   ui.Press(Right, Right, Enter);  // "Сервис" / "Просмотр результатов пар"
   ui.Press("1", Enter);
   Snapshot(history);

@@ -126,7 +126,8 @@ void CreateArchive(Shell& shell) {
   auto& kit = shell.kit;
   screen::OpenWindow(kit, 25, 22, 55, 24, screen::DoubleFrame(kBrown, kWhite, kWhite));
   int pairs = 1;
-  auto result = screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
+  auto result =
+      screen::EditInt(kit, screen::Field{27, 23, "Сколько пар ? "_cp, 3}, pairs, 1, archive::kMaxArchivePairs);
   if (result.key == screen::keys::Esc) return;
   archive::CreatePairArchive(shell.state.dir, shell.state.pairs, pairs, AlphaIndexProgress(kit));
   PairWork work = PairWorkOf(shell.state);
@@ -180,9 +181,8 @@ void AddNotBuiltActions(ActionTable& t, const std::vector<MenuItem>& items) {
     if (item.opens_submenu()) {
       AddNotBuiltActions(t, item.submenu);
     } else if (!t.Has(item.code)) {
-      t.Set(item.code, [](Shell& s, int) {
-        screen::MessageBox(s.kit, kNotBuiltRow, archive::ToCp866(kNotBuiltUtf8), 0);
-      });
+      t.Set(item.code,
+            [](Shell& s, int) { screen::MessageBox(s.kit, kNotBuiltRow, archive::ToCp866(kNotBuiltUtf8), 0); });
     }
   }
 }
@@ -288,7 +288,8 @@ ActionTable StandardActions() {
   for (int code : {kNewSession, kContinueEntry, kCorrectTravellers, kPairHistory, kRecount, kProtocols, kContracts,
                    kPairNumbers, kImport})
     t.Set(code, SessionWork);
-  for (int code : {kCongressTotals, kFullTable}) t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
+  for (int code : {kCongressTotals, kFullTable})
+    t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
   t.Set(kTournamentRank, [](Shell& s, int) { RunTournamentKind(s.kit, s.state); });
   t.Set(kCongressParameters, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
   t.Set(kSessionWeight, [](Shell& s, int code) {
@@ -301,7 +302,8 @@ ActionTable StandardActions() {
       SessionWeight(s.kit, s.state.dir, s.state.congress, session, code);
   });
   t.Set(kMenuDelay, [](Shell& s, int) { MenuDelay(s); });
-  for (int code : {kSelectSessionInCongress, kSelectSession, kSelectSessionInService}) t.Set(code, [](Shell& s, int) { SelectSessionIn(s, kLightCyan); });
+  for (int code : {kSelectSessionInCongress, kSelectSession, kSelectSessionInService})
+    t.Set(code, [](Shell& s, int) { SelectSessionIn(s, kLightCyan); });
   t.Set(kPrinter, [](Shell&, int) {});
   t.Set(kDealFiles, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "deals*.*"); });
   t.Set(kAlphabeticalList, [](Shell& s, int) { ShowResultFile(s.kit, s.state, "Abcpairs.lst"); });

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/pair_record.h"
 #include "common/archive/pair_test_support.h"
 #include "common/archive/real48.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
-#include "common/archive/file_names.h"
-#include "common/archive/pair_record.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/shell/shell.h"
 
@@ -46,7 +46,11 @@ class ScorerRun : public ::testing::Test {
   }
   DateTime Now() {
     std::int64_t s = start_seconds + ui.Now() / 1000;
-    return {2024, 3, 1 + static_cast<int>(s / 86400), static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
+    return {2024,
+            3,
+            1 + static_cast<int>(s / 86400),
+            static_cast<int>(s / 3600 % 24),
+            static_cast<int>(s / 60 % 60),
             static_cast<int>(s % 60)};
   }
   std::string Screen() const { return ui.Dump(); }
@@ -176,8 +180,6 @@ TEST_F(ScorerRun, TournamentRankSetsTheKindOfTheTournament) {
 // "Конгресс" / "Параметры конгресса" from the start position.
 void OpenCongressDialog(screen::TestUi& ui) { ui.Press(Right, Home, Down, Down, Enter); }
 
-
-
 TEST_F(ScorerRun, CongressOfFourSessionsGivesFourRowsAndMethodTwoWrites255) {
   PassPlayerArchiveNote();
   std::string dialog, list;
@@ -198,8 +200,8 @@ TEST_F(ScorerRun, CongressOfFourSessionsGivesFourRowsAndMethodTwoWrites255) {
   EXPECT_THAT(dialog, HasSubstr("Введите параметры конгресса"));
   EXPECT_THAT(dialog, HasSubstr("Способ подсчета (1 - Max, 2 - IMP) "));
   EXPECT_THAT(list, HasSubstr("    Введите обрабатываемую сессию    "));
-  for (const char* row : {"  Предварительная cессия 1", "  Предварительная cессия 2", "  Финальная cессия 1",
-                          "  Утешительная cессия 1"})
+  for (const char* row :
+       {"  Предварительная cессия 1", "  Предварительная cессия 2", "  Финальная cессия 1", "  Утешительная cессия 1"})
     EXPECT_THAT(list, HasSubstr(row));
   // The window of four rows hangs from the title line by its joints.
   EXPECT_EQ(corners, (std::vector<std::uint8_t>{0xCC, 0xB9, 0xC8, 0xBC}));
@@ -321,13 +323,12 @@ TEST_F(ScorerRun, InstructionsPageBySixteenLinesUpToPageTwentySeven) {
   ui.Press(Esc, " ");
   Run();
   const std::string empty(10, ' ');
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "Строка 001|Строка 016", "Строка 017|Строка 032",
-                      "Строка 033|" + empty,  // 8 lines on page 3
-                      empty + "|" + empty,    // page 27, past the end of the file
-                      empty + "|" + empty,    // PgDn on page 27 stays there
-                      empty + "|" + empty,    // page 26
-                      "Строка 001|Строка 016", "Строка 001|Строка 016"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Строка 001|Строка 016", "Строка 017|Строка 032",
+                                            "Строка 033|" + empty,  // 8 lines on page 3
+                                            empty + "|" + empty,    // page 27, past the end of the file
+                                            empty + "|" + empty,    // PgDn on page 27 stays there
+                                            empty + "|" + empty,    // page 26
+                                            "Строка 001|Строка 016", "Строка 001|Строка 016"}));
   EXPECT_EQ(hint, "PgUp/PgDn - страница вперед/назад, <ESC> - выход");
   EXPECT_EQ(menu_after, menu_before);
 }
@@ -405,7 +406,7 @@ TEST_F(ScorerRun, AResultFileThatIsNotThereIsReported) {
   };
   const Case cases[] = {
       {1, "nosuch.trn", " ║ Файл nosuch.trn не найден ║ "},  // "*.trn": nothing to pick, a name asked for
-      {3, "", "║ Файл Abcpairs.lst не найден ║"},           // a list not written yet
+      {3, "", "║ Файл Abcpairs.lst не найден ║"},            // a list not written yet
   };
   for (const Case& c : cases) {
     PassPlayerArchiveNote();
@@ -605,7 +606,7 @@ TEST_F(ScorerRun, WeightOfTheChosenSessionIsAskedAndStored) {
 TEST_F(ScorerRun, AllWeightsAreAskedInTurnAndDamagedFilesOfferOne) {
   PassPlayerArchiveNote();
   archive::RewriteFile(dir / "Congress.inf", Bytes{2, 0, 1, 0, 1, 0});
-  archive::RewriteFile(dir / "Weight.001", Real48(200));    // outside 0..99
+  archive::RewriteFile(dir / "Weight.001", Real48(200));        // outside 0..99
   archive::RewriteFile(dir / "Weight.002", Bytes{0x81, 0, 0});  // not a whole record
   archive::RewriteFile(dir / "Weight.004", Real48(1.5L));
   std::vector<std::string> prompts;

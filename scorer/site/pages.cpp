@@ -83,7 +83,7 @@ std::string SessionNav(const SessionSite& s) {
 const scorer::PairLabel& LabelOf(const SessionSite& s, int pair) {
   static const scorer::PairLabel kNone{};
   return pair >= 0 && static_cast<std::size_t>(pair) < s.labels.size() ? s.labels[static_cast<std::size_t>(pair)]
-                                                                        : kNone;
+                                                                       : kNone;
 }
 
 std::string CityOf(const SessionSite& s, int pair) {
@@ -163,8 +163,8 @@ std::string HandCell(const deals::Deal& deal, deals::Seat seat) {
 std::string DealDiagram(const deals::Deal& deal) {
   using deals::Seat;
   std::string centre = "Сдача " + std::to_string(deal.board) + "<br>Сдает " +
-                       std::string(kSeatNames[static_cast<std::size_t>(deal.dealer)]) + "<br>В зоне: " +
-                       std::string(kVulnerabilityNames[static_cast<std::size_t>(deal.vulnerability)]);
+                       std::string(kSeatNames[static_cast<std::size_t>(deal.dealer)]) +
+                       "<br>В зоне: " + std::string(kVulnerabilityNames[static_cast<std::size_t>(deal.vulnerability)]);
   std::string out = "<table class=\"deal\">\n";
   out += "<tr><td></td>" + HandCell(deal, Seat::kNorth) + "<td></td></tr>\n";
   out += "<tr>" + HandCell(deal, Seat::kWest) + Cell(centre, "centre") + HandCell(deal, Seat::kEast) + "</tr>\n";
@@ -192,7 +192,8 @@ std::string AnalysisTable(const doubledummy::BoardAnalysis& a) {
   for (int strain : {doubledummy::kNoTrump, 0, 1, 2, 3}) {
     out += "<tr><th>" + StrainSymbol(strain) + "</th>";
     for (int seat = 0; seat < deals::kSeats; ++seat)
-      out += "<td class=\"n\">" + std::to_string(a.tricks[static_cast<std::size_t>(strain)][static_cast<std::size_t>(seat)]) + "</td>";
+      out += "<td class=\"n\">" +
+             std::to_string(a.tricks[static_cast<std::size_t>(strain)][static_cast<std::size_t>(seat)]) + "</td>";
     out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n<p class=\"par\">Пар: " + Format("%+d", a.par.score) + " (за С-Ю)";
@@ -203,10 +204,10 @@ std::string AnalysisTable(const doubledummy::BoardAnalysis& a) {
 
 // The record of a deal file as its producer wrote it, the suit marks as symbols.
 std::string DealFileLines(const archive::DealLines& lines) {
-  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return Trimmed(line).empty(); }))
-    return {};
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return Trimmed(line).empty(); })) return {};
   std::string text;
-  for (const std::string& line : lines) text += Html(archive::ConvertSuitMarks(line, archive::SuitMarks::kForShowing)) + "\n";
+  for (const std::string& line : lines)
+    text += Html(archive::ConvertSuitMarks(line, archive::SuitMarks::kForShowing)) + "\n";
   return "<pre class=\"deal-lines\">" + text + "</pre>\n";
 }
 
@@ -351,8 +352,8 @@ std::string PairPage(const SessionSite& s, int pair) {
     }
     body += "</tr>\n";
   }
-  body += "</tbody>\n</table>\n<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") +
-          "</p>\n";
+  body +=
+      "</tbody>\n</table>\n<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") + "</p>\n";
   return Page(title, SessionNav(s), body);
 }
 
@@ -377,7 +378,9 @@ std::string IndexPage(const CongressSite& c) {
 }  // namespace
 
 std::string StandingsPageName(const SessionSite& s) { return "s" + s.extension + ".html"; }
-std::string BoardPageName(const SessionSite& s, int t) { return "s" + s.extension + "-b" + std::to_string(t) + ".html"; }
+std::string BoardPageName(const SessionSite& s, int t) {
+  return "s" + s.extension + "-b" + std::to_string(t) + ".html";
+}
 std::string PairPageName(const SessionSite& s, int pair) {
   return "s" + s.extension + "-p" + std::to_string(pair) + ".html";
 }
@@ -404,7 +407,8 @@ std::vector<SitePage> SitePages(const CongressSite& c) {
     for (const Standing& st : Standings(s)) pages.push_back({PairPageName(s, st.pair), PairPage(s, st.pair)});
   }
   if (!c.congress_totals.empty())
-    pages.push_back({"congress.html", TextPage("Итоги конгресса", Link("index.html", "Все сессии"), c.congress_totals)});
+    pages.push_back(
+        {"congress.html", TextPage("Итоги конгресса", Link("index.html", "Все сессии"), c.congress_totals)});
   return pages;
 }
 

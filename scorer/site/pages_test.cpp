@@ -33,7 +33,8 @@ SessionSite SmallSession(scorer::ScoringMethod method) {
     rec.ew = static_cast<std::int16_t>(r.ew);
     rec.code = static_cast<std::int16_t>(r.code);
     rec.excluded = scorer::IsAdjustedCode(r.code) ? 1 : 0;
-    if (method == scorer::ScoringMethod::kImps) rec.SetImps(100, static_cast<std::int16_t>(r.ns_points * 3), static_cast<std::int16_t>(-r.ns_points * 3));
+    if (method == scorer::ScoringMethod::kImps)
+      rec.SetImps(100, static_cast<std::int16_t>(r.ns_points * 3), static_cast<std::int16_t>(-r.ns_points * 3));
     else rec.SetResults(r.ns_points, r.ew_points);
   }
   s.totals = scorer::RebuildTotals(s.travellers, {method, 2, 1, 14}, true);
@@ -175,8 +176,10 @@ TEST(SitePages, PairCardListsRoundsOpponentsScoresAndTheRunningTotal) {
   CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
   auto rows = TableRows(PagesOf(c).at("s002-p1.html"), "card");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "13", "Козлов - Попов", "1", "С-Ю", "420", "2", "100.0", "2.00", "100.0"}));
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "14", "Лебедев - Новиков", "2", "С-Ю", "0%60%", "0", "0.0", "2.00", "50.0"}));
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"1", "13", "Козлов - Попов", "1", "С-Ю", "420", "2", "100.0", "2.00", "100.0"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "14", "Лебедев - Новиков", "2", "С-Ю", "0%60%", "0", "0.0", "2.00",
+                                               "50.0"}));
 }
 
 TEST(SitePages, EveryLinkIsRelativeAndNamesAWrittenPage) {

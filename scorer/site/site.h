@@ -32,10 +32,10 @@ struct SessionSite {
   scorer::SessionTravellers travellers;
   scorer::PairTotals totals;
   scorer::PairResults results;
-  std::vector<scorer::PairLabel> labels;  // by session pair number
-  std::vector<std::string> cities;        // by session pair number
-  std::vector<std::string> contracts;     // N x R as in the contract file; empty without one
-  std::vector<deals::Deal> deals;         // by board; empty without deals
+  std::vector<scorer::PairLabel> labels;             // by session pair number
+  std::vector<std::string> cities;                   // by session pair number
+  std::vector<std::string> contracts;                // N x R as in the contract file; empty without one
+  std::vector<deals::Deal> deals;                    // by board; empty without deals
   std::vector<doubledummy::BoardAnalysis> analysis;  // of the deals
   // Without deals, the lines of a deal file made elsewhere, by board from 1;
   // shown as they are written.

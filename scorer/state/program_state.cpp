@@ -6,8 +6,7 @@ DateTime SystemNow() { return LocalDateTime(std::chrono::system_clock::now()); }
 
 namespace {
 
-std::unique_ptr<PrinterPort> InstallationPrinter(const std::filesystem::path& dir,
-                                                 std::unique_ptr<PrinterPort> port) {
+std::unique_ptr<PrinterPort> InstallationPrinter(const std::filesystem::path& dir, std::unique_ptr<PrinterPort> port) {
   return port ? std::move(port) : MakePrinterPort(ReadPrinterDestination(dir), dir);
 }
 

@@ -45,8 +45,8 @@ struct ProgramState {
   std::filesystem::path dir;
   Clock clock;
 
-  CongressSetup congress;     // counts from "Congress.inf", method, session list
-  SessionSelection session;   // the session being processed
+  CongressSetup congress;    // counts from "Congress.inf", method, session list
+  SessionSelection session;  // the session being processed
   // The code of the last menu choice; the mode of a session work is kept in
   // its session state.
   std::int16_t last_menu_code = 0;

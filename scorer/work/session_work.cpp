@@ -29,9 +29,9 @@
 #include "scorer/screens/session/import_screen.h"
 #include "scorer/screens/session/movement_screens.h"
 #include "scorer/screens/session/number_screen.h"
+#include "scorer/screens/session/setup_dialogs.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/setup.h"
-#include "scorer/screens/session/setup_dialogs.h"
 #include "scorer/state/menu_codes.h"
 #include "scorer/state/program_state.h"
 
@@ -208,9 +208,14 @@ class SessionWork {
   }
 
   void MakeStandings() {
-    standings_ = std::make_unique<StandingsContext>(
-        StandingsContext{.kit = kit_, .state = state_, .file = file_, .dir = program_.dir, .extension = extension_,
-                         .labels = Labels(), .printer = &program_.printer, .congress = CongressViewOf()});
+    standings_ = std::make_unique<StandingsContext>(StandingsContext{.kit = kit_,
+                                                                     .state = state_,
+                                                                     .file = file_,
+                                                                     .dir = program_.dir,
+                                                                     .extension = extension_,
+                                                                     .labels = Labels(),
+                                                                     .printer = &program_.printer,
+                                                                     .congress = CongressViewOf()});
   }
 
   std::vector<PairLabel> Labels() const {
@@ -246,21 +251,16 @@ class SessionWork {
 
   bool DoWork() {
     switch (Mode()) {
-      case work_mode::kNewSession:
-        return NewSession() && EntryLoop();
-      case work_mode::kContinueEntry:
-        return EntryLoop();
+      case work_mode::kNewSession: return NewSession() && EntryLoop();
+      case work_mode::kContinueEntry: return EntryLoop();
       case work_mode::kViewResults:
-        SessionResults(*standings_, [](int) {}, true);
+        SessionResults(
+            *standings_, [](int) {}, true);
         done_ = false;
         return true;
-      case work_mode::kCorrect:
-        return PrepareCorrection();
-      case work_mode::kRecount:
-        return Recount();
-      case work_mode::kPairNumbers:
-        PairNumbers();
-        return true;
+      case work_mode::kCorrect: return PrepareCorrection();
+      case work_mode::kRecount: return Recount();
+      case work_mode::kPairNumbers: PairNumbers(); return true;
       case work_mode::kProtocols:
         Protocols();
         done_ = false;
@@ -274,9 +274,7 @@ class SessionWork {
         // so that the results are worked out from the travellers it brought.
         done_ = Import();
         return true;
-      default:
-        done_ = false;
-        return true;
+      default: done_ = false; return true;
     }
   }
 
@@ -367,7 +365,7 @@ class SessionWork {
   // What the journal calls the storing of an entered traveller.
   JournalOperation EntryOperation(Entry entry) const {
     return entry == Entry::kCorrection || Mode() == work_mode::kCorrect ? JournalOperation::kCorrection
-                                                                         : JournalOperation::kEntry;
+                                                                        : JournalOperation::kEntry;
   }
 
   void ScoreTraveller(int t, const TravellerEntryResult& result, JournalOperation operation) {
@@ -523,8 +521,12 @@ class SessionWork {
     std::vector<int> congress_numbers;
     for (const PairLabel& label : Labels()) congress_numbers.push_back(label.number);
     const std::string& name = program_.session.name;
-    ProtocolScreenContext context{kit_, program_.output, program_.dir, extension_,
-                                  name.empty() ? program_.output.session_title : name, congress_numbers};
+    ProtocolScreenContext context{kit_,
+                                  program_.output,
+                                  program_.dir,
+                                  extension_,
+                                  name.empty() ? program_.output.session_title : name,
+                                  congress_numbers};
     PrintProtocols(context, state_, file_);
   }
 
@@ -537,10 +539,9 @@ class SessionWork {
       if (!t || *t == 0) return;
       ReadTraveller(file_, state_, *t);
       EntryTraveller shown = EntryTravellerOf(state_, *t);
-      ContractTraveller traveller{*t,
-                                  archive::ReadContractsOfTraveller(program_.dir, extension_, state_.travellers,
-                                                                    state_.records, *t),
-                                  shown.texts, shown.pairs, shown.section_lines};
+      ContractTraveller traveller{
+          *t, archive::ReadContractsOfTraveller(program_.dir, extension_, state_.travellers, state_.records, *t),
+          shown.texts, shown.pairs, shown.section_lines};
       const ContractSetup setup{DealOfBoard(*t), kit_.sound_on};
       if (ContractEntry(kit_, traveller, setup) == ContractEnd::kSave)
         archive::WriteContractsOfTraveller(program_.dir, extension_, state_.travellers, *t, traveller.contracts);
@@ -583,7 +584,8 @@ class SessionWork {
       }
     }
     if (done_) {
-      SessionResults(*standings_, [this](int t) { Correct(t); }, false);
+      SessionResults(
+          *standings_, [this](int t) { Correct(t); }, false);
       program_.completed_session = Completed();
     }
     file_.Close();

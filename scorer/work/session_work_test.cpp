@@ -25,7 +25,7 @@ using testing::Not;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
-  const std::pair<int, int> table[] = {{14, 1}, {15, 6}, {16, 4}, {17, 3}, {18, 5},
+  const std::pair<int, int> table[] = {{14, 1}, {15, 6}, {16, 4},  {17, 3}, {18, 5},
                                        {25, 8}, {33, 9}, {34, 10}, {38, 11}};
   for (auto [code, mode] : table) EXPECT_EQ(WorkModeOfCode(code), mode) << code;
   EXPECT_EQ(WorkModeOfCode(13), std::nullopt);
@@ -41,8 +41,8 @@ class SessionWorkRun : public ::testing::Test {
     program.congress.counts.preliminary = 1;
     program.session.selected = 1;
     program.pairs.count = 4;  // congress numbers 101..104
-    for (int k = 1; k <= 4; ++k) program.pairs.entries[static_cast<std::size_t>(k)].congress_number =
-        static_cast<std::int16_t>(100 + k);
+    for (int k = 1; k <= 4; ++k)
+      program.pairs.entries[static_cast<std::size_t>(k)].congress_number = static_cast<std::int16_t>(100 + k);
   }
 
   void MakeSession(int boards) {
@@ -129,12 +129,11 @@ TEST_F(SessionWorkRun, SessionPickedInsideTheWorkLeavesNothingBehind) {
   ui.Press(Esc);
   EXPECT_FALSE(Run(14));
   const std::string side(20, ' ');
-  EXPECT_EQ(list, (std::vector<std::string>{
-                      side + "╔══════════════════════════════════════╗" + side,
-                      side + "║    Введите обрабатываемую сессию     ║" + side,
-                      side + "╠══════════════════════════════════════╣" + side,
-                      side + "║   cессия 1                           ║" + side,
-                      side + "╚══════════════════════════════════════╝" + side}));
+  EXPECT_EQ(list, (std::vector<std::string>{side + "╔══════════════════════════════════════╗" + side,
+                                            side + "║    Введите обрабатываемую сессию     ║" + side,
+                                            side + "╠══════════════════════════════════════╣" + side,
+                                            side + "║   cессия 1                           ║" + side,
+                                            side + "╚══════════════════════════════════════╝" + side}));
   ASSERT_EQ(sections.size(), 25u);
   for (int row : {1, 13, 14, 15}) EXPECT_EQ(sections[static_cast<std::size_t>(row - 1)], std::string(80, ' ')) << row;
   EXPECT_THAT(sections[10], HasSubstr("Количество секций ?"));
@@ -186,8 +185,8 @@ TEST_F(SessionWorkRun, RecountKeepingMatchpointsRewritesOnlyTheHeader) {
   // Results no scoring would give: a rescoring would change them.
   SetRecord(2, 1, 430);
   Bytes before = File();
-  ui.Press(Enter);                // " Подсчет на Мах" as stored
-  ui.Press(Down, Down, Enter);    // " Продолжить работу"
+  ui.Press(Enter);              // " Подсчет на Мах" as stored
+  ui.Press(Down, Down, Enter);  // " Продолжить работу"
   EXPECT_TRUE(Run(18));
   Bytes after = File();
   ASSERT_EQ(after.size(), before.size());
@@ -231,7 +230,7 @@ TEST_F(SessionWorkRun, RecountAsksAboutTravellersScoredNonStandard) {
 TEST_F(SessionWorkRun, PairNumbersOfaTravellerCopiedToItsBoardSetOnlyFromItsFirstTraveller) {
   MakeSession(3);
   std::string after_fifth, after_fourth;
-  ui.Press(" ");               // the pair-number control kept
+  ui.Press(" ");              // the pair-number control kept
   ui.Press("5", Enter, F10);  // traveller 5 kept as it is: no copy offered
   Snapshot(after_fifth);
   ui.Press("4", Enter, "102", Enter, "103", F10);  // traveller 4: round 1 turned round, 102 - 103

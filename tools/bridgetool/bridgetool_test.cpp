@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -222,9 +222,9 @@ std::unique_ptr<SessionState> MakeSession(const std::filesystem::path& path, con
     for (int k = 0; k < shape.sections; ++k)
       for (int j = 1; j <= shape.tables; ++j) {
         int first = 2 * shape.tables * k;
-        s.movement.at(t, k * shape.tables + j) = {static_cast<std::int16_t>(first + j),
-                                                  static_cast<std::int16_t>(first + shape.tables + 1 +
-                                                                            (j + t) % shape.tables)};
+        s.movement.at(t, k * shape.tables + j) = {
+            static_cast<std::int16_t>(first + j),
+            static_cast<std::int16_t>(first + shape.tables + 1 + (j + t) % shape.tables)};
       }
   scorer::CreateSessionFile(path, s);
 
@@ -242,8 +242,7 @@ std::unique_ptr<SessionState> MakeSession(const std::filesystem::path& path, con
     }
     if (method == ScoringMethod::kMatchpoints)
       scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
-    else
-      scorer::ScoreTravellerIMP(records, {});
+    else scorer::ScoreTravellerIMP(records, {});
     scorer::WriteTraveller(file, s, t);
     s.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(s.records);
   }
@@ -299,7 +298,8 @@ Expected ExpectedRecount(const Bytes& original, ScoringMethod target) {
 std::vector<scorer::PairLabel> WritePairArchive(const std::filesystem::path& dir, int pairs) {
   std::vector<scorer::PairLabel> labels(scorer::kMaxPairs + 1);
   labels[0] = {0, archive::ToCp866("Свободный тур")};
-  for (int k = 1; k <= scorer::kMaxPairs; ++k) labels[static_cast<std::size_t>(k)] = {k, archive::ToCp866("Имя не введено")};
+  for (int k = 1; k <= scorer::kMaxPairs; ++k)
+    labels[static_cast<std::size_t>(k)] = {k, archive::ToCp866("Имя не введено")};
   Bytes bytes;
   auto append = [&bytes](const auto& r) { bytes.insert(bytes.end(), r.begin(), r.end()); };
   append(archive::EncodePairRecord(archive::FreshPairRecord(0)));
@@ -367,16 +367,15 @@ TEST_P(RecountTest, SameSessionBytesAndResultsAsTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, RecountTest,
-    ::testing::Values(RecountCase{"MatchpointsKept", ScoringMethod::kMatchpoints, nullptr, ScoringMethod::kMatchpoints},
-                      RecountCase{"MatchpointsAsMp", ScoringMethod::kMatchpoints, "--mp", ScoringMethod::kMatchpoints},
-                      RecountCase{"MatchpointsToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps},
-                      RecountCase{"ImpsKept", ScoringMethod::kImps, nullptr, ScoringMethod::kImps},
-                      RecountCase{"ImpsToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints},
-                      // The largest session the file holds: 38 travellers of 84 records.
-                      RecountCase{"LargestToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps,
-                                  {6, 14, 38, 2}},
-                      RecountCase{"LargestToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints,
-                                  {6, 14, 38, 2}}),
+    ::testing::Values(
+        RecountCase{"MatchpointsKept", ScoringMethod::kMatchpoints, nullptr, ScoringMethod::kMatchpoints},
+        RecountCase{"MatchpointsAsMp", ScoringMethod::kMatchpoints, "--mp", ScoringMethod::kMatchpoints},
+        RecountCase{"MatchpointsToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps},
+        RecountCase{"ImpsKept", ScoringMethod::kImps, nullptr, ScoringMethod::kImps},
+        RecountCase{"ImpsToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints},
+        // The largest session the file holds: 38 travellers of 84 records.
+        RecountCase{"LargestToImps", ScoringMethod::kMatchpoints, "--imp", ScoringMethod::kImps, {6, 14, 38, 2}},
+        RecountCase{"LargestToMatchpoints", ScoringMethod::kImps, "--mp", ScoringMethod::kMatchpoints, {6, 14, 38, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- score -----------------------------------------------------------------------------
@@ -394,8 +393,8 @@ class ScoreTest : public ::testing::TestWithParam<ScoringMethod> {};
 TEST_P(ScoreTest, CodesWithoutResultsGetTheResultsOfTheEntry) {
   TempDir dir;
   std::filesystem::path path = dir / "boards.001";
-  std::vector<int> adjusted = GetParam() == ScoringMethod::kMatchpoints ? std::vector<int>{16040, 14060}
-                                                                         : std::vector<int>{10298, 19802};
+  std::vector<int> adjusted =
+      GetParam() == ScoringMethod::kMatchpoints ? std::vector<int>{16040, 14060} : std::vector<int>{10298, 19802};
   auto state = MakeSession(path, {2, 5, 6, 2}, GetParam(), adjusted);
   std::vector<scorer::PairLabel> labels = WritePairArchive(dir.path(), 20);
   const Bytes scored = archive::ReadWholeFile(path);
@@ -431,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, ScoreTest, ::testing::Values(ScoringMethod::kM
 TEST(Recount, SixtyFortyBecomesPlusTwoMinusTwoImpsAndBack) {
   TempDir dir;
   std::filesystem::path path = dir / "boards.002";
-  auto state = MakeSession(path, {1, 4, 4, 1}, ScoringMethod::kMatchpoints, {16040, 16040, 16040, 16040, 16040, 16040, 16040});
+  auto state =
+      MakeSession(path, {1, 4, 4, 1}, ScoringMethod::kMatchpoints, {16040, 16040, 16040, 16040, 16040, 16040, 16040});
   ASSERT_EQ(RunTool({"recount", path.string(), "--imp"}).status, 0);
   Bytes imps = archive::ReadWholeFile(path);
   TravellerRecord first = scorer::DecodeTravellerRecord(std::span(imps).subspan(19 * 2, 19));  // traveller 1, record 2
@@ -469,8 +469,8 @@ TEST(Recount, AdjustedCodeOfZeroAndHundredPercentGetsItsResults) {
 // no results file is written.
 struct RefusalCase {
   const char* name;
-  int adjusted_code;     // put into traveller 3
-  int non_standard;      // traveller in the tail list, 0 = none
+  int adjusted_code;  // put into traveller 3
+  int non_standard;   // traveller in the tail list, 0 = none
   const char* option;
   int status;
   const char* message;
@@ -499,10 +499,10 @@ TEST_P(RecountRefusal, LeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecountRefusal,
-    ::testing::Values(
-        RefusalCase{"Unconvertible", 25150, 0, "--imp", 1,
-                    "boards.003: Следует сначала исправить судейские результаты ! Бланк 3, строка 2"},
-        RefusalCase{"NonStandard", 0, 7, "--mp", 1, "В сессии есть бланки, посчитанные нестандартно (  7)"}),
+    ::testing::Values(RefusalCase{"Unconvertible", 25150, 0, "--imp", 1,
+                                  "boards.003: Следует сначала исправить судейские результаты ! Бланк 3, строка 2"},
+                      RefusalCase{"NonStandard", 0, 7, "--mp", 1,
+                                  "В сессии есть бланки, посчитанные нестандартно (  7)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Recount, IgnoringTheNonStandardListEmptiesIt) {
@@ -554,7 +554,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"ResultsIsADirectory",
                        [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "Results.001"); },
                        "Is a directory"},
-        UnwritableCase{"ReadOnlySession", [](const std::filesystem::path& d) { ::chmod((d / "boards.001").c_str(), 0444); },
+        UnwritableCase{"ReadOnlySession",
+                       [](const std::filesystem::path& d) { ::chmod((d / "boards.001").c_str(), 0444); },
                        "boards.001: Файл boards.001 защищен от записи"},
         UnwritableCase{"ReadOnlyDirectory", [](const std::filesystem::path& d) { ::chmod(d.c_str(), 0555); },
                        "доступен только для чтения: результаты можно смотреть и печатать, но не изменять"}),
@@ -637,13 +638,13 @@ TEST_P(DamagedSession, IsNotTouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSession,
-    ::testing::Values(
-        DamageCase{"TailLost", [](Bytes& b) { b.resize(b.size() - 19); }, "Файл сессии испорчен: размер файла"},
-        DamageCase{"NineSections", [](Bytes& b) { b[3] = 9; }, "Файл сессии испорчен: секций 9"},
-        DamageCase{"HeaderCut", [](Bytes& b) { b.resize(10); }, "запись 0 (заголовок) неполная"},
-        DamageCase{"ImpTrimFiftyFive", [](Bytes& b) { b[8] = 255; },
-                   "Файл сессии испорчен: отбрасываемых записей 55, допустимо от 0 до 30"},
-        DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "Работа в данном режиме невозможна !"}),
+    ::testing::Values(DamageCase{"TailLost", [](Bytes& b) { b.resize(b.size() - 19); },
+                                 "Файл сессии испорчен: размер файла"},
+                      DamageCase{"NineSections", [](Bytes& b) { b[3] = 9; }, "Файл сессии испорчен: секций 9"},
+                      DamageCase{"HeaderCut", [](Bytes& b) { b.resize(10); }, "запись 0 (заголовок) неполная"},
+                      DamageCase{"ImpTrimFiftyFive", [](Bytes& b) { b[8] = 255; },
+                                 "Файл сессии испорчен: отбрасываемых записей 55, допустимо от 0 до 30"},
+                      DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "Работа в данном режиме невозможна !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- show ------------------------------------------------------------------------------
@@ -679,7 +680,9 @@ Bytes StringRecord(std::string_view utf8, std::size_t capacity) {
 template <typename T>
 std::vector<T> Numbers(const Json& list) {
   std::vector<T> out;
-  for (const Json& v : list.items) out.push_back(static_cast<T>(v.kind == Json::kNumber && v.text.find_first_of(".e") != std::string::npos ? v.Real() : v.Int()));
+  for (const Json& v : list.items)
+    out.push_back(static_cast<T>(v.kind == Json::kNumber && v.text.find_first_of(".e") != std::string::npos ? v.Real()
+                                                                                                            : v.Int()));
   return out;
 }
 
@@ -752,19 +755,23 @@ Bytes RebuildSession(const std::vector<Json>& records) {
     std::string kind = r["kind"].text;
     Bytes b(19);
     if (kind == "header") {
-      const char* names[] = {"pairs", "rounds", "boards_per_round", "sections", "tables", "next_traveller",
-                             "results_per_traveller", "movement_code", "scoring", "travellers"};
+      const char* names[] = {"pairs",   "rounds",         "boards_per_round",      "sections",
+                             "tables",  "next_traveller", "results_per_traveller", "movement_code",
+                             "scoring", "travellers"};
       for (int i = 0; i < 10; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(r[names[i]].Int());
       auto codes = Numbers<int>(r["section_codes"]);
-      for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(10 + i)] = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < 6; ++i)
+        b[static_cast<std::size_t>(10 + i)] = static_cast<std::uint8_t>(codes[static_cast<std::size_t>(i)]);
       b[16] = static_cast<std::uint8_t>(r["top"].Int());
       b[17] = static_cast<std::uint8_t>(r["reserved"].Int());
       b[18] = static_cast<std::uint8_t>(r["imp_cap"].Int());
     } else if (kind == "tail") {
       auto tables = Numbers<int>(r["section_tables"]);
       auto list = Numbers<int>(r["non_standard"]);
-      for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(tables[static_cast<std::size_t>(i)]);
-      for (int i = 0; i < 13; ++i) b[static_cast<std::size_t>(6 + i)] = static_cast<std::uint8_t>(list[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < 6; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(tables[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < 13; ++i)
+        b[static_cast<std::size_t>(6 + i)] = static_cast<std::uint8_t>(list[static_cast<std::size_t>(i)]);
     } else {
       TravellerRecord t;
       t.ns = static_cast<std::int16_t>(r["ns"].Int());
@@ -933,7 +940,8 @@ Bytes RebuildContracts(const std::vector<Json>& records) {
 
 Bytes DealRecord(int board) {
   std::vector<Bytes> lines;
-  for (int i = 0; i < 15; ++i) lines.push_back(StringRecord(i == 0 ? "Сдача " + std::to_string(board) : "$AKQ #J10 @9 &8765432", 36));
+  for (int i = 0; i < 15; ++i)
+    lines.push_back(StringRecord(i == 0 ? "Сдача " + std::to_string(board) : "$AKQ #J10 @9 &8765432", 36));
   return Concat(lines);
 }
 Bytes Deals() { return Concat({DealRecord(1), DealRecord(2)}); }
@@ -947,7 +955,10 @@ Bytes RebuildDeals(const std::vector<Json>& records) {
 Bytes CongressInfo() { return Int16s({2, 1, 1}); }
 Bytes Seeding() { return Int16s({5, 3, 1, 2, 4}); }
 Bytes Participants() { return Int16s({1, 101, 2, 102, 4, -3}); }
-Bytes PairIndex() { return Concat({B(archive::EncodeAlphaEntry({2, 1})), B(archive::EncodeAlphaEntry({2, 2})), B(archive::EncodeAlphaEntry({300, 1}))}); }
+Bytes PairIndex() {
+  return Concat({B(archive::EncodeAlphaEntry({2, 1})), B(archive::EncodeAlphaEntry({2, 2})),
+                 B(archive::EncodeAlphaEntry({300, 1}))});
+}
 
 Bytes RebuildCongressInfo(const std::vector<Json>& records) {
   const char* names[] = {"preliminary", "final", "consolation"};
@@ -977,8 +988,8 @@ Bytes RebuildParticipants(const std::vector<Json>& records) {
 Bytes RebuildPairIndex(const std::vector<Json>& records) {
   std::vector<Bytes> out;
   for (const Json& r : records)
-    out.push_back(B(archive::EncodeAlphaEntry({static_cast<std::int16_t>(r["pair_index"].Int()),
-                                               static_cast<std::uint8_t>(r["player"].Int())})));
+    out.push_back(B(archive::EncodeAlphaEntry(
+        {static_cast<std::int16_t>(r["pair_index"].Int()), static_cast<std::uint8_t>(r["player"].Int())})));
   return Concat(out);
 }
 
@@ -1001,24 +1012,19 @@ TEST_P(ShowJson, FieldsReadBackToTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ShowJson,
-    ::testing::Values(LayoutCase{"boards.777", SessionFile, RebuildSession},
-                      LayoutCase{"congrp.arx", PairArchive, RebuildPairArchive},
-                      LayoutCase{"PAIRS.TMP", PairArchive, RebuildPairArchive},
-                      LayoutCase{"kvam.arx", Players, RebuildPlayers},
-                      LayoutCase{"Kvam042.Arx", Players, RebuildPlayers},
-                      LayoutCase{"abc.arx", PlayerIndex, RebuildPlayerIndex},
-                      LayoutCase{"City.tmp", PlayerIndex, RebuildPlayerIndex},
-                      LayoutCase{"City.arx", Cities, RebuildCities},
-                      LayoutCase{"Classr.arx", Classification, RebuildClassification},
-                      LayoutCase{"penalty.001", Penalties, RebuildPenalties},
-                      LayoutCase{"Weight.004", Weight, RebuildWeight},
-                      LayoutCase{"contract.002", Contracts, RebuildContracts},
-                      LayoutCase{"hands.003", Deals, RebuildDeals},
-                      LayoutCase{"Congress.inf", CongressInfo, RebuildCongressInfo},
-                      LayoutCase{"Pairs.rnk", Seeding, RebuildSeeding},
-                      LayoutCase{"Pairs03.rnk", Seeding, RebuildSeeding},
-                      LayoutCase{"Pairstot.rnk", Participants, RebuildParticipants},
-                      LayoutCase{"abcpair.arx", PairIndex, RebuildPairIndex}),
+    ::testing::Values(
+        LayoutCase{"boards.777", SessionFile, RebuildSession},
+        LayoutCase{"congrp.arx", PairArchive, RebuildPairArchive},
+        LayoutCase{"PAIRS.TMP", PairArchive, RebuildPairArchive}, LayoutCase{"kvam.arx", Players, RebuildPlayers},
+        LayoutCase{"Kvam042.Arx", Players, RebuildPlayers}, LayoutCase{"abc.arx", PlayerIndex, RebuildPlayerIndex},
+        LayoutCase{"City.tmp", PlayerIndex, RebuildPlayerIndex}, LayoutCase{"City.arx", Cities, RebuildCities},
+        LayoutCase{"Classr.arx", Classification, RebuildClassification},
+        LayoutCase{"penalty.001", Penalties, RebuildPenalties}, LayoutCase{"Weight.004", Weight, RebuildWeight},
+        LayoutCase{"contract.002", Contracts, RebuildContracts}, LayoutCase{"hands.003", Deals, RebuildDeals},
+        LayoutCase{"Congress.inf", CongressInfo, RebuildCongressInfo}, LayoutCase{"Pairs.rnk", Seeding, RebuildSeeding},
+        LayoutCase{"Pairs03.rnk", Seeding, RebuildSeeding},
+        LayoutCase{"Pairstot.rnk", Participants, RebuildParticipants},
+        LayoutCase{"abcpair.arx", PairIndex, RebuildPairIndex}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name)
@@ -1060,7 +1066,9 @@ TEST(ShowText, PairArchiveInUtf8) {
 
 TEST(ShowJson, ANameThatIsNotUtf8StaysValidJson) {
   TempDir dir;
-  const std::string name = "boards.\x8e\xa1" "1";  // CP866 bytes
+  const std::string name =
+      "boards.\x8e\xa1"
+      "1";  // CP866 bytes
   archive::RewriteFile(dir / name, SessionFile());
   ToolRun run = RunTool({"show", (dir / name).string(), "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -1096,23 +1104,60 @@ TEST_P(ShowDamaged, ExitsWithThreeNamingTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowDamaged,
-    ::testing::Values(
-        ShowDamage{"congrp.arx", [] { Bytes b = PairArchive(); b[2 * 161 + 46] = 25; return b; },
-                   "record 2: field \"city\" at offset 46 has length 25, room for 20"},
-        ShowDamage{"kvam.arx", [] { Bytes b = Players(); b.resize(b.size() - 100); return b; },
-                   "record 2: incomplete: 376 bytes after the last whole record, 476 expected", false},
-        ShowDamage{"boards.777", [] { Bytes b = SessionFile(); b[9] = 40; return b; },
-                   "record 0: header: Файл сессии испорчен: бланков 40, допустимо от 1 до 38", false},
-        ShowDamage{"boards.778", [] { Bytes b = SessionFile(); b.resize(b.size() - 19); return b; },
-                   "record 0: header: Файл сессии испорчен: размер файла", false},
-        ShowDamage{"boards.779", [] { Bytes b = SessionFile(); b.resize(10); return b; },
-                   "record 0: incomplete: 10 bytes after the last whole record, 19 expected", false},
-        ShowDamage{"Weight.001", [] { return Real(150); }, "record 0: weight 150"},
-        ShowDamage{"Weight.002", [] { return Bytes{}; }, "record 0: missing", false},
-        ShowDamage{"penalty.001", [] { return Concat({Real(2), Real(1)}); }, "record 0: holds 2"},
-        ShowDamage{"abcpair.arx", [] { return Concat({PairIndex(), Bytes{1, 0, 3}}); }, "record 3: player 3"},
-        ShowDamage{"hands.001", [] { Bytes b = Deals(); b[555 + 37 * 4] = 40; return b; },
-                   "record 1: line 5 at offset 148 has length 40"}),
+    ::testing::Values(ShowDamage{"congrp.arx",
+                                 [] {
+                                   Bytes b = PairArchive();
+                                   b[2 * 161 + 46] = 25;
+                                   return b;
+                                 },
+                                 "record 2: field \"city\" at offset 46 has length 25, room for 20"},
+                      ShowDamage{"kvam.arx",
+                                 [] {
+                                   Bytes b = Players();
+                                   b.resize(b.size() - 100);
+                                   return b;
+                                 },
+                                 "record 2: incomplete: 376 bytes after the last whole record, 476 expected", false},
+                      ShowDamage{"boards.777",
+                                 [] {
+                                   Bytes b = SessionFile();
+                                   b[9] = 40;
+                                   return b;
+                                 },
+                                 "record 0: header: Файл сессии испорчен: бланков 40, допустимо от 1 до 38", false},
+                      ShowDamage{"boards.778",
+                                 [] {
+                                   Bytes b = SessionFile();
+                                   b.resize(b.size() - 19);
+                                   return b;
+                                 },
+                                 "record 0: header: Файл сессии испорчен: размер файла", false},
+                      ShowDamage{"boards.779",
+                                 [] {
+                                   Bytes b = SessionFile();
+                                   b.resize(10);
+                                   return b;
+                                 },
+                                 "record 0: incomplete: 10 bytes after the last whole record, 19 expected", false},
+                      ShowDamage{"Weight.001", [] { return Real(150); }, "record 0: weight 150"},
+                      ShowDamage{"Weight.002", [] { return Bytes{}; }, "record 0: missing", false},
+                      ShowDamage{"penalty.001",
+                                 [] {
+                                   return Concat({Real(2), Real(1)});
+                                 },
+                                 "record 0: holds 2"},
+                      ShowDamage{"abcpair.arx",
+                                 [] {
+                                   return Concat({PairIndex(), Bytes{1, 0, 3}});
+                                 },
+                                 "record 3: player 3"},
+                      ShowDamage{"hands.001",
+                                 [] {
+                                   Bytes b = Deals();
+                                   b[555 + 37 * 4] = 40;
+                                   return b;
+                                 },
+                                 "record 1: line 5 at offset 148 has length 40"}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name)

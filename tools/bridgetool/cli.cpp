@@ -302,8 +302,8 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     return exit_code::kSuccess;
   }
   if (command == "deals" || command == "publish") return RunSiteCommand(command, args.subspan(1), out, err);
-  if (command != "recount" && command != "score" && command != "results" && command != "show" &&
-      command != "history" && command != "undo")
+  if (command != "recount" && command != "score" && command != "results" && command != "show" && command != "history" &&
+      command != "undo")
     return Usage(err, "unknown command " + command);
   const std::string& file = args.size() > 1 ? args[1] : command;
   try {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <string>
@@ -55,7 +55,8 @@ void Put(const std::filesystem::path& path, const Bytes& bytes) {
 std::vector<std::string> Temporaries(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (archive::IsRewriteTemporary(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    if (archive::IsRewriteTemporary(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
   return names;
 }
 

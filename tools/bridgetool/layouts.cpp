@@ -92,7 +92,7 @@ std::string WithoutFrame(std::string text) {
 DecodedRecord SessionHeaderRecord(ConstBytes h) {
   DecodedRecord r{0, "header", {}};
   static constexpr std::array<std::string_view, 10> kFirst = {
-      "pairs", "rounds", "boards_per_round", "sections", "tables", "next_traveller", "results_per_traveller",
+      "pairs",         "rounds",  "boards_per_round", "sections", "tables", "next_traveller", "results_per_traveller",
       "movement_code", "scoring", "travellers"};
   for (std::size_t i = 0; i < kFirst.size(); ++i) r.Add(std::string(kFirst[i]), Value::Integer(h[i]));
   r.Add("section_codes", ListOf(h.subspan(10, 6)));
@@ -219,10 +219,11 @@ DecodedRecord PairArchiveRecord(ConstBytes record, std::size_t k) {
   static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
   // The room of each string runs to the next field of the record.
   namespace f = archive::pair_field;
-  static constexpr std::array<StringField, 4> kStrings = {{{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
-                                                           {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
-                                                           {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
-                                                           {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
+  static constexpr std::array<StringField, 4> kStrings = {
+      {{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
+       {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
+       {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
+       {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
   if (k == 0) {
     CheckStrings(record, k, kHeaderStrings);
     archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);
@@ -281,9 +282,14 @@ DecodedRecord ParticipantRecord(ConstBytes record, std::size_t k) {
 // --- Player archive -------------------------------------------------------------
 
 DecodedRecord PlayerRecordOf(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 8> kStrings = {
-      {{4, 20, "surname"}, {25, 20, "patronymic"}, {46, 20, "first_name"}, {67, 20, "initials_surname"},
-       {96, 60, "family"}, {177, 80, "education"}, {258, 80, "work"}, {339, 80, "address"}}};
+  static constexpr std::array<StringField, 8> kStrings = {{{4, 20, "surname"},
+                                                           {25, 20, "patronymic"},
+                                                           {46, 20, "first_name"},
+                                                           {67, 20, "initials_surname"},
+                                                           {96, 60, "family"},
+                                                           {177, 80, "education"},
+                                                           {258, 80, "work"},
+                                                           {339, 80, "address"}}};
   CheckStrings(record, k, kStrings);
   archive::PlayerRecord p = archive::DecodePlayerRecord(record);
   DecodedRecord r{k, k == 0 ? "not a player" : "player", {}};
@@ -433,7 +439,8 @@ RecordLayout RecordLayoutOf(Layout layout) {
     case Layout::kSession: break;
     case Layout::kCongressInfo: return {2, CongressInfoRecord};
     case Layout::kPairArchive: return {archive::kPairRecordSize, PairArchiveRecord};
-    case Layout::kPairAlphaIndex: return {archive::kAlphaEntrySize, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
+    case Layout::kPairAlphaIndex:
+      return {archive::kAlphaEntrySize, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
     case Layout::kSeeding: return {archive::kSeedEntrySize, SeedingRecord};
     case Layout::kParticipants: return {archive::kParticipantEntrySize, ParticipantRecord};
     case Layout::kPenalty: return {archive::kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
@@ -477,7 +484,8 @@ void StreamRecords(const RecordLayout& layout, std::size_t count, const ByteRead
     std::size_t got = ReadChunk(read, buffer.data(), records * layout.record_size);
     if (got != records * layout.record_size) throw Damage{first + got / layout.record_size, "the file ended early"};
     for (std::size_t i = 0; i < records; ++i) {
-      DecodedRecord r = layout.decode(ConstBytes(buffer).subspan(i * layout.record_size, layout.record_size), first + i);
+      DecodedRecord r =
+          layout.decode(ConstBytes(buffer).subspan(i * layout.record_size, layout.record_size), first + i);
       sink.Record(r);
       if (layout.damage)
         if (std::string why = layout.damage(r); !why.empty()) throw Damage{r.number, why};

@@ -6,7 +6,6 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_table.h"
 
-
 namespace bridgetool {
 namespace {
 
@@ -19,7 +18,8 @@ constexpr std::size_t kPairNameWidth = 43;
 std::vector<scorer::PairLabel> SessionPairLabels(const std::filesystem::path& dir) {
   std::vector<scorer::PairLabel> labels(scorer::kMaxPairs + 1);
   labels[0] = {0, std::string("Свободный тур"_cp)};
-  for (int k = 1; k <= scorer::kMaxPairs; ++k) labels[static_cast<std::size_t>(k)] = {k, std::string("Имя не введено"_cp)};
+  for (int k = 1; k <= scorer::kMaxPairs; ++k)
+    labels[static_cast<std::size_t>(k)] = {k, std::string("Имя не введено"_cp)};
   if (!archive::FindFile(dir, archive::kPairArchiveFile)) return labels;
 
   // The table lives on the heap: 169 pair records are too many for a stack.

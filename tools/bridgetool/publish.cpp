@@ -60,8 +60,7 @@ struct Session {
 };
 
 // The session file boards.<ext> of dir, or the reason it cannot be read.
-std::optional<std::string> ReadSession(const std::filesystem::path& dir, std::string_view extension,
-                                       Session& session) {
+std::optional<std::string> ReadSession(const std::filesystem::path& dir, std::string_view extension, Session& session) {
   const std::string name = "boards." + std::string(extension);
   std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
   if (!path || !std::filesystem::is_regular_file(*path)) return name + ": no such session file";
@@ -166,8 +165,9 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
 // A session extension as DOS names it: one to three letters or digits. It
 // becomes part of the page names and links, so nothing else is taken.
 bool IsSessionExtension(std::string_view extension) {
-  return !extension.empty() && extension.size() <= 3 &&
-         std::all_of(extension.begin(), extension.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return !extension.empty() && extension.size() <= 3 && std::all_of(extension.begin(), extension.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  });
 }
 
 // The extensions of the sessions that have a results file, in order.

@@ -46,7 +46,8 @@ void BM_PublishLargestSessionProcess(benchmark::State& state) {
   LargestCongress congress;
   const std::string site = (congress.out / "site").string();
   for (auto _ : state) {
-    if (RunProgram({"publish", congress.dir.path().string(), "--out", site}) != 0) state.SkipWithError("publish failed");
+    if (RunProgram({"publish", congress.dir.path().string(), "--out", site}) != 0)
+      state.SkipWithError("publish failed");
   }
 }
 BENCHMARK(BM_PublishLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

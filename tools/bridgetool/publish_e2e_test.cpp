@@ -106,14 +106,21 @@ TEST(DealsCommand, BadInputIsOneLineWithTheGamesLineAndWritesNothing) {
   struct Case {
     std::string name, text, line_prefix;
   } cases[] = {
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9) + "\n", ":1: this is not a PBN text file"},
+      {"binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0",
+                   9) +
+           "\n",
+       ":1: this is not a PBN text file"},
       {"missing tag", "[Board \"1\"]\n[Dealer \"N\"]\n[Deal \"N:...\"]\n", ":1: the game has no [Vulnerable] tag"},
-      {"board twice", good + "\r\n[Board \"2\"]\r\n[Dealer \"E\"]\r\n[Vulnerable \"NS\"]\r\n[Deal \"" +
-                          deals::PbnDealText(bridgetool::testing::ShuffledDeals(1)[0]) + "\"]\r\n",
+      {"board twice",
+       good + "\r\n[Board \"2\"]\r\n[Dealer \"E\"]\r\n[Vulnerable \"NS\"]\r\n[Deal \"" +
+           deals::PbnDealText(bridgetool::testing::ShuffledDeals(1)[0]) + "\"]\r\n",
        ":34: board 2 is given twice (first at line 9)"},
       {"fourteen cards", fourteen, ":9: board 2: the hand of N holds 14 cards, not 13"},
-      {"outside the session", "[Board \"7\"]\n[Dealer \"N\"]\n[Vulnerable \"None\"]\n[Deal \"" +
-                                  deals::PbnDealText(bridgetool::testing::ShuffledDeals(1)[0]) + "\"]\n",
+      {"outside the session",
+       "[Board \"7\"]\n[Dealer \"N\"]\n[Vulnerable \"None\"]\n[Deal \"" +
+           deals::PbnDealText(bridgetool::testing::ShuffledDeals(1)[0]) + "\"]\n",
        ":1: board 7 is not a board of the session (1 .. 6)"},
   };
   for (const Case& c : cases) {
@@ -141,7 +148,8 @@ TEST(PublishCommand, OnlySessionsThatCanBeReadArePublishedAndTheOthersAreSaid) {
   WriteText(dir / "Results.<a>", "   x\r\n");  // no session's name
   ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, (out / "site").string() + ": 15 pages of 1 session\n");  // style, index, standings, 6 boards, 6 cards
+  EXPECT_EQ(run.out,
+            (out / "site").string() + ": 15 pages of 1 session\n");  // style, index, standings, 6 boards, 6 cards
   EXPECT_NE(run.err.find("warning: Results.<a> is no results file of a session: left out\n"), std::string::npos);
   EXPECT_NE(run.err.find("warning: boards.002: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("session 001 has no deals"), std::string::npos);

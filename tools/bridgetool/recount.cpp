@@ -15,7 +15,6 @@ namespace {
 
 using scorer::SessionState;
 
-
 RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
   RecountOutcome outcome{recount.status, recount.message, recount.traveller, {}};
   for (const scorer::TopMismatch& mismatch : recount.top_mismatches)
@@ -93,8 +92,9 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   if (done.status != scorer::RecountStatus::kDone) return report;
   // The session file goes first: the results file is derived from it, and
   // writing it again from the session mends it.
-  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolRecount},
-                        [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
+  scorer::CommitSession(
+      session_file, done.content, {scorer::JournalOperation::kToolRecount},
+      [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
   return report;
 }
 
@@ -112,8 +112,9 @@ RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const 
     AddResults(session_file, done.content, *state, unwritten, report);
     return report;
   }
-  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolScore},
-                        [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
+  scorer::CommitSession(
+      session_file, done.content, {scorer::JournalOperation::kToolScore},
+      [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
   return report;
 }
 

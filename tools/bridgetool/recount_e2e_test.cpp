@@ -44,9 +44,9 @@ int RunTool(const std::filesystem::path& file, const char* option, const char* o
 
 struct RecountCase {
   const char* name;
-  bool start_under_imps;       // the session is recounted to IMPs by the screens first
+  bool start_under_imps;                   // the session is recounted to IMPs by the screens first
   void (*choose_method)(screen::TestUi&);  // the keys of the method menu and the IMP options
-  const char* option;          // of the tool; nullptr keeps the stored method
+  const char* option;                      // of the tool; nullptr keeps the stored method
 };
 
 void PrintTo(const RecountCase& c, std::ostream* os) { *os << c.name; }
@@ -86,8 +86,8 @@ TEST_P(ToolAndScreens, GiveTheSameSessionFileAndResultsFile) {
   if (c.start_under_imps) RecountWithTheScreens(ToImps);
   ui.Then([&] {
     before = archive::ReadWholeFile(dir / "boards.001");
-    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |
-                                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(dir.path(), copy.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(copy / "Results.001");  // the tool must write its own
     tool_status = RunTool(copy / "boards.001", c.option);
   });
@@ -104,12 +104,11 @@ TEST_P(ToolAndScreens, GiveTheSameSessionFileAndResultsFile) {
   EXPECT_EQ(screens[8] != before[8], c.option != nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, ToolAndScreens,
-    ::testing::Values(RecountCase{"MethodKept", false, KeepMethod, nullptr},
-                      RecountCase{"ToImps", false, ToImps, "--imp"},
-                      RecountCase{"BackToMatchpoints", true, ToMatchpoints, "--mp"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Methods, ToolAndScreens,
+                         ::testing::Values(RecountCase{"MethodKept", false, KeepMethod, nullptr},
+                                           RecountCase{"ToImps", false, ToImps, "--imp"},
+                                           RecountCase{"BackToMatchpoints", true, ToMatchpoints, "--mp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An adjusted result without an IMP counterpart (55 % / 55 %) on traveller 9
 // and traveller 5 in the non-standard list, which both are told to ignore:
@@ -125,8 +124,8 @@ TEST_F(ScorerRun, RefusedConversionLeavesTheSessionAsItWas) {
     archive::PutInt16(bytes, (8 * 7 + 4 + 1) * 19 + 4, 25150);
     archive::RewriteFile(dir / "boards.001", bytes);
     before = bytes;
-    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |
-                                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(dir.path(), copy.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     tool_status = RunTool(copy / "boards.001", "--imp", "--ignore-non-standard");
   });
   Choose(4);

@@ -162,8 +162,10 @@ TEST_F(SiteInBrowser, StandingsHoldEveryPairAndFigureOfTheResultsFiles) {
   ASSERT_EQ(publish_.status, 0) << publish_.err;
   for (const char* extension : {"001", "002"}) {
     SCOPED_TRACE(extension);
-    const std::vector<std::vector<std::string>> rows = Rows(Dom(site_ / ("s" + std::string(extension) + ".html")), "standings");
-    const std::vector<std::vector<std::string>> pairs = ResultsFilePairs(congress_ / ("Results." + std::string(extension)));
+    const std::vector<std::vector<std::string>> rows =
+        Rows(Dom(site_ / ("s" + std::string(extension) + ".html")), "standings");
+    const std::vector<std::vector<std::string>> pairs =
+        ResultsFilePairs(congress_ / ("Results." + std::string(extension)));
     ASSERT_EQ(pairs.size(), 16u);
     ASSERT_EQ(rows.size(), pairs.size() + 1);
     for (std::size_t i = 0; i < pairs.size(); ++i) {

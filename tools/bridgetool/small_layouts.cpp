@@ -5,7 +5,7 @@
 namespace bridgetool {
 
 ClassRecord DecodeClassRecord(std::span<const std::uint8_t> r) {
-  return {archive::GetInt16(r, 0), archive::GetInt16(r, 2),  archive::GetByte(r, 4),  archive::GetInt16(r, 5),
+  return {archive::GetInt16(r, 0), archive::GetInt16(r, 2), archive::GetByte(r, 4),   archive::GetInt16(r, 5),
           archive::GetInt16(r, 7), archive::GetInt16(r, 9), archive::GetInt16(r, 11), archive::GetWord(r, 13)};
 }
 

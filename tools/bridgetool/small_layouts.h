@@ -21,9 +21,9 @@ inline constexpr long double kMaxWeight = 99;
 // "Class.arx", "Classr.arx", "Classb.arx", "Classy.arx": 15-byte records.
 inline constexpr std::size_t kClassRecordSize = 15;
 struct ClassRecord {
-  std::int16_t number = 0;             // player number
-  std::int16_t rank_tenths = 0;        // round(rank * 10)
-  std::uint8_t prize_points = 0;       // low byte of the prize points
+  std::int16_t number = 0;        // player number
+  std::int16_t rank_tenths = 0;   // round(rank * 10)
+  std::uint8_t prize_points = 0;  // low byte of the prize points
   std::int16_t master_points_total = 0;
   std::int16_t ebl_points = 0;
   std::int16_t away_master_points = 0;

@@ -16,9 +16,9 @@ constexpr std::string_view kPairRules = "common/pairs";
 constexpr std::string_view kPairScreens = "common/pair_screens";
 
 // The pure rules of the scorer, in the order they may build on each other.
-const std::vector<std::string_view> kScorerPure = {"scorer/session", "scorer/entry", "scorer/scoring",
-                                                   "scorer/congress", "scorer/reports", "scorer/pairs",
-                                                   "scorer/deals", "scorer/doubledummy", "scorer/site"};
+const std::vector<std::string_view> kScorerPure = {"scorer/session",  "scorer/entry",       "scorer/scoring",
+                                                   "scorer/congress", "scorer/reports",     "scorer/pairs",
+                                                   "scorer/deals",    "scorer/doubledummy", "scorer/site"};
 const std::vector<std::string_view> kRegistryPure = {"registry/players", "registry/classification",
                                                      "registry/nationalbase", "registry/browser"};
 
@@ -60,7 +60,8 @@ std::vector<Layer> BuildLayers() {
       {"scorer/pairs", true, {kArchive}},
       {"scorer/deals", true, {kArchive}},
       {"scorer/doubledummy", true, {kArchive, "scorer/deals"}},
-      {"scorer/site", true,
+      {"scorer/site",
+       true,
        {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/deals", "scorer/doubledummy"}},
       {"scorer/state", true, {kArchive, kPairRules, "scorer/congress", "scorer/reports", "scorer/pairs"}},
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
@@ -155,8 +156,7 @@ std::vector<Violation> CheckSource(std::span<const Layer> table, std::string_vie
   return out;
 }
 
-std::vector<Violation> CheckCMakeLists(std::span<const Layer> table, std::string_view file,
-                                       std::string_view text) {
+std::vector<Violation> CheckCMakeLists(std::span<const Layer> table, std::string_view file, std::string_view text) {
   const Layer* layer = Find(table, FolderOf(file));
   if (layer == nullptr || !layer->pure) return {};
   // A pure folder's own tests may use the headless kit; its library may not.

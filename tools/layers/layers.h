@@ -12,9 +12,9 @@
 namespace layers {
 
 struct Layer {
-  std::string_view folder;               // relative to the top of the tree
-  bool pure = false;                     // no screen kit, no link to it
-  std::vector<std::string_view> allowed; // folders it may include, besides itself
+  std::string_view folder;                // relative to the top of the tree
+  bool pure = false;                      // no screen kit, no link to it
+  std::vector<std::string_view> allowed;  // folders it may include, besides itself
 };
 
 // Every folder of sources, from the bottom up.
@@ -34,8 +34,7 @@ std::vector<std::string> QuotedIncludes(std::string_view text);
 std::vector<Violation> CheckSource(std::span<const Layer> table, std::string_view file, std::string_view text);
 
 // The faults of one CMakeLists.txt: a pure folder that links the screen kit.
-std::vector<Violation> CheckCMakeLists(std::span<const Layer> table, std::string_view file,
-                                       std::string_view text);
+std::vector<Violation> CheckCMakeLists(std::span<const Layer> table, std::string_view file, std::string_view text);
 
 // Every source and CMakeLists.txt under the top folders of the tree; a
 // folder of sources missing from the table is a fault too.

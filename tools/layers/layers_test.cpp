@@ -27,7 +27,8 @@ TEST(Layers, CheckSourceTellsEachFault) {
       {"registry/players/card.cpp", "#include \"common/screen/fields.h\"\n", "a pure layer includes the screen kit"},
       {"registry/classification/lists.cpp", "#include \"registry/shell/shell.h\"\n", "includes a layer it may not use"},
       {"registry/screens/players/card_screen.cpp", "#include \"registry/players/card.h\"\n", ""},
-      {"scorer/session/a.cpp", "#include \"scorer/nowhere/x.h\"\n", "includes a folder that is not in the table of layers"},
+      {"scorer/session/a.cpp", "#include \"scorer/nowhere/x.h\"\n",
+       "includes a folder that is not in the table of layers"},
       {"scorer/somewhere/a.cpp", "", "its folder is not in the table of layers"},
       // A test drives its library from above; it is no part of the library.
       {"tools/bridgetool/recount_e2e_test.cpp", "#include \"scorer/shell/scorer_run_testing.h\"\n", ""},

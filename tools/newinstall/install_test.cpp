@@ -58,10 +58,10 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   archive::RewriteFile(dir / "CITY.ARX", std::vector<std::uint8_t>(56, 0));
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
-  EXPECT_EQ(written, (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx",
-                                               "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk",
-                                               "pairsort.lst", "abcpairs.lst", "boards.001", "Results.001",
-                                               "Sess001.trn", "Congress.trn"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx", "congrp.arx",
+                                      "abcpair.arx", "Pairs.rnk", "Pairstot.rnk", "pairsort.lst", "abcpairs.lst",
+                                      "boards.001", "Results.001", "Sess001.trn", "Congress.trn"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
@@ -107,7 +107,8 @@ TEST(PrepareWorkingDirectory, DemoSessionOneIsPlayedAndScoredByEveryPair) {
     ReadTraveller(file, state, t);
     std::copy_n(state.buffer.begin(), state.records, session.Traveller(t).begin());
   }
-  PairTotals totals = RebuildTotals(session, {ScoringMethod::kMatchpoints, state.top, state.boards_per_round, 14}, true);
+  PairTotals totals =
+      RebuildTotals(session, {ScoringMethod::kMatchpoints, state.top, state.boards_per_round, 14}, true);
   long double all = 0;
   for (int p = 1; p <= 16; ++p) {
     EXPECT_EQ(totals.boards[static_cast<std::size_t>(p)], 14) << p;  // seven rounds of two boards

@@ -129,8 +129,8 @@ bool BrowserSession::Load(const std::string& name) {
   kit.Flush();
   LoadedFile loaded = LoadLines(archive::ResolveFile(ctx_.state.dir, name));
   if (loaded.error != LoadError::kNone) {
-    StatusMessage(ctx_, std::string(LoadErrorText(loaded.error)) +
-                            std::string(". Нажмите любую клавишу для выхода."_cp));
+    StatusMessage(ctx_,
+                  std::string(LoadErrorText(loaded.error)) + std::string(". Нажмите любую клавишу для выхода."_cp));
     return false;
   }
   name_ = name;

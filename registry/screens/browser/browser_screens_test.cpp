@@ -109,7 +109,7 @@ TEST_F(BrowserTest, MarkersGoToLineAndPages) {
 TEST_F(BrowserTest, PrintingTheWholeFileEscapesTheSuitsAndTheBlockPrintsItsLines) {
   Write("deal.lst", "7\x03 K\x06\r\nsecond\r\nthird\r\n");
   Utility(5, {2});  // "Печать", "Файл целиком"
-  ui.Wait(100);  // the keys after the printout come later than its lines
+  ui.Wait(100);     // the keys after the printout come later than its lines
   ui.Press(keys::Esc, keys::Esc, keys::Esc);
   BrowseFile(ctx, "deal.lst");
   std::string esc = {27, '(', '^', 1, 0};

@@ -50,12 +50,12 @@ screen::MenuItem Sub(screen::MenuItem m, int column, int row, std::vector<screen
 
 std::vector<screen::MenuItem> UtilityMenu() {
   std::vector<screen::MenuItem> faces;
-  const std::array<std::string_view, 7> names = {"Roman", "Sans Serif", "Courier", "Prestige",
-                                                 "Script", "Draft", "Proportional"};
+  const std::array<std::string_view, 7> names = {"Roman",  "Sans Serif", "Courier",     "Prestige",
+                                                 "Script", "Draft",      "Proportional"};
   for (int i = 0; i < 7; ++i) faces.push_back(Leaf(names[static_cast<std::size_t>(i)], i + 1, i < 6 ? 14 + i : 50));
   std::vector<screen::MenuItem> spacing;
-  const std::array<std::string_view, 7> steps = {"  Стандарт"_cp,     " +1/120 дюйма"_cp, " +1/60  дюйма"_cp,
-                                                 " +1/40  дюйма"_cp,  " +1/30  дюйма"_cp, " +1/24  дюйма"_cp,
+  const std::array<std::string_view, 7> steps = {"  Стандарт"_cp,    " +1/120 дюйма"_cp, " +1/60  дюйма"_cp,
+                                                 " +1/40  дюйма"_cp, " +1/30  дюйма"_cp, " +1/24  дюйма"_cp,
                                                  " +1/20  дюйма"_cp};
   for (int i = 0; i < 7; ++i) spacing.push_back(Leaf(steps[static_cast<std::size_t>(i)], i + 1, 32 + i));
   // clang-format off
@@ -118,8 +118,8 @@ std::optional<int> AskInWindow(ScreenContext& ctx, const screen::Rect& rect, std
 
 void PageLength(ScreenContext& ctx) {
   archive::PrinterUtilityState& s = ctx.state.printer;
-  auto lines = AskInWindow(ctx, {5, 12, 75, 15}, "Введите длину страницы "_cp, s.lines_per_page, 1,
-                           archive::kMaxPageLength);
+  auto lines =
+      AskInWindow(ctx, {5, 12, 75, 15}, "Введите длину страницы "_cp, s.lines_per_page, 1, archive::kMaxPageLength);
   if (!lines) return;
   s.lines_per_page = *lines;
   if (!ctx.printer.Ready()) return;
@@ -155,10 +155,9 @@ std::string AttributeLine(const archive::PrinterUtilityState& s, int line) {
       " Подстрочные буквы     "_cp, " Режим подчеркивания   "_cp, " Двойной контур        "_cp,
       " Жирный контур         "_cp, " Тип букв              "_cp, " Курсив                "_cp,
       " Символы пользователя  "_cp};
-  const std::array<bool, archive::kPrintAttributes> on = {s.double_width, s.double_height, s.condensed,
-                                                          s.subscript,    s.underline,     s.double_strike,
-                                                          s.emphasized,   false,           s.italics,
-                                                          s.user_characters};
+  const std::array<bool, archive::kPrintAttributes> on = {s.double_width, s.double_height,  s.condensed,  s.subscript,
+                                                          s.underline,    s.double_strike,  s.emphasized, false,
+                                                          s.italics,      s.user_characters};
   std::string text(labels[static_cast<std::size_t>(line)]);
   if (line == static_cast<int>(PrintAttribute::kOutline)) return text + std::string(archive::OutlineName(s.outline));
   return text + std::string(on[static_cast<std::size_t>(line)] ? "Вкл. "_cp : "Выкл."_cp);
@@ -173,8 +172,13 @@ void Attributes(ScreenContext& ctx) {
     for (int i = 0; i < archive::kPrintAttributes; ++i) texts.push_back(AttributeLine(s, i));
     texts.emplace_back("  F10 -  Конец настройки"_cp);
     std::vector<std::string_view> lines(texts.begin(), texts.end());
-    const screen::ListChoice list{.left = 11, .top = 6, .right = 43, .bottom = 6 + static_cast<int>(lines.size()) + 1,
-                                  .style = kUtilityWindow.Shadowed(), .highlight = 0x3F, .initial_row = row};
+    const screen::ListChoice list{.left = 11,
+                                  .top = 6,
+                                  .right = 43,
+                                  .bottom = 6 + static_cast<int>(lines.size()) + 1,
+                                  .style = kUtilityWindow.Shadowed(),
+                                  .highlight = 0x3F,
+                                  .initial_row = row};
     std::optional<int> chosen = screen::ChooseFromList(kit, list, lines);
     if (!chosen || *chosen > archive::kPrintAttributes) return;
     row = *chosen;

@@ -11,8 +11,8 @@
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/screens/browser/browser_screens.h"
-#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/common/choose_file.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/players/pick_lists.h"
 
 namespace registry {
@@ -99,8 +99,11 @@ std::optional<int> PickFromTexts(ScreenContext& ctx, const std::vector<std::stri
   std::vector<std::string_view> lines(texts.begin(), texts.end());
   std::size_t width = 0;
   for (const auto& t : texts) width = std::max(width, t.size());
-  const screen::ListChoice list{.left = 40, .top = row, .right = 40 + static_cast<int>(width) + 1,
-                                .bottom = row + static_cast<int>(texts.size()) + 1, .style = kKindWindow,
+  const screen::ListChoice list{.left = 40,
+                                .top = row,
+                                .right = 40 + static_cast<int>(width) + 1,
+                                .bottom = row + static_cast<int>(texts.size()) + 1,
+                                .style = kKindWindow,
                                 .highlight = 0x3F};
   screen::PushScreen(ctx.kit, kFormSlot);
   std::optional<int> chosen = screen::ChooseFromList(ctx.kit, list, lines);
@@ -132,8 +135,8 @@ std::optional<int> ChooseRebuildKind(ScreenContext& ctx) {
   const std::array<std::string_view, 5> rows = {
       " Классификация по разряду"_cp, " Классификация по мастерским баллам"_cp, " Классификация по рейтингу"_cp,
       " Классификация по баллам за год"_cp, " Классификация по баллам за учетный период"_cp};
-  const screen::ListChoice list{.left = 17, .top = 9, .right = 17 + 44, .bottom = 9 + 6, .style = kKindWindow,
-                                .highlight = 0x3F};
+  const screen::ListChoice list{
+      .left = 17, .top = 9, .right = 17 + 44, .bottom = 9 + 6, .style = kKindWindow, .highlight = 0x3F};
   screen::PushScreen(ctx.kit, kFormSlot);
   std::optional<int> row = screen::ChooseFromList(ctx.kit, list, rows);
   screen::PopScreen(ctx.kit, kFormSlot);

@@ -25,8 +25,8 @@ std::string ExtensionOf(std::string_view pattern) {
 
 // The name typed on row 23, with the pattern's extension; empty on Esc.
 std::string AskNewName(screen::Kit& kit, std::string_view pattern) {
-  std::string prompt = std::string("Введите любое имя ( расширение "_cp) + std::string(pattern) +
-                       std::string(" по умолчанию) : "_cp);
+  std::string prompt =
+      std::string("Введите любое имя ( расширение "_cp) + std::string(pattern) + std::string(" по умолчанию) : "_cp);
   std::string typed;
   screen::EditResult r = screen::EditText(kit, FieldAt(1, 23, prompt, static_cast<int>(kTypedNameLength)), typed,
                                           static_cast<int>(kTypedNameLength));
@@ -50,8 +50,8 @@ std::string ChooseFile(screen::Kit& kit, const std::filesystem::path& dir, std::
   ClearWhole(kit, kLightBlue);
   const std::uint8_t text = screen::MakeAttr(kLightBlue, kWhite);
   screen::WriteCentred(kit, 5, "Выберите файл или нажмите <ESC> для создания нового"_cp, text);
-  screen::PickColours colours{screen::MakeAttr(kLightBlue, kWhite), screen::MakeAttr(kLightBlue, kYellow),
-                              screen::MakeAttr(kLightBlue, kYellow), screen::MakeAttr(kCyan, kBlack),
+  screen::PickColours colours{screen::MakeAttr(kLightBlue, kWhite),     screen::MakeAttr(kLightBlue, kYellow),
+                              screen::MakeAttr(kLightBlue, kYellow),    screen::MakeAttr(kCyan, kBlack),
                               screen::MakeAttr(kLightBlue, kLightCyan), screen::MakeAttr(kLightBlue, kWhite)};
   screen::FilePickResult picked = screen::PickFile(kit, dir, pattern, 7, 10, 6, colours);
   if (picked.no_files && kit.sound_on) screen::FailureSignal(kit.speaker);

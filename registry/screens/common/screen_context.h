@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/screen/fields.h"
 #include "common/screen/colour.h"
+#include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/window_style.h"
 #include "registry/players/program_state.h"

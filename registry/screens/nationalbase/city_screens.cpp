@@ -136,10 +136,8 @@ std::optional<int> CityForCard(ScreenContext& ctx) {
   ctx.state.city_edit_mode = true;
   CityChoice choice = PickCity(ctx);
   std::optional<int> taken;
-  if (choice.escaped)
-    taken = EnterCity(ctx, 0);
-  else if (!choice.finished && choice.code > 0)
-    taken = choice.code;
+  if (choice.escaped) taken = EnterCity(ctx, 0);
+  else if (!choice.finished && choice.code > 0) taken = choice.code;
   ctx.state.city_edit_mode = false;
   screen::PopScreen(ctx.kit, kCardSlot);
   return taken;

@@ -9,9 +9,9 @@
 namespace registry {
 
 struct CityChoice {
-  int code = 0;          // 0: the whole country (Esc, or Enter on an empty row)
-  bool escaped = false;  // ended with Esc
-  bool finished = false; // ended with F10 (edit mode only)
+  int code = 0;           // 0: the whole country (Esc, or Enter on an empty row)
+  bool escaped = false;   // ended with Esc
+  bool finished = false;  // ended with F10 (edit mode only)
 };
 
 // PickCity: the cities sorted by name in a list on the right of the screen;

@@ -12,8 +12,8 @@
 #include "common/screen/fields.h"
 #include "common/screen/sound.h"
 #include "registry/players/card_rules.h"
-#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/browser/browser_screens.h"
+#include "registry/screens/nationalbase/city_screens.h"
 #include "registry/screens/players/index_screens.h"
 #include "registry/screens/players/pick_lists.h"
 
@@ -34,11 +34,11 @@ constexpr std::uint8_t kKeyLine = screen::MakeAttr(kMagenta, kWhite);
 constexpr std::uint8_t kKeyName = screen::MakeAttr(kBlack, kWhite);
 constexpr screen::WindowStyle kCardWindow = screen::DoubleFrame(kBlue, kYellow, kLightCyan);
 
-constexpr screen::Key kFieldExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2, keys::F3, keys::F4,
-                                       keys::F5,    keys::F6,  keys::F7, keys::F8, keys::F10, keys::Up,
-                                       keys::Down,  keys::PgUp, keys::PgDn};
-constexpr screen::Key kLocalPointsExits[] = {keys::Enter, keys::Esc,  keys::F1,   keys::F2, keys::F3,  keys::F4,
-                                             keys::F5,    keys::F6,   keys::F7,   keys::F8, keys::F9,  keys::F10,
+constexpr screen::Key kFieldExits[] = {keys::Enter, keys::Esc, keys::F1,   keys::F2,   keys::F3,
+                                       keys::F4,    keys::F5,  keys::F6,   keys::F7,   keys::F8,
+                                       keys::F10,   keys::Up,  keys::Down, keys::PgUp, keys::PgDn};
+constexpr screen::Key kLocalPointsExits[] = {keys::Enter, keys::Esc,  keys::F1,   keys::F2,  keys::F3, keys::F4,
+                                             keys::F5,    keys::F6,   keys::F7,   keys::F8,  keys::F9, keys::F10,
                                              keys::Up,    keys::Down, keys::PgUp, keys::PgDn};
 constexpr screen::Key kNumberExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2, keys::F10};
 
@@ -170,7 +170,9 @@ void StoreNumber(PlayerRecord& p, int field, long v) {
   if (field >= kFirstResult && field <= kLastResult) p.tournament_results[field - kFirstResult] = u16();
 }
 
-std::string RankText(long double rank) { return screen::FormatReal(static_cast<double>(rank), archive::RankDecimals(rank)); }
+std::string RankText(long double rank) {
+  return screen::FormatReal(static_cast<double>(rank), archive::RankDecimals(rank));
+}
 
 class Card {
  public:
@@ -275,8 +277,8 @@ class Card {
   void DrawKeyLine() {
     std::string line;
     const std::pair<std::string_view, std::string_view> items[] = {
-        {"F2"_cp, " Город "_cp},   {"F3"_cp, " Статус "_cp}, {"F4"_cp, " Помощь "_cp}, {"F5"_cp, " Печать "_cp},
-        {"F6"_cp, " Архив "_cp},   {"F7"_cp, " Справка "_cp}, {"F8"_cp, " Звук "_cp}, {"F10/ESC"_cp, " Выход "_cp}};
+        {"F2"_cp, " Город "_cp}, {"F3"_cp, " Статус "_cp},  {"F4"_cp, " Помощь "_cp}, {"F5"_cp, " Печать "_cp},
+        {"F6"_cp, " Архив "_cp}, {"F7"_cp, " Справка "_cp}, {"F8"_cp, " Звук "_cp},   {"F10/ESC"_cp, " Выход "_cp}};
     Put(kit_, 1, 25, std::string(80, ' '), kKeyLine);
     int column = 1;
     for (const auto& [name, text] : items) {
@@ -347,7 +349,8 @@ class Card {
     screen::Key key;
     if (std::string* text = TextOf(p_, field)) {
       const std::string old = *text;
-      key = screen::EditText(kit_, FieldAt(f.at.column, f.at.row, "", f.width, kFieldExits, kValue), *text, f.width).key;
+      key =
+          screen::EditText(kit_, FieldAt(f.at.column, f.at.row, "", f.width, kFieldExits, kValue), *text, f.width).key;
       if (field == kSurname) {
         if (old == archive::EmptySlotSurname()) new_card = true;
         if (*text != old) index_stale = true;
@@ -357,8 +360,9 @@ class Card {
         DrawValue(11);
       }
     } else {
-      key = EditNumber(f, field, field == kLocalMasterPoints ? std::span<const screen::Key>(kLocalPointsExits)
-                                                             : std::span<const screen::Key>(kFieldExits));
+      key = EditNumber(f, field,
+                       field == kLocalMasterPoints ? std::span<const screen::Key>(kLocalPointsExits)
+                                                   : std::span<const screen::Key>(kFieldExits));
       AfterNumber(field, key);
     }
     DrawValue(field);
@@ -374,8 +378,9 @@ class Card {
       if (std::optional<int> status = PickStatus(ctx_)) p_.status = static_cast<std::uint8_t>(*status);
     } else if (field == kLocalMasterPoints && key == keys::F9) {
       int before = p_.master_points_before;
-      screen::EditInt(kit_, FieldAt(kBeforeYearField.at.column, kBeforeYearField.at.row, "", kBeforeYearField.width, {}, kValue),
-                      before, 0, 32500);
+      screen::EditInt(
+          kit_, FieldAt(kBeforeYearField.at.column, kBeforeYearField.at.row, "", kBeforeYearField.width, {}, kValue),
+          before, 0, 32500);
       p_.master_points_before = static_cast<std::int16_t>(before);
     }
   }
@@ -403,10 +408,8 @@ class Card {
     if (!ready) {
       screen::SaveRow(kit_, 21);
       Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kYellow)));
-      if (kit_.sound_on)
-        screen::PlayTune(kit_.speaker, 5, 1);
-      else
-        screen::Delay(kit_, 3000);
+      if (kit_.sound_on) screen::PlayTune(kit_.speaker, 5, 1);
+      else screen::Delay(kit_, 3000);
       screen::RestoreRow(kit_, 21);
     }
     archive::TextFileWriter writer(archive::ResolveFile(ctx_.state.dir, CardFileName(p_.number)));

@@ -9,7 +9,6 @@ namespace registry {
 
 using enum screen::Colour;
 
-
 namespace {
 
 constexpr int kProgressRow = 22;
@@ -36,7 +35,8 @@ void RebuildIndexWithProgress(ScreenContext& ctx, bool full) {
   screen::ProgressTitle(kit, kProgressRow, archive::ReadingNote());
   archive::IndexProgress progress;
   progress.reading = [&kit](std::size_t done, std::size_t total) {
-    if (done % 10 == 0 || done == total) screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
+    if (done % 10 == 0 || done == total)
+      screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
   };
   progress.sorting = [&kit] {
     ClearWhole(kit, kBlack);

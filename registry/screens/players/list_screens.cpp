@@ -10,9 +10,9 @@
 #include "common/screen/sound.h"
 #include "registry/players/lists.h"
 #include "registry/players/year_walks.h"
-#include "registry/screens/nationalbase/city_screens.h"
-#include "registry/screens/common/choose_file.h"
 #include "registry/screens/browser/browser_screens.h"
+#include "registry/screens/common/choose_file.h"
+#include "registry/screens/nationalbase/city_screens.h"
 
 namespace registry {
 
@@ -73,8 +73,8 @@ constexpr int kFormLines = 1 + static_cast<int>(std::size(kQuestions));
 constexpr int kFormFirstRow = 8;
 constexpr int kFormColumn = 10;
 constexpr int kAnswerColumn = 45;
-constexpr screen::Key kFormExits[] = {keys::Enter, keys::Down, keys::Up, keys::PgUp, keys::PgDn,
-                                      keys::Esc,   keys::F10,  keys::F1};
+constexpr screen::Key kFormExits[] = {keys::Enter, keys::Down, keys::Up,  keys::PgUp,
+                                      keys::PgDn,  keys::Esc,  keys::F10, keys::F1};
 
 void DrawForm(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
@@ -112,8 +112,13 @@ enum class ModeChoice { kPaidOnly, kAllMembers, kNone };
 
 ModeChoice AskFeeListMode(screen::Kit& kit) {
   const std::string_view lines[] = {" Только уплатившие "_cp, " Все члены КВАМ"_cp};
-  const screen::ListChoice list{.left = 29, .top = 12, .right = 29 + 21, .bottom = 15, .style = kModeWindow,
-                                .highlight = screen::MakeAttr(kBlue, kYellow), .initial_row = 2};
+  const screen::ListChoice list{.left = 29,
+                                .top = 12,
+                                .right = 29 + 21,
+                                .bottom = 15,
+                                .style = kModeWindow,
+                                .highlight = screen::MakeAttr(kBlue, kYellow),
+                                .initial_row = 2};
   screen::PushScreen(kit, 1);
   std::optional<int> row = screen::ChooseFromList(kit, list, lines);
   screen::PopScreen(kit, 1);
@@ -183,8 +188,9 @@ void FeeListScreen(ScreenContext& ctx) {
   ModeChoice mode = AskFeeListMode(ctx.kit);
   if (mode == ModeChoice::kNone) return;
   ShowReading(ctx.kit);
-  FeeList list = MakeFeeList(players, CityNameOf(s, *city),
-                             mode == ModeChoice::kPaidOnly ? FeeListMode::kPaidOnly : FeeListMode::kAllMembers, s.today);
+  FeeList list =
+      MakeFeeList(players, CityNameOf(s, *city),
+                  mode == ModeChoice::kPaidOnly ? FeeListMode::kPaidOnly : FeeListMode::kAllMembers, s.today);
   const std::filesystem::path path = archive::ResolveFile(s.dir, FeeListFileName(*city));
   WriteLines(path, list.lines);
   ShowList(ctx, path);
@@ -203,7 +209,8 @@ void YearEndScreen(ScreenContext& ctx) {
   if (!screen::AskYesNo(kit, "Данные за прошлый год будут обнулены. OK "_cp, 'N')) return;
   ClearWhole(kit, kBlack);
   screen::ProgressTitle(kit, kProgressRow, "Реорганизация на 1 января. Минуточку..."_cp);
-  YearEndReorganisation(ctx.state.dir, [&kit](int done, int total) { screen::ProgressStep(kit, kProgressRow, done, total); });
+  YearEndReorganisation(ctx.state.dir,
+                        [&kit](int done, int total) { screen::ProgressStep(kit, kProgressRow, done, total); });
 }
 
 }  // namespace registry

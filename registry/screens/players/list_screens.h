@@ -7,10 +7,10 @@
 
 namespace registry {
 
-void AlphabeticalListScreen(ScreenContext& ctx);   // menu code 6
+void AlphabeticalListScreen(ScreenContext& ctx);  // menu code 6
 void AlphabeticalListSettings(ScreenContext& ctx);
-void FeeListScreen(ScreenContext& ctx);            // menu code 51
+void FeeListScreen(ScreenContext& ctx);                      // menu code 51
 void FeeYearOperationsScreen(ScreenContext& ctx, int code);  // 43, 44, 48
-void YearEndScreen(ScreenContext& ctx);            // menu code 39
+void YearEndScreen(ScreenContext& ctx);                      // menu code 39
 
 }  // namespace registry

@@ -104,8 +104,8 @@ void ParticipantListScreen(ScreenContext& ctx) {
 void DispersalScreen(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   screen::PushScreen(kit, kPairSlot);
-  std::optional<int> lines = AskNumber(ctx, "Сколько линий сформировать ? "_cp, archive::kDefaultLines, 1,
-                                       archive::kMaxLines);
+  std::optional<int> lines =
+      AskNumber(ctx, "Сколько линий сформировать ? "_cp, archive::kDefaultLines, 1, archive::kMaxLines);
   std::optional<int> step;
   if (lines) step = AskNumber(ctx, "Шаг в номерах по линиям ? "_cp, kDefaultNumberStep, kMinNumberStep, kMaxNumberStep);
   if (!lines || !step) {

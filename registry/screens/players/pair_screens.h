@@ -8,10 +8,10 @@
 
 namespace registry {
 
-void EditPairArchive(ScreenContext& ctx);         // code 7
-void UpdatePairArchive(ScreenContext& ctx);       // code 11
-void ParticipantListScreen(ScreenContext& ctx);   // code 12
-void DispersalScreen(ScreenContext& ctx);         // code 40
-void ClearPairSessions(ScreenContext& ctx);       // code 41
+void EditPairArchive(ScreenContext& ctx);        // code 7
+void UpdatePairArchive(ScreenContext& ctx);      // code 11
+void ParticipantListScreen(ScreenContext& ctx);  // code 12
+void DispersalScreen(ScreenContext& ctx);        // code 40
+void ClearPairSessions(ScreenContext& ctx);      // code 41
 
 }  // namespace registry

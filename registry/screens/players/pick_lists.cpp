@@ -84,7 +84,8 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
     return std::nullopt;
   }
   kit.menu_lines.Clear();
-  for (std::size_t i = 0; i < entries.size(); ++i) kit.menu_lines[static_cast<int>(i) + 1] = PickLine(entries[i], s.cities);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    kit.menu_lines[static_cast<int>(i) + 1] = PickLine(entries[i], s.cities);
   screen::SetBrightBackgrounds(kit, true);
   const int rows = kit.screen.rows() - 2;
   const int count = static_cast<int>(entries.size());
@@ -123,10 +124,15 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
 std::optional<int> PickStatus(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   std::vector<std::string> texts;
-  for (int st = 0; st < archive::kStatusCount; ++st) texts.push_back(std::to_string(st) + " " + std::string(archive::StatusName(st)));
+  for (int st = 0; st < archive::kStatusCount; ++st)
+    texts.push_back(std::to_string(st) + " " + std::string(archive::StatusName(st)));
   std::vector<std::string_view> lines(texts.begin(), texts.end());
-  const screen::ListChoice list{.left = 40, .top = 2, .right = 40 + 25, .bottom = 2 + archive::kStatusCount + 1,
-                                .style = kStatusWindow, .highlight = kBar};
+  const screen::ListChoice list{.left = 40,
+                                .top = 2,
+                                .right = 40 + 25,
+                                .bottom = 2 + archive::kStatusCount + 1,
+                                .style = kStatusWindow,
+                                .highlight = kBar};
   screen::PushScreen(kit, kStatusSlot);
   std::optional<int> row = screen::ChooseFromList(kit, list, lines);
   screen::PopScreen(kit, kStatusSlot);
@@ -140,10 +146,10 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp which) {
   const std::vector<std::string_view> card = {" PgDn - Мастерские баллы/пол "_cp, " PgUp - начало карточки       "_cp,
                                               " F2, F3 - выбор из меню       "_cp, " F6 - текстовый архив за год"_cp,
                                               " F7 - текст классификации"_cp};
-  const std::vector<std::string_view> pick = {
-      " PgUp - предыдущая страница   "_cp, " PgDn - следующая страница    "_cp, " Home - начало страницы       "_cp,
-      " End - конец страницы         "_cp, " ^PgDn - последняя страница   "_cp, " ^PgUp - первая страница      "_cp,
-      " F2 - F10 + (2 - 10) страниц  "_cp, " ^F2 - ^F10 - (2 - 10) страниц"_cp};
+  const std::vector<std::string_view> pick = {" PgUp - предыдущая страница   "_cp, " PgDn - следующая страница    "_cp,
+                                              " Home - начало страницы       "_cp, " End - конец страницы         "_cp,
+                                              " ^PgDn - последняя страница   "_cp, " ^PgUp - первая страница      "_cp,
+                                              " F2 - F10 + (2 - 10) страниц  "_cp, " ^F2 - ^F10 - (2 - 10) страниц"_cp};
   for (std::string_view l : which == KeyHelp::kCard ? card : pick) lines.emplace_back(l);
   screen::PushScreen(kit, kHelpSlot);
   screen::SetBrightBackgrounds(kit, true);

@@ -24,7 +24,7 @@ constexpr int kCountColumn = 51;
 constexpr int kMethodColumn = 52;
 constexpr int kTitleColumn = 27;
 
-const screen::Key kDialogKeys[] = {screen::keys::Enter, screen::keys::Down, screen::keys::Up,   screen::keys::PgUp,
+const screen::Key kDialogKeys[] = {screen::keys::Enter, screen::keys::Down, screen::keys::Up, screen::keys::PgUp,
                                    screen::keys::PgDn,  screen::keys::F10,  screen::keys::Esc};
 
 struct DialogValues {
@@ -170,8 +170,8 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
   return true;
 }
 
-long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, const CongressSetup& setup,
-                          int session, int work_mode) {
+long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, const CongressSetup& setup, int session,
+                          int work_mode) {
   auto stored = ReadSessionWeight(dir, session);
   if (stored && work_mode != 27 && work_mode != 28) return *stored;
   double weight = stored ? static_cast<double>(*stored) : 1.0;

@@ -42,7 +42,7 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
 
 // The weight of session s: read from its file, asked for when work_mode is
 // 27 or 28 or the file is missing or damaged, then written back.
-long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, const CongressSetup& setup,
-                          int session, int work_mode);
+long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, const CongressSetup& setup, int session,
+                          int work_mode);
 
 }  // namespace scorer

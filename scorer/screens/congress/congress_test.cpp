@@ -60,8 +60,8 @@ TEST(SessionList, RowsOfEveryKind) {
   EXPECT_EQ(BuildSessionList({2, 1, 1}),
             (std::vector<std::string>{ToCp866("  Предварительная cессия 1"), ToCp866("  Предварительная cессия 2"),
                                       ToCp866("  Финальная cессия 1"), ToCp866("  Утешительная cессия 1")}));
-  EXPECT_EQ(BuildSessionList({3, 0, 0}), (std::vector<std::string>{ToCp866("  cессия 1"), ToCp866("  cессия 2"),
-                                                                    ToCp866("  cессия 3")}));
+  EXPECT_EQ(BuildSessionList({3, 0, 0}),
+            (std::vector<std::string>{ToCp866("  cессия 1"), ToCp866("  cессия 2"), ToCp866("  cессия 3")}));
   EXPECT_TRUE(BuildSessionList({0, 0, 0}).empty());
   // The "c" of the word is the Latin letter.
   EXPECT_EQ(BuildSessionList({1, 0, 0})[0][2], 'c');

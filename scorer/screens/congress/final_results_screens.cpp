@@ -207,7 +207,8 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
   writer.Commit();
 }
 
-void AddLines(archive::FileSetRewrite& files, const std::filesystem::path& path, const std::vector<std::string>& lines) {
+void AddLines(archive::FileSetRewrite& files, const std::filesystem::path& path,
+              const std::vector<std::string>& lines) {
   archive::TextFileWriter writer(path);
   for (const std::string& line : lines) writer.Line(line);
   writer.AddTo(files);

@@ -10,10 +10,10 @@
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
 #include "scorer/entry/contracts.h"
-#include "scorer/screens/entry/deal_window.h"
-#include "scorer/screens/entry/entry_bars.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
+#include "scorer/screens/entry/deal_window.h"
+#include "scorer/screens/entry/entry_bars.h"
 #include "scorer/screens/session/number_screen.h"
 
 namespace scorer {
@@ -71,11 +71,11 @@ constexpr std::array<std::string_view, 3> kFouledHelp = {
     "ALT+F -ввод фиктивной записи"_cp,
 };
 
-constexpr Key kLineExits[] = {
-    keys::Enter, screen::Char('+'), screen::Char('-'), keys::Up, keys::Down, keys::PgUp, keys::PgDn,
-    keys::Esc,   keys::F1,          keys::F2,          keys::F3, keys::F4,   keys::F5,   keys::F6,
-    keys::F7,    keys::F8,          keys::F9,          keys::F10, keys::Alt('N'), keys::Alt('Q'),
-    keys::Alt('F'), keys::Alt('I'), keys::Alt('Y'), keys::Alt('P')};
+constexpr Key kLineExits[] = {keys::Enter,    screen::Char('+'), screen::Char('-'), keys::Up,       keys::Down,
+                              keys::PgUp,     keys::PgDn,        keys::Esc,         keys::F1,       keys::F2,
+                              keys::F3,       keys::F4,          keys::F5,          keys::F6,       keys::F7,
+                              keys::F8,       keys::F9,          keys::F10,         keys::Alt('N'), keys::Alt('Q'),
+                              keys::Alt('F'), keys::Alt('I'),    keys::Alt('Y'),    keys::Alt('P')};
 
 constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
 constexpr std::uint8_t kNameAttr = 0x1E;
@@ -198,8 +198,8 @@ class Entry {
   }
   void DrawName(int line) {
     const SeatPair& p = Pair(line);
-    std::string text = p.ns == -1 && p.ew == -1 ? "  " + std::string(kFictitiousName)
-                                                : NameOf(p.ns) + " : " + NameOf(p.ew);
+    std::string text =
+        p.ns == -1 && p.ew == -1 ? "  " + std::string(kFictitiousName) : NameOf(p.ns) + " : " + NameOf(p.ew);
     kit_.screen.FastWrite(kNameColumn, RowOf(line), Fitted(text, kNameCells), kNameAttr);
   }
   void ClearName(int line) {
@@ -244,8 +244,12 @@ class Entry {
   // --- The loop ----------------------------------------------------------
   // One key on the current line; true when the screen ends.
   bool Step() {
-    screen::Field field{.column = TextColumn(cursor_), .row = RowOf(cursor_), .prompt = {}, .width = 6,
-                        .exit_keys = kLineExits, .field_attr = setup_.field_attr};
+    screen::Field field{.column = TextColumn(cursor_),
+                        .row = RowOf(cursor_),
+                        .prompt = {},
+                        .width = 6,
+                        .exit_keys = kLineExits,
+                        .field_attr = setup_.field_attr};
     std::string text = Text(cursor_);
     screen::EditResult edit = screen::EditText(kit_, field, text, static_cast<int>(kEntryTextMax));
     Text(cursor_) = text;
@@ -400,8 +404,12 @@ class Entry {
   // Enter, or 0.
   int ChooseFrom(int top, int bottom, std::initializer_list<std::string_view> lines) {
     screen::PushScreen(kit_, kPopUpSlot);
-    const screen::ListChoice list{
-        .left = 23, .top = top, .right = 57, .bottom = bottom, .style = screen::kMessageWindow.Shadowed(), .highlight = 0x2F};
+    const screen::ListChoice list{.left = 23,
+                                  .top = top,
+                                  .right = 57,
+                                  .bottom = bottom,
+                                  .style = screen::kMessageWindow.Shadowed(),
+                                  .highlight = 0x2F};
     int choice = screen::ChooseFromList(kit_, list, std::span(lines.begin(), lines.size())).value_or(0);
     screen::PopScreen(kit_, kPopUpSlot);
     return choice;
@@ -445,8 +453,12 @@ class Entry {
   void EnterPairNumber(bool ns) {
     std::int16_t& number = ns ? Pair(cursor_).ns : Pair(cursor_).ew;
     const int highest = control_.on ? 9999 : std::max(setup_.pairs, 0);
-    screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4), .row = RowOf(cursor_), .prompt = {},
-                        .width = 4, .field_attr = setup_.field_attr, .right_aligned = true};
+    screen::Field field{.column = PairColumn(cursor_) + (ns ? 0 : 4),
+                        .row = RowOf(cursor_),
+                        .prompt = {},
+                        .width = 4,
+                        .field_attr = setup_.field_attr,
+                        .right_aligned = true};
     for (;;) {
       int value = number;
       screen::EditResult edit = screen::EditInt(kit_, field, value, -1, highest);
@@ -506,10 +518,13 @@ class Entry {
   void ChooseGroup() {
     const int row = Rows() - 2;
     int group = std::min(result_.group_count + 1, kMaxGroup);
-    screen::Field field{.column = 5, .row = row, .prompt = kGroupPrompt, .width = 1,
-                        .prompt_attr = kNormalAttr, .field_attr = setup_.field_attr};
-    screen::EditResult edit =
-        screen::EditInt(kit_, field, group, 1, std::min(result_.group_count + 1, kMaxGroup));
+    screen::Field field{.column = 5,
+                        .row = row,
+                        .prompt = kGroupPrompt,
+                        .width = 1,
+                        .prompt_attr = kNormalAttr,
+                        .field_attr = setup_.field_attr};
+    screen::EditResult edit = screen::EditInt(kit_, field, group, 1, std::min(result_.group_count + 1, kMaxGroup));
     kit_.screen.FastWrite(1, row, std::string(80, ' '), kNormalAttr);
     if (edit.key == keys::Esc) return;
     current_group_ = group;
@@ -579,7 +594,8 @@ TravellerEntryResult TravellerEntry(screen::Kit& kit, EntryTraveller& traveller,
 EntryTraveller EntryTravellerOf(const SessionState& state, int traveller) {
   EntryTraveller t;
   t.number = traveller;
-  for (int s = 1; s <= std::clamp(state.sections, 1, kMaxSections); ++s) t.section_lines.push_back(state.Section(s).records);
+  for (int s = 1; s <= std::clamp(state.sections, 1, kMaxSections); ++s)
+    t.section_lines.push_back(state.Section(s).records);
   const int lines = std::min(t.Lines(), kMaxRecordsPerTraveller);
   for (int k = 0; k < lines; ++k) {
     const TravellerRecord& record = state.buffer[static_cast<std::size_t>(k)];

@@ -35,10 +35,10 @@ inline constexpr std::uint8_t kEntryBrokenOff = 127;  // left without saving
 // The traveller as the screen edits it. texts and pairs have one entry per
 // line (line k at [k - 1]); section_lines[s - 1] is the lines of section s.
 struct EntryTraveller {
-  int number = 1;  // the traveller (board) number
-  std::vector<std::string> texts;   // CP866 entry texts, at most 9 characters
-  std::vector<SeatPair> pairs;      // NS and EW pair of every line
-  std::vector<int> section_lines;   // 1 .. 6 sections, at most 84 lines in all
+  int number = 1;                  // the traveller (board) number
+  std::vector<std::string> texts;  // CP866 entry texts, at most 9 characters
+  std::vector<SeatPair> pairs;     // NS and EW pair of every line
+  std::vector<int> section_lines;  // 1 .. 6 sections, at most 84 lines in all
   int Lines() const;
 };
 

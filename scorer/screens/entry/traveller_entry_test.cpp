@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     Entry, Typing,
     ::testing::Values(TypingCase{"Ordinary", "42", keys::Enter, "420"}, TypingCase{"Plus", "42", Char('+'), "420"},
                       TypingCase{"Minus", "42", Char('-'), "-420"}, TypingCase{"PassOut", "0", keys::Enter, "00"},
-                      TypingCase{"Split", "50/60", keys::Enter, "50/60"},
-                      TypingCase{"Both", "60/", keys::Enter, "60/"},
+                      TypingCase{"Split", "50/60", keys::Enter, "50/60"}, TypingCase{"Both", "60/", keys::Enter, "60/"},
                       TypingCase{"Percent", "60%40", keys::Enter, "60%40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -125,7 +124,7 @@ TEST(TravellerEntry, StartsOnTheFirstLineNotYetEntered) {
   EntryScreen e(MakeTraveller({4}));
   e.t.texts = {"420", "-50", kDefault, kDefault};
   e.ui.Then([&] {
-    EXPECT_EQ(e.CursorRow(), 5);      // line 3
+    EXPECT_EQ(e.CursorRow(), 5);          // line 3
     EXPECT_EQ(e.CursorColumn(), 12 + 5);  // the last cell of the field of section 1
     EXPECT_THAT(e.ui.Row(24), HasSubstr("Включен режим начального ввода"));
   });
@@ -232,7 +231,10 @@ TEST(TravellerEntry, CursorKeysMoveWithinAndBetweenSections) {
   EntryScreen e(MakeTraveller({3, 3, 3}, "420"));
   e.ui.Press(keys::PgDn);
   // The editor's cursor stands after the three characters of "420".
-  e.ui.Then([&] { EXPECT_EQ(e.CursorColumn(), 39 + 3); EXPECT_EQ(e.CursorRow(), 3); });
+  e.ui.Then([&] {
+    EXPECT_EQ(e.CursorColumn(), 39 + 3);
+    EXPECT_EQ(e.CursorRow(), 3);
+  });
   e.ui.Press(keys::PgDn, keys::PgDn);
   e.ui.Then([&] { EXPECT_EQ(e.CursorColumn(), 12 + 3); });  // from the last back to the first
   e.ui.Press(keys::Up);
@@ -278,13 +280,13 @@ TEST_P(FinishCheck, OrdinaryScoresUpTo7800Pass) {
   EXPECT_EQ(e.Line(2), GetParam().passes ? GetParam().text : "420");
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, FinishCheck,
-                         ::testing::Values(FinishCase{"7800", true}, FinishCase{"-7800", true},
-                                           FinishCase{"7810", false, "Строка 2: результат 7810 вне пределов от -7800 до 7800"},
-                                           FinishCase{"-7810", false, "Строка 2: результат -7810 вне пределов от -7800 до 7800"},
-                                           FinishCase{"4x0", false, "Строка 2: непонятная запись \"4x0\""},
-                                           FinishCase{"", false, "Строка 2: непонятная запись \"\""},
-                                           FinishCase{"60%40", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Entry, FinishCheck,
+    ::testing::Values(FinishCase{"7800", true}, FinishCase{"-7800", true},
+                      FinishCase{"7810", false, "Строка 2: результат 7810 вне пределов от -7800 до 7800"},
+                      FinishCase{"-7810", false, "Строка 2: результат -7810 вне пределов от -7800 до 7800"},
+                      FinishCase{"4x0", false, "Строка 2: непонятная запись \"4x0\""},
+                      FinishCase{"", false, "Строка 2: непонятная запись \"\""}, FinishCase{"60%40", true}));
 
 // With several sections the message names the section and its line.
 TEST(TravellerEntry, RefusedLineOfTheSecondSectionIsNamedWithItsSection) {
@@ -457,7 +459,7 @@ TEST(TravellerEntry, F3AndF4RefuseAPairTheTravellerAlreadyHolds) {
   std::string typing;
   e.ui.Press(keys::F3, "2");
   e.ui.Then([&] { typing = e.ui.Text(3, 3, 8); });  // the field right-aligned as the numbers shown
-  e.ui.Press(keys::Enter);  // pair 2 plays line 2
+  e.ui.Press(keys::Enter);                          // pair 2 plays line 2
   keep();
   e.ui.Press(keys::Space, "5", keys::Enter);
   e.ui.Press(keys::F4, "5", keys::Enter);  // now NS of this line
@@ -478,9 +480,9 @@ TEST(TravellerEntryLayout, TwoSectionsIn25Rows) {
   EntryScreen e(MakeTraveller({7, 7}, "420"));
   e.ui.Then([&] {
     EXPECT_EQ(e.ui.kit.screen.rows(), 25);
-    EXPECT_EQ(e.ui.Text(3, 3, 8), "   1 101");     // section 1, line 1
-    EXPECT_EQ(e.ui.Text(30, 3, 8), "   8 108");    // section 2, line 1
-    EXPECT_EQ(e.ui.Text(30, 9, 8), "  14 114");    // section 2, line 7
+    EXPECT_EQ(e.ui.Text(3, 3, 8), "   1 101");   // section 1, line 1
+    EXPECT_EQ(e.ui.Text(30, 3, 8), "   8 108");  // section 2, line 1
+    EXPECT_EQ(e.ui.Text(30, 9, 8), "  14 114");  // section 2, line 7
     EXPECT_EQ(e.ui.Text(39, 9, 8), "420     ");
     EXPECT_EQ(e.ui.Text(21, 3, 10), std::string(10, ' '));  // no names with two sections
     EXPECT_THAT(e.ui.Row(24), HasSubstr("Звук выключен"));
@@ -547,9 +549,7 @@ TEST(TravellerEntryLayout, NamesBesideThePairsOfOneSection) {
   e.setup.pair_names.assign(103, "");
   e.setup.pair_names[1] = ToCp866("Иванов - Петров");
   e.setup.pair_names[101] = ToCp866("Сидоров - Орлов");
-  e.ui.Then([&] {
-    EXPECT_EQ(e.ui.Text(21, 3, 60), "Иванов - Петров : Сидоров - Орлов" + std::string(27, ' '));
-  });
+  e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 60), "Иванов - Петров : Сидоров - Орлов" + std::string(27, ' ')); });
   e.ui.Press(keys::F2);  // the names follow the pairs, the longer line covering the shorter
   e.ui.Then([&] { EXPECT_EQ(e.ui.Text(21, 3, 34), "Сидоров - Орлов : Иванов - Петров "); });
   e.ui.Press(keys::F6);

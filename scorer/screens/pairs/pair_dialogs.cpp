@@ -71,8 +71,10 @@ void DisperseScreen(screen::Kit& kit, PairWork& work) {
     screen::EditInt(kit, FieldAt(13, 11, "Сколько линий сформировать ? "_cp, 2), lines, 1, kMaxLines);
     if (LinesHoldPairs(pairs, lines)) break;
     // More than 99 pairs in a line would give them the numbers of the next line.
-    screen::MessageBox(kit, 19, archive::ToCp866("В линии не больше 99 пар: линий нужно не меньше " +
-                                                 std::to_string(FewestLinesFor(pairs))), 0);
+    screen::MessageBox(
+        kit, 19,
+        archive::ToCp866("В линии не больше 99 пар: линий нужно не меньше " + std::to_string(FewestLinesFor(pairs))),
+        0);
     lines = FewestLinesFor(pairs);
   }
   kit.screen.GotoXY(3, 4);

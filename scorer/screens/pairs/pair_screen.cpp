@@ -6,8 +6,8 @@
 namespace scorer {
 
 void EditPairs(screen::Kit& kit, PairWork& work) {
-  pairs::PairScreenWork screen_work{work.dir,    work.pairs, work.files, work.memory, pairs::kScorerPairScreen,
-                                    &work.output.sound_on};
+  pairs::PairScreenWork screen_work{
+      work.dir, work.pairs, work.files, work.memory, pairs::kScorerPairScreen, &work.output.sound_on};
   pairs::EditPairs(kit, screen_work);
 }
 

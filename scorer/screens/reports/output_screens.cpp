@@ -20,9 +20,8 @@ constexpr std::uint8_t kValueAttr = screen::MakeAttr(kLightCyan, kRed);
 constexpr int kItems = 7;
 constexpr int kFirstRow = 10;  // absolute row of item 1
 
-const screen::Key kItemKeys[] = {screen::keys::Enter, screen::keys::Down, screen::keys::Up,
-                                 screen::keys::PgUp,  screen::keys::PgDn, screen::keys::Esc,
-                                 screen::keys::F10};
+const screen::Key kItemKeys[] = {screen::keys::Enter, screen::keys::Down, screen::keys::Up, screen::keys::PgUp,
+                                 screen::keys::PgDn,  screen::keys::Esc,  screen::keys::F10};
 
 std::string_view YesNo(bool v) { return v ? "Y" : "N"; }
 
@@ -65,9 +64,9 @@ bool* FlagOf(OutputSettings& s, int item) {
 }
 
 std::string_view LabelOf(int item) {
-  constexpr std::string_view labels[] = {" Звуковые эффекты ? "_cp, " Вывод городов на печать ? "_cp,
-                                         " Дата турнира "_cp,      " Заголовок "_cp,
-                                         " Вывод на печать штрафов ? "_cp, " Вывод на печать разрядов ? "_cp};
+  constexpr std::string_view labels[] = {
+      " Звуковые эффекты ? "_cp, " Вывод городов на печать ? "_cp, " Дата турнира "_cp,
+      " Заголовок "_cp,          " Вывод на печать штрафов ? "_cp, " Вывод на печать разрядов ? "_cp};
   return labels[item - 1];
 }
 

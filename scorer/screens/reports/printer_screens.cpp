@@ -98,8 +98,9 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
     return true;
   }
   kit.screen.FastWrite(w.left + 4, w.top + 6, "  Принтер не готов !"_cp,
-                       kit.screen.bright_backgrounds() ? screen::MakeAttr(kRed, kWhite)
-                                                       : static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kRed, kWhite)));
+                       kit.screen.bright_backgrounds()
+                           ? screen::MakeAttr(kRed, kWhite)
+                           : static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kRed, kWhite)));
   if (!esc) {
     if (kit.sound_on) {
       screen::PlayTune(kit.speaker, 5, 5);

@@ -86,8 +86,8 @@ class ProtocolDialog {
     options_.deals = AskYesNoAt(kit_, 22, 22, kPrintDeals) && DealFileReady();
     options_.contracts = options_.form == ProtocolForm::kFull && AskYesNoAt(kit_, 22, 23, kPrintContracts);
     screen::ClearScreen(kit_, kBlack);
-    auto name = AskOutputFileName(kit_, c_.output, OutputKind::kTravellers,
-                                  ProtocolFileName(options_.form, c_.extension));
+    auto name =
+        AskOutputFileName(kit_, c_.output, OutputKind::kTravellers, ProtocolFileName(options_.form, c_.extension));
     if (!name) return std::nullopt;
     std::vector<std::vector<ProtocolBoard>> rows = single ? SingleBoards() : AllBoards(per_row);
     archive::TextFileWriter writer(archive::ResolveFile(c_.dir, *name));

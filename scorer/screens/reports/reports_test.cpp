@@ -11,12 +11,12 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
 #include "scorer/reports/date_time.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
 #include "scorer/screens/reports/output_screens.h"
 #include "scorer/screens/reports/printer_screens.h"
-#include "common/screen/test_ui.h"
 
 namespace scorer {
 namespace {
@@ -71,9 +71,9 @@ TEST(DefaultTitle, IsReadInEitherEncodingAndCutToSixtySevenCharacters) {
     std::string file, title;  // the file's first line; the title, CP866
   };
   const Case cases[] = {
-      {"г. Самара", ToCp866("г. Самара")},               // UTF-8
-      {ToCp866("г. Самара"), ToCp866("г. Самара")},      // CP866
-      {ToCp866("раз"), ToCp866("раз")},                  // CP866 that is valid UTF-8 of no Russian letter
+      {"г. Самара", ToCp866("г. Самара")},              // UTF-8
+      {ToCp866("г. Самара"), ToCp866("г. Самара")},     // CP866
+      {ToCp866("раз"), ToCp866("раз")},                 // CP866 that is valid UTF-8 of no Russian letter
       {long_title, ToCp866(long_title).substr(0, 67)},  // cut after the conversion
   };
   for (const Case& c : cases) {
@@ -125,7 +125,11 @@ TEST(RunningTime, CountsAcrossMidnightAndMonthEnds) {
 
 TEST(PrinterCommands, BytesOfEveryCommand) {
   EXPECT_EQ(InitialiseCommand(), "\x1b@");
-  EXPECT_EQ(PaperEndOffCommand(), "\x1b" "8" "\x1b" "O");
+  EXPECT_EQ(PaperEndOffCommand(),
+            "\x1b"
+            "8"
+            "\x1b"
+            "O");
   EXPECT_EQ(LeftMarginCommand(5), std::string("\x1bl\x05", 3));
   EXPECT_EQ(RightMarginCommand(80), std::string("\x1bQ\x50", 3));
   EXPECT_EQ(PitchCommand(10), std::string("\x1bp\0\x1bP", 5));
@@ -138,8 +142,12 @@ TEST(PrinterCommands, BytesOfEveryCommand) {
 TEST(PrinterCommands, PageLengthSentOnlyAboveSixtyLines) {
   EXPECT_EQ(PageLengthCommand(60), "");
   EXPECT_EQ(PageLengthCommand(1), "");
-  EXPECT_EQ(PageLengthCommand(61), std::string("\x1b" "C\x3d", 3));
-  EXPECT_EQ(PageLengthCommand(127), std::string("\x1b" "C\x7f", 3));
+  EXPECT_EQ(PageLengthCommand(61), std::string("\x1b"
+                                               "C\x3d",
+                                               3));
+  EXPECT_EQ(PageLengthCommand(127), std::string("\x1b"
+                                                "C\x7f",
+                                                3));
   EXPECT_EQ(PageLengthCommand(300), "");  // would not fit the byte
 }
 
@@ -163,7 +171,8 @@ TEST(PrinterDestination, ParsesTheInstallationLine) {
 
   archive::TempDir dir;
   EXPECT_EQ(ReadPrinterDestination(dir.path()).target, "Printer.prn");
-  archive::RewriteFile(dir / "Printer.def", std::vector<std::uint8_t>{'#', '\n', 'f', 'i', 'l', 'e', ' ', 'p', '\r', '\n'});
+  archive::RewriteFile(dir / "Printer.def",
+                       std::vector<std::uint8_t>{'#', '\n', 'f', 'i', 'l', 'e', ' ', 'p', '\r', '\n'});
   EXPECT_EQ(ReadPrinterDestination(dir.path()).target, "p");
 }
 
@@ -197,7 +206,12 @@ TEST_F(PrinterToFile, CommandsKeepTheEmphasisFlags) {
   printer.SendCommand('T');
   EXPECT_FALSE(printer.state().emphasized || printer.state().italic || printer.state().double_strike ||
                printer.state().script);
-  EXPECT_EQ(Printed(), "\x1b" "E\x1b" "4\x1bG\x1bS\x1b" "F\x1b" "5\x1bH\x1bT");
+  EXPECT_EQ(Printed(),
+            "\x1b"
+            "E\x1b"
+            "4\x1bG\x1bS\x1b"
+            "F\x1b"
+            "5\x1bH\x1bT");
 }
 
 TEST_F(PrinterToFile, ResetRestoresTheStateAndSendsInitialiseOnlyWhenAsked) {
@@ -239,7 +253,8 @@ TEST(PrinterPort, ABusyDeviceGetsTheWholePrintout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+      received.append(buffer, static_cast<std::size_t>(n));
   });
   Printer printer(MakePrinterPort({PrinterDestination::Kind::kDevice, fifo, {}}, dir.path()));
   std::string printout(300000, 'x');

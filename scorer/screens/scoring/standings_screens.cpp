@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "common/archive/cp866.h"
-#include "common/archive/text_file.h"
 #include "common/archive/file_names.h"
+#include "common/archive/text_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
@@ -22,7 +22,7 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr int kSaveSlot = 5;         // the screen under the standings window
+constexpr int kSaveSlot = 5;  // the screen under the standings window
 // Pop-ups over the pair history, which may stand in the 50-row mode: that
 // mode keeps the lower half of a slot in the next one, so slot 5 will not do.
 constexpr int kHistorySlot = 2;
@@ -84,8 +84,13 @@ std::optional<int> AskNumber(screen::Kit& kit, std::string_view prompt, int valu
                              std::span<const screen::Key> exits = {}, screen::Key* exit_key = nullptr) {
   int row = LastRow(kit);
   kit.screen.FastWrite(1, row, std::string(80, ' '), screen::MakeAttr(kBlue, kWhite));
-  screen::Field field{.column = 1, .row = row, .prompt = prompt, .width = 3, .exit_keys = exits,
-                      .prompt_attr = screen::MakeAttr(kBlue, kYellow), .field_attr = screen::MakeAttr(kBlue, kWhite)};
+  screen::Field field{.column = 1,
+                      .row = row,
+                      .prompt = prompt,
+                      .width = 3,
+                      .exit_keys = exits,
+                      .prompt_attr = screen::MakeAttr(kBlue, kYellow),
+                      .field_attr = screen::MakeAttr(kBlue, kWhite)};
   screen::EditResult result = screen::EditInt(kit, field, value, min, max);
   if (exit_key) *exit_key = result.key;
   if (result.key == keys::Esc) return std::nullopt;
@@ -95,8 +100,8 @@ std::optional<int> AskNumber(screen::Kit& kit, std::string_view prompt, int valu
 // --- Traveller view ----------------------------------------------------------
 
 struct TravellerLayout {
-  int width = 27;    // of a section column
-  int columns = 3;   // per row of blocks
+  int width = 27;   // of a section column
+  int columns = 3;  // per row of blocks
   std::string_view heading;
 };
 
@@ -161,9 +166,8 @@ std::vector<StandingLine> StandingLines(const StandingsContext& c, const PairTot
   for (int p = 1; p <= kMaxPairs; ++p) {
     value[static_cast<std::size_t>(p)] = results.result[static_cast<std::size_t>(p)];
     if (congress) {
-      long double earlier = static_cast<std::size_t>(p) < c.congress.earlier.size()
-                                ? c.congress.earlier[static_cast<std::size_t>(p)]
-                                : 0;
+      long double earlier =
+          static_cast<std::size_t>(p) < c.congress.earlier.size() ? c.congress.earlier[static_cast<std::size_t>(p)] : 0;
       value[static_cast<std::size_t>(p)] = earlier + c.congress.weight * value[static_cast<std::size_t>(p)];
     }
   }
@@ -189,7 +193,8 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
   // Drawn without opening a window: the traveller's window stays current.
   const std::uint8_t frame = screen::MakeAttr(kLightBlue, kYellow);
   const int window_left = WindowLeft(c.state);
-  kit.screen.Fill({window_left, kWindowTop, kWindowRight, WindowBottom(kit)}, {' ', screen::MakeAttr(kLightBlue, kWhite)});
+  kit.screen.Fill({window_left, kWindowTop, kWindowRight, WindowBottom(kit)},
+                  {' ', screen::MakeAttr(kLightBlue, kWhite)});
   std::uint8_t attr = kit.screen.text_attr();
   kit.screen.SetTextAttr(frame);
   screen::DrawFrame(kit, window_left, kWindowTop, kWindowRight, WindowBottom(kit), screen::FrameStyle::kDouble);
@@ -361,11 +366,10 @@ void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows) {
 // take the 80x50 mode when they do not fit in 25 rows. After F5 the next key
 // is read over the screen as it stands, so that "Принтер не готов !" stays
 // in sight without a key of its own.
-void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int pair, int number,
-                     long double result) {
+void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int pair, int number, long double result) {
   auto& kit = c.kit;
-  std::vector<std::string> rows = PairHistoryRows(session, HistoryFiguresOf(c.state, session, pair), pair, result,
-                                                  c.labels);
+  std::vector<std::string> rows =
+      PairHistoryRows(session, HistoryFiguresOf(c.state, session, pair), pair, result, c.labels);
   const bool tall = static_cast<int>(rows.size()) > kRowsOf25 - 1;
   TextModeFor mode(kit, tall ? screen::Mode::k80x50 : kit.screen.mode());
   bool redraw = true;
@@ -425,8 +429,8 @@ SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const Se
   return session;
 }
 
-void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state,
-                         const SessionTravellers& session, int t) {
+void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state, const SessionTravellers& session,
+                         int t) {
   std::span<const TravellerRecord> records = session.Traveller(t);
   const std::size_t first = TravellerRecordRange(t, state.records).first;
   if ((first + records.size()) * kTravellerRecordSize > image.size())
@@ -481,8 +485,8 @@ PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTrav
   // A section read back from the file has no boards per round of its own:
   // the header holds one figure for the whole session.
   const int boards_per_round = shape.boards_per_round > 0 ? shape.boards_per_round : state.boards_per_round;
-  f.board_rows = shape.kind == MovementKind::kMitchell ? shape.records * std::max(boards_per_round, 1)
-                                                       : state.travellers;
+  f.board_rows =
+      shape.kind == MovementKind::kMitchell ? shape.records * std::max(boards_per_round, 1) : state.travellers;
   return f;
 }
 
@@ -502,9 +506,8 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
   screen::ClearScreenWith(kit, kBlue, kWhite);
   const int bottom = LastRow(kit) - 6;
   const bool stacked = scored && ImpSectionsStacked(state, bottom);
-  TravellerLayout layout = scored || state.method != ScoringMethod::kImps
-                               ? LayoutOf(state)
-                               : TravellerLayout{27, 3, kImpColumnsNarrow};
+  TravellerLayout layout =
+      scored || state.method != ScoringMethod::kImps ? LayoutOf(state) : TravellerLayout{27, 3, kImpColumnsNarrow};
   if (stacked) layout = {40, 1, kImpColumnsWide};
   const bool wide = stacked || state.sections <= 2;
   const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);

@@ -34,8 +34,8 @@ using archive::Printer;
 // Every traveller of the session file as it stands.
 SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state);
 // Puts traveller t of the session in memory into the image of the session file.
-void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state,
-                         const SessionTravellers& session, int t);
+void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state, const SessionTravellers& session,
+                         int t);
 
 TotalsFigures TotalsFiguresOf(const SessionState& state);
 // RebuildTotals over the session file (all = false: only the travellers with

@@ -188,7 +188,8 @@ TEST_F(Standings, ViewingWritesTheResultsFileThenShowsHistories) {
   ui.Press(" ", F1, "1", Enter);
   ui.Then([&] { traveller = ui.Dump(); });
   ui.Press("0", Enter, Esc, "0", Enter);
-  SessionResults(c, [](int) {}, true);
+  SessionResults(
+      c, [](int) {}, true);
   // Screens to read: the cursor is hidden while they wait for a key.
   EXPECT_TRUE(hidden_in_history);
   EXPECT_TRUE(hidden_in_results);
@@ -212,7 +213,8 @@ TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   ui.Press(Enter, "2", Enter, "0", Enter);
   ui.Then([&] { compensating = ui.Dump(); });
   ui.Press(screen::keys::Down, screen::keys::Down, Enter);
-  SessionResults(c, [&](int t) { corrected.push_back(t); }, false);
+  SessionResults(
+      c, [&](int t) { corrected.push_back(t); }, false);
   EXPECT_EQ(corrected, std::vector<int>{2});
   EXPECT_THAT(compensating, HasSubstr(" Считается судейская компенсация..."));
   // Pair 3 scored 0 of 2 on its one real board: its bye becomes 0 % too.
@@ -225,7 +227,8 @@ TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines)
   SessionState s;
   s.method = ScoringMethod::kImps;  // the wide IMP columns are for the scored view only
   s.sections = 4;
-  for (int sec = 1; sec <= 4; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, static_cast<std::int16_t>(sec == 1 ? 3 : 2), 3};
+  for (int sec = 1; sec <= 4; ++sec)
+    s.Section(sec) = {MovementKind::kMitchell, 1, static_cast<std::int16_t>(sec == 1 ? 3 : 2), 3};
   s.records = 9;
   for (int j = 0; j < s.records; ++j) {
     s.buffer[static_cast<std::size_t>(j)].ns = static_cast<std::int16_t>(10 + j);

@@ -83,8 +83,7 @@ std::optional<Seating> ScreenMovementAnswers::HowellSeating(const MovementPlan& 
   return typed->front();
 }
 
-std::optional<Seating> ScreenMovementAnswers::OtherSeating(const MovementPlan& plan, int section,
-                                                           int first_traveller) {
+std::optional<Seating> ScreenMovementAnswers::OtherSeating(const MovementPlan& plan, int section, int first_traveller) {
   const SectionPlan& seated = plan.sections.at(static_cast<std::size_t>(section - 1));
   NumberScreen data;
   data.mode = NumberScreenMode::kOtherSeating;
@@ -112,8 +111,8 @@ bool ScreenMovementAnswers::SwitchThisRound(int section, int round) {
 
 bool ScreenMovementAnswers::ContinueAfterBreakOff() { return AskInWindow(kit_, kNotAllSeated, kGoOn, 'Y'); }
 
-bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup,
-                           PairNumberControl& control, const std::filesystem::path& session_file) {
+bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup, PairNumberControl& control,
+                           const std::filesystem::path& session_file) {
   MovementPlan plan = PlanOf(state, setup);
   // The panel refuses such a setup already; a plan that still does not fit
   // must not reach the builder, which would throw.

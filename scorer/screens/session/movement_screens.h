@@ -46,7 +46,7 @@ class ScreenMovementAnswers : public MovementAnswers {
 // a seating and chose not to go on, or the movement does not fit the session
 // tables (the reason is shown) — the file is then neither created nor
 // touched. The screen is restored before it returns.
-bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup,
-                           PairNumberControl& control, const std::filesystem::path& session_file);
+bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup, PairNumberControl& control,
+                           const std::filesystem::path& session_file);
 
 }  // namespace scorer

@@ -112,16 +112,17 @@ class Numbers {
   void Draw() {
     screen::ClearScreenWith(kit_, kBlue, kWhite);
     kit_.screen.FastWrite(1, 1, Title(), kAttr);
-    bool mitchell_rows = data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
+    bool mitchell_rows =
+        data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
     std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
     int rows = 0;
     for (std::size_t s = 1; s <= data_.sections.size(); ++s) rows = std::max(rows, RowCount(static_cast<int>(s)));
-    for (int r = 1; r <= rows; ++r) kit_.screen.FastWrite(1, kFirstRow + r - 1, Padded(r, 2) + std::string(label), kAttr);
+    for (int r = 1; r <= rows; ++r)
+      kit_.screen.FastWrite(1, kFirstRow + r - 1, Padded(r, 2) + std::string(label), kAttr);
     for (std::size_t s = 1; s <= data_.sections.size(); ++s)
       if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
     std::string bar = std::string(kKeyBarLines) + "\x18\x19" + std::string(kKeyBarChoice) +
-                      std::string(Several() ? kKeyBarSections : kKeyBarTopBottom) +
-                      std::string(kKeyBarEnd);
+                      std::string(Several() ? kKeyBarSections : kKeyBarTopBottom) + std::string(kKeyBarEnd);
     kit_.screen.FastWrite(1, kKeyBarRow, bar, 0x30);
   }
 
@@ -147,8 +148,12 @@ class Numbers {
   // The exit window: 1 save, 2 leave without saving, 3 go on.
   int ExitChoice() {
     screen::PushScreen(kit_, 3);
-    const screen::ListChoice list{
-        .left = 25, .top = 10, .right = 56, .bottom = 14, .style = screen::kMessageWindow.Shadowed(), .highlight = 0x1F};
+    const screen::ListChoice list{.left = 25,
+                                  .top = 10,
+                                  .right = 56,
+                                  .bottom = 14,
+                                  .style = screen::kMessageWindow.Shadowed(),
+                                  .highlight = 0x1F};
     const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};
     int choice = screen::ChooseFromList(kit_, list, lines).value_or(3);
     screen::PopScreen(kit_, 3);
@@ -200,7 +205,8 @@ class Numbers {
       int highest = control_.on ? 9999 : data_.pairs;
       // The 4-position field ends where the number shown in 6 (NS) or 5 (EW)
       // positions ends, so that typing covers every digit shown.
-      screen::Field f{.column = column, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits, .right_aligned = true};
+      screen::Field f{
+          .column = column, .row = row, .prompt = {}, .width = 4, .exit_keys = kExits, .right_aligned = true};
       screen::EditResult result = screen::EditInt(kit_, f, value, -1, std::max(highest, 0));
       Key key = result.key;
       if (key != keys::Esc && result.typed) {
@@ -257,8 +263,7 @@ class Numbers {
 PairLookup ControlPairNumber(screen::Kit& kit, PairNumberControl& control, int typed) {
   PairLookup lookup = LookUpPair(control, typed);
   if (lookup.check == PairCheck::kAccepted) return lookup;
-  std::string text = std::string(kPairNumber) + Padded(typed, 4) +
-                     std::string(kNotInCongress);
+  std::string text = std::string(kPairNumber) + Padded(typed, 4) + std::string(kNotInCongress);
   screen::MessageBox(kit, 19, text, 10);
   if (kit.last_key == keys::Esc) {  // the key that closed the message
     control.on = false;

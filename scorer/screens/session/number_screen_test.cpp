@@ -52,9 +52,9 @@ TEST_F(NumberScreenTest, UnknownNumberThenEscKeepsItAndStopsTheChecks) {
 
 TEST_F(NumberScreenTest, NumbersTypedBeforeTheControlIsSwitchedOffStillBecomeIndexes) {
   NumberScreen data = Seating(3);
-  data.sections[0][2] = {107, 0};  // shown as it came in, a congress number
+  data.sections[0][2] = {107, 0};                               // shown as it came in, a congress number
   ui.Press("105", keys::Enter, "999", keys::Enter, keys::Esc);  // the control goes off at 999
-  ui.Press(keys::F4, keys::F10);                                 // 999 moves up and is kept
+  ui.Press(keys::F4, keys::F10);                                // 999 moves up and is kept
   ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored);
   EXPECT_EQ(data.sections[0], (scorer::Seating{{5, 0}, {0, 0}, {7, 999}}));
 }
@@ -113,8 +113,7 @@ TEST_F(NumberScreenTest, NumbersStandUnderTheirHeadings) {
   });
   ui.Press(keys::F10);
   RunNumberScreen(ui.kit, data, control);
-  EXPECT_EQ(rows, (std::vector<std::string>{"             NS   EW    NS   EW ",
-                                            " 1 тур       12   13    25   26 ",
+  EXPECT_EQ(rows, (std::vector<std::string>{"             NS   EW    NS   EW ", " 1 тур       12   13    25   26 ",
                                             " 2 тур       -1   -1            "}));
 }
 

@@ -96,8 +96,9 @@ class Panel {
   std::vector<int> Fields(int s) const {
     MovementKind kind = Kind(s);
     if (kind == MovementKind::kHowell) return {kPairs, kBoards};
-    if (kind == MovementKind::kOther) return Several() ? std::vector<int>{kPairs, kRounds, kBoards}
-                                                       : std::vector<int>{kPairs, kRounds, kBoards, kSkipOrTravellers};
+    if (kind == MovementKind::kOther)
+      return Several() ? std::vector<int>{kPairs, kRounds, kBoards}
+                       : std::vector<int>{kPairs, kRounds, kBoards, kSkipOrTravellers};
     std::vector<int> fields{kPairs, kRounds, kBoards};
     if (DefaultSkipRound(state_.Section(s).tables) != 0) fields.push_back(kSkipOrTravellers);
     fields.push_back(kSwitch);
@@ -175,8 +176,8 @@ class Panel {
 
   // Edits one field; returns the key that left it.
   Key EditField(int s, int field) {
-    static constexpr Key kExits[] = {keys::Enter, keys::Down, keys::Up,  keys::F2,  keys::PgUp,
-                                     keys::PgDn,  keys::F8,   keys::F9,  keys::F10, keys::Esc};
+    static constexpr Key kExits[] = {keys::Enter, keys::Down, keys::Up, keys::F2,  keys::PgUp,
+                                     keys::PgDn,  keys::F8,   keys::F9, keys::F10, keys::Esc};
     screen::Field f{.column = ValueColumn(s), .row = RowOf(field), .prompt = {}, .width = 4, .exit_keys = kExits};
     SectionShape& shape = state_.Section(s);
     SectionEntry& entry = setup_.Section(s);
@@ -313,8 +314,8 @@ bool ChooseMovement(screen::Kit& kit, SessionState& state, int section) {
   MovementKind current = state.Section(section).kind;
   int preselected = current == MovementKind::kUnchosen ? 1 : static_cast<int>(current) + 1;
   std::string above = state.sections > 1 ? std::string(kSectionWord) + Number(section) : std::string();
-  int row = SmallMenu(kit, 30, 8, "Способ движения"_cp, above, {" Mitchell"_cp, "  Howell"_cp, "  Другой"_cp},
-                      preselected);
+  int row =
+      SmallMenu(kit, 30, 8, "Способ движения"_cp, above, {" Mitchell"_cp, "  Howell"_cp, "  Другой"_cp}, preselected);
   if (row == 0) return false;
   state.Section(section).kind = static_cast<MovementKind>(row - 1);
   state.current_kind = state.Section(section).kind;
@@ -323,8 +324,8 @@ bool ChooseMovement(screen::Kit& kit, SessionState& state, int section) {
 
 bool ChooseScoringMethod(screen::Kit& kit, SessionState& state) {
   int preselected = state.method == ScoringMethod::kImps ? 2 : 1;
-  int row = SmallMenu(kit, 28, 8, "Способ подсчета"_cp, {}, {" Подсчет на Мах"_cp, " Подсчет от среднего"_cp},
-                      preselected);
+  int row =
+      SmallMenu(kit, 28, 8, "Способ подсчета"_cp, {}, {" Подсчет на Мах"_cp, " Подсчет от среднего"_cp}, preselected);
   if (row == 0) return false;
   state.method = row == 2 ? ScoringMethod::kImps : ScoringMethod::kMatchpoints;
   return true;

@@ -50,11 +50,11 @@ TEST_F(SetupDialogTest, MovementMenuPreselectsTheCurrentKind) {
 }
 
 TEST_F(SetupDialogTest, SingleMitchellThroughEveryDialog) {
-  ui.Press(keys::Enter, keys::Enter);                      // Mitchell, matchpoints
+  ui.Press(keys::Enter, keys::Enter);                          // Mitchell, matchpoints
   ui.Press("14", keys::Enter, keys::Enter, "1", keys::Enter);  // pairs, rounds 7, 1 board
-  ui.Press(keys::Enter, "N", keys::Enter, keys::Enter);       // switch round, no seating typed
+  ui.Press(keys::Enter, "N", keys::Enter, keys::Enter);        // switch round, no seating typed
   Remember();
-  ui.Press(keys::F10, keys::Enter, "10", keys::Enter);     // results expected 7, top 10
+  ui.Press(keys::F10, keys::Enter, "10", keys::Enter);  // results expected 7, top 10
   ASSERT_TRUE(RunSessionSetup(ui.kit, state, setup, 1));
   EXPECT_THAT(screen_seen, HasSubstr(" Количество туров ? "));
   EXPECT_THAT(screen_seen, HasSubstr("Тур поворота = 0 - любые повороты"));
