@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libshp-dev libasound2-dev)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libshp-dev libasound2-dev
+          libdds-dev zlib1g-dev)
 install_missing_packages "${packages[@]}"
 
 program=${1:-scorer}
