@@ -7,14 +7,9 @@
 #include <span>
 #include <string>
 
-namespace bridgetool {
+#include "tools/bridgetool/messages.h"
 
-namespace exit_code {
-inline constexpr int kSuccess = 0;
-inline constexpr int kRefused = 1;  // the recount stops where the screens would stop it
-inline constexpr int kUsage = 2;
-inline constexpr int kDamaged = 3;  // damaged or unreadable file
-}  // namespace exit_code
+namespace bridgetool {
 
 // Runs one command; standings and decoded files go to out in UTF-8, every
 // failure is one line on err.

@@ -8,8 +8,8 @@
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/session/journal_file.h"
-#include "tools/bridgetool/cli.h"
 #include "tools/bridgetool/history.h"
+#include "tools/bridgetool/messages.h"
 #include "tools/bridgetool/pair_names.h"
 #include "tools/bridgetool/recount.h"
 
@@ -61,16 +61,6 @@ Options Parse(std::span<const std::string> args, std::string_view command) {
   }
   if (o.file.empty()) o.error = std::string(command) + " takes one session file";
   return o;
-}
-
-int Usage(std::ostream& err, const std::string& what) {
-  err << "bridgetool: " << what << " (try bridgetool --help)\n";
-  return exit_code::kUsage;
-}
-
-int Failure(std::ostream& err, int code, const std::string& file, const std::string& what) {
-  err << "bridgetool: " << file << ": " << what << "\n";
-  return code;
 }
 
 void Notes(std::ostream& err, const std::string& file, const scorer::JournalView& view) {

@@ -21,7 +21,7 @@
 #include "scorer/deals/pbn.h"
 #include "scorer/doubledummy/cache.h"
 #include "scorer/scoring/recount.h"
-#include "tools/bridgetool/cli.h"
+#include "tools/bridgetool/messages.h"
 #include "tools/bridgetool/pair_names.h"
 #include "tools/bridgetool/recount.h"
 
@@ -31,16 +31,6 @@ namespace {
 // A PBN file of a session is a few kilobytes a board; a larger file is no
 // session's and is not read into memory.
 constexpr std::uintmax_t kLargestPbnFile = 16u << 20;
-
-int Usage(std::ostream& err, const std::string& what) {
-  err << "bridgetool: " << what << " (try bridgetool --help)\n";
-  return exit_code::kUsage;
-}
-
-int Failure(std::ostream& err, const std::string& file, const std::string& what) {
-  err << "bridgetool: " << file << ": " << what << "\n";
-  return exit_code::kDamaged;
-}
 
 // The text of a PBN file; a file too large for the deals of a session is refused.
 std::string ReadPbnFile(const std::filesystem::path& path) {
@@ -229,11 +219,13 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
     return Usage(err, "the session extension is one to three letters or digits (\"001\")");
 
   Session session;
-  if (std::optional<std::string> why = ReadSession(dir, extension, session)) return Failure(err, dir.string(), *why);
+  if (std::optional<std::string> why = ReadSession(dir, extension, session))
+    return Failure(err, exit_code::kDamaged, dir.string(), *why);
   const int boards = session.state->travellers;
-  if (!std::filesystem::is_regular_file(pbn)) return Failure(err, pbn, "no such file");
+  if (!std::filesystem::is_regular_file(pbn)) return Failure(err, exit_code::kDamaged, pbn, "no such file");
   deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(pbn), boards);
-  if (reading.failure) return Failure(err, pbn + ":" + std::to_string(reading.failure->line), reading.failure->what);
+  if (reading.failure)
+    return Failure(err, exit_code::kDamaged, pbn + ":" + std::to_string(reading.failure->line), reading.failure->what);
 
   // The kept deals and the deal file made from them are written together;
   // the analysis after them is a cache keyed by the deals, solved again
@@ -266,12 +258,13 @@ int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
   }
   if (dir.empty() || site_dir.empty()) return Usage(err, "publish takes DIR --out SITE");
-  if (!std::filesystem::is_directory(dir)) return Failure(err, dir, "no such folder");
+  if (!std::filesystem::is_directory(dir)) return Failure(err, exit_code::kDamaged, dir, "no such folder");
 
   std::vector<std::string> warnings;
   site::CongressSite congress = LoadCongressSite(dir, warnings);
   for (const std::string& warning : warnings) err << "bridgetool: warning: " << warning << "\n";
-  if (congress.sessions.empty()) return Failure(err, dir, "no session with a results file (Results.*)");
+  if (congress.sessions.empty())
+    return Failure(err, exit_code::kDamaged, dir, "no session with a results file (Results.*)");
 
   std::vector<site::SitePage> pages = site::SitePages(congress);
   archive::DirectoryRewrite rewrite(site_dir);
