@@ -80,10 +80,14 @@ std::optional<std::vector<IndexEntry>> EntriesFromIndex(const std::filesystem::p
   std::vector<AlphaIndexRecord> index = ReadIndex(*path);
   if (index.size() <= 1) return std::nullopt;
   std::vector<IndexEntry> entries;
+  // A damaged index may name one player more than once: he is listed once.
+  std::vector<bool> listed(static_cast<std::size_t>(players.players()) + 1, false);
   for (std::size_t k = 1; k < index.size(); ++k) {
     const AlphaIndexRecord& r = index[k];
     if (r.number <= 0 || r.surname == EmptySlotSurname()) continue;
     if (r.number > players.players()) return std::nullopt;
+    if (listed[static_cast<std::size_t>(r.number)]) continue;
+    listed[static_cast<std::size_t>(r.number)] = true;
     PlayerRecord p = players.Read(r.number);
     bool changed = p.surname != r.surname || p.city_code != r.city_code;
     entries.push_back({r.number, IndexKey(changed ? p.surname : r.surname)});

@@ -93,6 +93,19 @@ TEST(RebuildIndex, NotFullTakesTheOldIndexAndChangedSurnamesFromTheArchive) {
   EXPECT_EQ(ReadIndex(dir / "abc.arx")[3].surname, "Zulu");
 }
 
+// A damaged old index naming a player twice lists him once, at his first
+// place: the index never holds more players than the archive.
+TEST(RebuildIndex, APlayerNamedTwiceByTheOldIndexIsListedOnce) {
+  TempDir dir;
+  WritePlayers(dir.path(), {From(1, "Bravo"), From(2, "Alpha")});
+  WriteIndex(dir.path(),
+             {{}, {2, "Alpha", "", "", 1}, {1, "Bravo", "", "", 1}, {2, "Alpha", "", "", 1}, {1, "Bravo", "", "", 1}});
+  IndexRebuild r = RebuildIndex(dir.path(), false);
+  EXPECT_FALSE(r.full_reading);
+  EXPECT_EQ(r.entries, 2u);
+  EXPECT_EQ(IndexNumbers(dir.path()), (std::vector<int>{0, 2, 1}));
+}
+
 TEST(RebuildIndex, AnIndexEmptyOrPointingPastTheArchiveIsRebuiltFromTheArchive) {
   for (std::vector<AlphaIndexRecord> old :
        {std::vector<AlphaIndexRecord>{{}},
