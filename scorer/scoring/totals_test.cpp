@@ -1,8 +1,13 @@
 #include "scorer/scoring/totals.h"
 
+#include "scorer/scoring/imps.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "scorer/scoring/scoring_test_support.h"
 
@@ -162,3 +167,93 @@ TEST(SessionResults, EqualResultsKeepPairNumberOrder) {
 
 }  // namespace
 }  // namespace scorer
+
+// The running totals as written: round sums and totals added in extended
+// precision, record after record. RebuildTotals adds them as whole numbers
+// of 2^-48 when every result is such a multiple and must give the same
+// totals to the bit, and falls back to extended sums for anything else.
+scorer::PairTotals WrittenTotals(const scorer::SessionTravellers& session, const scorer::TotalsFigures& f, bool all,
+                                 std::span<const std::uint8_t> entered) {
+  using namespace scorer;
+  PairTotals totals;
+  std::array<long double, kMaxPairs + 1> round{};
+  const int per_round = std::max(1, f.boards_per_round);
+  const bool board_rounds = f.method == ScoringMethod::kMatchpoints || per_round == 1;
+  auto counts = [&](int t) {
+    return all || (static_cast<std::size_t>(t) < entered.size() && entered[static_cast<std::size_t>(t)] > 0);
+  };
+  auto add = [&](int pair, int opponent, long double result, bool ordinary) {
+    if (pair < 1 || pair > kMaxPairs) return;
+    round[pair] += result;
+    if (all || ordinary || (opponent > 0 && result < 0.5999L * f.top)) totals.boards[pair] += 1;
+    else round[pair] = 0;
+  };
+  auto close = [&] {
+    for (int p = 1; p <= kMaxPairs; ++p) {
+      totals.total[p] += f.method == ScoringMethod::kImps ? CapRoundSum(round[p], f.imp_cap) : round[p];
+      round[p] = 0;
+    }
+  };
+  int next = 1;
+  while (next <= session.travellers && !counts(next)) ++next;
+  while (next <= session.travellers) {
+    const int t = next;
+    ++totals.processed;
+    for (const TravellerRecord& r : session.Traveller(t)) {
+      const bool imps = f.method == ScoringMethod::kImps;
+      add(r.ns, r.ew, imps ? r.NsImps() : r.NsResult(), r.excluded == 0);
+      add(r.ew, r.ns, imps ? r.EwImps() : r.EwResult(), r.excluded == 0);
+    }
+    do ++next;
+    while (next <= session.travellers && !counts(next));
+    if (board_rounds || next > session.travellers || (next - 1) / per_round != (t - 1) / per_round) close();
+  }
+  return totals;
+}
+
+TEST(RebuildTotals, GivesTheTotalsOfTheWrittenRuleToTheBit) {
+  using namespace scorer;
+  std::mt19937 random(17);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int travellers = 1 + static_cast<int>(random() % 38), records = 1 + static_cast<int>(random() % 84);
+    SessionTravellers session(travellers, records);
+    const bool imps = trial % 3 == 0;
+    for (TravellerRecord& r : session.records) {
+      r.ns = static_cast<std::int16_t>(random() % 172) - 1;
+      r.ew = static_cast<std::int16_t>(random() % 172) - 1;
+      r.excluded = random() % 7 == 0 ? 1 : 0;
+      if (imps) {
+        r.SetImps(0, static_cast<std::int16_t>(static_cast<int>(random() % 49) - 24),
+                  static_cast<std::int16_t>(static_cast<int>(random() % 49) - 24));
+        continue;
+      }
+      // Neuberg-like thirds and sevenths, halves, zeros; in some sessions a
+      // tiny or a huge value off the integer grid, or large ones whose sums
+      // outgrow it.
+      auto value = [&]() -> long double {
+        switch (random() % 9) {
+          case 0: return 0;
+          case 1: return static_cast<long double>(random() % 400) / 7;
+          case 2: return static_cast<long double>(random() % 333) / 3;
+          case 3: return trial % 4 == 3 ? std::ldexp(1.0L, -static_cast<int>(random() % 30)) : 0.25L;
+          case 4: return trial % 10 == 1 ? 1e5L : trial % 10 == 2 ? 7000.5L : 12.5L;
+          default: return static_cast<long double>(random() % 167) / 2;
+        }
+      };
+      r.SetResults(value(), value());
+    }
+    TotalsFigures f{imps ? ScoringMethod::kImps : ScoringMethod::kMatchpoints, 2 * records - 2,
+                    1 + static_cast<int>(random() % 3), static_cast<int>(random() % 20)};
+    std::vector<std::uint8_t> entered(static_cast<std::size_t>(travellers) + 1);
+    for (auto& e : entered) e = static_cast<std::uint8_t>(random() % 3);
+    const bool all = trial % 2 == 0;
+    const PairTotals expected = WrittenTotals(session, f, all, entered);
+    const PairTotals got = RebuildTotals(session, f, all, entered);
+    ASSERT_EQ(got.processed, expected.processed) << trial;
+    ASSERT_EQ(got.boards, expected.boards) << trial;
+    for (int p = 0; p <= kMaxPairs; ++p)
+      ASSERT_EQ(std::memcmp(&got.total[p], &expected.total[p], 10), 0)
+          << "trial " << trial << " pair " << p << ": " << static_cast<double>(got.total[p]) << " against "
+          << static_cast<double>(expected.total[p]);
+  }
+}
