@@ -30,48 +30,20 @@
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/small_layouts.h"
+#include "tools/bridgetool/tool_run_testing.h"
 
 namespace {
 
 using archive::TempDir;
+using bridgetool::testing::ReadText;
+using bridgetool::testing::RunTool;
+using bridgetool::testing::ToolRun;
 using scorer::ScoringMethod;
 using scorer::SessionState;
 using scorer::TravellerRecord;
 using Bytes = std::vector<std::uint8_t>;
 
 // --- Running the program --------------------------------------------------------
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  TempDir scratch;
-  std::string command = Quoted(BRIDGETOOL_PROGRAM);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted((scratch / "out").string()) + " 2>" + Quoted((scratch / "err").string());
-  ToolRun run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(scratch / "out");
-  run.err = ReadText(scratch / "err");
-  return run;
-}
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

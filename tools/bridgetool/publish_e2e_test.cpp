@@ -13,46 +13,18 @@
 #include "common/archive/temp_dir.h"
 #include "scorer/deals/diagram.h"
 #include "tools/bridgetool/publish_testing.h"
+#include "tools/bridgetool/tool_run_testing.h"
 
 namespace {
 
 using archive::TempDir;
 using bridgetool::testing::CongressShape;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using bridgetool::testing::ReadText;
+using bridgetool::testing::RunTool;
+using bridgetool::testing::ToolRun;
 
 void WriteText(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  TempDir scratch;
-  std::string command = Quoted(BRIDGETOOL_PROGRAM);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted((scratch / "out").string()) + " 2>" + Quoted((scratch / "err").string());
-  ToolRun run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(scratch / "out");
-  run.err = ReadText(scratch / "err");
-  return run;
 }
 
 std::vector<std::string> DirEntries(const std::filesystem::path& dir) {

@@ -16,39 +16,20 @@
 #include "common/archive/cp866.h"
 #include "common/archive/pair_record.h"
 #include "common/archive/typed_file.h"
+#include "scorer/deals/deals_testing.h"
 #include "scorer/deals/pbn.h"
 #include "scorer/scoring/matchpoints.h"
 #include "scorer/session/session_file.h"
 
 namespace bridgetool::testing {
 
+using deals::testing::ShuffledDeals;
+
 struct CongressShape {
   int sections = 2;
   int tables = 4;  // per section; every board is played once at every table
   int boards = 8;
 };
-
-// Boards 1 .. count, each dealt from a shuffled pack.
-inline std::vector<deals::Deal> ShuffledDeals(int count, unsigned seed = 20261224) {
-  std::mt19937 random(seed);
-  std::vector<deals::Deal> out;
-  for (int board = 1; board <= count; ++board) {
-    std::array<int, 52> cards;
-    for (int c = 0; c < 52; ++c) cards[static_cast<std::size_t>(c)] = c;
-    std::shuffle(cards.begin(), cards.end(), random);
-    deals::Deal deal;
-    deal.board = board;
-    deal.dealer = deals::StandardDealer(board);
-    deal.vulnerability = deals::StandardVulnerability(board);
-    for (int k = 0; k < 52; ++k) {
-      const int card = cards[static_cast<std::size_t>(k)];
-      deal.hands[static_cast<std::size_t>(k / 13)][static_cast<std::size_t>(card / 13)] |=
-          deals::RankBit(card % 13 + deals::kLowestRank);
-    }
-    out.push_back(deal);
-  }
-  return out;
-}
 
 inline void WriteSession(const std::filesystem::path& path, const CongressShape& shape) {
   auto state = std::make_unique<scorer::SessionState>();
