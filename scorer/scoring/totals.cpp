@@ -1,8 +1,11 @@
 #include "scorer/scoring/totals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "common/archive/real48.h"
 
@@ -16,123 +19,178 @@ constexpr long double kCompensatedShare = 0.5999L;  // an adjusted result this h
 constexpr std::size_t kNsRealInResults = 0;         // the two reals in the result area of a record
 constexpr std::size_t kEwRealInResults = 6;
 
-// A result as the totals add it up. Extended: the stored value itself.
-// Exact: a whole number of 2^-48, for sessions whose every result is such a
-// multiple below 2^13 and whose sums stay below 2^14: every extended
-// addition of such values is exact (their ulp is at most 2^-49 there), so
-// adding them as integers gives the same totals to the bit without the slow
-// 80-bit loads and stores. A session off that grid is added up in extended
-// precision from the start.
-struct ExtendedSums {
+bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
+
+// Two books keep the running totals by one rule. Each pair has a sum for
+// the round being played; an adjusted result held back sets it to 0; when
+// the round closes the sum (capped under IMPs) goes into the pair's total.
+//
+// ExtendedBook keeps it so: round sums apart, in extended precision, as the
+// stored reals are added anywhere else.
+//
+// GridBook adds whole numbers of 2^-48 into the totals at once and
+// remembers where each pair's total stood when its round began, which is
+// all a cap or a held-back result needs. It takes a session whose every
+// result is such a multiple below 2^8 in size (any matchpoint score of a
+// top up to 166, any IMP score of a board) and whose every pair has at
+// most 128 results: then every round sum and every total of the other book
+// is a multiple of 2^-48 below 2^15, which 64 significant bits hold
+// exactly, so both books give the same totals to the bit; the integers only
+// spare the slow 80-bit loads and stores. Sums are kept modulo 2^64, so
+// that a session past those bounds, which is added up again in the
+// extended book, overflows nothing on the way.
+class ExtendedBook {
+ public:
   using Value = long double;
+  ExtendedBook(std::optional<int> cap, bool /*held_back*/) : cap_(cap) {}
+
   static long double Real(Value v) { return v; }
-  static Value Cap(Value sum, int cap) { return CapRoundSum(sum, cap); }
-  bool ok = true;  // never gives up
   Value Matchpoints(const std::uint8_t* real) { return archive::DecodeReal48(real); }
   Value Imps(std::int16_t imps) { return imps; }
-  void Watch(Value) {}
+
+  void Add(int pair, Value result) {
+    if (touched_[pair]) {
+      round_[pair] += result;
+      return;
+    }
+    touched_[pair] = true;
+    in_round_[count_++] = static_cast<std::int16_t>(pair);
+    round_[pair] = result;  // 0 + result, exactly
+  }
+  void HoldBack(int pair) { round_[pair] = 0; }
+  void CloseRound() {
+    for (int k = 0; k < count_; ++k) {
+      const int p = in_round_[k];
+      total_[p] += cap_ ? CapRoundSum(round_[p], *cap_) : round_[p];
+      touched_[p] = false;
+    }
+    count_ = 0;
+  }
+  bool Finish(PairTotals& totals) const {
+    for (int p = 1; p <= kMaxPairs; ++p) totals.total[p] = total_[p];
+    return true;
+  }
+
+ private:
+  std::optional<int> cap_;
+  std::array<long double, kMaxPairs + 1> total_{};
+  std::array<long double, kMaxPairs + 1> round_{};
+  std::array<bool, kMaxPairs + 1> touched_{};
+  std::array<std::int16_t, kMaxPairs> in_round_{};  // not bytes: a byte store may alias any sum
+  int count_ = 0;
 };
 
-struct ExactSums {
+class GridBook {
+ public:
   using Value = std::int64_t;
-  static constexpr int kFractionBits = 48;
-  static constexpr Value kLimit = Value{1} << (kFractionBits + 14);
-  static constexpr long double kUnit = 1.0L / static_cast<long double>(Value{1} << kFractionBits);  // 2^-48, exact
+
+  // `held_back`: whether a result may be held back; without it and without
+  // a cap a round's start is never looked at, and is not kept.
+  GridBook(std::optional<int> cap, bool held_back)
+      : cap_(cap), keeps_start_(cap.has_value() || held_back), off_grid_(cap && (*cap < 0 || *cap >= kBound)) {}
+
   static long double Real(Value v) { return static_cast<long double>(v) * kUnit; }
-  static Value Cap(Value sum, int cap) {
-    const Value limit = Value{cap} << kFractionBits;
-    return sum > limit ? limit : sum;
-  }
-  bool ok = true;  // false once a result or a sum is off the grid
+
   // The 6-byte real as a multiple of 2^-48: exponent byte 0 is 0; bytes 120
-  // to 141 (2^-9 up to 2^13) hold 40 significant bits at or above 2^-48.
+  // to 136 (2^-9 up to 2^8) hold 40 significant bits at or above 2^-48.
   Value Matchpoints(const std::uint8_t* real) {
     const int exponent = real[0];
     if (exponent == 0) return 0;
-    if (exponent < 120 || exponent > 141) {
-      ok = false;
+    if (exponent < 120 || exponent > 136) {
+      off_grid_ = true;
       return 0;
     }
-    std::uint64_t mantissa = 0;
-    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | real[1 + i];
+    static_assert(std::endian::native == std::endian::little, "the real's bytes are read as a little-endian word");
+    std::uint32_t low = 0;  // bytes 1 to 4, least significant first
+    std::memcpy(&low, real + 1, sizeof low);
+    const std::uint64_t mantissa = (std::uint64_t{real[5]} << 32) | low;
     const std::uint64_t significand = (std::uint64_t{1} << 39) | (mantissa & ((std::uint64_t{1} << 39) - 1));
     const auto magnitude = static_cast<Value>(significand << (exponent - 120));
     return (real[5] & 0x80) ? -magnitude : magnitude;
   }
-  Value Imps(std::int16_t imps) { return Value{imps} * (Value{1} << kFractionBits); }
-  void Watch(Value sum) {
-    if (sum >= kLimit || sum <= -kLimit) ok = false;
+  Value Imps(std::int16_t imps) {
+    if (imps <= -kBound || imps >= kBound) off_grid_ = true;
+    return Value{imps} * kOne;
   }
-};
 
-bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
-
-// The sums of the round being added up, kept only for the pairs that have
-// one: an untouched sum is 0, and the cap (a byte) never turns 0 into
-// anything else, so only they change at the close. A pair's first result
-// of the round is its sum, as 0 + x is x exactly.
-template <typename Sums>
-struct RoundSums {
-  using Value = typename Sums::Value;
-  std::array<Value, kMaxPairs + 1> sum;
-  std::array<bool, kMaxPairs + 1> touched{};
-  std::array<std::uint8_t, kMaxPairs> pairs{};
-  int count = 0;
-
-  void Add(int pair, Value result, Sums& sums) {
-    if (touched[pair]) {
-      sum[pair] += result;
-      sums.Watch(sum[pair]);
-      return;
+  void Add(int pair, Value result) {
+    if (keeps_start_ && started_in_[pair] != round_) {
+      started_in_[pair] = round_;
+      start_[pair] = total_[pair];
+      in_round_[count_++] = static_cast<std::int16_t>(pair);
     }
-    touched[pair] = true;
-    pairs[count++] = static_cast<std::uint8_t>(pair);
-    sum[pair] = result;
+    total_[pair] += static_cast<std::uint64_t>(result);
   }
+  void HoldBack(int pair) {
+    total_[pair] = start_[pair];
+    ++held_back_[pair];
+  }
+  void CloseRound() {
+    if (cap_) {
+      const Value limit = Value{*cap_} * kOne;
+      for (int k = 0; k < count_; ++k) {
+        const int p = in_round_[k];
+        const Value sum = static_cast<Value>(total_[p] - start_[p]);
+        if (sum > limit) total_[p] = start_[p] + static_cast<std::uint64_t>(limit);
+      }
+    }
+    count_ = 0;
+    ++round_;
+  }
+  // False when the session is past the grid's bounds (the totals are then
+  // not to be used). Every result of a pair either counted a board or was
+  // held back.
+  bool Finish(PairTotals& totals) const {
+    if (off_grid_) return false;
+    for (int p = 1; p <= kMaxPairs; ++p)
+      if (totals.boards[p] + held_back_[p] > kMostResults) return false;
+    for (int p = 1; p <= kMaxPairs; ++p) totals.total[p] = Real(static_cast<Value>(total_[p]));
+    return true;
+  }
+
+ private:
+  static constexpr Value kOne = Value{1} << 48;
+  static constexpr int kBound = 1 << 8;    // every result below this in size
+  static constexpr int kMostResults = 128;  // results of one pair
+  static constexpr long double kUnit = 1.0L / static_cast<long double>(kOne);  // 2^-48, exact
+
+  std::optional<int> cap_;
+  bool keeps_start_;
+  bool off_grid_;
+  int round_ = 1;
+  std::array<std::uint64_t, kMaxPairs + 1> total_{};
+  std::array<std::uint64_t, kMaxPairs + 1> start_{};
+  std::array<int, kMaxPairs + 1> started_in_{};  // the round a pair last started, 0 for none
+  std::array<int, kMaxPairs + 1> held_back_{};
+  std::array<std::int16_t, kMaxPairs> in_round_{};
+  int count_ = 0;
 };
 
-// One side of a record: the pair's result goes into its round sum, and the
+// One side of a record: the pair's result goes into its round, and the
 // board counts for the pair unless it is an adjusted result held back.
-template <typename Sums>
-inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Sums::Value result, bool ordinary,
-                                                   const TotalsFigures& f, bool all, Sums& sums,
-                                                   RoundSums<Sums>& rounds, PairTotals& totals) {
+template <typename Book>
+inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Book::Value result, bool ordinary,
+                                                   const TotalsFigures& f, bool all, Book& book, PairTotals& totals) {
   if (!InTable(pair)) return;
-  if (all || ordinary || (opponent > 0 && Sums::Real(result) < kCompensatedShare * f.top)) {
-    rounds.Add(pair, result, sums);
+  book.Add(pair, result);
+  if (all || ordinary || (opponent > 0 && Book::Real(result) < kCompensatedShare * f.top))
     totals.boards[pair] += 1;
-  } else {
-    rounds.Add(pair, result, sums);
-    rounds.sum[pair] = 0;
-  }
+  else
+    book.HoldBack(pair);
 }
 
-template <typename Sums>
-void CloseRound(const TotalsFigures& f, Sums& sums, RoundSums<Sums>& rounds,
-                std::array<typename Sums::Value, kMaxPairs + 1>& total) {
-  const int count = rounds.count;
-  for (int k = 0; k < count; ++k) {
-    const int p = rounds.pairs[k];
-    typename Sums::Value sum = rounds.sum[p];
-    if (f.method == ScoringMethod::kImps) sum = Sums::Cap(sum, f.imp_cap);
-    total[p] += sum;
-    sums.Watch(total[p]);
-    rounds.touched[p] = false;
-  }
-  rounds.count = 0;
-}
-
-// The rule of the running totals, over either kind of sums; false when the
-// exact sums gave up (the totals are then not to be used).
-template <typename Sums>
+// The rule of the running totals in either book, for the session's method
+// (a parameter, so that the loop over the records reads one kind of result
+// without asking); false when the grid book gave up (the totals are then
+// not to be used).
+template <typename Book, ScoringMethod kMethod>
 bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool all,
                  std::span<const std::uint8_t> entered, PairTotals& totals) {
-  Sums sums;
-  RoundSums<Sums> rounds;
-  std::array<typename Sums::Value, kMaxPairs + 1> total{};
+  constexpr bool imps = kMethod == ScoringMethod::kImps;
+  const std::optional<int> cap = imps ? std::optional<int>(f.imp_cap) : std::nullopt;
+  Book book(cap, !all);
   const int per_round = f.boards_per_round > 0 ? f.boards_per_round : 1;
-  const bool board_rounds = f.method == ScoringMethod::kMatchpoints || per_round == 1;
-  const bool imps = f.method == ScoringMethod::kImps;
+  const bool board_rounds = !imps || per_round == 1;
   auto counts = [&](int t) {
     return all || (static_cast<std::size_t>(t) < entered.size() && entered[static_cast<std::size_t>(t)] > 0);
   };
@@ -145,21 +203,32 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool 
     ++totals.processed;
     for (const TravellerRecord& r : session.Traveller(t)) {
       const bool ordinary = r.excluded == 0;
-      const auto ns = imps ? sums.Imps(r.NsImps()) : sums.Matchpoints(&r.results[kNsRealInResults]);
-      const auto ew = imps ? sums.Imps(r.EwImps()) : sums.Matchpoints(&r.results[kEwRealInResults]);
-      AddSide(r.ns, r.ew, ns, ordinary, f, all, sums, rounds, totals);
-      AddSide(r.ew, r.ns, ew, ordinary, f, all, sums, rounds, totals);
+      typename Book::Value ns, ew;
+      if constexpr (imps) {
+        ns = book.Imps(r.NsImps());
+        ew = book.Imps(r.EwImps());
+      } else {
+        ns = book.Matchpoints(&r.results[kNsRealInResults]);
+        ew = book.Matchpoints(&r.results[kEwRealInResults]);
+      }
+      AddSide(r.ns, r.ew, ns, ordinary, f, all, book, totals);
+      AddSide(r.ew, r.ns, ew, ordinary, f, all, book, totals);
     }
-    if (!sums.ok) return false;
     do ++next;
     while (next <= session.travellers && !counts(next));
     // A round also closes when the rest of it was not entered yet, so that
     // its boards are not lost from the running totals.
-    if (board_rounds || next > session.travellers || round_of(next) != round_of(t)) CloseRound(f, sums, rounds, total);
+    if (board_rounds || next > session.travellers || round_of(next) != round_of(t)) book.CloseRound();
   }
-  if (!sums.ok) return false;
-  for (std::size_t p = 0; p < total.size(); ++p) totals.total[p] = Sums::Real(total[p]);
-  return true;
+  return book.Finish(totals);
+}
+
+template <typename Book>
+bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool all,
+                 std::span<const std::uint8_t> entered, PairTotals& totals) {
+  if (f.method == ScoringMethod::kImps)
+    return BuildTotals<Book, ScoringMethod::kImps>(session, f, all, entered, totals);
+  return BuildTotals<Book, ScoringMethod::kMatchpoints>(session, f, all, entered, totals);
 }
 
 }  // namespace
@@ -190,9 +259,9 @@ std::span<const TravellerRecord> SessionTravellers::Traveller(int t) const {
 PairTotals RebuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool all,
                          std::span<const std::uint8_t> entered) {
   PairTotals totals;
-  if (BuildTotals<ExactSums>(session, f, all, entered, totals)) return totals;
+  if (BuildTotals<GridBook>(session, f, all, entered, totals)) return totals;
   totals = PairTotals{};
-  BuildTotals<ExtendedSums>(session, f, all, entered, totals);
+  BuildTotals<ExtendedBook>(session, f, all, entered, totals);
   return totals;
 }
 
@@ -211,9 +280,25 @@ PairResults ComputeSessionResults(const PairTotals& totals, int pairs, ScoringMe
 }
 
 std::vector<int> RankPairs(std::span<const long double> result, int pairs) {
-  std::vector<int> order;
-  for (int p = 1; p <= pairs && static_cast<std::size_t>(p) < result.size(); ++p) order.push_back(p);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return result[a] > result[b]; });
+  // Sorted by the double nearest each result first: doubles compare in one
+  // instruction, extended reals in several loads and a compare, and the
+  // nearest double never orders two results the wrong way round. Results
+  // that round to one double are compared in full; equal ones keep their
+  // order, the sort being stable.
+  struct Key {
+    double near;
+    int pair;
+  };
+  const int count = std::max(0, std::min(pairs, static_cast<int>(result.size()) - 1));
+  std::vector<Key> keys;
+  keys.reserve(static_cast<std::size_t>(count));
+  for (int p = 1; p <= count; ++p) keys.push_back({static_cast<double>(result[p]), p});
+  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.near != b.near) return a.near > b.near;
+    return result[a.pair] > result[b.pair];
+  });
+  std::vector<int> order(keys.size());
+  std::transform(keys.begin(), keys.end(), order.begin(), [](const Key& k) { return k.pair; });
   return order;
 }
 

@@ -257,3 +257,41 @@ TEST(RebuildTotals, GivesTheTotalsOfTheWrittenRuleToTheBit) {
           << static_cast<double>(expected.total[p]);
   }
 }
+
+// Sessions past the bounds of whole-number addition: sums beyond 2^15 that
+// hold a bit of 2^-48, which extended precision cannot keep. Added up
+// exactly they would differ from the written rule in the last bits; the
+// rebuild must notice and give the written totals.
+TEST(RebuildTotals, GivesTheWrittenTotalsPastTheBoundsOfWholeNumbers) {
+  using namespace scorer;
+  const long double tiny = std::ldexp(1.0L, -9) + std::ldexp(1.0L, -48);
+  struct Case {
+    const char* what;
+    int travellers, records;
+    long double large;  // every other result of pair 7
+  };
+  const Case cases[] = {
+      {"one pair with 300 results below 2^8", 10, 30, 255},
+      {"results of 2^8 and more", 4, 30, 7000.5L},
+  };
+  for (const Case& c : cases) {
+    SessionTravellers session(c.travellers, c.records);
+    int k = 0;
+    for (TravellerRecord& r : session.records) {
+      r.ns = 7;
+      r.ew = 8;
+      r.excluded = 0;
+      r.SetResults(k++ % 2 == 0 ? c.large : tiny, 1);
+    }
+    for (bool all : {true, false}) {
+      std::vector<std::uint8_t> entered(static_cast<std::size_t>(c.travellers) + 1, 1);
+      const TotalsFigures f{ScoringMethod::kMatchpoints, 2 * c.records - 2, 1, 14};
+      const PairTotals expected = WrittenTotals(session, f, all, entered);
+      const PairTotals got = RebuildTotals(session, f, all, entered);
+      EXPECT_EQ(std::memcmp(&got.total[7], &expected.total[7], 10), 0)
+          << c.what << ": " << static_cast<double>(got.total[7]) << " against "
+          << static_cast<double>(expected.total[7]);
+      EXPECT_EQ(got.boards[7], c.travellers * c.records) << c.what;
+    }
+  }
+}
