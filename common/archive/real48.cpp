@@ -136,6 +136,29 @@ void EncodeReal48(long double value, std::uint8_t* out) {
   PutParts(p.negative, exponent_byte, significand & kMantissaMask, out);
 }
 
+// The 64-bit significand of the value keeps its top 40 bits and rounds on
+// the 24 below them. When the error is below 2^20 units of the value's last
+// bit and both ends stay on the same side of the rounding midpoint, they
+// take the value's own bytes: an end that borrows from or carries into the
+// kept bits (or crosses a power of two) lies far from any midpoint and
+// rounds back to the same stored value. Otherwise both ends are encoded.
+bool StoredAlikeWithin(long double value, long double error) {
+  constexpr int kDropped = 64 - (kMantissaBits + 1);
+  constexpr std::uint64_t kRest = (std::uint64_t{1} << kDropped) - 1;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
+  const Parts v = Split(value), e = Split(error);
+  const bool small_error = e.kind == Kind::kZero || (e.kind == Kind::kFinite && !e.negative);
+  if (v.kind == Kind::kFinite && small_error) {
+    const int gap = e.kind == Kind::kZero ? 64 : v.exponent - e.exponent;
+    if (gap >= 64 - kDropped + 4) {  // the error below 2^20 units
+      const std::uint64_t units = (gap >= 64 ? 0 : e.significand >> gap) + 1;  // rounded up
+      const std::uint64_t rest = v.significand & kRest;
+      if (rest + units < kHalf || rest > kHalf + units) return true;
+    }
+  }
+  return EncodeReal48(value - error) == EncodeReal48(value + error);
+}
+
 Real48Bytes EncodeReal48(long double value) {
   Real48Bytes bytes{};
   EncodeReal48(value, bytes.data());

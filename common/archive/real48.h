@@ -21,6 +21,11 @@ inline long double DecodeReal48(const Real48Bytes& bytes) { return DecodeReal48(
 Real48Bytes EncodeReal48(long double value);
 void EncodeReal48(long double value, std::uint8_t* out);
 
+// Whether value - error and value + error are written as the same six bytes
+// (so is everything between them, the rounding being monotonic). Mostly
+// answered from the bits of the value alone, without encoding either end.
+bool StoredAlikeWithin(long double value, long double error);
+
 // The largest magnitude the format holds: 2^126 * (2 - 2^-39).
 long double Real48Max();
 

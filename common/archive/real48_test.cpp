@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace archive {
 namespace {
@@ -78,6 +79,44 @@ TEST(Real48, TinyValuesGoToZeroOrTheSmallestValue) {
   EXPECT_EQ(EncodeReal48(std::ldexp(1.0L, -129)), (Real48Bytes{1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(EncodeReal48(-std::ldexp(1.0L, -129)), (Real48Bytes{1, 0, 0, 0, 0, 0x80}));
   EXPECT_EQ(EncodeReal48(std::ldexp(1.0L - std::ldexp(1.0L, -60), -129)), Real48Bytes{});
+}
+
+// The quick answer from the value's bits must be the answer of encoding
+// both ends, above all next to the edges it reasons about: the midpoint of
+// two stored values, the stored values themselves, a power of two, zero.
+TEST(Real48, StoredAlikeWithinAgreesWithEncodingBothEnds) {
+  auto by_encoding = [](long double x, long double e) { return EncodeReal48(x - e) == EncodeReal48(x + e); };
+  std::mt19937_64 random(48);
+  const long double ulp64 = std::ldexp(1.0L, -63);  // last bit of an extended value at 1.0
+  const long double ulp48 = std::ldexp(1.0L, -39);  // last bit of a stored value at 1.0
+  int alike = 0, apart = 0;
+  for (int trial = 0; trial < 200000; ++trial) {
+    const int scale = static_cast<int>(random() % 20) - 4;
+    const long double base = std::ldexp(1.0L + static_cast<long double>(random() % 1000000) * ulp48, scale);
+    long double x = base;
+    switch (trial % 5) {
+      case 0: x = base + std::ldexp(ulp48 / 2, scale); break;                      // a midpoint
+      case 1: x = std::ldexp(1.0L, scale); break;                                 // a power of two
+      case 2: x = base + std::ldexp(ulp64 * static_cast<long double>(random() % 64), scale); break;
+      case 3: x = base + std::ldexp(ulp48 / 2 - ulp64 * static_cast<long double>(random() % 64), scale); break;
+      default: x = base * static_cast<long double>(random() % 997 + 1) / 991; break;
+    }
+    if (random() % 2) x = -x;
+    // Errors of a few units of the last bit, some not whole, and now and
+    // then of millions, near and past the midpoint's distance (2^23 units).
+    const long double units = trial % 7 == 0 ? static_cast<long double>(random() % (1 << 25))
+                                             : static_cast<long double>(random() % 4096) + (random() % 3) * 0.25L;
+    const long double e = std::ldexp(ulp64 * units, scale);
+    const bool expected = by_encoding(x, e);
+    ASSERT_EQ(StoredAlikeWithin(x, e), expected) << static_cast<double>(x) << " within " << static_cast<double>(e);
+    (expected ? alike : apart) += 1;
+  }
+  EXPECT_GT(alike, 1000);  // both answers were met
+  EXPECT_GT(apart, 1000);
+
+  EXPECT_TRUE(StoredAlikeWithin(0.0L, 0.0L));
+  EXPECT_FALSE(StoredAlikeWithin(0.0L, std::ldexp(1.0L, -100)));  // straddles zero: the sign differs
+  EXPECT_TRUE(StoredAlikeWithin(std::numeric_limits<long double>::infinity(), 1.0L));
 }
 
 }  // namespace

@@ -77,12 +77,6 @@ long double RecordOrderError(const Valuation& v, int top) {
   return std::ldexp(largest, -54);
 }
 
-// No stored real changes within `error` of x: any value that close is
-// written as the same six bytes.
-bool StoresAlike(long double x, long double error) {
-  return archive::EncodeReal48(x - error) == archive::EncodeReal48(x + error);
-}
-
 void StoreNs(TravellerRecord& record, long double ns, int top) { record.SetResults(ns, top - ns); }
 void StoreEw(TravellerRecord& record, long double ew) { archive::PutReal(record.results, kEwResultInArea, ew); }
 
@@ -113,7 +107,8 @@ void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> membe
     // Near a rounding edge of the stored real only the comparison in record
     // order gives its bytes.
     const bool counted_stores_alike =
-        exact || (StoresAlike(counted, error) && (side == Side::kEw || StoresAlike(top - counted, error)));
+        exact || (archive::StoredAlikeWithin(counted, error) &&
+                  (side == Side::kEw || archive::StoredAlikeWithin(top - counted, error)));
     // Equal scores get equal results: the reals are coded once for the run.
     const archive::Real48Bytes ns_bytes = archive::EncodeReal48(counted);
     const archive::Real48Bytes ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
