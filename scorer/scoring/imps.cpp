@@ -24,6 +24,16 @@ void ScoreAdjusted(TravellerRecord& record) {
   record.SetImps(kAdjustedDatum, static_cast<std::int16_t>(ns), static_cast<std::int16_t>(ew));
 }
 
+// A score and the place of its record in one word, so that sorting the
+// words sorts the scores and keeps where each came from.
+using ScoreAndPlace = std::uint32_t;
+constexpr int kPlaceBits = 8;  // at most 84 records
+ScoreAndPlace ScoreAndPlaceOf(int code, int place) {
+  return (static_cast<std::uint32_t>(code + 32768) << kPlaceBits) | static_cast<std::uint32_t>(place);
+}
+int ScoreOf(ScoreAndPlace word) { return static_cast<int>(word >> kPlaceBits) - 32768; }
+int PlaceOf(ScoreAndPlace word) { return static_cast<int>(word & ((1u << kPlaceBits) - 1)); }
+
 // The IMPs of a difference already rounded to whole points, taken positive.
 int ImpsOfPoints(std::int64_t points) {
   auto bound = std::lower_bound(kImpUpperBounds.begin(), kImpUpperBounds.end(), points);
@@ -49,47 +59,52 @@ long double CapRoundSum(long double sum, int cap) { return sum > cap ? cap : sum
 // codes stand first. Scores are whole numbers, so a sum over prefix sums of
 // the sorted list is exactly the sum of the window whatever the order; with
 // the own score discarded the window is read from the list without one
-// occurrence of it.
+// occurrence of it. Equal scores get equal IMPs, so each run of them is
+// worked out once.
 bool ScoreTravellerIMP(std::span<TravellerRecord> records, const ImpOptions& options) {
   const int r = static_cast<int>(records.size());
   int adjusted = 0;
   for (const TravellerRecord& record : records) adjusted += IsAdjustedScore(record.code) ? 1 : 0;
   const int left_out = (options.discard_own ? 1 : 0) + 2 * options.trimmed + adjusted;
-  if (left_out >= r || options.trimmed < 0) return false;
+  if (left_out >= r || options.trimmed < 0 || r > kMaxRecordsPerTraveller) return false;
 
-  std::array<int, kMaxRecordsPerTraveller> sorted{};
-  for (int i = 0; i < r; ++i) sorted[i] = records[i].code;
+  // Each score with its record's place, highest score first.
+  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted{};
+  for (int i = 0; i < r; ++i) sorted[i] = ScoreAndPlaceOf(records[i].code, i);
   std::sort(sorted.begin(), sorted.begin() + r, std::greater<>());
   std::array<long long, kMaxRecordsPerTraveller + 1> prefix{};
-  for (int i = 0; i < r; ++i) prefix[i + 1] = prefix[i] + sorted[i];
+  for (int i = 0; i < r; ++i) prefix[i + 1] = prefix[i] + ScoreOf(sorted[i]);
   auto sum = [&](int from, int to) { return to > from ? prefix[to] - prefix[from] : 0; };
 
   const int first = options.trimmed + adjusted;  // 0-based start of the window
   const int count = r - left_out;
   const int last = first + count;  // one past the end
-  for (TravellerRecord& record : records) {
-    if (IsAdjustedScore(record.code)) {
-      ScoreAdjusted(record);
+  for (int run = 0; run < r;) {
+    const int code = ScoreOf(sorted[run]);
+    int end = run + 1;
+    while (end < r && ScoreOf(sorted[end]) == code) ++end;
+    if (IsAdjustedScore(code)) {
+      for (int k = run; k < end; ++k) ScoreAdjusted(records[PlaceOf(sorted[k])]);
+      run = end;
       continue;
     }
     long long window;
     if (!options.discard_own) {
       window = sum(first, last);
     } else {
-      // Index of the own score in the sorted list; the window positions at or
-      // after it read one place further on.
-      const int own = static_cast<int>(
-          std::lower_bound(sorted.begin(), sorted.begin() + r, static_cast<int>(record.code), std::greater<>()) -
-          sorted.begin());
-      window = sum(first, std::min(last, own)) + sum(std::max(first, own) + 1, last + 1);
+      // `run` is the own score's first place in the sorted list; the window
+      // positions at or after it read one place further on.
+      window = sum(first, std::min(last, run)) + sum(std::max(first, run) + 1, last + 1);
     }
     // The average is window / count and the difference (code*count - window)
     // / count; both are rounded exactly in integers.
-    const std::int64_t difference = std::int64_t{record.code} * count - window;
+    const std::int64_t difference = std::int64_t{code} * count - window;
     const int imps = ImpsOfPoints(archive::RoundRatioHalfEven(difference < 0 ? -difference : difference, count));
     const int ns_imps = difference > 0 ? imps : -imps;
-    record.SetImps(static_cast<std::int16_t>(archive::RoundRatioHalfEven(window, count)),
-                   static_cast<std::int16_t>(ns_imps), static_cast<std::int16_t>(-ns_imps));
+    const auto datum = static_cast<std::int16_t>(archive::RoundRatioHalfEven(window, count));
+    for (int k = run; k < end; ++k)
+      records[PlaceOf(sorted[k])].SetImps(datum, static_cast<std::int16_t>(ns_imps), static_cast<std::int16_t>(-ns_imps));
+    run = end;
   }
   return true;
 }
