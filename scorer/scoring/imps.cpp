@@ -7,6 +7,8 @@
 
 #include "common/archive/rounding.h"
 
+#include "scorer/scoring/score_and_place.h"
+
 namespace scorer {
 namespace {
 
@@ -23,16 +25,6 @@ void ScoreAdjusted(TravellerRecord& record) {
   record.excluded = 1;
   record.SetImps(kAdjustedDatum, static_cast<std::int16_t>(ns), static_cast<std::int16_t>(ew));
 }
-
-// A score and the place of its record in one word, so that sorting the
-// words sorts the scores and keeps where each came from.
-using ScoreAndPlace = std::uint32_t;
-constexpr int kPlaceBits = 8;  // at most 84 records
-ScoreAndPlace ScoreAndPlaceOf(int code, int place) {
-  return (static_cast<std::uint32_t>(code + 32768) << kPlaceBits) | static_cast<std::uint32_t>(place);
-}
-int ScoreOf(ScoreAndPlace word) { return static_cast<int>(word >> kPlaceBits) - 32768; }
-int PlaceOf(ScoreAndPlace word) { return static_cast<int>(word & ((1u << kPlaceBits) - 1)); }
 
 // The IMPs of a difference already rounded to whole points, taken positive.
 int ImpsOfPoints(std::int64_t points) {

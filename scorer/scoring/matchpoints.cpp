@@ -8,6 +8,8 @@
 #include "common/archive/fields.h"
 #include "common/archive/real48.h"
 
+#include "scorer/scoring/score_and_place.h"
+
 namespace scorer {
 namespace {
 
@@ -82,17 +84,11 @@ void StoreEw(TravellerRecord& record, long double ew) { archive::PutReal(record.
 
 // The scores of the members sorted, each with its member's place, so that a
 // walk over runs of equal scores gives every member its counts.
-using ScoreAndPlace = std::uint32_t;
-constexpr int kScoreShift = 8;  // places fit in 8 bits (at most 84 records)
-
 void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> members, const Valuation& v, int top,
                   Side side) {
   const int n = static_cast<int>(members.size());
   std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted{};
-  for (int m = 0; m < n; ++m) {
-    const auto biased = static_cast<std::uint32_t>(records[members[m]].code + 32768);
-    sorted[m] = (biased << kScoreShift) | static_cast<std::uint32_t>(m);
-  }
+  for (int m = 0; m < n; ++m) sorted[m] = ScoreAndPlaceOf(records[members[m]].code, m);
   std::sort(sorted.begin(), sorted.begin() + n);
 
   const bool exact = ComparisonIsExact(v);
@@ -100,7 +96,7 @@ void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> membe
   const long double half = v.b / 2;
   for (int run = 0; run < n;) {
     int end = run + 1;
-    while (end < n && (sorted[end] >> kScoreShift) == (sorted[run] >> kScoreShift)) ++end;
+    while (end < n && ScoreOf(sorted[end]) == ScoreOf(sorted[run])) ++end;
     const int equal = end - run - 1;
     const int beaten_by = side == Side::kNs ? n - end : run;  // higher scores beat NS, lower ones EW
     const long double counted = v.a - static_cast<long double>(2 * beaten_by + equal) * half;
@@ -113,7 +109,7 @@ void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> membe
     const archive::Real48Bytes ns_bytes = archive::EncodeReal48(counted);
     const archive::Real48Bytes ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
     for (int k = run; k < end; ++k) {
-      const int own = members[sorted[k] & ((1u << kScoreShift) - 1)];
+      const int own = members[PlaceOf(sorted[k])];
       TravellerRecord& record = records[own];
       if (!counted_stores_alike) {
         const long double value = ComparedValue(records, members, own, v, side);
