@@ -28,9 +28,9 @@ bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
 // ExtendedBook keeps it so: round sums apart, in extended precision, as the
 // stored reals are added anywhere else.
 //
-// GridBook adds whole numbers of 2^-48 into the totals at once and
-// remembers where each pair's total stood when its round began, which is
-// all a cap or a held-back result needs. It takes a session whose every
+// GridBook adds whole numbers of 2^-48 into the totals at once and keeps
+// the totals as they stood when the round began, which is all a cap or a
+// held-back result needs. It takes a session whose every
 // result is such a multiple below 2^8 in size (any matchpoint score of a
 // top up to 166, any IMP score of a board) and whose every pair has at
 // most 128 results: then every round sum and every total of the other book
@@ -45,6 +45,7 @@ class ExtendedBook {
   ExtendedBook(std::optional<int> cap, bool /*held_back*/) : cap_(cap) {}
 
   static long double Real(Value v) { return v; }
+  static Value Above(long double x) { return x; }
   Value Matchpoints(const std::uint8_t* real) { return archive::DecodeReal48(real); }
   Value Imps(std::int16_t imps) { return imps; }
 
@@ -90,6 +91,12 @@ class GridBook {
       : cap_(cap), keeps_start_(cap.has_value() || held_back), off_grid_(cap && (*cap < 0 || *cap >= kBound)) {}
 
   static long double Real(Value v) { return static_cast<long double>(v) * kUnit; }
+  // The least multiple of 2^-48 at or above x (within the reach of any
+  // result), so that a result is below x exactly when it is below this.
+  static Value Above(long double x) {
+    const long double scaled = std::clamp(std::ceil(x * static_cast<long double>(kOne)), -kReach, kReach);
+    return static_cast<Value>(scaled);
+  }
 
   // The 6-byte real as a multiple of 2^-48: exponent byte 0 is 0; bytes 120
   // to 136 (2^-9 up to 2^8) hold 40 significant bits at or above 2^-48.
@@ -113,29 +120,22 @@ class GridBook {
     return Value{imps} * kOne;
   }
 
-  void Add(int pair, Value result) {
-    if (keeps_start_ && started_in_[pair] != round_) {
-      started_in_[pair] = round_;
-      start_[pair] = total_[pair];
-      in_round_[count_++] = static_cast<std::int16_t>(pair);
-    }
-    total_[pair] += static_cast<std::uint64_t>(result);
-  }
+  void Add(int pair, Value result) { total_[pair] += static_cast<std::uint64_t>(result); }
   void HoldBack(int pair) {
     total_[pair] = start_[pair];
     ++held_back_[pair];
   }
+  // The totals are copied as the next round's start: one copy of the table
+  // a round costs less than noting each pair's start as it is reached.
   void CloseRound() {
     if (cap_) {
       const Value limit = Value{*cap_} * kOne;
-      for (int k = 0; k < count_; ++k) {
-        const int p = in_round_[k];
+      for (int p = 1; p <= kMaxPairs; ++p) {
         const Value sum = static_cast<Value>(total_[p] - start_[p]);
         if (sum > limit) total_[p] = start_[p] + static_cast<std::uint64_t>(limit);
       }
     }
-    count_ = 0;
-    ++round_;
+    if (keeps_start_) start_ = total_;
   }
   // False when the session is past the grid's bounds (the totals are then
   // not to be used). Every result of a pair either counted a board or was
@@ -153,27 +153,26 @@ class GridBook {
   static constexpr int kBound = 1 << 8;    // every result below this in size
   static constexpr int kMostResults = 128;  // results of one pair
   static constexpr long double kUnit = 1.0L / static_cast<long double>(kOne);  // 2^-48, exact
+  static constexpr long double kReach = static_cast<long double>(Value{1} << 62);  // beyond every result
 
   std::optional<int> cap_;
   bool keeps_start_;
   bool off_grid_;
-  int round_ = 1;
   std::array<std::uint64_t, kMaxPairs + 1> total_{};
-  std::array<std::uint64_t, kMaxPairs + 1> start_{};
-  std::array<int, kMaxPairs + 1> started_in_{};  // the round a pair last started, 0 for none
+  std::array<std::uint64_t, kMaxPairs + 1> start_{};  // the totals when the round began
   std::array<int, kMaxPairs + 1> held_back_{};
-  std::array<std::int16_t, kMaxPairs> in_round_{};
-  int count_ = 0;
 };
 
 // One side of a record: the pair's result goes into its round, and the
 // board counts for the pair unless it is an adjusted result held back.
+// `held_from`: the share of the top at which an adjusted result waits.
 template <typename Book>
 inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Book::Value result, bool ordinary,
-                                                   const TotalsFigures& f, bool all, Book& book, PairTotals& totals) {
+                                                   typename Book::Value held_from, bool all, Book& book,
+                                                   PairTotals& totals) {
   if (!InTable(pair)) return;
   book.Add(pair, result);
-  if (all || ordinary || (opponent > 0 && Book::Real(result) < kCompensatedShare * f.top))
+  if (all || ordinary || (opponent > 0 && result < held_from))
     totals.boards[pair] += 1;
   else
     book.HoldBack(pair);
@@ -189,6 +188,7 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool 
   constexpr bool imps = kMethod == ScoringMethod::kImps;
   const std::optional<int> cap = imps ? std::optional<int>(f.imp_cap) : std::nullopt;
   Book book(cap, !all);
+  const auto held_from = Book::Above(kCompensatedShare * f.top);
   const int per_round = f.boards_per_round > 0 ? f.boards_per_round : 1;
   const bool board_rounds = !imps || per_round == 1;
   auto counts = [&](int t) {
@@ -211,8 +211,8 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool 
         ns = book.Matchpoints(&r.results[kNsRealInResults]);
         ew = book.Matchpoints(&r.results[kEwRealInResults]);
       }
-      AddSide(r.ns, r.ew, ns, ordinary, f, all, book, totals);
-      AddSide(r.ew, r.ns, ew, ordinary, f, all, book, totals);
+      AddSide(r.ns, r.ew, ns, ordinary, held_from, all, book, totals);
+      AddSide(r.ew, r.ns, ew, ordinary, held_from, all, book, totals);
     }
     do ++next;
     while (next <= session.travellers && !counts(next));
