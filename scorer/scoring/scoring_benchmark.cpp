@@ -64,6 +64,8 @@ void BM_SessionImps(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * session.travellers);
 }
 
+// With all results (as a recount adds them up) or as the running standings
+// do, holding back the average-plus results until they are compensated.
 void BM_SessionTotalsAndRanking(benchmark::State& state) {
   SessionTravellers session = LargestSession(true);
   for (int t = 1; t <= session.travellers; ++t) {
@@ -71,8 +73,10 @@ void BM_SessionTotalsAndRanking(benchmark::State& state) {
     ScoreTravellerMP(records, CountMatchpointFigures(records));
   }
   const TotalsFigures figures{ScoringMethod::kMatchpoints, 2 * kMaxRecordsPerTraveller - 2, 2, 14};
+  const bool all = state.range(0) != 0;
+  const std::vector<std::uint8_t> entered(kMaxTravellers + 1, 1);
   for (auto _ : state) {
-    PairTotals totals = RebuildTotals(session, figures, true);
+    PairTotals totals = RebuildTotals(session, figures, all, entered);
     PairResults results = ComputeSessionResults(totals, kMaxPairs, figures.method, figures.top);
     benchmark::DoNotOptimize(results.order.data());
   }
@@ -130,7 +134,7 @@ void BM_RecountInMemory(benchmark::State& state) {
 BENCHMARK(BM_SessionMatchpoints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionMatchpointsWithAdjusted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionImps)->Args({0, 0})->Args({1, 0})->Args({1, 2})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SessionTotalsAndRanking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionTotalsAndRanking)->ArgName("all")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecountInMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
