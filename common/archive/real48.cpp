@@ -150,7 +150,7 @@ bool StoredAlikeWithin(long double value, long double error) {
   const bool small_error = e.kind == Kind::kZero || (e.kind == Kind::kFinite && !e.negative);
   if (v.kind == Kind::kFinite && small_error) {
     const int gap = e.kind == Kind::kZero ? 64 : v.exponent - e.exponent;
-    if (gap >= 64 - kDropped + 4) {  // the error below 2^20 units
+    if (gap >= 64 - kDropped + 4) {                                            // the error below 2^20 units
       const std::uint64_t units = (gap >= 64 ? 0 : e.significand >> gap) + 1;  // rounded up
       const std::uint64_t rest = v.significand & kRest;
       if (rest + units < kHalf || rest > kHalf + units) return true;

@@ -95,8 +95,8 @@ TEST(Real48, StoredAlikeWithinAgreesWithEncodingBothEnds) {
     const long double base = std::ldexp(1.0L + static_cast<long double>(random() % 1000000) * ulp48, scale);
     long double x = base;
     switch (trial % 5) {
-      case 0: x = base + std::ldexp(ulp48 / 2, scale); break;                      // a midpoint
-      case 1: x = std::ldexp(1.0L, scale); break;                                 // a power of two
+      case 0: x = base + std::ldexp(ulp48 / 2, scale); break;  // a midpoint
+      case 1: x = std::ldexp(1.0L, scale); break;              // a power of two
       case 2: x = base + std::ldexp(ulp64 * static_cast<long double>(random() % 64), scale); break;
       case 3: x = base + std::ldexp(ulp48 / 2 - ulp64 * static_cast<long double>(random() % 64), scale); break;
       default: x = base * static_cast<long double>(random() % 997 + 1) / 991; break;

@@ -95,7 +95,8 @@ bool ScoreTravellerIMP(std::span<TravellerRecord> records, const ImpOptions& opt
     const int ns_imps = difference > 0 ? imps : -imps;
     const auto datum = static_cast<std::int16_t>(archive::RoundRatioHalfEven(window, count));
     for (int k = run; k < end; ++k)
-      records[PlaceOf(sorted[k])].SetImps(datum, static_cast<std::int16_t>(ns_imps), static_cast<std::int16_t>(-ns_imps));
+      records[PlaceOf(sorted[k])].SetImps(datum, static_cast<std::int16_t>(ns_imps),
+                                          static_cast<std::int16_t>(-ns_imps));
     run = end;
   }
   return true;

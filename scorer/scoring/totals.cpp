@@ -30,15 +30,15 @@ bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
 //
 // GridBook adds whole numbers of 2^-48 into the totals at once and keeps
 // the totals as they stood when the round began, which is all a cap or a
-// held-back result needs. It takes a session whose every
-// result is such a multiple below 2^8 in size (any matchpoint score of a
-// top up to 166, any IMP score of a board) and whose every pair has at
-// most 128 results: then every round sum and every total of the other book
-// is a multiple of 2^-48 below 2^15, which 64 significant bits hold
-// exactly, so both books give the same totals to the bit; the integers only
-// spare the slow 80-bit loads and stores. Sums are kept modulo 2^64, so
-// that a session past those bounds, which is added up again in the
-// extended book, overflows nothing on the way.
+// held-back result needs. It takes a session whose every result is such a
+// multiple below 2^8 in size (any matchpoint score of a top up to 166, any
+// IMP score of a board) and whose every pair has at most 128 results: then
+// every round sum and every total of the other book is a multiple of 2^-48
+// below 2^15, which 64 significant bits hold exactly, so both books give
+// the same totals to the bit; the integers only spare the slow 80-bit
+// loads and stores. Sums are kept modulo 2^64, so that a session past
+// those bounds, which is added up again in the extended book, overflows
+// nothing on the way.
 class ExtendedBook {
  public:
   using Value = long double;
@@ -150,9 +150,9 @@ class GridBook {
 
  private:
   static constexpr Value kOne = Value{1} << 48;
-  static constexpr int kBound = 1 << 8;    // every result below this in size
-  static constexpr int kMostResults = 128;  // results of one pair
-  static constexpr long double kUnit = 1.0L / static_cast<long double>(kOne);  // 2^-48, exact
+  static constexpr int kBound = 1 << 8;                                            // every result below this in size
+  static constexpr int kMostResults = 128;                                         // results of one pair
+  static constexpr long double kUnit = 1.0L / static_cast<long double>(kOne);      // 2^-48, exact
   static constexpr long double kReach = static_cast<long double>(Value{1} << 62);  // beyond every result
 
   std::optional<int> cap_;
@@ -172,10 +172,8 @@ inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typen
                                                    PairTotals& totals) {
   if (!InTable(pair)) return;
   book.Add(pair, result);
-  if (all || ordinary || (opponent > 0 && result < held_from))
-    totals.boards[pair] += 1;
-  else
-    book.HoldBack(pair);
+  if (all || ordinary || (opponent > 0 && result < held_from)) totals.boards[pair] += 1;
+  else book.HoldBack(pair);
 }
 
 // The rule of the running totals in either book, for the session's method
