@@ -17,6 +17,7 @@
 #include "scorer/session/journal_file.h"
 #include "scorer/shell/scorer_run_testing.h"
 #include "tools/bridgetool/history.h"
+#include "tools/bridgetool/tool_run_testing.h"
 
 namespace scorer {
 namespace {
@@ -27,28 +28,8 @@ using screen::keys::Enter;
 using screen::keys::Esc;
 using screen::keys::F10;
 
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-ToolRun RunTool(const std::string& args) {
-  std::string command = Quoted(BRIDGETOOL_PROGRAM) + " " + args + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.out.append(chunk, n);
-  int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using bridgetool::testing::RunTool;
+using bridgetool::testing::ToolRun;
 
 class Evening : public e2e::ScorerRunTest {
  protected:
@@ -138,7 +119,7 @@ TEST_F(Evening, TheJournalListsExactlyTheChangesOfTheEvening) {
   EXPECT_FALSE(entries[19].changes.Travellers().empty()) << "the compensation changes travellers";
 
   // The tool prints the same history, one traveller at a time when asked.
-  ToolRun text = RunTool("history " + Quoted((dir / "boards.001").string()) + " --traveller 2");
+  ToolRun text = RunTool({"history", (dir / "boards.001").string(), "--traveller", "2"});
   EXPECT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("корректировка бланка: бланк 2 (записей"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("бланк  2 запись  1 (1-2):    -100 ->     990   0.00/12.00 -> 12.00/0.00\n"),
@@ -148,7 +129,7 @@ TEST_F(Evening, TheJournalListsExactlyTheChangesOfTheEvening) {
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find("бланк  3"), std::string::npos) << "one board only";
-  ToolRun json = RunTool("history " + Quoted((dir / "boards.001").string()) + " --json");
+  ToolRun json = RunTool({"history", (dir / "boards.001").string(), "--json"});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"operation\": \"compensation\""), std::string::npos);
 }
@@ -176,8 +157,8 @@ TEST_F(Evening, UndoToEveryEntryGivesTheSessionFileAsItWasThen) {
   for (std::size_t to = 0; to <= n; ++to) {
     const auto copy = copies / std::to_string(to);
     std::filesystem::copy(dir.path(), copy, std::filesystem::copy_options::recursive);
-    ToolRun undo = RunTool("undo " + Quoted((copy / "boards.001").string()) + " --to " + std::to_string(to));
-    ASSERT_EQ(undo.status, 0) << to << ": " << undo.out;
+    ToolRun undo = RunTool({"undo", (copy / "boards.001").string(), "--to", std::to_string(to)});
+    ASSERT_EQ(undo.status, 0) << to << ": " << undo.out << undo.err;
     EXPECT_EQ(archive::ReadWholeFile(copy / "boards.001"), images[to]) << "undo --to " << to;
   }
   // The results file is written again: after the recount to IMPs it is the
@@ -187,8 +168,8 @@ TEST_F(Evening, UndoToEveryEntryGivesTheSessionFileAsItWasThen) {
 
   // The undo is an entry of its own, and undoing it gives the evening back.
   const auto again = copies / std::to_string(3);
-  ToolRun back = RunTool("undo " + Quoted((again / "boards.001").string()) + " --to " + std::to_string(n));
-  ASSERT_EQ(back.status, 0) << back.out;
+  ToolRun back = RunTool({"undo", (again / "boards.001").string(), "--to", std::to_string(n)});
+  ASSERT_EQ(back.status, 0) << back.out << back.err;
   EXPECT_EQ(archive::ReadWholeFile(again / "boards.001"), final_session);
   Bytes now = archive::ReadWholeFile(again / "boards.001");
   JournalView view = ReadJournalOf(again / "boards.001", now);
@@ -201,7 +182,7 @@ TEST_F(Evening, DryRunShowsTheChangesAndWritesNothing) {
   PlayTheEvening();
   const Bytes session = archive::ReadWholeFile(dir / "boards.001");
   const Bytes journal = archive::ReadWholeFile(dir / "journal.001");
-  ToolRun dry = RunTool("undo " + Quoted((dir / "boards.001").string()) + " --to 18 --dry-run");
+  ToolRun dry = RunTool({"undo", (dir / "boards.001").string(), "--to", "18", "--dry-run"});
   EXPECT_EQ(dry.status, 0);
   EXPECT_NE(dry.out.find("бланк  2 запись  1"), std::string::npos) << dry.out;
   EXPECT_EQ(archive::ReadWholeFile(dir / "boards.001"), session);
@@ -221,15 +202,15 @@ TEST_F(Evening, ADamagedTailEntryIsIgnoredWithAMessage) {
                bytes.begin() + static_cast<std::ptrdiff_t>(read.ends[18] + 40));
   archive::RewriteFile(journal, bytes);
 
-  ToolRun history = RunTool("history " + Quoted(session.string()));
+  ToolRun history = RunTool({"history", session.string()});
   EXPECT_EQ(history.status, 0);
-  EXPECT_NE(history.out.find("boards.001: поврежденный конец журнала (40 байт после записи 20) не учтен\n"),
+  EXPECT_NE(history.err.find("boards.001: поврежденный конец журнала (40 байт после записи 20) не учтен\n"),
             std::string::npos)
-      << history.out;
+      << history.err;
   EXPECT_NE(history.out.find("  20  "), std::string::npos) << "the sound entries are listed";
 
-  ToolRun undo = RunTool("undo " + Quoted(session.string()) + " --to 19");
-  ASSERT_EQ(undo.status, 0) << undo.out;
+  ToolRun undo = RunTool({"undo", session.string(), "--to", "19"});
+  ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
   const Bytes now = archive::ReadWholeFile(journal);
   ASSERT_GT(now.size(), sound.size());
   EXPECT_TRUE(std::equal(sound.begin(), sound.end(), now.begin())) << "the sound entries stay as they were";

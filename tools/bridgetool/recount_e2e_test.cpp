@@ -15,6 +15,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/shell/scorer_run_testing.h"
+#include "tools/bridgetool/tool_run_testing.h"
 
 namespace scorer {
 namespace {
@@ -25,21 +26,13 @@ using screen::keys::Enter;
 using screen::keys::Esc;
 using screen::keys::F10;
 
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // The exit status of `bridgetool recount FILE [options]`; its output is not
 // wanted here.
-int RunTool(const std::filesystem::path& file, const char* option, const char* other = nullptr) {
-  std::string command = Quoted(BRIDGETOOL_PROGRAM) + " recount " + Quoted(file.string());
+int RecountWithTool(const std::filesystem::path& file, const char* option, const char* other = nullptr) {
+  std::vector<std::string> args{"recount", file.string()};
   for (const char* arg : {option, other})
-    if (arg != nullptr) command += " " + Quoted(arg);
-  command += " >/dev/null 2>&1";
-  int raw = std::system(command.c_str());
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (arg != nullptr) args.emplace_back(arg);
+  return bridgetool::testing::RunTool(args).status;
 }
 
 struct RecountCase {
@@ -89,7 +82,7 @@ TEST_P(ToolAndScreens, GiveTheSameSessionFileAndResultsFile) {
     std::filesystem::copy(dir.path(), copy.path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(copy / "Results.001");  // the tool must write its own
-    tool_status = RunTool(copy / "boards.001", c.option);
+    tool_status = RecountWithTool(copy / "boards.001", c.option);
   });
   RecountWithTheScreens(c.choose_method);
   ui.Press(Esc, Esc, " ");
@@ -126,7 +119,7 @@ TEST_F(ScorerRun, RefusedConversionLeavesTheSessionAsItWas) {
     before = bytes;
     std::filesystem::copy(dir.path(), copy.path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    tool_status = RunTool(copy / "boards.001", "--imp", "--ignore-non-standard");
+    tool_status = RecountWithTool(copy / "boards.001", "--imp", "--ignore-non-standard");
   });
   Choose(4);
   ToImps(ui);

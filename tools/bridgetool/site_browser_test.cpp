@@ -17,43 +17,19 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "tools/bridgetool/publish_testing.h"
+#include "tools/bridgetool/tool_run_testing.h"
 
 namespace {
 
 using archive::TempDir;
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using bridgetool::testing::Quoted;
+using bridgetool::testing::ReadText;
+using ProcessRun = bridgetool::testing::ToolRun;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct ProcessRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ProcessRun Shell(const std::string& command) {
-  TempDir scratch;
-  const std::string full =
-      command + " >" + Quoted((scratch / "out").string()) + " 2>" + Quoted((scratch / "err").string());
-  const int raw = std::system(full.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(scratch / "out"), ReadText(scratch / "err")};
-}
-
-ProcessRun Tool(const std::vector<std::string>& args) {
-  std::string command = Quoted(BRIDGETOOL_PROGRAM);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  return Shell(command);
-}
+ProcessRun Shell(const std::string& command) { return bridgetool::testing::RunCommand(command); }
+ProcessRun Tool(const std::vector<std::string>& args) { return bridgetool::testing::RunTool(args); }
 
 // Headless Chromium on a page of the site, with a profile of its own and no
 // network to speak of; the sandbox cannot start as root, so only then is it off.

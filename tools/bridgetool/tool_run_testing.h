@@ -1,6 +1,6 @@
 #pragma once
-// Running the real bridgetool program from a test: its exit status and
-// what it wrote to each stream. BRIDGETOOL_PROGRAM is the program's path,
+// Running the real bridgetool program, or another command, from a test:
+// its exit status and what it wrote to each stream. BRIDGETOOL_PROGRAM is the program's path,
 // given by the test target.
 
 #include <sys/wait.h>
@@ -40,17 +40,23 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-inline ToolRun RunTool(const std::vector<std::string>& args) {
+// A shell command line, its two streams caught in files.
+inline ToolRun RunCommand(const std::string& command) {
   archive::TempDir scratch;
-  std::string command = Quoted(BRIDGETOOL_PROGRAM);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted((scratch / "out").string()) + " 2>" + Quoted((scratch / "err").string());
+  const std::string full =
+      command + " >" + Quoted((scratch / "out").string()) + " 2>" + Quoted((scratch / "err").string());
   ToolRun run;
-  int raw = std::system(command.c_str());
+  const int raw = std::system(full.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadText(scratch / "out");
   run.err = ReadText(scratch / "err");
   return run;
+}
+
+inline ToolRun RunTool(const std::vector<std::string>& args) {
+  std::string command = Quoted(BRIDGETOOL_PROGRAM);
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  return RunCommand(command);
 }
 
 }  // namespace bridgetool::testing

@@ -37,7 +37,7 @@ archive::PlayerRecord Player(std::int16_t number, const char* surname, const cha
                              long double rank, bool female) {
   archive::PlayerRecord p = archive::testing::Player(number, ToCp866(surname), rank);
   p.first_name = ToCp866(first);
-  p.initials_surname = p.first_name.substr(0, 1) + "." + p.surname;
+  p.initials_surname = archive::InitialsSurname(p.first_name, p.surname);
   p.city_code = city;
   p.female = female;
   return p;
