@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -153,6 +154,92 @@ TEST(CongressTotals, RankingWithSeparatorsBetweenSessionCountsAndTheFooter) {
   CongressRead none = a.Read(Marked({}));
   ranking = CongressRankingLines(none.entries, none.longest, RankFigures{}, Marked({}));
   EXPECT_TRUE(ranking.screen.empty());
+}
+
+// The places of a ranking, "  1.< 101>", and "-" for a separator line.
+std::vector<std::string> Places(const CongressRanking& ranking) {
+  std::vector<std::string> places;
+  for (const std::string& line : ranking.lines) {
+    if (line.starts_with("-")) places.push_back("-");
+    else if (line.size() > 10 && line[3] == '.' && line[4] == '<') places.push_back(line.substr(0, 10));
+  }
+  return places;
+}
+
+TEST(CongressTotals, WhereTheRankingEndsAndWhereSeparatorsStand) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<long double>> results;  // of congress numbers 101, 102, ...
+    std::initializer_list<int> marked;
+    bool matchpoints;
+    std::vector<std::string> places;
+  };
+  const Case cases[] = {
+      {"a matchpoint sum of exactly 0 ends the ranking",
+       {{60}, {0, 55}, {40}},
+       {1},
+       true,
+       {"  1.< 101>", "  2.< 103>"}},
+      {"an IMP ranking lists a sum of 0",
+       {{60}, {0, 55}, {40}},
+       {1},
+       false,
+       {"  1.< 101>", "  2.< 103>", "  3.< 102>"}},
+      {"a separator only before fewer sessions",
+       {{90}, {40, 45}, {30}},
+       {1, 2},
+       true,
+       {"  1.< 101>", "  2.< 102>", "-", "  3.< 103>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Archive a;
+    for (std::size_t k = 0; k < c.results.size(); ++k) {
+      const int index = static_cast<int>(k) + 1;
+      a.Add(index, 100 + index, c.results[k], std::vector<int>(c.results[k].size(), 1));
+    }
+    CongressChoice choice = Marked(c.marked);
+    choice.matchpoints = c.matchpoints;
+    CongressRead read = a.Read(choice);
+    SortCongressEntries(read.entries);
+    CongressRanking ranking = CongressRankingLines(read.entries, read.longest, RankFigures{}, choice);
+    EXPECT_EQ(Places(ranking), c.places);
+    EXPECT_EQ(ranking.screen.size(), static_cast<std::size_t>(std::count_if(c.places.begin(), c.places.end(),
+                                                                            [](auto& p) { return p != "-"; })));
+  }
+}
+
+TEST(CongressTotals, TheFiguresComeFromTheConfirmedNumberOfLeadingPairs) {
+  // In file order rank values 2, 4, 8 and sums 40, 60, 50: the ranking is
+  // 102 (4), 103 (8), 101 (2).
+  Archive a;
+  a.Add(1, 101, {40}, {3});
+  a.Add(2, 102, {60}, {1});
+  a.Add(3, 103, {50}, {2});
+  const long double rank_values[] = {2, 4, 8};
+  for (int index = 1; index <= 3; ++index) {
+    a.records[index].rank1 = rank_values[index - 1] / 2;
+    a.records[index].rank2 = rank_values[index - 1] / 2;
+  }
+  const CongressChoice choice = Marked({1});
+  struct Case {
+    int leading;
+    long double average_rank;  // of the leading pairs of the ranking, per player
+    std::string footer;
+  } cases[] = {
+      {3, 14.0L / 6, "     Cредний разряд 0 пар     2.333"},
+      {2, 12.0L / 4, "     Cредний разряд 0 пар     3.000"},
+      {1, 4.0L / 2, "     Cредний разряд 0 пар     2.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leading);
+    CongressTotalsTable table = FinishCongressTotals(a.Read(choice), c.leading, 26, TournamentKind::kOrdinary, choice);
+    EXPECT_EQ(table.figures.n, c.leading);
+    EXPECT_NEAR(table.figures.average_rank, c.average_rank, 1e-9);
+    EXPECT_THAT(table.lines, ::testing::Contains(ToCp866(c.footer)));
+    // The tournament's average rank is of every ranked pair.
+    EXPECT_THAT(table.lines, ::testing::Contains(ToCp866("     Cредний разряд турнира    2.333")));
+  }
 }
 
 }  // namespace

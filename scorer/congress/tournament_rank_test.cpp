@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,8 +26,9 @@ void ExpectFinite(const RankFigures& f) {
 }
 
 TEST(TournamentRank, LeadingPairsBySizeOfField) {
-  const std::pair<int, int> cases[] = {{0, 0},   {5, 0},    {6, 6},    {10, 10},  {11, 11},  {20, 18}, {29, 24},
-                                       {30, 25}, {100, 60}, {101, 60}, {150, 60}, {800, 60}, {801, 0}};
+  // 33 pairs: 10.001 + 16.5 lies above the half, so 27.
+  const std::pair<int, int> cases[] = {{0, 0},   {5, 0},   {6, 6},    {10, 10},  {11, 11},  {20, 18},  {29, 24},
+                                       {30, 25}, {33, 27}, {100, 60}, {101, 60}, {150, 60}, {800, 60}, {801, 0}};
   for (auto [n, n1] : cases) EXPECT_EQ(LeadingPairs(n), n1) << n;
 }
 
@@ -92,6 +94,77 @@ TEST(TournamentRank, NoQualityWithoutEightStrongPairsOrWithAWeakTop24) {
   EXPECT_EQ(ComputeTournamentRank({seven, {}, 132, TournamentKind::kOrdinary}).rank, 0);
   std::vector<long double> weak = Field(32, 1.1L);  // S24 = 26.4 > 24
   EXPECT_EQ(ComputeTournamentRank({weak, {}, 132, TournamentKind::kOrdinary}).rank, 0);
+}
+
+std::vector<long double> FieldOf(std::initializer_list<std::pair<int, long double>> runs) {
+  std::vector<long double> field;
+  for (auto [count, rank_value] : runs) field.insert(field.end(), static_cast<std::size_t>(count), rank_value);
+  return field;
+}
+
+// Q from the four sums of the first 8, 16, 24 and 32 rank values.
+long double QualityOfSums(long double s8, long double s16, long double s24, long double s32) {
+  long double r[] = {s8 / 16, s16 / 32, s24 / 48, s32 / 64};
+  for (auto& v : r) v = 1.5L - 1.25L * v;
+  r[3] = std::max(r[3], 0.25L);
+  return std::pow(r[0] * r[1] * r[2] * r[3], 0.25L);
+}
+
+TEST(TournamentRank, QualityAtTheEdgesOfItsConditions) {
+  struct Case {
+    const char* what;
+    std::vector<long double> ranks;
+    int boards;
+    int kq;
+    long double r4;       // R4 after its change
+    long double quality;  // Q; T = Q + 0.5 log10(kq / 32) at 66 boards
+  };
+  const Case cases[] = {
+      {"exactly 8 strong pairs", FieldOf({{8, -5}, {24, 2.5L}}), 66, 8, 1.5L - 1.25L * 20 / 64,
+       QualityOfSums(-40, -20, 0, 20)},
+      {"a rank value of exactly 2.0 is strong", FieldOf({{7, -5}, {1, 2}, {24, 2.5L}}), 66, 8, 1.5L - 1.25L * 27 / 64,
+       QualityOfSums(-33, -13, 7, 27)},
+      {"R4 raised to 0.25; S24 of exactly 24", FieldOf({{24, 1}, {8, 12}}), 66, 24, 0.25L,
+       QualityOfSums(8, 16, 24, 120)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RankFigures f = ComputeTournamentRank({c.ranks, {}, c.boards, TournamentKind::kOrdinary});
+    EXPECT_EQ(f.kq, c.kq);
+    EXPECT_NEAR(f.r[3], c.r4, 1e-9);
+    EXPECT_NEAR(f.quality, c.quality, 1e-9);
+    EXPECT_GT(f.quality, 0);
+    EXPECT_NEAR(f.rank, c.quality + 0.5L * std::log10(c.kq / 32.0L), 1e-9);
+    EXPECT_GT(f.rank, 0);
+    EXPECT_GT(f.rating_places, 0);
+  }
+  // Eight strong pairs: the term of kq is half of log10(8 / 32), -0.301.
+  RankFigures eight = ComputeTournamentRank({cases[0].ranks, {}, 66, TournamentKind::kOrdinary});
+  EXPECT_NEAR(eight.rank - eight.quality, -0.30103, 1e-5);
+}
+
+TEST(TournamentRank, Lg1FromElevenBoards) {
+  const std::pair<int, long double> cases[] = {
+      {0, 0}, {10, 0}, {11, 2.2L * std::log10(11.0L) - 2}, {26, 2.2L * std::log10(26.0L) - 2}};
+  for (auto [boards, lg1] : cases) {
+    SCOPED_TRACE(boards);
+    RankFigures f = ComputeTournamentRank({Field(16, 6), {}, boards, TournamentKind::kOrdinary});
+    EXPECT_NEAR(f.lg1, lg1, 1e-4);
+    EXPECT_EQ(f.rc > 0, lg1 > 0);
+  }
+  EXPECT_NEAR(2.2L * std::log10(11.0L) - 2, 0.291, 1e-3);
+}
+
+TEST(TournamentRank, RqOfTheAverageRankOfTheLeadingPairs) {
+  // 16 pairs of one rank value: the average rank is half of it.
+  const std::pair<long double, long double> cases[] = {
+      {2, (3 - 1.0L) * (4 - 1.0L)}, {3, (3 - 1.5L) * (4 - 1.5L)}, {4, 4 - 2.0L}, {6, 4 - 3.0L}};
+  for (auto [rank_value, rq] : cases) {
+    SCOPED_TRACE(static_cast<double>(rank_value));
+    RankFigures f = ComputeTournamentRank({Field(16, rank_value), {}, 26, TournamentKind::kOrdinary});
+    EXPECT_NEAR(f.average_rank, rank_value / 2, 1e-9);
+    EXPECT_NEAR(f.rq, rq, 1e-9);
+  }
 }
 
 TEST(TournamentRank, UndefinedFormulasGiveZeroAndPlaceOneStillGetsAPoint) {

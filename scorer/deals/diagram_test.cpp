@@ -8,6 +8,8 @@
 namespace deals {
 namespace {
 
+constexpr std::string_view kWholeSuits = "N:AKQJT98765432... .AKQJT98765432.. ..AKQJT98765432. ...AKQJT98765432";
+
 Deal BoardSeven() {
   PbnReading reading = ReadPbn(
       "[Board \"7\"]\n[Dealer \"S\"]\n[Vulnerable \"All\"]\n"
@@ -39,6 +41,25 @@ TEST(Diagram, FifteenLinesOfTheHandsBySuitWithTheFileMarks) {
   for (std::size_t k = 0; k < archive::kDealLines; ++k) {
     EXPECT_EQ(archive::ToUtf8(lines[k]), expected[k]) << "line " << k + 1;
     EXPECT_LE(lines[k].size(), archive::kDealLineLength);
+  }
+}
+
+TEST(Diagram, TheDealerAndTheVulnerabilityInRussian) {
+  struct Case {
+    std::string_view dealer, vulnerable, line;
+  } cases[] = {
+      {"N", "None", "Сдача 1, сдает С, в зоне: никто"},
+      {"E", "NS", "Сдача 1, сдает В, в зоне: С-Ю"},
+      {"S", "EW", "Сдача 1, сдает Ю, в зоне: В-З"},
+      {"W", "All", "Сдача 1, сдает З, в зоне: все"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PbnReading reading = ReadPbn("[Board \"1\"]\n[Dealer \"" + std::string(c.dealer) + "\"]\n[Vulnerable \"" +
+                                     std::string(c.vulnerable) + "\"]\n[Deal \"" + std::string(kWholeSuits) + "\"]\n",
+                                 38);
+    ASSERT_FALSE(reading.failure);
+    EXPECT_EQ(archive::ToUtf8(DiagramLines(reading.deals.at(0))[1]), c.line);
   }
 }
 

@@ -94,6 +94,8 @@ TEST(Pbn, RefusesWithTheLineOfTheGame) {
       {Game(1, "N", "None", "AKQ"), 1, "board 1: the [Deal] tag does not start with a seat and a colon (\"N:\")"},
       {Game(1, "N", "None", "N:AKQJT98765432... - ..AKQJT98765432. ...AKQJT98765432"), 1,
        "board 1: the [Deal] tag does not give the hand of E"},
+      {Game(1, "N", "None", "N:AKQJT98765432.. .AKQJT98765432.. ..AKQJT98765432. ...AKQJT98765432"), 1,
+       "board 1: the hand of N does not have four suits"},
       {good + "[Deal broken\n", 6, "the line is not a tag of the form [Name \"value\"]"},
       {good + "\n" + std::string("[Board \"2\"]\n\x01\x02\x03", 15), 8,
        "this is not a PBN text file (it holds control bytes)"},

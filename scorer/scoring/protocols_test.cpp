@@ -164,6 +164,27 @@ TEST(Protocols, ASessionWithoutATopShowsNoPercentages) {
   EXPECT_EQ(lines[5], " 1     420    0.0    0.0 ");
 }
 
+TEST(Protocols, TheFrequencyFormClosesTheRowOfTheLastBoardWithAnEmptyLine) {
+  struct Case {
+    int travellers;
+    std::vector<int> boards;  // of the row
+    bool closed;
+  } cases[] = {
+      {3, {3}, true},  // board 2 was in the row before
+      {3, {1, 2}, false},
+      {2, {1, 2}, true},
+      {3, {2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.travellers) + " boards, row from " + std::to_string(c.boards.front()));
+    std::vector<ProtocolBoard> row;
+    for (int board : c.boards) row.push_back({board, {Mp(1, 2, 420, 3, 1)}, {}, {}});
+    Lines lines = ProtocolRowLines(MatchpointSession(c.travellers, 4), row, {.form = ProtocolForm::kFrequency});
+    ASSERT_EQ(lines.size(), c.closed ? 7u : 6u);
+    EXPECT_EQ(lines.back().empty(), c.closed);
+  }
+}
+
 TEST(Protocols, ImpSessionOfTwoSectionsInBothForms) {
   ProtocolSession session{.method = ScoringMethod::kImps,
                           .top = 0,
