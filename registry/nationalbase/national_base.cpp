@@ -198,12 +198,37 @@ std::string HomeCityKey(const std::filesystem::path& dir, const archive::CityDir
   return cities.count >= 1 ? CityKey(cities.names[1]) : std::string();
 }
 
+namespace {
+
+bool HoldsAPlayer(std::span<const archive::PlayerRecordBytes> old, int n) {
+  return n >= 1 && static_cast<std::size_t>(n) < old.size() &&
+         !archive::DecodePlayerRecord(old[static_cast<std::size_t>(n)]).IsEmptySlot();
+}
+
+}  // namespace
+
+int HomePlayersOf(std::span<const archive::PlayerRecordBytes> old) {
+  int count = 0;
+  for (int n = 1; n <= kHomeCitySlots; ++n) count += HoldsAPlayer(old, n) ? 1 : 0;
+  return count;
+}
+
+std::string ArchiveBackupName(const std::filesystem::path& dir) {
+  for (int n = 1;; ++n) {
+    std::string name = "kvamold" + std::to_string(n) + ".arx";
+    if (!archive::FindFile(dir, name)) return name;
+  }
+}
+
 std::vector<archive::PlayerRecordBytes> NewArchiveRecords(const std::vector<NationalPlayer>& base,
-                                                          std::string_view home_key, bool write_national) {
+                                                          std::string_view home_key, bool write_national,
+                                                          std::span<const archive::PlayerRecordBytes> old) {
   std::vector<archive::PlayerRecordBytes> records;
   records.reserve(kFirstNationalNumber + (write_national ? base.size() : 0));
-  for (int n = 0; n < kFirstNationalNumber; ++n)
-    records.push_back(archive::EncodePlayerRecord(archive::NewPlayer(static_cast<std::int16_t>(n))));
+  for (int n = 0; n < kFirstNationalNumber; ++n) {
+    if (n <= kHomeCitySlots && HoldsAPlayer(old, n)) records.push_back(old[static_cast<std::size_t>(n)]);
+    else records.push_back(archive::EncodePlayerRecord(archive::NewPlayer(static_cast<std::int16_t>(n))));
+  }
   if (!write_national) {
     records.pop_back();  // no national player: records 0..999 only
     return records;

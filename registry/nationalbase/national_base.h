@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,11 +54,21 @@ NationalBase ReadNationalBase(const std::filesystem::path& path);
 // The key of the home city: of the name in HomeCity.def, else of city 1.
 std::string HomeCityKey(const std::filesystem::path& dir, const archive::CityDirectory& cities);
 
-// The records of a new kvam.arx: record 0 and the empty home-city slots
-// 1..999, then (with write_national) every national player outside the
-// home city numbered from 1001, record 1000 an empty slot between them.
+// The records of a new kvam.arx: record 0 and the home-city slots 1..999,
+// then (with write_national) every national player outside the home city
+// numbered from 1001, record 1000 an empty slot between them. A home slot
+// that holds a player in `old` (the archive being replaced) keeps him byte
+// for byte: only the empty slots are written empty.
 std::vector<archive::PlayerRecordBytes> NewArchiveRecords(const std::vector<NationalPlayer>& base,
-                                                          std::string_view home_key, bool write_national);
+                                                          std::string_view home_key, bool write_national,
+                                                          std::span<const archive::PlayerRecordBytes> old = {});
+
+// The home-city players of `old` (slots 1..999 that are not empty).
+int HomePlayersOf(std::span<const archive::PlayerRecordBytes> old);
+
+// The name under which a creation keeps the archive it replaces: the first
+// of "kvamold1.arx", "kvamold2.arx", ... that is not in dir.
+std::string ArchiveBackupName(const std::filesystem::path& dir);
 
 // The lines of kvamnew.txt: the national players outside the home city.
 std::vector<std::string> NationalTextLines(const std::vector<NationalPlayer>& base, std::string_view home_key);

@@ -151,6 +151,38 @@ TEST(NationalBase, CreationNumbersNationalPlayersFrom1001AndLeavesTheHomeCityOut
             Cp("Белова          Анна      ") + std::string(5, '\0') + Cp(" Ивановна        ") + "  0.5   0    5");
 }
 
+// A creation over an archive keeps the players typed on the card in the
+// home slots byte for byte and writes only the empty slots anew; what the
+// old archive held beyond the home slots is the national base's.
+TEST(NationalBase, CreationKeepsTheHomePlayersOfTheOldArchive) {
+  std::vector<archive::PlayerRecordBytes> old(1003, archive::EncodePlayerRecord(archive::NewPlayer(0)));
+  archive::PlayerRecord home = archive::NewPlayer(2);
+  home.surname = Cp("Попова");
+  old[2] = archive::EncodePlayerRecord(home);
+  old[2][470] = 0xAB;  // a reserved byte: kept as it was
+  archive::PlayerRecord last = archive::NewPlayer(999);
+  last.surname = Cp("Юдин");
+  old[999] = archive::EncodePlayerRecord(last);
+  archive::PlayerRecord national = archive::NewPlayer(1001);
+  national.surname = Cp("Старый");
+  old[1001] = archive::EncodePlayerRecord(national);
+  EXPECT_EQ(HomePlayersOf(old), 2);
+
+  archive::TempDir dir;
+  testing::WriteNationalBase(dir / "kvam.dbf", ThreePlayers());
+  NationalBase base = ReadNationalBase(dir / "kvam.dbf");
+  auto records = NewArchiveRecords(base.players, CityKey(Cp("Н Новгород")), true, old);
+  ASSERT_EQ(records.size(), 1003u);
+  EXPECT_EQ(records[2], old[2]);
+  EXPECT_EQ(records[999], old[999]);
+  EXPECT_EQ(records[1], archive::EncodePlayerRecord(archive::NewPlayer(1)));
+  EXPECT_EQ(archive::DecodePlayerRecord(records[1001]).surname, Cp("Сидоров        "));
+
+  EXPECT_EQ(ArchiveBackupName(dir.path()), "kvamold1.arx");
+  archive::RewriteFile(dir / "KVAMOLD1.ARX", std::vector<std::uint8_t>{});
+  EXPECT_EQ(ArchiveBackupName(dir.path()), "kvamold2.arx");
+}
+
 TEST(CitySlice, RenumberedFromOneInArchiveOrderKeepingRecordsBeyond) {
   archive::TempDir dir;
   std::vector<archive::PlayerRecord> players;

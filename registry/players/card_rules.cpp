@@ -48,4 +48,11 @@ std::string YearArchiveFileName(int year) {
   return digits + ".stt";
 }
 
+int NewCardNumber(int players, const std::function<bool(int)>& empty) {
+  const int home = std::min(players, kHomeSlots);
+  for (int n = 1; n <= home; ++n)
+    if (empty(n)) return n;
+  return players + 1;
+}
+
 }  // namespace registry

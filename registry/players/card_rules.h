@@ -3,6 +3,7 @@
 // cursor walks the fields and the values that follow an edited field.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/archive/player_record.h"
@@ -38,6 +39,12 @@ void ApplyTournamentResults(archive::PlayerRecord& player);
 // What F10 does before the record is written: the number is the card's, and
 // the status follows the fee.
 void PrepareCardForSaving(archive::PlayerRecord& player, int number);
+
+// The number "0 - новый" opens: the first empty slot of the home city
+// (1..999) among the players' records, else the number after the players.
+// `empty(n)` tells whether record n is an empty slot.
+inline constexpr int kHomeSlots = 999;
+int NewCardNumber(int players, const std::function<bool(int)>& empty);
 
 // "Card" + the number without leading zeros.
 std::string CardFileName(int number);

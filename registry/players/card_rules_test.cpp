@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace registry {
 namespace {
 
@@ -47,6 +50,25 @@ TEST(CardValues, SavingTakesTheNumberAndTheStatusFromTheFee) {
   p.status = 6;
   PrepareCardForSaving(p, 12);
   EXPECT_EQ(p.status, 6);
+}
+
+TEST(CardValues, ANewCardTakesTheFirstEmptyHomeSlot) {
+  struct Case {
+    int players;
+    std::vector<int> empty;
+    int number;
+  } cases[] = {
+      {0, {}, 1},               // an empty archive: player 1
+      {4, {}, 5},               // no gap: the next number
+      {4, {2, 3}, 2},           // the first gap
+      {1003, {1, 5, 1000}, 1},  // after a creation: slot 1, not 1000
+      {1003, {1000}, 1004},     // the home slots full: after the players
+  };
+  for (const Case& c : cases) {
+    auto empty = [&c](int n) { return std::find(c.empty.begin(), c.empty.end(), n) != c.empty.end(); };
+    EXPECT_EQ(NewCardNumber(c.players, empty), c.number) << c.players;
+  }
+  EXPECT_EQ(NewCardNumber(1003, [](int n) { return n == 1000; }), 1004);
 }
 
 TEST(CardValues, InitialsAndFileNames) {

@@ -78,6 +78,7 @@ class NationalRun : public ::testing::Test {
     Choose(0, 4, 1);          // "Базы", "Создание"
     ui.Press(Enter);          // "Создание новой российской базы"
     ui.Press(" ", "Y", "Y");  // the warning, the creation, the players of the other cities
+    ui.Press(" ");            // the message that the archive is made
     ui.Press(Esc);            // the menu stood on "Создание": back to the bar
     Choose(4, 0, 3);          // "Игроки", "Сортировка": the full rebuild of the index
     ui.Press("Y");            // the question under its warning
@@ -175,6 +176,43 @@ TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
 
   // The search found "Орлов" ignoring the case: the cursor on its line.
   EXPECT_THAT(found, HasSubstr("Строка : 19"));
+}
+
+// The players typed on the card stay in their slots through a creation,
+// the old archive is kept whole under the name the question gives, and the
+// index lists everybody at once.
+TEST_F(NationalRun, ACreationKeepsTheHomePlayersAndTheOldArchiveAndRebuildsTheIndex) {
+  archive::PlayerRecord home = archive::NewPlayer(1);
+  home.surname = ToCp866("Алексеева");
+  home.first_name = ToCp866("Татьяна");
+  archive::PlayerRecord second = archive::NewPlayer(2);
+  second.surname = ToCp866("Яшин");
+  archive::testing::WritePlayers(dir.path(), {home, second});
+  archive::RebuildIndex(dir.path(), true);
+  const auto before = archive::ReadWholeFile(dir / "kvam.arx");
+  Choose(0, 4, 1);
+  ui.Press(Enter);
+  std::string question;
+  ui.Press(" ");  // the warning
+  ui.Then([&] { question = ui.Dump(); });
+  ui.Press("Y", "Y");
+  std::string done;
+  ui.Then([&] { done = ui.Dump(); });
+  ui.Press(" ", Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(question, HasSubstr("Прежний архив - в kvamold1.arx. Подтвердите создание"));
+  EXPECT_THAT(done, HasSubstr("Игроков города сохранено: 2"));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "kvamold1.arx"), before);
+  archive::PlayerArchive archive = *archive::PlayerArchive::Open(dir.path());
+  ASSERT_EQ(archive.players(), 1003);
+  const auto after = archive::ReadWholeFile(dir / "kvam.arx");
+  for (std::size_t k = 1; k <= 2; ++k)
+    EXPECT_TRUE(std::equal(before.begin() + static_cast<long>(k * 476),
+                           before.begin() + static_cast<long>((k + 1) * 476),
+                           after.begin() + static_cast<long>(k * 476)));
+  std::vector<int> listed;
+  for (const auto& entry : archive::ReadIndex(dir / "abc.arx")) listed.push_back(entry.number);
+  EXPECT_EQ(listed, (std::vector<int>{0, 1, 1002, 1003, 1001, 2}));
 }
 
 TEST_F(NationalRun, TheTextFileLeavesTheHomeCityOutAndTheSlicesAreCut) {

@@ -1,6 +1,7 @@
 #include "registry/shell/shell.h"
 
 #include "common/archive/cp866.h"
+#include "common/archive/empty_player_archive.h"
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
@@ -27,6 +28,7 @@ using namespace archive::literals;
 namespace {
 
 constexpr int kMainLoopSlot = 2;
+constexpr int kQuestionSlot = 4;
 constexpr std::string_view kDescriptionFile = "readme.012";
 
 // --- start-up -------------------------------------------------------------
@@ -81,7 +83,36 @@ std::unique_ptr<screen::PullDownMenu> BuildMenu(const screen::Kit& kit, const Pr
 
 // --- actions --------------------------------------------------------------
 
-bool HasPlayers(const Shell& shell) { return shell.ctx.state.players > 0; }
+// Without kvam.arx the keeper is told so and may have an empty archive
+// made, to which the card adds the first player. True when there is an
+// archive now.
+bool ArchiveOrOffer(ScreenContext& ctx) {
+  ProgramState& s = ctx.state;
+  if (s.player_archive) return true;
+  screen::Kit& kit = ctx.kit;
+  const std::string_view question = "Создать пустой архив игроков ? "_cp;
+  screen::PushScreen(kit, kQuestionSlot);
+  OpenStyledWindow(kit, {10, 11, 71, 15}, screen::kMessageWindow);
+  kit.screen.GotoXY(2, 1);
+  kit.screen.Write(archive::MissingFileMessage(archive::kPlayerArchiveFile));
+  kit.screen.GotoXY(2, 3);
+  const bool yes = screen::AskYesNo(kit, question, 'Y');
+  screen::PopScreen(kit, kQuestionSlot);
+  if (!yes) return false;
+  archive::WriteEmptyPlayerArchive(s.dir);
+  archive::PlayerFiles files = archive::OpenPlayerFiles(s.dir);
+  s.player_archive = files.archive;
+  s.players = files.players;
+  s.index_count = files.index_count;
+  return s.player_archive;
+}
+
+// An item that lists or walks the players says so when there is none.
+bool HasPlayers(ScreenContext& ctx) {
+  if (ctx.state.players > 0) return true;
+  ShowMessage(ctx.kit, 12, " В архиве игроков нет ни одного игрока. Игроки вводятся в пункте \"Коррекция\" !"_cp);
+  return false;
+}
 
 void ToggleSound(Shell& shell) {
   screen::Kit& kit = shell.ctx.kit;
@@ -90,10 +121,19 @@ void ToggleSound(Shell& shell) {
   shell.menu->SetSound(kit.sound_on);
 }
 
-// Runs the action only when the archive has a player.
-MenuAction WithPlayers(std::function<void(ScreenContext&)> action) {
+// Runs the action only when there is an archive (after the offer to make
+// an empty one) and, unless it is the card, a player in it.
+MenuAction WithPlayers(std::function<void(ScreenContext&)> action, bool card = false) {
+  return [action = std::move(action), card](Shell& shell, int) {
+    if (ArchiveOrOffer(shell.ctx) && (card || HasPlayers(shell.ctx))) action(shell.ctx);
+  };
+}
+
+// Runs the action only when there is an archive, else says it is missing.
+MenuAction WithArchive(std::function<void(ScreenContext&)> action) {
   return [action = std::move(action)](Shell& shell, int) {
-    if (HasPlayers(shell)) action(shell.ctx);
+    if (shell.ctx.state.player_archive) return action(shell.ctx);
+    ShowMessage(shell.ctx.kit, 12, archive::MissingFileMessage(archive::kPlayerArchiveFile));
   };
 }
 
@@ -159,8 +199,8 @@ ActionTable StandardActions() {
   t.Set(code::kClassView, [](Shell& s, int) { ViewClassification(s.ctx); });
   t.Set(code::kNewBase, [](Shell& s, int) { ImportNationalBase(s.ctx, false); });
   t.Set(code::kBaseToText, [](Shell& s, int) { ImportNationalBase(s.ctx, true); });
-  t.Set(code::kAllSlices, [](Shell& s, int) { MakeAllCitySlices(s.ctx); });
-  t.Set(code::kCard, WithPlayers(RegistrationCard));
+  t.Set(code::kAllSlices, WithArchive(MakeAllCitySlices));
+  t.Set(code::kCard, WithPlayers(RegistrationCard, true));
   t.Set(code::kAlphaList, WithPlayers(AlphabeticalListScreen));
   t.Set(code::kYearEnd, WithPlayers(YearEndScreen));
   t.Set(code::kIndexRebuild, WithPlayers([](ScreenContext& ctx) { RebuildIndexWithProgress(ctx, true); }));
@@ -170,8 +210,11 @@ ActionTable StandardActions() {
   t.Set(code::kCitySlice, [](Shell& s, int) { CitySliceItem(s.ctx); });
   t.Set(code::kCityDirectory, [](Shell& s, int) { CityDirectoryEditor(s.ctx); });
   for (int c : {code::kClearFees, code::kStatusFromFees, code::kClearRatings})
-    t.Set(c, [](Shell& s, int c) { FeeYearOperationsScreen(s.ctx, c); });
-  t.Set(code::kFeeList, [](Shell& s, int) { FeeListScreen(s.ctx); });
+    t.Set(c, [c](Shell& s, int) {
+      if (s.ctx.state.player_archive) FeeYearOperationsScreen(s.ctx, c);
+      else ShowMessage(s.ctx.kit, 12, archive::MissingFileMessage(archive::kPlayerArchiveFile));
+    });
+  t.Set(code::kFeeList, WithArchive(FeeListScreen));
   return t;
 }
 

@@ -144,20 +144,50 @@ TEST_F(RegistryRun, AMissingCityDirectoryStopsWithItsMessage) {
   EXPECT_THAT(message, HasSubstr("В каталоге отсутствует файл City.arx !"));
 }
 
-TEST_F(RegistryRun, WithoutAPlayerArchiveTheCardListYearEndAndRebuildDoNothing) {
+// Without kvam.arx each player item says so and offers an empty archive:
+// refused, nothing is written; taken, the card registers the first player,
+// and the items that list players say there is none until then.
+TEST_F(RegistryRun, WithoutAPlayerArchiveTheItemsSaySoAndTheFirstPlayerCanBeRegistered) {
   std::filesystem::remove(dir / "kvam.arx");
-  Bytes index = archive::ReadWholeFile(dir / "abc.arx");
+  std::filesystem::remove(dir / "abc.arx");
   ui.Press(" ");  // the note that kvam.arx is missing
-  std::vector<std::string> after;
-  ui.Press(Enter, Enter);                                    // "Коррекция"
-  for (int row = 2; row <= 4; ++row) ui.Press(Down, Enter);  // "Список", "Сортировка", "Пересчет"
-  ui.Then([&] { after.push_back(ui.Row(25)); });
+  std::vector<std::string> seen;
+  auto remember = [&] { ui.Then([&] { seen.push_back(ui.Dump()); }); };
+  ui.Press(Enter, Enter);  // "Коррекция"
+  remember();
+  ui.Press("N");
+  for (int row = 2; row <= 4; ++row) {  // "Список", "Сортировка", "Пересчет": the same offer
+    ui.Press(Down, Enter);
+    remember();
+    ui.Press("N");
+  }
+  ui.Press(Up, Up, Enter, "Y");  // "Список": the empty archive made, and nobody in it
+  remember();
+  ui.Press(" ", Up, Enter);  // "Коррекция": the first player
+  ui.Press("0", Enter, Enter, Enter, "Попова", Enter, "Анна", Enter, F10, Esc);
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_THAT(after[0], HasSubstr("Реорганизация архива игроков на 1 января"));  // still on the menu
-  EXPECT_EQ(archive::ReadWholeFile(dir / "abc.arx"), index);
-  EXPECT_FALSE(std::filesystem::exists(dir / "kvam.arx"));
+  ASSERT_EQ(seen.size(), 5u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_THAT(seen[k], HasSubstr("В каталоге отсутствует файл kvam.arx !")) << k;
+    EXPECT_THAT(seen[k], HasSubstr("Создать пустой архив игроков ?")) << k;
+  }
+  EXPECT_THAT(seen[4], HasSubstr("В архиве игроков нет ни одного игрока"));
+  std::vector<PlayerRecord> players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].number, 1);
+  EXPECT_EQ(archive::ToUtf8(players[0].initials_surname), "А.Попова");
+  EXPECT_THAT(IndexSurnames(), testing::ElementsAre("Попова"));
+}
+
+TEST_F(RegistryRun, WhatToDoNamesTheFileItDidNotFind) {
+  Choose(3, 1);  // "Разное", "Что делать ?"
+  std::string status;
+  ui.Then([&] { status = ui.Row(25); });
+  ui.Press(" ", Esc);  // the message, then no other name
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(status, HasSubstr("Файл readme.012 не найден"));
 }
 
 TEST_F(RegistryRun, TwoPlayersCreatedOnTheCardAreAddedToTheArchiveAndTheIndex) {
@@ -194,6 +224,30 @@ TEST_F(RegistryRun, EscOnANewCardLeavesTheArchiveAsItWas) {
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx"), before);
+}
+
+// 0 takes the first empty slot, which shows and prints its own number
+// although a rebuild cleared its number field.
+TEST_F(RegistryRun, ANewPlayerTakesTheFirstEmptySlotUnderItsOwnNumber) {
+  PlayerRecord empty = archive::NewPlayer(0);
+  archive::testing::WritePlayers(
+      dir.path(), {Member(1, "Петров", "Игорь", 1, 100, 1), empty, Member(3, "Волков", "Дмитрий", 1, 0, 4), empty});
+  archive::RebuildIndex(dir.path(), true);
+  Choose(0, 1);
+  std::string card;
+  ui.Press("0", Enter);
+  Snapshot(card);
+  ui.Press(Enter, Enter, "Попова", Enter, "Анна", Enter, F5, F10, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(card, HasSubstr("Регистрационный номер    2 "));
+  std::vector<PlayerRecord> players = Players();
+  ASSERT_EQ(players.size(), 4u);
+  EXPECT_EQ(players[1].number, 2);
+  EXPECT_EQ(archive::ToUtf8(players[1].surname), "Попова");
+  EXPECT_TRUE(std::filesystem::exists(dir / "Card2"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Card0"));
+  EXPECT_THAT(IndexSurnames(), testing::ElementsAre("Волков", "Петров", "Попова"));
 }
 
 TEST_F(RegistryRun, APlayerFoundThroughTheAlphabeticalListOpensHisCard) {

@@ -6,6 +6,7 @@
 
 #include "common/archive/city_record.h"
 #include "common/archive/cp866.h"
+#include "common/archive/empty_player_archive.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_alpha.h"
 #include "common/archive/pair_archive_io.h"
@@ -328,14 +329,26 @@ std::vector<archive::PlayerRecord> DemoPlayers() {
   return players;
 }
 
-std::string InstructionFileBytes() {
+namespace {
+
+std::string TextFileBytes(std::string_view utf8) {
   std::string out;
-  for (const std::string& line : archive::SplitTextLines(InstructionTextUtf8())) {
+  for (const std::string& line : archive::SplitTextLines(utf8)) {
     out += archive::ToCp866(line);
     out += "\r\n";
   }
   return out;
 }
+
+void WriteText(const std::filesystem::path& dir, std::string_view name, const std::string& bytes) {
+  archive::RewriteFile(archive::ResolveFile(dir, name),
+                       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+std::string InstructionFileBytes() { return TextFileBytes(InstructionTextUtf8()); }
+std::string RegistryInstructionFileBytes() { return TextFileBytes(RegistryInstructionTextUtf8()); }
 
 const std::vector<City>& StandardCities() {
   static const std::vector<City> cities = {
@@ -368,10 +381,10 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
     WritePrinterSettings(dir);
     note(kPrinterSettingsFile);
   }
-  std::string readme = InstructionFileBytes();
-  archive::RewriteFile(archive::ResolveFile(dir, "readme.028"),
-                       std::span(reinterpret_cast<const std::uint8_t*>(readme.data()), readme.size()));
+  WriteText(dir, "readme.028", InstructionFileBytes());
   note("readme.028");
+  WriteText(dir, "readme.012", RegistryInstructionFileBytes());
+  note("readme.012");
   if (options.demo) {
     if (!Present(dir, kCongressInfoName)) {
       WriteCongressInfo(dir, CongressCounts{1, 0, 0});
@@ -394,6 +407,10 @@ std::vector<std::string> PrepareWorkingDirectory(const std::filesystem::path& di
       note(archive::kPairAlphaIndexFile);
     }
   }
+  // Without the demo's archive the registry starts from an empty one, and
+  // the scorer's player lookup finds it.
+  if (!Present(dir, archive::kPlayerArchiveFile) && !Present(dir, archive::kPlayerIndexFile))
+    for (const std::string& name : archive::WriteEmptyPlayerArchive(dir)) note(name);
   return written;
 }
 

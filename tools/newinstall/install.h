@@ -1,9 +1,10 @@
 #pragma once
 // Preparation of a working directory for a new installation of the scorer:
 // the city directory "City.arx" (which nothing else in the scorer creates),
-// the default title "Title.def", the printer destination "Printer.def" and
-// the instructions "readme.028". Files already there are kept, apart from
-// the instructions, which are always brought up to date.
+// the default title "Title.def", the printer destination "Printer.def", the
+// instructions "readme.028" and the registry's "readme.012", and an empty
+// player archive. Files already there are kept, apart from the
+// instructions, which are always brought up to date.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +19,9 @@ namespace scorer::install {
 std::string_view InstructionTextUtf8();
 // The same text as the viewer reads it: CP866 with CR LF.
 std::string InstructionFileBytes();
+// The registry's instructions "readme.012", UTF-8 and as the file holds them.
+std::string_view RegistryInstructionTextUtf8();
+std::string RegistryInstructionFileBytes();
 
 struct City {
   const char* name;        // UTF-8

@@ -41,7 +41,8 @@ TEST(Instructions, CpPagesOfSixteenLinesWithCrLf) {
 TEST(PrepareWorkingDirectory, FreshInstallation) {
   archive::TempDir dir;
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", false});
-  EXPECT_EQ(written, (std::vector<std::string>{"City.arx", "Title.def", "Printer.def", "readme.028"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"City.arx", "Title.def", "Printer.def", "readme.028", "readme.012",
+                                               "kvam.arx", "abc.arx"}));
   auto cities = archive::LoadCityDirectory(dir.path());
   EXPECT_EQ(cities.count, static_cast<int>(StandardCities().size()) - 1);
   EXPECT_GE(cities.count, 30);
@@ -49,8 +50,16 @@ TEST(PrepareWorkingDirectory, FreshInstallation) {
   EXPECT_EQ(archive::ToUtf8(cities.names[1]).substr(0, 6 * 2), "Москва");
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Тверь"));
   EXPECT_EQ(ReadPrinterDestination(dir.path()).target, "Printer.prn");
-  for (const char* name : {"Congress.inf", "congrp.arx", "abcpair.arx", "kvam.arx", "abc.arx"})
+  for (const char* name : {"Congress.inf", "congrp.arx", "abcpair.arx"})
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  // An empty player archive: its record 0 and the index's dummy record 0.
+  EXPECT_EQ(archive::ReadWholeFile(dir / "kvam.arx").size(), 476u);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abc.arx"), std::vector<std::uint8_t>(66, 0));
+  // The registry's instructions, in CP866 with CR LF, beside the scorer's.
+  auto registry = archive::ReadTextLines(dir / "readme.012");
+  ASSERT_GT(registry.size(), 10u);
+  EXPECT_EQ(archive::ToUtf8(registry[0]), "            ПРОГРАММА ВЕДЕНИЯ АРХИВА ИГРОКОВ");
+  EXPECT_EQ(RegistryInstructionFileBytes().find('\n'), RegistryInstructionFileBytes().find("\r\n") + 1);
 }
 
 TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
@@ -59,15 +68,16 @@ TEST(PrepareWorkingDirectory, KeepsWhatIsThereAndPreparesTheDemo) {
   WriteDefaultTitle(dir.path(), archive::ToCp866("г. Омск"));
   auto written = PrepareWorkingDirectory(dir.path(), {"г. Тверь", true});
   EXPECT_EQ(written,
-            (std::vector<std::string>{"Printer.def", "readme.028", "Congress.inf", "kvam.arx", "abc.arx", "congrp.arx",
-                                      "abcpair.arx", "Pairs.rnk", "Pairstot.rnk", "pairsort.lst", "abcpairs.lst",
-                                      "boards.001", "Results.001", "Sess001.trn", "Congress.trn"}));
+            (std::vector<std::string>{"Printer.def", "readme.028", "readme.012", "Congress.inf", "kvam.arx", "abc.arx",
+                                      "congrp.arx", "abcpair.arx", "Pairs.rnk", "Pairstot.rnk", "pairsort.lst",
+                                      "abcpairs.lst", "boards.001", "Results.001", "Sess001.trn", "Congress.trn"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "CITY.ARX").size(), 56u);
   EXPECT_EQ(ReadDefaultTitle(dir.path()), archive::ToCp866("г. Омск"));
   EXPECT_EQ(ReadCongressInfo(dir.path()), (CongressCounts{1, 0, 0}));
   // A second run keeps the congress as it is.
   auto congress = archive::ReadWholeFile(dir / "congrp.arx");
-  EXPECT_EQ(PrepareWorkingDirectory(dir.path(), {"г. Тверь", true}), (std::vector<std::string>{"readme.028"}));
+  EXPECT_EQ(PrepareWorkingDirectory(dir.path(), {"г. Тверь", true}),
+            (std::vector<std::string>{"readme.028", "readme.012"}));
   EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx"), congress);
 }
 

@@ -67,7 +67,7 @@ std::string AskFileName(ScreenContext& ctx) {
     f.prompt_attr = ColourOf(ctx, kStatus);
     if (screen::EditText(kit, f, name, 64).key == keys::Esc || name.empty()) return {};
     if (IsPlainFileName(name) && archive::FindFile(ctx.state.dir, name)) return name;
-    StatusMessage(ctx, std::string("Файл не найден"_cp) + std::string(". Нажмите любую клавишу..."_cp));
+    StatusMessage(ctx, std::string("Файл "_cp) + name + std::string(" не найден. Нажмите любую клавишу..."_cp));
   }
 }
 
@@ -284,7 +284,7 @@ bool BrowseFile(ScreenContext& ctx, std::string name) {
   screen::PushScreen(kit, kBrowserSlot);
   if (name.empty()) name = AskFileName(ctx);
   while (!name.empty() && !archive::FindFile(ctx.state.dir, name)) {
-    StatusMessage(ctx, std::string("Файл не найден"_cp) + std::string(". Нажмите любую клавишу..."_cp));
+    StatusMessage(ctx, std::string("Файл "_cp) + name + std::string(" не найден. Нажмите любую клавишу..."_cp));
     name = AskFileName(ctx);
   }
   // Only a file read whole and found without lines is empty; a file that

@@ -47,6 +47,9 @@ screen::Rect QuestionRect(std::string_view question);
 void ClearWhole(screen::Kit& kit, screen::Colour background);
 // The red message window, typed out quickly, until a key.
 void ShowMessage(screen::Kit& kit, int row, std::string_view text);
+// A warning typed out slowly in the red message window; a key pressed
+// while it is typed ends it at once, else it waits for a key.
+void TypedWarning(screen::Kit& kit, int row, std::string_view text, int delay_ms);
 // Text at an absolute place in an attribute.
 void Put(screen::Kit& kit, int column, int row, std::string_view text, std::uint8_t attr);
 // A field at an absolute place ending on the keys given (Enter and Esc when

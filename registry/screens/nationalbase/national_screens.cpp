@@ -33,23 +33,51 @@ bool Ask(ScreenContext& ctx, std::string_view question, char offered) {
   return yes;
 }
 
+std::string_view TypedQuestion() { return "Подтвердите создание "_cp; }
+
 bool EscPressed(screen::Kit& kit) { return screen::KeyWaiting(kit) && kit.last_key == keys::Esc; }
 
-void CreateArchive(ScreenContext& ctx, const std::vector<NationalPlayer>& base, bool write_national) {
-  ProgramState& state = ctx.state;
-  std::vector<archive::PlayerRecordBytes> records =
-      NewArchiveRecords(base, HomeCityKey(state.dir, state.cities), write_national);
+std::vector<std::uint8_t> Joined(const std::vector<archive::PlayerRecordBytes>& records) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(records.size() * archive::kPlayerRecordSize);
   for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
-  archive::RewriteFile(archive::ResolveFile(state.dir, archive::kPlayerArchiveFile), bytes);
-  // A directory without an archive had no index either: it gets its dummy
-  // record 0 for the rebuild that is to follow.
-  if (!archive::FindFile(state.dir, archive::kPlayerIndexFile))
-    archive::RewriteFile(state.dir / std::string(archive::kPlayerIndexFile),
-                         archive::EncodeAlphaIndexRecord(archive::AlphaIndexRecord{}));
+  return bytes;
+}
+
+// The old archive is kept whole under `backup` before the new one replaces
+// it; its home-city players stay in their slots of the new one, and the
+// index is built anew from the new archive.
+void CreateArchive(ScreenContext& ctx, const std::vector<NationalPlayer>& base, bool write_national,
+                   const std::string& backup) {
+  screen::Kit& kit = ctx.kit;
+  ProgramState& state = ctx.state;
+  std::optional<archive::PlayerArchive> old = archive::PlayerArchive::Open(state.dir);
+  const std::vector<archive::PlayerRecordBytes> old_records =
+      old ? old->ReadAll() : std::vector<archive::PlayerRecordBytes>{};
+  std::vector<archive::PlayerRecordBytes> records =
+      NewArchiveRecords(base, HomeCityKey(state.dir, state.cities), write_national, old_records);
+  if (old) {
+    archive::RewriteFile(state.dir / backup, archive::ReadWholeFile(old->path()));
+    old->RewriteAll(records);
+  } else {
+    archive::RewriteFile(archive::ResolveFile(state.dir, archive::kPlayerArchiveFile), Joined(records));
+  }
   state.player_archive = true;
   state.players = static_cast<int>(records.size()) - 1;
+  screen::ProgressTitle(kit, kProgressRow, archive::ReadingNote());
+  archive::IndexProgress progress;
+  progress.reading = [&kit](std::size_t done, std::size_t total) {
+    if (done % 100 == 0 || done == total)
+      screen::ProgressStep(kit, kProgressRow, static_cast<long>(done), static_cast<long>(total));
+  };
+  archive::IndexRebuild rebuilt = archive::RebuildIndex(state.dir, true, progress);
+  state.index_count = static_cast<int>(rebuilt.entries) + 1;
+  state.chosen_city = 0;
+  if (rebuilt.too_many) ShowMessage(kit, 12, archive::TooManyPlayersMessage());
+  const int home = HomePlayersOf(old_records);
+  std::string done = std::string("Архив игроков создан. Игроков города сохранено: "_cp) + std::to_string(home);
+  if (old) done += std::string(". Прежний архив - в файле "_cp) + backup;
+  ShowMessage(kit, 12, done);
 }
 
 }  // namespace
@@ -63,9 +91,13 @@ void ImportNationalBase(ScreenContext& ctx, bool to_text) {
     return;
   }
   bool write_national = false;
+  const std::string backup = ArchiveBackupName(state.dir);
   if (!to_text) {
-    screen::MessageBox(kit, 15, "Создание справочников нужно только в случаях экстренной необходимости"_cp, 180);
-    if (!Ask(ctx, "Подтвердите создание "_cp, 'N')) return;
+    TypedWarning(kit, 15, "Создание справочников нужно только в случаях экстренной необходимости"_cp, 180);
+    std::string question(TypedQuestion());
+    if (archive::FindFile(state.dir, archive::kPlayerArchiveFile))
+      question = std::string("Прежний архив - в "_cp) + backup + ". " + question;
+    if (!Ask(ctx, question, 'N')) return;
     // Whether the players of the other cities go into the archive too is
     // the keeper's choice, made here each time.
     write_national = Ask(ctx, "Записать в архив игроков других городов ? "_cp, 'N');
@@ -78,7 +110,7 @@ void ImportNationalBase(ScreenContext& ctx, bool to_text) {
   }
   screen::ProgressStep(kit, kProgressRow, static_cast<long>(base.players.size()), 2000);
   if (!to_text) {
-    CreateArchive(ctx, base.players, write_national);
+    CreateArchive(ctx, base.players, write_national, backup);
     return;
   }
   archive::TextFileWriter writer(archive::ResolveFile(state.dir, kNationalTextFile));

@@ -495,10 +495,16 @@ void RegistrationCard(ScreenContext& ctx) {
   for (;;) {
     std::optional<int> number = AskNumber(ctx, current + 1);
     if (!number) break;
-    const bool fresh = *number == 0 || *number == s.players + 1;
-    Card card(ctx, fresh ? archive::NewPlayer(static_cast<std::int16_t>(s.players + 1)) : file->Read(*number));
-    current = fresh ? s.players + 1 : *number;
-    card.new_card = card.index_stale = fresh;
+    // 0 takes the first empty home slot; a slot shows its own number,
+    // whatever its number field holds (a rebuild clears it in empty slots).
+    const bool typed_next = *number == s.players + 1;
+    current = *number == 0 ? NewCardNumber(s.players, [&file](int n) { return file->Read(n).IsEmptySlot(); }) : *number;
+    const bool fresh = typed_next || current > s.players;
+    PlayerRecord player = fresh ? archive::NewPlayer(static_cast<std::int16_t>(current)) : file->Read(current);
+    player.number = static_cast<std::int16_t>(current);
+    const bool empty_slot = player.IsEmptySlot();
+    Card card(ctx, std::move(player));
+    card.new_card = card.index_stale = fresh || empty_slot;
     card.DrawAll();
     const bool save = card.Edit();
     index_stale = index_stale || card.index_stale;
