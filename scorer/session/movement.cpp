@@ -271,6 +271,9 @@ std::string CheckMovementFits(const MovementPlan& plan) {
     return says(" Не помещается: нужно бланков " + std::to_string(travellers) + ", а в сессии их не более 38 !");
   if (records > kMaxRecordsPerTraveller)
     return says(" Не помещается: нужно записей в бланке " + std::to_string(records) + ", а их не более 84 !");
+  // Byte 0 of the header holds the pairs; a reader takes at most 168.
+  if (plan.pairs > kMaxPairs)
+    return says(" Не помещается: пар " + std::to_string(plan.pairs) + ", а в сессии их не более 168 !");
   return {};
 }
 

@@ -92,7 +92,8 @@ int TravellersNeeded(const SectionPlan& section);
 
 // Why the plan cannot be built into the session tables (a Howell section
 // outside 7..20 pairs, more than 38 travellers, more than 84 records per
-// traveller, more than 55 records in a section of kind other); empty when it
+// traveller, more than 55 records in a section of kind other, more than 168
+// pairs); empty when it
 // can. CP866, for the message window.
 std::string CheckMovementFits(const MovementPlan& plan);
 

@@ -29,9 +29,22 @@ void StartSetup(SessionState& state, SessionSetup& setup, int sections) {
   state.movement.Clear();
 }
 
-int MaxSectionPairs(const SessionState& state, MovementKind kind) {
-  if (kind == MovementKind::kHowell) return 26;
-  return state.sections == 1 ? kMaxPairs : 40;
+int MaxSectionPairs(const SessionState& state, const SessionSetup& setup, int s, MovementKind kind) {
+  int others = 0;
+  for (int i = 1; i <= state.sections; ++i)
+    if (i != s) others += setup.Section(i).pairs;
+  const int own = kind == MovementKind::kHowell ? 26 : state.sections == 1 ? kMaxPairs : 40;
+  return std::max(1, std::min(own, kMaxPairs - others));
+}
+
+int MaxSectionRecords(MovementKind kind, int tables) {
+  const int most = std::max(2, 2 * tables);
+  return kind == MovementKind::kOther ? std::min(most, kMaxOtherRecords) : most;
+}
+
+int OfferedSectionRecords(const SectionShape& shape) {
+  const int offered = shape.records != 0 ? shape.records : std::max<int>(shape.tables, 2);
+  return std::min(offered, MaxSectionRecords(shape.kind, shape.tables));
 }
 
 std::string CheckSectionPairs(MovementKind kind, int pairs) {
@@ -64,7 +77,10 @@ void SetSectionBoards(SessionState& state, int s, int boards) {
   shape.boards_per_round = static_cast<std::int16_t>(boards);
   state.boards_per_round = boards;
   int sets = shape.kind == MovementKind::kHowell ? 2 * shape.tables - 1 : shape.tables;
-  state.travellers = std::max(state.travellers, sets * boards);
+  // Within the travellers a session holds: a shape that needs more is
+  // refused at F10 by the movement check, and a hand-entered movement takes
+  // its travellers from its own field.
+  state.travellers = std::min(std::max(state.travellers, sets * boards), kMaxTravellers);
 }
 
 std::string CheckPanel(const SessionState& state, const SessionSetup& setup) {

@@ -37,8 +37,15 @@ void StartSetup(SessionState& state, SessionSetup& setup, int sections);
 
 inline int DefaultSkipRound(int tables) { return tables % 2 == 0 ? tables / 2 + 1 : 0; }
 
-// Highest number of pairs the panel takes for a section of this kind.
-int MaxSectionPairs(const SessionState& state, MovementKind kind);
+// Highest number of pairs the panel takes for section s of this kind: the
+// kind's own bound, and what the session's 168 pairs leave beside the pairs
+// of the other sections.
+int MaxSectionPairs(const SessionState& state, const SessionSetup& setup, int s, MovementKind kind);
+// Bounds of the rounds field (records per traveller of a section of kind
+// other): 2 .. 2 x tables, and for kind other no more than its header byte
+// holds (kMaxOtherRecords). The value offered stays within them.
+int MaxSectionRecords(MovementKind kind, int tables);
+int OfferedSectionRecords(const SectionShape& shape);
 // Why a number of pairs cannot be taken for a section of this kind (a Howell
 // section outside 7..20); empty when it can. CP866.
 std::string CheckSectionPairs(MovementKind kind, int pairs);

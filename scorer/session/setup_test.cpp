@@ -81,6 +81,41 @@ TEST_F(SetupTest, BoardsPerRoundOnlyRaiseTheTravellers) {
   EXPECT_EQ(state.travellers, 21);
 }
 
+TEST_F(SetupTest, FieldBoundsKeepTheSessionWithinItsFile) {
+  StartSetup(state, setup, 6);
+  for (int s = 1; s <= 5; ++s) SetSectionPairs(state, setup, s, 30);
+  struct Case {
+    int sections, section;
+    MovementKind kind;
+    int expected;
+  };
+  // 168 pairs in all: with 150 in sections 1..5 the sixth takes 18.
+  const Case cases[] = {{6, 6, MovementKind::kMitchell, 18}, {6, 1, MovementKind::kMitchell, 40},
+                        {6, 6, MovementKind::kHowell, 18},   {1, 1, MovementKind::kOther, 168},
+                        {1, 1, MovementKind::kHowell, 26},   {2, 2, MovementKind::kMitchell, 40}};
+  for (const Case& c : cases) {
+    state.sections = c.sections;
+    EXPECT_EQ(MaxSectionPairs(state, setup, c.section, c.kind), c.expected) << c.sections << " " << c.section;
+  }
+  // Records per traveller: 2 x tables, and for a hand-entered movement what
+  // its header byte holds.
+  EXPECT_EQ(MaxSectionRecords(MovementKind::kOther, 84), 55);
+  EXPECT_EQ(MaxSectionRecords(MovementKind::kOther, 20), 40);
+  EXPECT_EQ(MaxSectionRecords(MovementKind::kMitchell, 84), 168);
+  EXPECT_EQ(MaxSectionRecords(MovementKind::kMitchell, 0), 2);
+  EXPECT_EQ(OfferedSectionRecords(SectionShape{MovementKind::kOther, 1, 0, 84}), 55);
+  EXPECT_EQ(OfferedSectionRecords(SectionShape{MovementKind::kOther, 1, 30, 84}), 30);
+  EXPECT_EQ(OfferedSectionRecords(SectionShape{MovementKind::kMitchell, 1, 0, 14}), 14);
+}
+
+TEST_F(SetupTest, LargestHandEnteredMovementStaysWithinItsTravellers) {
+  Single(MovementKind::kOther, 168, 55, 1);
+  EXPECT_EQ(state.travellers, kMaxTravellers);  // 84 tables at 1 board do not raise it past 38
+  EXPECT_EQ(Refusal(), "");
+  state.travellers = 30;
+  EXPECT_EQ(Refusal(), "");
+}
+
 TEST_F(SetupTest, IncompletePanel) {
   StartSetup(state, setup, 2);
   state.Section(1).kind = MovementKind::kMitchell;

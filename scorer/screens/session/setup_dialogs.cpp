@@ -187,7 +187,7 @@ class Panel {
     switch (field) {
       case kPairs:
         value = entry.pairs;
-        result = screen::EditInt(kit_, f, value, 1, MaxSectionPairs(state_, shape.kind));
+        result = screen::EditInt(kit_, f, value, 1, MaxSectionPairs(state_, setup_, s, shape.kind));
         if (result.key == keys::Esc) break;
         if (std::string why = CheckSectionPairs(shape.kind, value); !why.empty()) {
           screen::MessageBox(kit_, 19, why, 10);
@@ -196,8 +196,8 @@ class Panel {
         if (result.typed || entry.pairs == 0) SetSectionPairs(state_, setup_, s, value);
         break;
       case kRounds:
-        value = shape.records != 0 ? shape.records : std::max<int>(shape.tables, 2);
-        result = screen::EditInt(kit_, f, value, 2, std::max(2, 2 * shape.tables));
+        value = OfferedSectionRecords(shape);
+        result = screen::EditInt(kit_, f, value, 2, MaxSectionRecords(shape.kind, shape.tables));
         if (result.key != keys::Esc) SetSectionRounds(state_, s, value);
         break;
       case kBoards:

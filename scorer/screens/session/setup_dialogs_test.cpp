@@ -121,5 +121,37 @@ TEST_F(SetupDialogTest, OversizedMitchellIsRefusedAtThePanel) {
   EXPECT_THAT(screen_seen, HasSubstr("нужно бланков 84, а в сессии их не более 38"));
 }
 
+TEST_F(SetupDialogTest, MoreThan168PairsAreRefusedAtTheirField) {
+  StartSetup(state, setup, 6);
+  for (int s = 1; s <= 6; ++s) state.Section(s).kind = MovementKind::kMitchell;
+  for (int s = 1; s <= 5; ++s) ui.Press("30", keys::Enter, keys::Enter, "1", keys::Enter, keys::PgDn);
+  ui.Press("30", keys::Enter);
+  Remember();
+  ui.Press(keys::Space, keys::Backspace, keys::Backspace, "18", keys::Enter, keys::Esc);
+  EXPECT_FALSE(EditSessionPanel(ui.kit, state, setup));
+  EXPECT_THAT(screen_seen, HasSubstr("Допустимые значения: от 1 до 18"));
+  EXPECT_EQ(setup.Section(6).pairs, 18);
+  EXPECT_EQ(state.pairs, 168);
+}
+
+TEST_F(SetupDialogTest, HandEnteredMovementOf168Pairs) {
+  StartSetup(state, setup, 1);
+  state.Section(1).kind = MovementKind::kOther;
+  std::string offered;
+  ui.Press("168", keys::Enter);
+  ui.Then([&] { offered = ui.Text(38, 5, 4); });
+  ui.Press("84", keys::Enter);
+  Remember();
+  // 55 records, 1 board a round, 30 travellers.
+  ui.Press(keys::Space, keys::Backspace, keys::Backspace, "55", keys::Enter, "1", keys::Enter, "30", keys::Enter,
+           keys::F10);
+  ASSERT_TRUE(EditSessionPanel(ui.kit, state, setup));
+  EXPECT_EQ(offered, "55  ");
+  EXPECT_THAT(screen_seen, HasSubstr("Допустимые значения: от 2 до 55"));
+  EXPECT_EQ(state.pairs, 168);
+  EXPECT_EQ(state.records, 55);
+  EXPECT_EQ(state.travellers, 30);
+}
+
 }  // namespace
 }  // namespace scorer
