@@ -7,6 +7,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "common/screen/viewport.h"
 
 namespace scorer {
 namespace {
@@ -38,8 +39,6 @@ using enum screen::Colour;
 constexpr int kSlot = 2;
 constexpr std::uint8_t kAttr = 0x1F;
 constexpr int kFirstRow = 4;
-constexpr int kPromptRow = 24;
-constexpr int kKeyBarRow = 25;
 
 std::string Padded(int n, int width) {
   char text[16];
@@ -100,39 +99,64 @@ class Numbers {
     return title;
   }
 
+  // The prompt and the key bar keep the last two rows of the mode in use;
+  // the rows of the tables or rounds scroll in the rows between.
+  int PromptRow() const { return kit_.screen.rows() - 1; }
+  int KeyBarRow() const { return kit_.screen.rows(); }
+  int ShownRows() const { return PromptRow() - kFirstRow; }
+  int MostRows() {
+    int rows = 0;
+    for (std::size_t s = 1; s <= data_.sections.size(); ++s) rows = std::max(rows, RowCount(static_cast<int>(s)));
+    return rows;
+  }
+  bool Shown(int r) const { return r >= top_ && r < top_ + ShownRows(); }
+  int ScreenRow(int r) const { return kFirstRow + r - top_; }
+
   void DrawSection(int s) {
     kit_.screen.FastWrite(HeadingColumn(s) + 2, 2, std::string(kSectionWord) + std::to_string(s), kAttr);
     kit_.screen.FastWrite(HeadingColumn(s), 3, "   NS   EW ", kAttr);
     for (int r = 1; r <= RowCount(s); ++r) {
+      if (!Shown(r)) continue;
       const SeatPair& pair = Rows(s)[static_cast<std::size_t>(r - 1)];
-      kit_.screen.FastWrite(NsColumn(s), kFirstRow + r - 1, Padded(pair.ns, 6) + Padded(pair.ew, 5), kAttr);
+      kit_.screen.FastWrite(NsColumn(s), ScreenRow(r), Padded(pair.ns, 6) + Padded(pair.ew, 5), kAttr);
     }
+  }
+
+  void DrawRows() {
+    kit_.screen.Fill({1, kFirstRow, 80, PromptRow() - 1}, {' ', kAttr});
+    bool mitchell_rows =
+        data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
+    std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
+    for (int r = 1; r <= MostRows(); ++r)
+      if (Shown(r)) kit_.screen.FastWrite(1, ScreenRow(r), Padded(r, 2) + std::string(label), kAttr);
+    for (std::size_t s = 1; s <= data_.sections.size(); ++s)
+      if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
   }
 
   void Draw() {
     screen::ClearScreenWith(kit_, kBlue, kWhite);
     kit_.screen.FastWrite(1, 1, Title(), kAttr);
-    bool mitchell_rows =
-        data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
-    std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
-    int rows = 0;
-    for (std::size_t s = 1; s <= data_.sections.size(); ++s) rows = std::max(rows, RowCount(static_cast<int>(s)));
-    for (int r = 1; r <= rows; ++r)
-      kit_.screen.FastWrite(1, kFirstRow + r - 1, Padded(r, 2) + std::string(label), kAttr);
-    for (std::size_t s = 1; s <= data_.sections.size(); ++s)
-      if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
+    DrawRows();
     std::string bar = std::string(kKeyBarLines) + "\x18\x19" + std::string(kKeyBarChoice) +
                       std::string(Several() ? kKeyBarSections : kKeyBarTopBottom) + std::string(kKeyBarEnd);
-    kit_.screen.FastWrite(1, kKeyBarRow, bar, 0x30);
+    kit_.screen.FastWrite(1, KeyBarRow(), bar, 0x30);
   }
 
-  void ClearPromptRow() { kit_.screen.FastWrite(1, kPromptRow, std::string(80, ' '), kAttr); }
+  // The rows scroll so that the row of the field being edited is in sight.
+  void FollowRow(int r) {
+    const int top = screen::ViewTopFollowingCursor(top_, MostRows(), ShownRows(), r);
+    if (top == top_) return;
+    top_ = top;
+    DrawRows();
+  }
+
+  void ClearPromptRow() { kit_.screen.FastWrite(1, PromptRow(), std::string(80, ' '), kAttr); }
 
   void SpreadLineOf(int s, bool ns) {
     int line = 0;
     std::string prompt = std::string(kSectionWord) + std::to_string(s) + std::string(kOnAxis) + (ns ? "NS" : "EW") +
                          std::string(kPlaceLine);
-    screen::Field f{.column = 2, .row = kPromptRow, .prompt = prompt, .width = 3};
+    screen::Field f{.column = 2, .row = PromptRow(), .prompt = prompt, .width = 3};
     screen::EditResult result = screen::EditInt(kit_, f, line, 0, 20);
     ClearPromptRow();
     if (result.key == keys::Esc) return;
@@ -186,7 +210,7 @@ class Numbers {
       control_.on = true;
       return true;
     }
-    kit_.screen.FastWrite(1, kPromptRow, RepeatedNumbersMessage(repeated), 0x4E);
+    kit_.screen.FastWrite(1, PromptRow(), RepeatedNumbersMessage(repeated), 0x4E);
     screen::FailureSignal(kit_.speaker);
     return false;
   }
@@ -199,7 +223,8 @@ class Numbers {
     int sections = static_cast<int>(data_.sections.size());
     for (;;) {
       if (FieldCount(s) == 0) return NumberScreenEnd::kBrokenOff;
-      int row = kFirstRow + field / 2;
+      FollowRow(field / 2 + 1);
+      int row = ScreenRow(field / 2 + 1);
       int column = NsColumn(s) + (field % 2 == 0 ? 2 : 7);
       int value = Number(s, field);
       int highest = control_.on ? 9999 : data_.pairs;
@@ -256,6 +281,7 @@ class Numbers {
   NumberScreen& data_;
   PairNumberControl& control_;
   std::vector<std::vector<char>> as_typed_;  // per section, per field
+  int top_ = 1;                              // the first row of tables or rounds in sight
 };
 
 }  // namespace

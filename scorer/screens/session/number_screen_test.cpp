@@ -172,5 +172,45 @@ TEST_F(NumberScreenTest, TheFieldCoversTheNumberShownSoNoOldDigitStays) {
   EXPECT_EQ(data.sections[0][1], (SeatPair{1, 10}));
 }
 
+// The largest board set of a hand-entered movement: 55 rounds scroll in the
+// rows between the title and the prompt, at 25 and at 50 rows, the key bar
+// staying on the last row.
+TEST(NumberScreenShapes, FiftyFiveRoundsScrollWithTheCursor) {
+  for (screen::Mode mode : {screen::Mode::k80x25, screen::Mode::k80x50}) {
+    screen::TestUi ui(mode);
+    const int rows = screen::RowsOf(mode);
+    PairNumberControl control;
+    control.on = false;
+    NumberScreen data{.mode = NumberScreenMode::kOtherSeating,
+                      .sections = {Seating(55)},
+                      .seated_section = 1,
+                      .travellers = {1},
+                      .pairs = 168};
+    auto row_of = [&](std::string_view label) {
+      for (int row = 1; row <= rows; ++row)
+        if (ui.Row(row).starts_with(label)) return row;
+      return 0;
+    };
+    int last_row = 0, first_row = 0;
+    std::string last_line, key_bar;
+    ui.Press(keys::PgDn, "168");  // the last field: EW of round 55
+    ui.Then([&] {
+      last_row = row_of("55 тур");
+      if (last_row != 0) last_line = ui.Row(last_row);
+      key_bar = ui.Row(rows);
+    });
+    for (int k = 0; k < 109; ++k) ui.Press(keys::Up);
+    ui.Then([&] { first_row = row_of(" 1 тур"); });
+    ui.Press(keys::F10);
+    ASSERT_EQ(RunNumberScreen(ui.kit, data, control), NumberScreenEnd::kStored) << rows;
+    EXPECT_GE(last_row, 4) << rows;
+    EXPECT_LE(last_row, rows - 2) << rows;
+    EXPECT_THAT(last_line, HasSubstr(" 168")) << rows;
+    EXPECT_THAT(key_bar, HasSubstr("F10 Конец")) << rows;
+    EXPECT_EQ(first_row, 4) << rows;
+    EXPECT_EQ(data.sections[0][54], (SeatPair{0, 168})) << rows;
+  }
+}
+
 }  // namespace
 }  // namespace scorer
