@@ -61,6 +61,10 @@ using Accept = std::function<std::uint8_t(std::uint8_t)>;
 // Refuses the text when it is not a valid value: shows why and returns false.
 using Validate = std::function<bool(const std::string&)>;
 
+// Shows why a typed character is refused ("1e30" in a number field must not
+// quietly become 130).
+using Refuse = std::function<void()>;
+
 class LineEditor {
  public:
   LineEditor(Kit& kit, const Field& field, std::string text, int max_length)
@@ -71,7 +75,7 @@ class LineEditor {
     attr_ = AttrOr(field.field_attr, kit.window.normal_attr);
   }
 
-  EditResult Run(const Accept& accept, const Validate& validate) {
+  EditResult Run(const Accept& accept, const Validate& validate, const Refuse& refuse = nullptr) {
     const std::string original = text_;
     bool typed = false;
     bool fresh = true;  // no key yet: a printable key replaces the text
@@ -92,6 +96,10 @@ class LineEditor {
         continue;
       }
       std::uint8_t c = k.IsPrintable() && accept ? accept(k.code) : 0;
+      if (c == 0 && k.IsPrintable() && refuse) {
+        refuse();
+        continue;
+      }
       if (c != 0) {
         if (fresh) {
           text_.clear();
@@ -221,15 +229,19 @@ EditResult EditWhole(Kit& kit, const Field& field, T& value, long long min, long
   LineEditor editor(kit, field, std::to_string(value), std::max(digits, field.width));
   editor.DrawPrompt();
   long long result = value;
-  EditResult r = editor.Run(NumberCharacters(min < 0, false), [&](const std::string& text) {
-    std::optional<long long> v = ParseWhole(text);
-    if (v && *v >= min && *v <= max) {
-      result = *v;
-      return true;
-    }
-    RefuseRange(kit, std::to_string(min), std::to_string(max));
-    return false;
-  });
+  auto refuse = [&] { RefuseRange(kit, std::to_string(min), std::to_string(max)); };
+  EditResult r = editor.Run(
+      NumberCharacters(min < 0, false),
+      [&](const std::string& text) {
+        std::optional<long long> v = ParseWhole(text);
+        if (v && *v >= min && *v <= max) {
+          result = *v;
+          return true;
+        }
+        refuse();
+        return false;
+      },
+      refuse);
   if (r.key != keys::Esc) value = static_cast<T>(result);
   return r;
 }
@@ -268,15 +280,19 @@ EditResult EditReal(Kit& kit, const Field& field, double& value, int decimals, d
   LineEditor editor(kit, field, FormatReal(value, decimals), std::max(field.width, 24));
   editor.DrawPrompt();
   double result = value;
-  EditResult r = editor.Run(NumberCharacters(min < 0, true), [&](const std::string& text) {
-    std::optional<double> v = ParseReal(text);
-    if (v && *v >= min && *v <= max) {
-      result = *v;
-      return true;
-    }
-    RefuseRange(kit, FormatReal(min, decimals), FormatReal(max, decimals));
-    return false;
-  });
+  auto refuse = [&] { RefuseRange(kit, FormatReal(min, decimals), FormatReal(max, decimals)); };
+  EditResult r = editor.Run(
+      NumberCharacters(min < 0, true),
+      [&](const std::string& text) {
+        std::optional<double> v = ParseReal(text);
+        if (v && *v >= min && *v <= max) {
+          result = *v;
+          return true;
+        }
+        refuse();
+        return false;
+      },
+      refuse);
   if (r.key != keys::Esc) value = result;
   return r;
 }

@@ -179,12 +179,38 @@ TEST(NumberFieldTest, BoundsOfEveryKind) {
     EditLong(ui.kit, At(1, 1, "", 8), l, -200000, 200000);
     EXPECT_EQ(l, -123456);
   }
-  {
+}
+
+// A character the field cannot take is refused with the field's message, and
+// the text typed so far stays as it was: "1e30" never becomes 130.
+TEST(NumberFieldTest, CharactersTheFieldCannotTakeAreRefusedWithItsMessage) {
+  struct Case {
+    std::string before, refused, after;
+    bool real;
+    std::string message;
+  } cases[] = {
+      {"1", "e", "30", false, "от 0 до 999"},
+      {"", "-", "3", false, "от 0 до 999"},  // no sign when the bounds are not negative
+      {"2", "x", "", true, "от 0.00 до 1000.00"},
+      {"1.5", "e", "", true, "от 0.00 до 1000.00"},
+  };
+  for (const Case& c : cases) {
     TestUi ui;
-    int v = 0;
-    ui.Press("-3", keys::Enter);  // '-' is refused when the bounds are not negative
-    EditInt(ui.kit, At(1, 1, "", 3), v, 0, 99);
-    EXPECT_EQ(v, 3);
+    ui.Press(c.before, c.refused);
+    ui.Then([&] {
+      EXPECT_THAT(ui.Dump(), HasSubstr(c.message)) << c.before << c.refused;
+      EXPECT_THAT(ui.Row(1), HasSubstr(c.before)) << c.before << c.refused;
+    });
+    ui.Press(keys::Space, c.after, keys::Enter);  // the message closes; typing goes on
+    if (c.real) {
+      double v = 7.0;
+      EditReal(ui.kit, At(1, 1, "", 8), v, 2, 0.0, 1000.0);
+      EXPECT_DOUBLE_EQ(v, std::stod(c.before + c.after)) << c.before << c.refused;
+    } else {
+      int v = 7;
+      EditInt(ui.kit, At(1, 1, "", 3), v, 0, 999);
+      EXPECT_EQ(std::to_string(v), c.before + c.after) << c.before << c.refused;
+    }
   }
 }
 

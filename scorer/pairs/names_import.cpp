@@ -1,5 +1,6 @@
 #include "scorer/pairs/names_import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/archive/cp866.h"
@@ -109,15 +110,49 @@ std::string ImportedCountMessage(int count) {
   return std::string("Количество успешно импортированных записей : "_cp) + digits;
 }
 
+std::string NumberTooLargeMessage(int line, int number) {
+  return std::string("Строка "_cp) + std::to_string(line) + std::string(": номер "_cp) + std::to_string(number) +
+         std::string(" больше "_cp) + std::to_string(archive::kMaxCongressPairs) + std::string(" - пара не введена"_cp);
+}
+
+std::string NumberAfterGapMessage(int line, int number, int missing) {
+  return std::string("Строка "_cp) + std::to_string(line) + std::string(": пары "_cp) + std::to_string(missing) +
+         std::string(" нет ни в архиве, ни в файле - пара "_cp) + std::to_string(number) +
+         std::string(" не введена"_cp);
+}
+
 NamesImport ImportNames(const std::filesystem::path& dir, std::span<const std::string> lines,
                         archive::CongressPairTable& table, const archive::ArchiveProgress& index_progress) {
   std::vector<archive::PairRecordBytes> records = archive::PairArchiveRecords(dir);
+  std::vector<NamesLine> parsed;
+  parsed.reserve(lines.size());
+  for (const std::string& text : lines) parsed.push_back(ParseNamesLine(text));
+
+  // Records are numbered by the pairs, so a line past the end of the archive
+  // needs every number before it; a gap is never filled with blank pairs
+  // that nobody entered (they would appear in every list).
+  const int bound = archive::kMaxCongressPairs;
+  std::vector<bool> given(static_cast<std::size_t>(bound) + 2, false);
+  for (const NamesLine& line : parsed)
+    if (line.readable && line.number <= bound) given[static_cast<std::size_t>(line.number)] = true;
+  int reach = std::max(static_cast<int>(records.size()) - 1, 0);
+  while (reach < bound && given[static_cast<std::size_t>(reach) + 1]) ++reach;
+
   NamesImport result;
-  for (const std::string& text : lines) {
-    NamesLine line = ParseNamesLine(text);
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    const NamesLine& line = parsed[i];
+    const int line_number = static_cast<int>(i) + 1;
     if (line.blank) continue;
     if (!line.readable) {
       result.refused.push_back(BadNamesLineMessage(line));
+      continue;
+    }
+    if (line.number > bound) {
+      result.refused.push_back(NumberTooLargeMessage(line_number, line.number));
+      continue;
+    }
+    if (line.number > reach) {
+      result.refused.push_back(NumberAfterGapMessage(line_number, line.number, reach + 1));
       continue;
     }
     auto index = static_cast<std::size_t>(line.number);

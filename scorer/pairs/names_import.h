@@ -54,12 +54,20 @@ struct NamesImport {
   archive::PairTableLoad load;       // the table reloaded from the new archive
 };
 
+// "Строка 12: номер 999 больше 168 - пара не введена": the congress holds
+// 168 pairs.
+std::string NumberTooLargeMessage(int line, int number);
+// "Строка 5: пары 4 нет ни в архиве, ни в файле - пара 5 не введена".
+std::string NumberAfterGapMessage(int line, int number, int missing);
+
 // Builds or extends congrp.arx of dir from the lines of the file: every
 // readable line becomes a fresh record with the two players, the city, the
 // rank as both players' rank and the congress number, written as record
-// number; records between the end of the archive and a number are fresh
-// default pairs. The archive is rewritten once, then the alphabetical index
-// is rebuilt and the table reloaded (the first 168 pairs, as ever).
+// number. A refused line writes nothing: a line numbered above 168, or past
+// the end of the archive where a number before it is given by no readable
+// line, is refused with its line and the reason, as an unreadable line is.
+// The archive is rewritten once, then the alphabetical index is rebuilt and
+// the table reloaded.
 NamesImport ImportNames(const std::filesystem::path& dir, std::span<const std::string> lines,
                         archive::CongressPairTable& table, const archive::ArchiveProgress& index_progress = {});
 

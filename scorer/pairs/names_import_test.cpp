@@ -129,34 +129,81 @@ TEST_F(ImportNamesTest, IntoAnEmptyArchiveTheLinesBecomePairsOneTwoThree) {
   EXPECT_EQ(index[1], (archive::AlphaEntry{2, 2}));
 }
 
-TEST_F(ImportNamesTest, ALineBeyondTheArchiveFillsTheGapWithDefaultPairs) {
+// A refused line writes nothing: no blank pair fills the place of a line that
+// could not be read, and no number past what a congress holds grows the file.
+TEST_F(ImportNamesTest, ARefusedLineWritesNothingAndNoGapIsFilledWithBlankPairs) {
   std::vector<archive::PairRecord> five;
   for (std::int16_t k = 1; k <= 5; ++k) five.push_back(archive::testing::Pair(k, "P" + std::to_string(k)));
-  archive::testing::WriteArchive(dir.path(), five);
-  std::vector<std::string> lines = {Line(" 10", "Десятый", "Партнер", "Тула", "1.5"),
-                                    Line("  2", "Второй", "Новый", "Тула", "2")};
-  NamesImport result = ImportNames(dir.path(), lines, table);
-  EXPECT_EQ(result.imported, 2);
-  auto records = Records();
-  ASSERT_EQ(records.size(), 11u);
-  EXPECT_EQ(records[1], five[0]);
-  EXPECT_EQ(records[2].name1, ToCp866("Второй"));
-  for (std::int16_t k = 6; k <= 9; ++k) EXPECT_EQ(records[static_cast<std::size_t>(k)], archive::FreshPairRecord(k));
-  EXPECT_EQ(records[10].name1, ToCp866("Десятый"));
-  EXPECT_EQ(records[10].PairRank(), 1.5L);
-  EXPECT_EQ(table.count, 10);
+  struct Case {
+    const char* what;
+    bool five_before;
+    std::vector<std::string> lines;
+    int imported;
+    std::size_t records;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {"line 4 unreadable in an empty archive",
+       false,
+       {Line("  1", "А", "Б", "Тула", "1"), Line("  2", "В", "Г", "Тула", "1"), Line("  3", "Д", "Е", "Тула", "1"),
+        Line("  4", "Ж", "З", "Тула", "x"), Line("  5", "И", "К", "Тула", "1")},
+       3,
+       4,
+       {"Запись Ж - З имеет неправильную структуру",
+        "Строка 5: пары 4 нет ни в архиве, ни в файле - пара 5 не введена"}},
+      {"lines out of order fill the archive all the same",
+       false,
+       {Line("  2", "В", "Г", "Тула", "1"), Line("  3", "Д", "Е", "Тула", "1"), Line("  1", "А", "Б", "Тула", "1")},
+       3,
+       4,
+       {}},
+      {"a gap after the archive's five pairs",
+       true,
+       {Line(" 10", "Десятый", "Партнер", "Тула", "1.5"), Line("  2", "Второй", "Новый", "Тула", "2"),
+        Line("  6", "Шестой", "Партнер", "Тула", "2")},
+       2,
+       7,
+       {"Строка 1: пары 7 нет ни в архиве, ни в файле - пара 10 не введена"}},
+      {"numbers above what a congress holds",
+       true,
+       {Line("999", "Девятьсот", "Девяносто", "Тула", "1"), Line("169", "А", "Б", "Тула", "1")},
+       0,
+       6,
+       {"Строка 1: номер 999 больше 168 - пара не введена", "Строка 2: номер 169 больше 168 - пара не введена"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    archive::TempDir here;
+    archive::testing::WriteArchive(here.path(), c.five_before ? five : std::vector<archive::PairRecord>{});
+    NamesImport result = ImportNames(here.path(), c.lines, table);
+    EXPECT_EQ(result.imported, c.imported);
+    std::vector<std::string> refused;
+    for (const std::string& r : result.refused) refused.push_back(archive::ToUtf8(r));
+    EXPECT_EQ(refused, c.refused);
+    std::vector<archive::PairRecord> records = archive::ReadPairRecords(here.path());
+    ASSERT_EQ(records.size(), c.records);
+    for (std::size_t k = 1; k < records.size(); ++k) {
+      EXPECT_EQ(records[k].congress_number, static_cast<int>(k));
+      EXPECT_NE(records[k], archive::FreshPairRecord(static_cast<std::int16_t>(k))) << "a blank pair at " << k;
+    }
+    EXPECT_EQ(table.count, static_cast<int>(c.records) - 1);
+  }
 }
 
 TEST_F(ImportNamesTest, MoreThanTheCongressHoldsIsKeptInTheFileAndReportedByTheTable) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= 170; ++k) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%3d", k);
-    lines.push_back(Line(number, "N" + std::to_string(k), "M", "Тула", "4"));
-  }
+  // An archive that already holds more (an older file) keeps its pairs past
+  // the 168th; lines up to 168 still replace theirs.
+  std::vector<archive::PairRecord> many;
+  for (std::int16_t k = 1; k <= 170; ++k) many.push_back(archive::testing::Pair(k, "P" + std::to_string(k)));
+  archive::testing::WriteArchive(dir.path(), many);
+  std::vector<std::string> lines = {Line("168", "Последний", "Партнер", "Тула", "4"),
+                                    Line("170", "Лишний", "Партнер", "Тула", "4")};
   NamesImport result = ImportNames(dir.path(), lines, table);
-  EXPECT_EQ(result.imported, 170);
-  EXPECT_EQ(Records().size(), 171u);
+  EXPECT_EQ(result.imported, 1);
+  ASSERT_EQ(result.refused.size(), 1u);
+  auto records = Records();
+  ASSERT_EQ(records.size(), 171u);
+  EXPECT_EQ(records[168].name1, ToCp866("Последний"));
+  EXPECT_EQ(records[170], many[169]);
   EXPECT_EQ(table.count, archive::kMaxCongressPairs);
   EXPECT_TRUE(result.load.overflow());
   EXPECT_EQ(result.load.pairs_in_file, 170);
