@@ -1,5 +1,9 @@
 #include "common/archive/text_file.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
 
 namespace archive {
@@ -40,7 +44,9 @@ std::vector<std::string> SplitTextLines(std::string_view content, std::size_t ma
 }
 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::size_t max_length) {
-  std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxTextFileBytes);
+  if (static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) >= kMaxTextFileLines)
+    ThrowIoError(EFBIG, "read (more than " + std::to_string(kMaxTextFileLines) + " lines of text)", path.string());
   return SplitTextLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), max_length);
 }
 

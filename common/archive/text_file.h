@@ -2,6 +2,7 @@
 // Text files of the system: CP866 lines ended by CR LF.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,8 +31,16 @@ class TextFileWriter {
   std::string pending_;
 };
 
+// The largest text file any program of the system writes or reads: the
+// listings of a whole player archive (some 33 000 players of 80 columns) fit
+// many times over. A larger file, or one of more lines, is no file of ours and
+// is refused (RunTimeError EFBIG) before its lines are made.
+inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
+inline constexpr std::size_t kMaxTextFileLines = 256u << 10;
+
 // Lines of a text file, CR LF or LF ended, each cut to max_length bytes
-// (0 = no limit). A last line without an end is kept.
+// (0 = no limit). A last line without an end is kept. A file over the bounds
+// above is refused.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::size_t max_length = 0);
 std::vector<std::string> SplitTextLines(std::string_view content, std::size_t max_length = 0);
 

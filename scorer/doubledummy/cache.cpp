@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/archive/file_names.h"
+#include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/deals/pbn.h"
 
@@ -81,8 +82,10 @@ SessionAnalysis AnalyseSession(const std::filesystem::path& dir, std::string_vie
                                std::span<const deals::Deal> deals) {
   const std::string key = AnalysisKey(deals);
   const std::filesystem::path path = archive::ResolveFile(dir, AnalysisFileName(extension));
-  if (std::filesystem::is_regular_file(path)) {
-    std::vector<std::uint8_t> bytes = archive::ReadWholeFile(path);
+  // A file larger than any text of ours is no analysis: it is solved again.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path) && std::filesystem::file_size(path, error) <= archive::kMaxTextFileBytes) {
+    std::vector<std::uint8_t> bytes = archive::ReadWholeFile(path, archive::kMaxTextFileBytes);
     auto cached = DecodeAnalysis(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), key);
     if (cached && cached->size() == deals.size()) return {std::move(*cached), false};
   }

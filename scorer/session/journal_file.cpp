@@ -19,10 +19,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::vector<std::uint8_t> ReadIfThere(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadIfThere(const std::filesystem::path& path,
+                                      std::uintmax_t max_bytes = archive::kNoSizeLimit) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
-  return archive::ReadWholeFile(path);
+  return archive::ReadWholeFile(path, max_bytes);
 }
 
 class Descriptor {
@@ -102,7 +103,7 @@ std::filesystem::path JournalPathOf(const std::filesystem::path& link_or_session
 }
 
 JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image) {
-  return ViewJournal(ReadIfThere(JournalPathOf(session)), session_image);
+  return ViewJournal(ReadIfThere(JournalPathOf(session), kMaxJournalFileBytes), session_image);
 }
 
 std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
@@ -118,7 +119,7 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
     return 0;
   }
   const std::filesystem::path journal = JournalPathOf(session);
-  const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal);
+  const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal, kMaxJournalFileBytes);
   const JournalView view = ViewJournal(journal_bytes, before, JournalDepth::kHeads);
 
   JournalEntry entry = DiffImages(before, after);

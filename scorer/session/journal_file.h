@@ -40,6 +40,11 @@ std::filesystem::path JournalPathOf(const std::filesystem::path& session);
 // has no entries.
 JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image);
 
+// The largest journal file: an append that would pass kJournalLimit rotates
+// the journal first, and one entry (the runs of two session images,
+// deflated) takes far less than the margin. A larger file is refused when read.
+inline constexpr std::uintmax_t kMaxJournalFileBytes = kJournalLimit + (1u << 20);
+
 struct JournalLimits {
   std::size_t bytes = kJournalLimit;
 };

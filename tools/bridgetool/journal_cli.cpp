@@ -8,6 +8,7 @@
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/session/journal_file.h"
+#include "scorer/session/session_file.h"
 #include "tools/bridgetool/history.h"
 #include "tools/bridgetool/messages.h"
 #include "tools/bridgetool/pair_names.h"
@@ -88,7 +89,7 @@ int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostrea
   if (!o.error.empty()) return Usage(err, o.error);
   if (!std::filesystem::is_regular_file(o.file))
     return Failure(err, exit_code::kDamaged, o.file, "no such session file");
-  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file, scorer::kMaxSessionFileBytes);
   const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
   Notes(err, o.file, view);
   std::vector<HistoryEntry> entries = HistoryOf(view, session);
@@ -103,7 +104,7 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (!o.to) return Usage(err, "undo takes --to N");
   if (!std::filesystem::is_regular_file(o.file))
     return Failure(err, exit_code::kDamaged, o.file, "no such session file");
-  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file);
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file, scorer::kMaxSessionFileBytes);
   const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
   Notes(err, o.file, view);
   scorer::UndoTarget target = scorer::ImageAfterEntry(view, session, *o.to);

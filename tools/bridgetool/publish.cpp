@@ -54,7 +54,12 @@ std::optional<std::string> ReadSession(const std::filesystem::path& dir, std::st
   const std::string name = "boards." + std::string(extension);
   std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
   if (!path || !std::filesystem::is_regular_file(*path)) return name + ": no such session file";
-  session.bytes = archive::ReadWholeFile(*path);
+  try {
+    session.bytes = archive::ReadWholeFile(*path, scorer::kMaxSessionFileBytes);
+  } catch (const archive::RunTimeError& error) {
+    if (error.code() != EFBIG) throw;
+    return name + ": " + error.what();
+  }
   scorer::SessionFileCheck check = scorer::ReadSessionBytes(session.bytes, *session.state);
   if (check.status != scorer::SessionFileStatus::kReady) return name + ": " + archive::ToUtf8(check.message);
   return std::nullopt;
@@ -82,7 +87,15 @@ std::vector<deals::Deal> KeptDeals(const std::filesystem::path& dir, std::string
                          "; bridgetool deals brings them in): its boards are published without diagrams");
     return {};
   }
-  deals::PbnReading reading = deals::ReadPbn(ReadPbnFile(*path), boards);
+  std::string text;
+  try {
+    text = ReadPbnFile(*path);
+  } catch (const archive::RunTimeError& error) {
+    if (error.code() != EFBIG) throw;
+    warnings.push_back(name + ": " + error.what() + "; the boards are published without diagrams");
+    return {};
+  }
+  deals::PbnReading reading = deals::ReadPbn(text, boards);
   if (reading.failure) {
     warnings.push_back(name + ":" + std::to_string(reading.failure->line) + ": " + reading.failure->what +
                        "; the boards are published without diagrams");
@@ -91,17 +104,27 @@ std::vector<deals::Deal> KeptDeals(const std::filesystem::path& dir, std::string
   return reading.deals;
 }
 
-std::vector<std::string> LinesIfPresent(const std::filesystem::path& dir, std::string_view name) {
+// A text file larger than any the programs write is left out with a warning.
+std::vector<std::string> LinesIfPresent(const std::filesystem::path& dir, std::string_view name,
+                                        std::vector<std::string>& warnings) {
   std::optional<std::filesystem::path> path = archive::FindFile(dir, name);
   if (!path || !std::filesystem::is_regular_file(*path)) return {};
-  return archive::ReadTextLines(*path);
+  try {
+    return archive::ReadTextLines(*path);
+  } catch (const archive::RunTimeError& error) {
+    if (error.code() != EFBIG) throw;
+    warnings.push_back(std::string(name) + ": " + error.what() + ": left out");
+    return {};
+  }
 }
 
 std::vector<std::string> ContractsOfSession(const std::filesystem::path& dir, std::string_view extension,
                                             const scorer::SessionState& state) {
   std::optional<std::filesystem::path> path = archive::FindFile(dir, archive::ContractFileName(extension));
   if (!path) return {};
-  std::vector<std::uint8_t> file = archive::ReadWholeFile(*path);
+  // Only the records of the session's travellers are ever read.
+  std::vector<std::uint8_t> file = archive::ReadFileStart(
+      *path, static_cast<std::size_t>(state.travellers) * state.records * archive::kContractRecordSize);
   std::vector<std::string> contracts;
   for (int t = 1; t <= state.travellers; ++t) {
     std::vector<std::string> of = archive::ContractsOfTraveller(file, t, state.records);
@@ -137,7 +160,7 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   s.cities = cities;
 
   const std::string results_name = "Results." + extension;
-  if (LinesIfPresent(dir, results_name) != scorer::ResultsFileLines(s.totals, s.results, labels))
+  if (LinesIfPresent(dir, results_name, warnings) != scorer::ResultsFileLines(s.totals, s.results, labels))
     warnings.push_back(results_name + " is not the standings of boards." + extension +
                        " as it stands now (recount the session): the pages show the session file's");
   s.contracts = ContractsOfSession(dir, extension, state);
@@ -145,10 +168,11 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   if (!s.deals.empty()) {
     s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
   } else if (auto found = archive::FindFile(dir, archive::DealFileName(extension))) {
-    std::vector<std::uint8_t> file = archive::ReadWholeFile(*found);
+    std::vector<std::uint8_t> file =
+        archive::ReadFileStart(*found, static_cast<std::size_t>(state.travellers) * archive::kDealRecordSize);
     for (int t = 1; t <= state.travellers; ++t) s.deal_file.push_back(archive::DealOfBoard(file, t));
   }
-  s.final_results = LinesIfPresent(dir, scorer::SessionTableName(extension));
+  s.final_results = LinesIfPresent(dir, scorer::SessionTableName(extension), warnings);
   return s;
 }
 
@@ -196,7 +220,7 @@ site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vecto
     }
     congress.sessions.push_back(LoadSession(dir, extension, session, labels, cities, warnings));
   }
-  congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName);
+  congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName, warnings);
   return congress;
 }
 
