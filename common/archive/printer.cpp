@@ -61,6 +61,7 @@ class FilePort : public PrinterPort {
     bool ok = WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;
   }
+  bool PrintsOnPaper() const override { return device_; }
 
  private:
   int Open() const {

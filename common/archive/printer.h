@@ -82,6 +82,9 @@ class PrinterPort {
   // End of a printout or of a command: a command destination runs its program
   // with everything written since the last end.
   virtual bool EndJob() { return true; }
+  // A device or a command ends at a printer someone has to switch on; a
+  // file takes the bytes whatever the hour.
+  virtual bool PrintsOnPaper() const { return true; }
 };
 
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterDestination& destination, const std::filesystem::path& dir);
@@ -93,6 +96,7 @@ class Printer {
   PrinterState& state() { return state_; }
   const PrinterState& state() const { return state_; }
   bool Ready() { return port_->Ready(); }
+  bool PrintsOnPaper() const { return port_->PrintsOnPaper(); }
 
   // ESC and ch; keeps the italic, emphasized, double-strike and script flags.
   bool SendCommand(char ch);

@@ -83,19 +83,25 @@ void ResetPrinterItem(screen::Kit& kit, Printer& printer) {
 }
 
 bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
+  // Printing into a file needs nobody at a printer: only a file that cannot
+  // be written is reported.
+  const bool on_paper = printer.PrintsOnPaper();
+  if (!on_paper && printer.Ready()) return true;
   screen::SaveWindowState(kit, 0);
   screen::OpenWindow(kit, 26, 14, 54, 22, screen::DoubleFrame(kRed, kWhite, kYellow));
-  kit.screen.GotoXY(4, 2);
-  kit.screen.Write(" Включите принтер"_cp);
-  kit.screen.GotoXY(2, 3);
-  kit.screen.Write("и нажмите любую клавишу"_cp);
   const auto& w = kit.screen.window();
-  kit.screen.FastWrite(w.left + 12, w.top + 4, " OK ", screen::MakeAttr(kBlack, kYellow));
-  screen::Key key = screen::ReadKey(kit);
-  bool esc = key == screen::keys::Esc;
-  if (!esc && printer.Ready()) {
-    screen::RestoreWindowState(kit, 0);
-    return true;
+  bool esc = false;
+  if (on_paper) {
+    kit.screen.GotoXY(4, 2);
+    kit.screen.Write(" Включите принтер"_cp);
+    kit.screen.GotoXY(2, 3);
+    kit.screen.Write("и нажмите любую клавишу"_cp);
+    kit.screen.FastWrite(w.left + 12, w.top + 4, " OK ", screen::MakeAttr(kBlack, kYellow));
+    esc = screen::ReadKey(kit) == screen::keys::Esc;
+    if (!esc && printer.Ready()) {
+      screen::RestoreWindowState(kit, 0);
+      return true;
+    }
   }
   kit.screen.FastWrite(w.left + 4, w.top + 6, "  Принтер не готов !"_cp,
                        kit.screen.bright_backgrounds()

@@ -22,7 +22,9 @@ void SetLineSpacing(screen::Kit& kit, Printer& printer, int row = 9, int column 
 // "Отменить все".
 void ResetPrinterItem(screen::Kit& kit, Printer& printer);
 
-// Asks to switch the printer on; true when it is ready after the key.
+// Asks to switch the printer on when the printouts go to a device or a
+// command; true when it is ready after the key. Printing into a file asks
+// nothing and is refused only when the file cannot be written.
 bool AskPrinterReady(screen::Kit& kit, Printer& printer);
 // "Принтер не готов !" at an absolute place; unless key is Esc, the error
 // signal (sound on) or a 3-second wait.
