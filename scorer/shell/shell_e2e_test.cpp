@@ -375,16 +375,16 @@ TEST_F(ScorerRun, ResultFileOfTwentyThreeLinesHasTwoPagesAndPrintsInCopies) {
   ui.Then([&] { chooser = Screen(); });
   ui.Press(Enter, Enter);  // the only file, then OK
   ui.Then([&] {
-    page1 = ui.Text(2, 1, 8) + "|" + ui.Text(2, 22, 8);
+    page1 = ui.Text(1, 1, 8) + "|" + ui.Text(1, 22, 8);
     hint = ui.Text(7, 23, static_cast<int>(archive::ToCp866(kPagingHint).size()));
-    long_line = ui.Text(2, 5, 79);
+    long_line = ui.Text(1, 5, 80);
   });
   ui.Press(screen::keys::PgDn);
-  ui.Then([&] { page2 = ui.Text(2, 1, 8) + "|" + ui.Text(2, 2, 8); });
+  ui.Then([&] { page2 = ui.Text(1, 1, 8) + "|" + ui.Text(1, 2, 8); });
   ui.Press(screen::keys::PgDn);
-  ui.Then([&] { after_pgdn = ui.Text(2, 1, 8) + "|" + ui.Text(2, 2, 8); });
-  ui.Press(screen::keys::F5, "2", Enter, " ");  // two copies, the printer is on
-  ui.Wait(1000);                                // no key while printing
+  ui.Then([&] { after_pgdn = ui.Text(1, 1, 8) + "|" + ui.Text(1, 2, 8); });
+  ui.Press(screen::keys::F5, "2", Enter);  // two copies into "Printer.prn": nothing to switch on
+  ui.Wait(1000);                           // no key while printing
   ui.Press(Esc, Esc, " ");
   Run();
   EXPECT_THAT(chooser, HasSubstr("Выберите файл или нажмите <ESC> для создания нового"));
@@ -392,10 +392,55 @@ TEST_F(ScorerRun, ResultFileOfTwentyThreeLinesHasTwoPagesAndPrintsInCopies) {
   EXPECT_THAT(chooser, testing::Not(HasSubstr("Other.lst")));
   EXPECT_EQ(page1, "Итог 001|Итог 022");
   EXPECT_EQ(hint, kPagingHint);
-  EXPECT_EQ(long_line, lines[4].substr(0, 78) + " ");
+  EXPECT_EQ(long_line, lines[4].substr(0, 80));
   EXPECT_EQ(page2, "Итог 023|" + std::string(8, ' '));
   EXPECT_EQ(after_pgdn, page2);
   EXPECT_EQ(FileText("Printer.prn"), Printed(lines, 2));
+}
+
+// A results line of 80 columns (cities, penalties, the master points at its
+// end) shows whole; a wider one is seen with Right and Left, ten columns a
+// key, its end stopping at the right edge.
+TEST_F(ScorerRun, ResultViewerShowsEightyColumnsAndShiftsWiderLines) {
+  PassPlayerArchiveNote();
+  const std::string heading = std::string(76, ' ') + "  Mб";
+  const std::string eighty = std::string(78, '-') + "13";
+  const std::string wide = std::string(80, '=') + "123456789012345";  // 95 characters
+  WriteText("Sess001.trn", {heading, eighty, wide});
+  std::vector<std::string> shown;  // rows 1..3 and 24 after each key
+  auto look = [&] {
+    shown.push_back(ui.Text(1, 1, 80) + "|" + ui.Text(1, 2, 80) + "|" + ui.Text(1, 3, 80));
+    shown.push_back(ui.Row(24));
+  };
+  OpenPrintItem(ui, 1);
+  ui.Press(Enter, Enter, Enter);
+  ui.Then(look);
+  ui.Press(Right);
+  ui.Then(look);
+  ui.Press(Right);
+  ui.Then(look);
+  ui.Press(Left);
+  ui.Then(look);
+  ui.Press(Left, Left);
+  ui.Then(look);
+  ui.Press(Esc, Esc, Esc, " ");
+  Run();
+  ASSERT_EQ(shown.size(), 10u);
+  // The screen's three rows as the lines shifted by the columns given.
+  auto rows = [&](std::size_t shift) {
+    std::string out;
+    for (const std::string& line : {heading, eighty, wide}) {
+      std::string cells = archive::ToCp866(line) + std::string(95, ' ');
+      out += (out.empty() ? "" : "|") + archive::ToUtf8(cells.substr(shift, 80));
+    }
+    return out;
+  };
+  EXPECT_EQ(shown[0], rows(0));
+  EXPECT_THAT(shown[1], HasSubstr("← → - сдвиг строк влево/вправо"));
+  EXPECT_EQ(shown[2], rows(10));
+  EXPECT_EQ(shown[4], rows(15));  // the end of the widest line at the edge
+  EXPECT_EQ(shown[6], rows(5));
+  EXPECT_EQ(shown[8], shown[0]);
 }
 
 TEST_F(ScorerRun, AResultFileThatIsNotThereIsReported) {
@@ -450,8 +495,8 @@ TEST_F(ScorerRun, LongResultFileShowsTwoHundredFortyTwoLinesAndPrintsThemAll) {
   OpenPrintItem(ui, 4);  // "Cписок по линиям"
   ui.Press(Enter);
   for (int i = 0; i < 12; ++i) ui.Press(screen::keys::PgDn);
-  ui.Then([&] { last_page = ui.Text(2, 1, 8) + "|" + ui.Text(2, 22, 8); });
-  ui.Press(screen::keys::F5, Enter, " ");  // one copy is proposed
+  ui.Then([&] { last_page = ui.Text(1, 1, 8) + "|" + ui.Text(1, 22, 8); });
+  ui.Press(screen::keys::F5, Enter);  // one copy is proposed
   ui.Wait(1000);
   ui.Press(Esc, Esc, " ");
   Run();
@@ -467,8 +512,7 @@ TEST_F(ScorerRun, NothingIsPrintedForNoCopiesEscOrAPrinterLeftOff) {
   const Case cases[] = {
       {"0 copies", [](screen::TestUi& ui) { ui.Press("0", Enter); }},
       {"Esc in the copies", [](screen::TestUi& ui) { ui.Press("3", Esc); }},
-      {"Esc at the printer", [](screen::TestUi& ui) { ui.Press("1", Enter, Esc); }},
-      {"Esc before the first line", [](screen::TestUi& ui) { ui.Press("1", Enter, " ", Esc); }},
+      {"Esc before the first line", [](screen::TestUi& ui) { ui.Press("1", Enter, Esc); }},
   };
   WriteText("abcpairs.lst", Numbered("Пара", 5));
   for (const Case& c : cases) {
@@ -483,6 +527,30 @@ TEST_F(ScorerRun, NothingIsPrintedForNoCopiesEscOrAPrinterLeftOff) {
     EXPECT_TRUE(ui.backend.ScriptDone());
     EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn")) << FileText("Printer.prn");
   }
+}
+
+// A printer on a device is switched on by hand: the viewer asks for it, and
+// Esc there prints nothing; a printer file is written without a question.
+TEST_F(ScorerRun, OnlyADevicePrinterAsksToBeSwitchedOn) {
+  archive::RewriteFile(dir / "lp0", Bytes{});
+  WriteText("Printer.def", {"device " + (dir / "lp0").string()});
+  WriteText("abcpairs.lst", Numbered("Пара", 2));
+  for (bool switched_on : {false, true}) {
+    SCOPED_TRACE(switched_on);
+    std::string question;
+    PassPlayerArchiveNote();
+    OpenPrintItem(ui, 3);
+    ui.Press(Enter, screen::keys::F5, Enter);
+    ui.Then([&] { question = ui.Dump(); });
+    ui.Press(switched_on ? screen::Char(' ') : Esc);
+    ui.Wait(4000);
+    ui.Press(Esc, Esc, " ");
+    Run();
+    EXPECT_TRUE(ui.backend.ScriptDone());
+    EXPECT_THAT(question, HasSubstr("Включите принтер"));
+    EXPECT_EQ(FileText("lp0").empty(), !switched_on);  // a device is written from its start each time
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn"));
 }
 
 // --- output settings, menu delay ------------------------------------------

@@ -48,15 +48,28 @@ void DrawInstructionPage(screen::Kit& kit, const std::vector<std::string>& lines
   screen::SetColours(kit, kYellow, kRed);
 }
 
-void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, int page, int pages) {
+// The columns of the lines from shift + 1 on, across the whole width: a
+// result line of 80 characters shows whole.
+void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, const ResultView& view) {
   screen::SetColours(kit, kWhite, kBlack);
   kit.screen.ClearWindow();
-  int first = (page - 1) * kResultPageLines;
-  for (int i = 0; i < kResultPageLines && first + i < static_cast<int>(lines.size()); ++i)
-    kit.screen.FastWrite(2, i + 1, lines[static_cast<std::size_t>(first + i)], screen::MakeAttr(kWhite, kBlack));
-  std::string hint = pages > 1 ? std::string(" PgDn/PgUp - листание, "_cp) : std::string();
+  const int width = kit.screen.columns();
+  for (int i = 0; i < kResultPageLines; ++i) {
+    const auto index = static_cast<std::size_t>(view.FirstLine() + i);
+    if (index >= lines.size()) break;
+    const std::string& line = lines[index];
+    const auto shift = static_cast<std::size_t>(view.shift);
+    if (shift < line.size()) {
+      kit.screen.FastWrite(1, i + 1, std::string_view(line).substr(shift, static_cast<std::size_t>(width)),
+                           screen::MakeAttr(kWhite, kBlack));
+    }
+  }
+  std::string hint = view.pages > 1 ? std::string(" PgDn/PgUp - листание, "_cp) : std::string();
   hint += "<F5> - печать файла, <ESC> - конец просмотра"_cp;
   kit.screen.FastWrite(7, 23, hint, screen::MakeAttr(kWhite, kRed));
+  if (view.max_shift > 0)
+    kit.screen.FastWrite(7, 24, std::string("\x1b \x1a") + std::string(" - сдвиг строк влево/вправо"_cp),
+                         screen::MakeAttr(kWhite, kRed));
 }
 
 int AskCopies(screen::Kit& kit) {
@@ -95,6 +108,24 @@ std::vector<std::string> InstructionPage(const std::vector<std::string>& lines, 
 int ResultPageCount(int lines) {
   int pages = lines / kResultPageLines + (lines % kResultPageLines != 0 ? 1 : 0);
   return std::max(pages, 1);
+}
+
+ResultView ResultViewOf(const std::vector<std::string>& lines, int width) {
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  ResultView view;
+  view.pages = ResultPageCount(static_cast<int>(lines.size()));
+  view.max_shift = std::max(static_cast<int>(longest) - width, 0);
+  return view;
+}
+
+ResultView ResultView::After(screen::Key key) const {
+  ResultView next = *this;
+  if (key == screen::keys::PgDn) next.page = std::min(page + 1, pages);
+  if (key == screen::keys::PgUp) next.page = std::max(page - 1, 1);
+  if (key == screen::keys::Right) next.shift = std::min(shift + kResultShiftStep, max_shift);
+  if (key == screen::keys::Left) next.shift = std::max(shift - kResultShiftStep, 0);
+  return next;
 }
 
 bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int copies,
@@ -158,20 +189,17 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   }
   auto lines = archive::ReadTextLines(*path, kResultLineWidth);
   if (lines.size() > static_cast<std::size_t>(kResultViewLines)) lines.resize(kResultViewLines);
-  const int pages = ResultPageCount(static_cast<int>(lines.size()));
   screen::PushScreen(kit, 1);
   screen::SetBrightBackgrounds(kit, true);
   screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kWhite, kBlack));
-  int page = 1;
-  DrawResultPage(kit, lines, page, pages);
+  ResultView view = ResultViewOf(lines, kit.screen.columns());
+  DrawResultPage(kit, lines, view);
   screen::Key key;
   for (;;) {
     key = screen::ReadKey(kit);
     if (key == screen::keys::Esc || key == screen::keys::F5) break;
-    int next = page;
-    if (key == screen::keys::PgDn) next = std::min(page + 1, pages);
-    if (key == screen::keys::PgUp) next = std::max(page - 1, 1);
-    if (next != page) DrawResultPage(kit, lines, page = next, pages);
+    const ResultView next = view.After(key);
+    if (next.page != view.page || next.shift != view.shift) DrawResultPage(kit, lines, view = next);
   }
   screen::PopScreen(kit, 1);
   if (key == screen::keys::F5) PrintFile(kit, state, *path);
