@@ -98,6 +98,14 @@ std::string SessionDisplayName(std::string_view row) { return std::string(row.su
 
 std::string SessionNumberText(int session) { return ("00" + std::to_string(session)).substr(0, 3); }
 
+std::optional<int> BoardsOfMarkedSessions(std::span<const bool> marked, std::span<const int> session_boards) {
+  long long boards = 0;
+  for (std::size_t s = 0; s < marked.size() && s < session_boards.size(); ++s)
+    if (marked[s]) boards += std::max(session_boards[s], 0);
+  if (boards == 0) return std::nullopt;
+  return static_cast<int>(std::min<long long>(boards, kMaxCongressBoards));
+}
+
 std::string WeightFileName(int session) { return "Weight." + SessionNumberText(session); }
 
 std::optional<long double> ReadSessionWeight(const std::filesystem::path& dir, int session) {

@@ -70,6 +70,12 @@ void WriteSessionWeight(const std::filesystem::path& dir, int session, long doub
 
 inline constexpr long double kMaxSessionWeight = 99;
 
+// The boards a congress has played, for its rank figures: those of every
+// marked session (session_boards[s - 1] for session s), at most the 250 the
+// figures take; nothing when the marked sessions have played none yet.
+inline constexpr int kMaxCongressBoards = 250;
+std::optional<int> BoardsOfMarkedSessions(std::span<const bool> marked, std::span<const int> session_boards);
+
 // The session being processed.
 struct SessionSelection {
   std::int16_t selected = 0;  // 0 = none chosen

@@ -181,14 +181,26 @@ class CongressRun : public ScorerRunTest {
   }
 
   // "Сформировать итоги" (first: from the session menu) or "Полная
-  // таблица": sessions 1 and 2 marked, 26 boards, weights asked when
-  // missing, "Congress.trn", an ordinary tournament, every pair rated.
-  void CongressTable(bool full, int missing_weights) {
+  // таблица": sessions 1 and 2 marked, the boards proposed, weights asked
+  // when missing, "Congress.trn", an ordinary tournament, every pair rated;
+  // the table written is shown in the viewer.
+  struct TotalsScreens {
+    std::string boards, kind, leading, viewer;
+  };
+  void CongressTable(bool full, int missing_weights, TotalsScreens* seen = nullptr) {
     if (full) ui.Press(Home, Down, Enter);
     else ui.Press(Right, Home, Enter);
-    ui.Press(F10, Enter, Enter);
+    ui.Press(F10);
+    if (seen) ui.Then([this, seen] { seen->boards = ui.Row(20); });
+    ui.Press(Enter, Enter);
     for (int w = 0; w < missing_weights; ++w) ui.Press(Enter);
-    ui.Press(Enter, Enter, Enter);
+    ui.Press(Enter);
+    if (seen) ui.Then([this, seen] { seen->kind = ui.Row(7) + "|" + ui.Row(8); });
+    ui.Press(Enter);
+    if (seen) ui.Then([this, seen] { seen->leading = ui.Row(12); });
+    ui.Press(Enter);
+    if (seen) ui.Then([this, seen] { seen->viewer = ui.Dump(); });
+    ui.Press(Esc);  // the viewer
   }
 
   std::map<int, long double> Percentages(const std::string& file) {
@@ -262,7 +274,8 @@ TEST_F(CongressRun, ImportedPairsInTwoLinesPlayTwoSessionsWithAPenaltyThenTheTot
   Choose(7);              // "Выбор сессии"
   ui.Press(Down, Enter);  // session 2
   PlaySession(PlainSession(5), false);
-  CongressTable(false, 2);
+  TotalsScreens seen;
+  CongressTable(false, 2, &seen);
   ui.Then([&] {
     congress_files.push_back(archive::ReadWholeFile(dir / "Congress.trn"));
     WriteSessionWeight(dir.path(), 2, 1.5L);
@@ -309,6 +322,16 @@ TEST_F(CongressRun, ImportedPairsInTwoLinesPlayTwoSessionsWithAPenaltyThenTheTot
     EXPECT_EQ(r.places[0], l.place) << l.number;
     EXPECT_EQ(r.sessions_played, 2) << l.number;
   }
+
+  // The boards of the two sessions are proposed; the kind comes with its
+  // question; the number of pairs to rate stands apart from its text; the
+  // table is shown.
+  EXPECT_THAT(seen.boards, ::testing::HasSubstr(" Общее число сдач в конгрессе  32 "));
+  EXPECT_THAT(seen.kind, ::testing::HasSubstr(" Вид турнира ? "));
+  EXPECT_THAT(seen.kind, ::testing::HasSubstr(" Обычный турнир"));
+  EXPECT_THAT(seen.leading, ::testing::HasSubstr(" Рассчитать рейтинг и бaллы на  16  пар 16 "));
+  EXPECT_THAT(seen.viewer, ::testing::HasSubstr("П о л о ж е н и е   п о с л е   2  с е с с и й"));
+  EXPECT_THAT(seen.viewer, ::testing::HasSubstr("<ESC> - конец просмотра"));
 
   ASSERT_EQ(congress_files.size(), 1u);
   const std::filesystem::path totals = dir / "totals.trn";

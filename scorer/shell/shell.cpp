@@ -289,7 +289,9 @@ ActionTable StandardActions() {
                    kPairNumbers, kImport})
     t.Set(code, SessionWork);
   for (int code : {kCongressTotals, kFullTable})
-    t.Set(code, [](Shell& s, int c) { RunCongressTotals(s.kit, s.state, c); });
+    t.Set(code, [](Shell& s, int c) {
+      if (auto table = RunCongressTotals(s.kit, s.state, c)) ShowResultFile(s.kit, s.state, *table);
+    });
   t.Set(kTournamentRank, [](Shell& s, int) { RunTournamentKind(s.kit, s.state); });
   t.Set(kCongressParameters, [](Shell& s, int) { CongressParameters(s.kit, CongressContext(s.state), true); });
   t.Set(kSessionWeight, [](Shell& s, int code) {

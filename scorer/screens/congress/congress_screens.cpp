@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/pick.h"
 #include "common/screen/sound.h"
+#include "scorer/session/session_file.h"
 
 namespace scorer {
 
@@ -168,6 +171,30 @@ bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelectio
   if (PickSession(selection, rows, result.index + 1)) output_title.clear();
   WriteStatusLine(kit, selection.name);
   return true;
+}
+
+namespace {
+
+// Rounds x boards per round of the session's file; 0 for a session not set
+// up (no file, an empty one) or a file that is no session file.
+int BoardsOfSessionFile(const std::filesystem::path& dir, int session) {
+  auto found = archive::FindFile(dir, "boards." + SessionNumberText(session));
+  if (!found) return 0;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(*found, error);
+  if (error) return 0;
+  const std::vector<std::uint8_t> header = archive::ReadFileStart(*found, kTravellerRecordSize);
+  if (CheckSessionFile(header, size).status != SessionFileStatus::kReady) return 0;
+  return DecodeHeader(header).boards_played;
+}
+
+}  // namespace
+
+int ProposedCongressBoards(const std::filesystem::path& dir, std::span<const bool> marked, int current) {
+  std::vector<int> boards;
+  for (std::size_t s = 1; s <= marked.size(); ++s)
+    boards.push_back(marked[s - 1] ? BoardsOfSessionFile(dir, static_cast<int>(s)) : 0);
+  return BoardsOfMarkedSessions(marked, boards).value_or(current);
 }
 
 long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, const CongressSetup& setup, int session,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ void WriteStatusLine(screen::Kit& kit, std::string_view session_name);
 // is then derived afresh). True when a session was picked.
 bool SelectSession(screen::Kit& kit, const CongressSetup& setup, SessionSelection& selection, screen::Colour background,
                    screen::Colour foreground, std::string& output_title);
+
+// The boards to propose for the congress: those the marked sessions play
+// (rounds x boards per round of each session file "boards.00s"), or
+// `current` when none of them is set up yet.
+int ProposedCongressBoards(const std::filesystem::path& dir, std::span<const bool> marked, int current);
 
 // The weight of session s: read from its file, asked for when work_mode is
 // 27 or 28 or the file is missing or damaged, then written back.

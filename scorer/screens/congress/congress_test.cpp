@@ -173,5 +173,61 @@ TEST_F(CongressTail, MatchpointsWriteZeroAndTheTitleIsCutTo35) {
   EXPECT_EQ(archive::ReadWholeFile(dir / "congrp.arx").size(), 161u);
 }
 
+// A session file of one section set up and not yet entered: the header of
+// a Mitchell (kind 1, rounds x boards per round) or a Howell (kind 2, one
+// traveller a board), zero records, the tail.
+void WriteSessionFile(const std::filesystem::path& dir, int session, int kind, int rounds, int boards_per_round,
+                      int travellers, int records) {
+  Bytes bytes(static_cast<std::size_t>(travellers * records + 2) * 19, 0);
+  const int pairs = 16;
+  const Bytes header = {static_cast<std::uint8_t>(pairs),
+                        static_cast<std::uint8_t>(rounds),
+                        static_cast<std::uint8_t>(boards_per_round),
+                        1,
+                        8,
+                        1,
+                        static_cast<std::uint8_t>(records),
+                        static_cast<std::uint8_t>(kind),
+                        0,
+                        static_cast<std::uint8_t>(travellers),
+                        static_cast<std::uint8_t>((kind - 1) * 100 + records)};
+  std::copy(header.begin(), header.end(), bytes.begin());
+  bytes[16] = static_cast<std::uint8_t>(2 * records - 2);
+  bytes[18] = 14;
+  archive::RewriteFile(dir / ("boards." + SessionNumberText(session)), bytes);
+}
+
+// The trial congress: a Mitchell of 8 rounds of 2 boards and a Howell of 30
+// boards; session 3 not set up, session 4 a damaged file.
+TEST(CongressBoards, TheMarkedSessionsProposeTheBoardsTheyPlay) {
+  archive::TempDir dir;
+  WriteSessionFile(dir.path(), 1, 1, 8, 2, 16, 8);
+  WriteSessionFile(dir.path(), 2, 2, 15, 2, 30, 8);
+  archive::RewriteFile(dir / "boards.003", Bytes{});
+  archive::RewriteFile(dir / "boards.004", Bytes(30, 1));
+  struct Case {
+    std::array<bool, 9> marked;
+    int proposed;
+  };
+  const Case cases[] = {
+      {{true, true}, 46},
+      {{true}, 16},
+      {{false, true, true, true}, 30},         // an empty and a damaged file count none
+      {{false, false, true, true, true}, 26},  // none played: the boards as they were
+      {{}, 26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    EXPECT_EQ(ProposedCongressBoards(dir.path(), c.marked, 26), c.proposed);
+  }
+}
+
+TEST(CongressBoards, AtMostTwoHundredFiftyBoards) {
+  const std::array<bool, 9> all{true, true, true, true, true, true, true, true, true};
+  EXPECT_EQ(BoardsOfMarkedSessions(all, std::array<int, 9>{38, 38, 38, 38, 38, 38, 38, 38, 38}), 250);
+  EXPECT_EQ(BoardsOfMarkedSessions(all, std::array<int, 9>{}), std::nullopt);
+  EXPECT_EQ(BoardsOfMarkedSessions(std::array<bool, 2>{false, true}, std::array<int, 2>{16, 30}), 30);
+}
+
 }  // namespace
 }  // namespace scorer

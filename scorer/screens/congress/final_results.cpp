@@ -19,10 +19,10 @@ std::optional<std::string> RunFinalSessionResults(screen::Kit& kit, ProgramState
   return FinalSessionResults(kit, context, session);
 }
 
-void RunCongressTotals(screen::Kit& kit, ProgramState& state, int code) {
+std::optional<std::string> RunCongressTotals(screen::Kit& kit, ProgramState& state, int code) {
   CongressTotalsContext context{state.dir,          state.output, state.congress,           state.pairs,
                                 state.session.last, code,         CongressFiguresOf(state), state.clock()};
-  CongressTotals(kit, context, code == menu_code::kFullTable);
+  return CongressTotals(kit, context, code == menu_code::kFullTable);
 }
 
 void RunTournamentKind(screen::Kit& kit, ProgramState& state) {

@@ -21,7 +21,8 @@ struct CongressFigures;
 std::optional<std::string> RunFinalSessionResults(screen::Kit& kit, ProgramState& state);
 
 // Codes 19 (the congress totals) and 20 (the full table, then the totals).
-void RunCongressTotals(screen::Kit& kit, ProgramState& state, int code);
+// The name of the table written, for the viewer, or nothing.
+std::optional<std::string> RunCongressTotals(screen::Kit& kit, ProgramState& state, int code);
 
 // Code 24.
 void RunTournamentKind(screen::Kit& kit, ProgramState& state);

@@ -54,7 +54,7 @@ void UseRows(screen::Kit& kit, int rows) {
 // A framed list of rows with the bar first on row `initial`; the row chosen
 // with Enter, 0 for Esc.
 int ChooseRow(screen::Kit& kit, int left, int top, int right, int bottom, screen::Colour background,
-              std::initializer_list<std::string_view> rows, int initial = 1) {
+              std::initializer_list<std::string_view> rows, int initial = 1, std::string_view question = {}) {
   screen::SetBrightBackgrounds(kit, true);
   const std::vector<std::string_view> lines(rows);
   const screen::ListChoice list{.left = left,
@@ -62,6 +62,7 @@ int ChooseRow(screen::Kit& kit, int left, int top, int right, int bottom, screen
                                 .right = right,
                                 .bottom = bottom,
                                 .style = screen::DoubleFrame(background, kYellow, kYellow),
+                                .title = question,
                                 .highlight = Attr(kBlack, kYellow),
                                 .initial_row = initial};
   return screen::ChooseFromList(kit, list, lines).value_or(0);
@@ -255,7 +256,7 @@ void ChooseTournamentKind(screen::Kit& kit, TournamentKind& kind, bool interacti
   }
   screen::PushScreen(kit, kDialogSlot);
   const int chosen = ChooseRow(kit, 30, 7, 49, 10, kLightBlue, {" Обычный турнир"_cp, " Локальный турнир"_cp},
-                               static_cast<int>(kind) + 1);
+                               static_cast<int>(kind) + 1, " Вид турнира ? "_cp);
   if (chosen != 0) kind = chosen == 2 ? TournamentKind::kLocal : TournamentKind::kOrdinary;
   screen::PopScreen(kit, kDialogSlot);
 }
@@ -316,7 +317,12 @@ std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, scr
                              std::string_view prompt, int value, int max) {
   screen::PushScreen(kit, kDialogSlot);
   FramedBox(kit, left, top, right, top + 2, background, kWhite);
-  screen::EditResult result = screen::EditInt(kit, screen::Field{left + 1, top + 1, prompt, 3}, value, 0, max);
+  // The number stands apart from the text and in its own colour, so that a
+  // prompt ending in a number ("на  16  пар") does not run into it.
+  const std::string spaced = std::string(prompt) + " ";
+  screen::Field field{left + 1, top + 1, spaced, 3};
+  field.field_attr = Attr(background, kYellow);
+  screen::EditResult result = screen::EditInt(kit, field, value, 0, max);
   screen::PopScreen(kit, kDialogSlot);
   if (result.key == keys::Esc) return std::nullopt;
   return value;
@@ -365,8 +371,9 @@ std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContex
   for (int s = 1; s <= c.last_session && s <= archive::kPairSessions; ++s)
     choice.marked[static_cast<std::size_t>(s - 1)] = true;
   if (!ChooseCongressSessions(kit, rows, choice)) return std::nullopt;
+  const int proposed = ProposedCongressBoards(c.dir, choice.marked, c.figures.boards_in_congress);
   auto boards =
-      AskNumber(kit, 20, 19, 60, kLightBlue, " Общее число сдач в конгрессе "_cp, c.figures.boards_in_congress, 250);
+      AskNumber(kit, 20, 19, 60, kLightBlue, " Общее число сдач в конгрессе "_cp, proposed, kMaxCongressBoards);
   if (!boards) return std::nullopt;
   c.figures.boards_in_congress = static_cast<std::int16_t>(*boards);
 
