@@ -18,6 +18,8 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
+#include "scorer/deals/deal.h"
+#include "scorer/entry/contract_score.h"
 #include "scorer/shell/shell.h"
 
 namespace scorer::e2e {
@@ -114,10 +116,14 @@ class ScorerRunTest : public ::testing::Test {
     ui.Press(Enter);                                              // first traveller 1
   }
 
-  // The keys of one traveller in initial entry: a line equal to the one
-  // above in its section needs only Enter, a score is typed without its last
-  // zero, a negative one ended with '-'.
-  void Type(const Traveller& lines) {
+  // The keys of one traveller (board) in initial entry: a line equal to the
+  // one above in its section needs only Enter, a score is typed without its
+  // last zero, a negative one ended with '-'; a score no contract makes at
+  // the board's vulnerability is kept when the screen asks.
+  void Type(const Traveller& lines, int board) {
+    const deals::Vulnerability v = deals::StandardVulnerability(board);
+    const bool ns_vulnerable = v == deals::Vulnerability::kNorthSouth || v == deals::Vulnerability::kBoth;
+    const bool ew_vulnerable = v == deals::Vulnerability::kEastWest || v == deals::Vulnerability::kBoth;
     for (std::size_t j = 0; j < lines.size(); ++j) {
       const Line& l = lines[j];
       const bool plain = !l.bye && l.adjusted.empty();
@@ -132,6 +138,7 @@ class ScorerRunTest : public ::testing::Test {
       } else {
         ui.Press(std::to_string(std::abs(l.score) / 10));
         ui.Press(l.score < 0 ? screen::Char('-') : Enter);
+        if (IsImpossibleScoreText(std::to_string(l.score), ns_vulnerable, ew_vulnerable)) ui.Press("Y");
       }
     }
     ui.Press(Enter);  // " Закончить работу с бланком"
@@ -140,7 +147,7 @@ class ScorerRunTest : public ::testing::Test {
   // is left with a key and the traveller proposed is taken.
   void TypeTravellers(const std::vector<Traveller>& session, int first, int last) {
     for (int t = first; t <= last; ++t) {
-      Type(session[static_cast<std::size_t>(t - 1)]);
+      Type(session[static_cast<std::size_t>(t - 1)], t);
       ui.Press(" ", Enter);
     }
   }

@@ -254,7 +254,7 @@ TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) 
   SelectFirstSession();
   SetUpMitchell();
   TypeTravellers(session, 1, 4);
-  Type(session[4]);
+  Type(session[4], 5);
   ui.Press(" ", Esc);  // no next traveller: the entry is left after traveller 5
   Snapshot(question);
   ui.Press(Enter);  // "Считать турнир" N: the session stays incomplete
@@ -418,7 +418,7 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
   ui.Press(Enter);                                                    // first traveller 1
   section_lines = 4;                                                  // a new section starts without the line above
   std::string scored_view;
-  Type(session[0]);
+  Type(session[0], 1);
   Snapshot(scored_view);  // the scored traveller beside the standings
   ui.Press(" ", Enter);
   TypeTravellers(session, 2, 8);

@@ -9,6 +9,8 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "scorer/deals/deal.h"
+#include "scorer/entry/contract_score.h"
 #include "scorer/entry/contracts.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
@@ -36,6 +38,7 @@ constexpr std::string_view kExitNotSaving = " Выход без сохранен
 constexpr std::string_view kGoOn = " Продолжение работы"_cp;
 constexpr std::string_view kEndTraveller = " Закончить работу с бланком"_cp;
 constexpr std::string_view kCorrectRecords = " Корректировать записи"_cp;
+constexpr std::string_view kImpossibleScore = "Такого результата не бывает: оставить "_cp;
 
 // The key bar: key names and what follows each.
 constexpr std::array<KeyBarItem, 9> kKeyBar = {{
@@ -268,6 +271,7 @@ class Entry {
     const int s = SectionOf(cursor_);
     if (key == keys::Enter || key == screen::Char('+') || key == screen::Char('-')) {
       Text(cursor_) = ConfirmLineText(Text(cursor_), edit.typed, key == screen::Char('-'));
+      if (edit.typed && !KeepImpossibleScore()) return false;
       result_.confirmed[static_cast<std::size_t>(cursor_ - 1)] = true;
       return Advance(key);
     }
@@ -420,6 +424,23 @@ class Entry {
     return choice == 0 ? 3 : choice;
   }
   bool EndWindow() { return ChooseFrom(Rows() - 9, Rows() - 6, {kEndTraveller, kCorrectRecords}) == 1; }
+
+  // A score just typed that no contract makes at the board's vulnerability
+  // is kept only when the director says so; otherwise the cursor stays on
+  // its line.
+  bool KeepImpossibleScore() {
+    const deals::Vulnerability v = deals::StandardVulnerability(t_.number);
+    const bool ns = v == deals::Vulnerability::kNorthSouth || v == deals::Vulnerability::kBoth;
+    const bool ew = v == deals::Vulnerability::kEastWest || v == deals::Vulnerability::kBoth;
+    if (!IsImpossibleScoreText(Text(cursor_), ns, ew)) return true;
+    ErrorTone();
+    screen::PushScreen(kit_, kPopUpSlot);
+    screen::OpenWindow(kit_, 15, Rows() - 9, 66, Rows() - 7, screen::kMessageWindow.Shadowed());
+    kit_.screen.GotoXY(2, 1);
+    const bool keep = screen::AskYesNo(kit_, kImpossibleScore, 'N');
+    screen::PopScreen(kit_, kPopUpSlot);
+    return keep;
+  }
 
   // --- Keys with windows -------------------------------------------------
   void Help() {

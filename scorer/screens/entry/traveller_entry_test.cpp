@@ -23,7 +23,7 @@ constexpr const char* kDefault = "50%50%";  // a record never entered
 // played by pairs k (NS) and 100 + k (EW).
 EntryTraveller MakeTraveller(std::vector<int> sections, const std::string& text = kDefault) {
   EntryTraveller t;
-  t.number = 3;
+  t.number = 1;  // nobody vulnerable: every score typed below is some contract's
   t.section_lines = std::move(sections);
   for (int k = 1; k <= t.Lines(); ++k) {
     t.texts.push_back(text);
@@ -253,6 +253,58 @@ TEST(TravellerEntry, UpFromTheLastLineSwitchesToCorrection) {
   e.ui.Then([&] { EXPECT_TRUE(e.correction); });
   e.ui.Press(keys::F10);
   e.Run();
+}
+
+// --- Impossible scores --------------------------------------------------
+
+// 370 on board 1 (nobody vulnerable) is no contract's score: the director
+// is asked; N keeps the cursor on the line for another score, Y keeps it.
+TEST(TravellerEntry, AnImpossibleScoreIsKeptOnlyWhenTheDirectorSaysSo) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    EntryScreen e(MakeTraveller({3}));
+    e.t.number = 1;
+    std::string question;
+    int row_after = 0;
+    e.ui.Press("37", keys::Enter);
+    e.ui.Then([&] { question = e.ui.Dump(); });
+    e.ui.Press(keep ? "Y" : "N");
+    e.ui.Then([&] { row_after = e.CursorRow(); });
+    if (!keep) e.ui.Press("42", keys::Enter);
+    e.ui.Press(keys::F10);
+    TravellerEntryResult r = e.Run();
+    EXPECT_THAT(question, HasSubstr("Такого результата не бывает: оставить (Y/N) ? N"));
+    EXPECT_EQ(row_after, keep ? 4 : 3);
+    EXPECT_EQ(e.Line(1), keep ? "370" : "420");
+    EXPECT_EQ(e.Line(2), keep ? "370" : "420");  // the next line starts with the score kept
+    EXPECT_TRUE(r.confirmed[0]);
+  }
+}
+
+// The board's vulnerability decides: 620 is 4H made by a vulnerable NS, so
+// it passes on board 2 and is questioned on board 1; a line confirmed
+// without typing is not questioned again.
+TEST(TravellerEntry, TheBoardsVulnerabilityDecidesWhatIsAsked) {
+  struct Case {
+    int board;
+    Key confirm;  // '-' makes the score EW's
+    bool asked;
+  };
+  for (const Case& c :
+       {Case{2, keys::Enter, false}, Case{1, keys::Enter, true}, Case{3, Char('-'), false}, Case{2, Char('-'), true}}) {
+    SCOPED_TRACE(c.board);
+    EntryScreen e(MakeTraveller({2}));
+    e.t.number = c.board;
+    bool asked = false;
+    e.ui.Press("62", c.confirm);
+    e.ui.Then([&] { asked = e.ui.Dump().find("Такого результата") != std::string::npos; });
+    if (c.asked) e.ui.Press("Y");
+    e.ui.Press(keys::Up, keys::Enter);  // line 1 again, confirmed as it is
+    e.ui.Then([&] { EXPECT_EQ(e.CursorRow(), 4); });
+    e.ui.Press(keys::F10);
+    e.Run();
+    EXPECT_EQ(asked, c.asked);
+  }
 }
 
 // --- Finish checks ------------------------------------------------------
