@@ -1,15 +1,15 @@
 // Feeds arbitrary bytes as a session file to the recount the screens and
 // the tool share: the last byte chooses the method and the answer on the
 // non-standard list. A recount that is done keeps the size of the file, its
-// output reads back as a session, and its results file can be worked out.
+// output reads back as a session, and its figures can be worked out.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/scoring/results_text.h"
-#include "scorer/scoring/totals.h"
 #include "scorer/session/session_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,13 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (done.content.size() != session.size()) __builtin_trap();
-  auto again = std::make_unique<SessionState>();
-  if (ReadSessionBytes(done.content, *again).status != SessionFileStatus::kReady) __builtin_trap();
-  if (again->method != request.method) __builtin_trap();
-  TotalsFigures figures{state->method, state->top, state->boards_per_round, state->imp_cap};
-  PairTotals totals =
-      RebuildTotals(SessionTravellersOfFile(done.content, state->travellers, state->records), figures, true);
-  PairResults results = ComputeSessionResults(totals, kMaxPairs, state->method, state->top);
-  (void)ResultsFileLines(totals, results, {});
+  auto value = std::make_unique<SessionValue>();
+  if (DecodeSessionValue(done.content, *value).status != SessionFileStatus::kReady) __builtin_trap();
+  if (value->header.method != request.method) __builtin_trap();
+  const SessionStandings standings = FinalStandings(*value);
+  (void)ResultsFileLines(standings.totals, standings.results, {});
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "scorer/entry/notation.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/compensation.h"
 #include "scorer/scoring/imps.h"
 #include "scorer/scoring/matchpoints.h"
@@ -229,24 +230,12 @@ class SessionWork {
   }
 
   // From the second session on: the weighted results of the earlier sessions.
-  CongressView CongressViewOf() const {
-    CongressView view;
-    int session = 0;
-    for (char ch : extension_) {
-      if (ch < '0' || ch > '9') return view;
-      session = session * 10 + (ch - '0');
-    }
-    view.session = session;
-    if (session < 2 || session > kMaxCongressSessions) return view;
-    view.weight = ReadSessionWeight(program_.dir, session).value_or(1);
-    view.earlier.assign(kMaxPairs + 1, 0);
-    for (int s = 1; s < session; ++s) {
-      long double weight = ReadSessionWeight(program_.dir, s).value_or(1);
-      for (int k = 1; k <= program_.pairs.count && k <= kMaxPairs; ++k)
-        view.earlier[static_cast<std::size_t>(k)] +=
-            weight * program_.pairs.entries[static_cast<std::size_t>(k)].results[static_cast<std::size_t>(s - 1)];
-    }
-    return view;
+  CongressWeighting CongressViewOf() const {
+    const int session = CongressSessionOf(extension_);
+    std::vector<long double> weights;
+    for (int s = 1; session >= 2 && s <= session && s <= kMaxCongressSessions; ++s)
+      weights.push_back(ReadSessionWeight(program_.dir, s).value_or(1));
+    return CongressWeightingOf(program_.pairs, session, weights);
   }
 
   bool DoWork() {
@@ -311,11 +300,10 @@ class SessionWork {
         done_ = false;
         break;
       }
-      PairTotals totals = RebuildSessionTotals(file_, state_, false);
-      t = ShowStandings(*standings_, totals, NextTravellerToEnter(state_, t));
+      const SessionStandings running = RunningStandings(ReadSessionValue(file_, state_), state_.entered);
+      t = ShowStandings(*standings_, running, NextTravellerToEnter(state_, t));
     }
     StoreHeader(file_, state_, {EntryOperation(Entry::kOfTheWork)});
-    RebuildSessionTotals(file_, state_, true);
     return true;
   }
 
@@ -403,8 +391,8 @@ class SessionWork {
     for (int t = 1; t <= state_.travellers; ++t) {
       if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
     }
-    PairTotals totals = RebuildSessionTotals(file_, state_, true);
-    standings_->flagged = PairsAboveSixtyPercent(totals, state_.maximum_total);
+    const SessionStandings standings = FinalStandings(ReadSessionValue(file_, state_));
+    standings_->flagged = PairsAboveSixtyPercent(standings.totals, state_.maximum_total);
     return true;
   }
 
@@ -429,11 +417,9 @@ class SessionWork {
     // together, so a failure leaves all as they were; the rewrite puts a new
     // file in place of the one open.
     file_.Close();
-    PairTotals totals = RebuildTotals(SessionTravellersOfFile(outcome.content, state_.travellers, state_.records),
-                                      TotalsFiguresOf(state_), true);
+    const SessionStandings standings = FinalStandings(SessionValueOf(state_, outcome.content));
     CommitSession(path_, outcome.content, {JournalOperation::kRecount}, [&](archive::FileSetRewrite& files) {
-      ResultsFileWriter(program_.dir, extension_, totals, SessionResultsOf(state_, totals), standings_->labels)
-          .AddTo(files);
+      ResultsFileWriter(program_.dir, extension_, standings.totals, standings.results, standings_->labels).AddTo(files);
     });
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return true;
@@ -595,19 +581,8 @@ class SessionWork {
   // The session as its final results take it: the totals after the
   // director's compensation and the ranking of the standings.
   CompletedSession Completed() {
-    const PairTotals totals = RebuildSessionTotals(file_, state_, true);
-    const PairResults results = SessionResultsOf(state_, totals);
-    CompletedSession c;
-    c.extension = extension_;
-    c.matchpoints = state_.method == ScoringMethod::kMatchpoints;
-    c.top = state_.top;
-    c.boards_played = state_.boards_played;
-    c.maximum_total = static_cast<long double>(state_.top) * state_.boards_played;
-    c.pairs = state_.pairs;
-    c.totals.assign(totals.total.begin(), totals.total.end());
-    c.boards.assign(totals.boards.begin(), totals.boards.end());
-    c.order = results.order;
-    return c;
+    const SessionValue session = ReadSessionValue(file_, state_);
+    return CompletedSessionOf(session, FinalStandings(session), extension_);
   }
 
   screen::Kit& kit_;

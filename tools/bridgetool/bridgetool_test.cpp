@@ -384,7 +384,8 @@ TEST_P(ScoreTest, CodesWithoutResultsGetTheResultsOfTheEntry) {
   ASSERT_EQ(after.size(), scored.size());
   EXPECT_TRUE(std::equal(scored.begin() + 19, scored.end(), after.begin() + 19)) << "travellers as scored at entry";
   EXPECT_EQ(after[5], state->travellers + 1);  // every traveller complete
-  const scorer::SessionTravellers travellers = bridgetool::SessionTravellersOf(after, *state);
+  const scorer::SessionTravellers travellers =
+      scorer::SessionTravellersOfFile(after, state->travellers, state->records);
   EXPECT_EQ(ReadText(dir / "Results.001"), ExpectedResultsFile(travellers, *state, GetParam(), labels));
   EXPECT_EQ(run.out, dry.out);
   // The scoring is one entry of the journal, and can be undone.

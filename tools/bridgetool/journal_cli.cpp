@@ -6,6 +6,7 @@
 
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
@@ -75,7 +76,7 @@ scorer::CompanionFiles ResultsFileOf(const std::filesystem::path& session_file, 
   if (scorer::ReadSessionBytes(image, *state).status != scorer::SessionFileStatus::kReady) return {};
   return [session_file, image, state](archive::FileSetRewrite& files) {
     std::filesystem::path dir = session_file.parent_path().empty() ? "." : session_file.parent_path();
-    SessionStandings standings = WorkOutStandings(SessionTravellersOf(image, *state), *state);
+    const scorer::SessionStandings standings = scorer::FinalStandings(scorer::SessionValueOf(*state, image));
     scorer::ResultsFileWriter(dir, SessionExtension(session_file), standings.totals, standings.results,
                               SessionPairLabels(dir))
         .AddTo(files);

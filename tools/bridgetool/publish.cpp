@@ -20,6 +20,7 @@
 #include "scorer/deals/diagram.h"
 #include "scorer/deals/pbn.h"
 #include "scorer/doubledummy/cache.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
 #include "tools/bridgetool/messages.h"
 #include "tools/bridgetool/pair_names.h"
@@ -133,16 +134,6 @@ std::vector<std::string> ContractsOfSession(const std::filesystem::path& dir, st
   return contracts;
 }
 
-scorer::PairHistoryFigures HistoryFigures(const scorer::SessionState& state) {
-  scorer::PairHistoryFigures f;
-  f.method = state.method;
-  f.top = state.top;
-  f.boards_per_round = state.boards_per_round;
-  f.imp_cap = state.imp_cap;
-  for (int s = 1; s <= state.sections; ++s) f.section_records.push_back(state.Section(s).records);
-  return f;
-}
-
 site::SessionSite LoadSession(const std::filesystem::path& dir, const std::string& extension, Session& session,
                               const std::vector<scorer::PairLabel>& labels, const std::vector<std::string>& cities,
                               std::vector<std::string>& warnings) {
@@ -151,9 +142,10 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   s.extension = extension;
   s.method = state.method;
   s.top = state.top;
-  s.history = HistoryFigures(state);
-  s.travellers = SessionTravellersOf(session.bytes, state);
-  SessionStandings standings = WorkOutStandings(s.travellers, state);
+  const scorer::SessionValue value = scorer::SessionValueOf(state, session.bytes);
+  s.history = scorer::HistoryFiguresOf(value);
+  s.travellers = value.travellers;
+  const scorer::SessionStandings standings = scorer::FinalStandings(value);
   s.totals = standings.totals;
   s.results = standings.results;
   s.labels = labels;

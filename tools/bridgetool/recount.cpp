@@ -5,7 +5,9 @@
 #include "common/archive/cp866.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
+#include "scorer/scoring/results_text.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/pair_names.h"
@@ -24,20 +26,6 @@ RecountOutcome OutcomeOf(const scorer::RecountOutcome& recount) {
 }
 
 }  // namespace
-
-scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const SessionState& state) {
-  return scorer::SessionTravellersOfFile(session, state.travellers, state.records);
-}
-
-SessionStandings WorkOutStandings(const scorer::SessionTravellers& travellers, const SessionState& state) {
-  scorer::TotalsFigures figures{state.method, state.top, state.boards_per_round, state.imp_cap};
-  SessionStandings standings;
-  standings.totals = scorer::RebuildTotals(travellers, figures, true);
-  // Pair numbers are those of the congress table: all of its places are ranked,
-  // and the pairs without a board are left out of the results.
-  standings.results = scorer::ComputeSessionResults(standings.totals, scorer::kMaxPairs, state.method, state.top);
-  return standings;
-}
 
 std::string SessionExtension(const std::filesystem::path& session_file) {
   std::string name = session_file.filename().string();
@@ -67,7 +55,7 @@ std::vector<std::uint8_t> ReadSession(const std::filesystem::path& session_file,
 void AddResults(const std::filesystem::path& session_file, std::span<const std::uint8_t> content,
                 const SessionState& state, archive::FileSetRewrite& files, RecountReport& report) {
   std::filesystem::path dir = DirectoryOf(session_file);
-  SessionStandings standings = WorkOutStandings(SessionTravellersOf(content, state), state);
+  const scorer::SessionStandings standings = scorer::FinalStandings(scorer::SessionValueOf(state, content));
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
   std::string extension = SessionExtension(session_file);
   archive::TextFileWriter results =

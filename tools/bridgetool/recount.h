@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <cstdint>
-#include <span>
-
 #include "scorer/scoring/recount.h"
-#include "scorer/scoring/results_text.h"
-#include "scorer/scoring/totals.h"
 #include "scorer/session/session_state.h"
 
 namespace bridgetool {
@@ -34,17 +29,6 @@ struct RecountOutcome {
   int traveller = 0;                  // the traveller the recount stopped at
   std::vector<std::string> warnings;  // UTF-8, the top warnings of the travellers
 };
-
-// Every traveller of a session file, as RebuildTotals takes them.
-scorer::SessionTravellers SessionTravellersOf(std::span<const std::uint8_t> session, const scorer::SessionState& state);
-
-struct SessionStandings {
-  scorer::PairTotals totals;
-  scorer::PairResults results;
-};
-
-// The session results step: totals over all travellers, results and ranking.
-SessionStandings WorkOutStandings(const scorer::SessionTravellers& travellers, const scorer::SessionState& state);
 
 struct RecountReport {
   RecountOutcome outcome;

@@ -16,9 +16,9 @@ constexpr std::string_view kPairRules = "common/pairs";
 constexpr std::string_view kPairScreens = "common/pair_screens";
 
 // The pure rules of the scorer, in the order they may build on each other.
-const std::vector<std::string_view> kScorerPure = {"scorer/session",  "scorer/entry",       "scorer/scoring",
-                                                   "scorer/congress", "scorer/reports",     "scorer/pairs",
-                                                   "scorer/deals",    "scorer/doubledummy", "scorer/site"};
+const std::vector<std::string_view> kScorerPure = {
+    "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress",    "scorer/figures",
+    "scorer/reports", "scorer/pairs", "scorer/deals",   "scorer/doubledummy", "scorer/site"};
 const std::vector<std::string_view> kRegistryPure = {"registry/players", "registry/classification",
                                                      "registry/nationalbase", "registry/browser"};
 
@@ -56,13 +56,16 @@ std::vector<Layer> BuildLayers() {
       {"scorer/entry", true, {kArchive, "scorer/session"}},
       {"scorer/scoring", true, {kArchive, "scorer/session", "scorer/entry"}},
       {"scorer/congress", true, {kArchive}},
+      // A session seen whole: its standings and its final results.
+      {"scorer/figures", true, {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress"}},
       {"scorer/reports", true, {kArchive}},
       {"scorer/pairs", true, {kArchive}},
       {"scorer/deals", true, {kArchive}},
       {"scorer/doubledummy", true, {kArchive, "scorer/deals"}},
       {"scorer/site",
        true,
-       {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/deals", "scorer/doubledummy"}},
+       {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress", "scorer/figures",
+        "scorer/deals", "scorer/doubledummy"}},
       {"scorer/state", true, {kArchive, kPairRules, "scorer/congress", "scorer/reports", "scorer/pairs"}},
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},

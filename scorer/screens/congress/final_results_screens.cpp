@@ -16,6 +16,7 @@
 #include "common/screen/kit.h"
 #include "common/screen/pick.h"
 #include "scorer/congress/congress_totals.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/screens/congress/congress_screens.h"
 #include "scorer/screens/reports/output_screens.h"
 
@@ -82,17 +83,11 @@ std::string Whole(long long x, int width) {
 
 // --- The pairs of the session -----------------------------------------------
 
-std::vector<FinalPair> FinalPairsOf(const archive::CongressPairTable& table, const OutputSettings& output) {
-  std::vector<FinalPair> pairs(archive::kMaxCongressPairs + 1);
-  for (int k = 0; k <= archive::kMaxCongressPairs; ++k) {
-    const archive::PairRecord& r = table.entries[static_cast<std::size_t>(k)];
-    FinalPair& p = pairs[static_cast<std::size_t>(k)];
-    p.number = k >= 1 && k <= table.count ? r.congress_number : k;
-    p.name = output.pair_names[k];
-    p.city = r.city;
-    p.rank_value = r.rank1 + r.rank2;
-  }
-  return pairs;
+// The names the session work gave the printouts.
+std::vector<PairLabel> NamesOf(const OutputSettings& output) {
+  std::vector<PairLabel> names(archive::kMaxCongressPairs + 1);
+  for (int k = 0; k <= archive::kMaxCongressPairs; ++k) names[static_cast<std::size_t>(k)] = {k, output.pair_names[k]};
+  return names;
 }
 
 // --- The ranked pages and the penalties -------------------------------------
@@ -227,13 +222,13 @@ std::optional<std::string> FinalSessionResults(screen::Kit& kit, FinalResultsCon
   if (!name) return std::nullopt;
   const int pair_count = PenaltyPairs(s);
   std::vector<long double> penalties = archive::ReadPenalties(c.dir, s.extension, pair_count);
-  const std::vector<FinalPair> pairs = FinalPairsOf(c.pairs, c.output);
+  const std::vector<FinalPair> pairs = FinalPairsOf(c.pairs, NamesOf(c.output));
 
   Listing listing{s, pairs, penalties};
   ListAndEnterPenalties(kit, listing, c.dir, pair_count);
   UseRows(kit, 25);
 
-  const FinalTable table = BuildFinalTable(s, penalties, pairs, c.figures.boards_in_congress, c.figures.kind);
+  const FinalTable table = FinalResultsOf(s, penalties, pairs, {c.figures.boards_in_congress, c.figures.kind});
   ShowTrace(kit, table.figures.trace);
   KeepFigures(c.figures, table.figures);
   OutputSettingsScreen(kit, c.output, 1, c.now);

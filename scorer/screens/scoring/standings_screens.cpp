@@ -153,40 +153,13 @@ int WindowLeft(const SessionState& state) { return state.method == ScoringMethod
 int WindowBottom(const screen::Kit& kit) { return LastRow(kit) - 6; }
 int PairsPerPage(const screen::Kit& kit) { return std::max(1, WindowBottom(kit) - kWindowTop - 3); }
 
-struct StandingLine {
-  int pair = 0;
-  long double boards = 0;
-  long double total = 0;
-  long double result = 0;
-};
-
-std::vector<StandingLine> StandingLines(const StandingsContext& c, const PairTotals& totals, bool congress) {
-  PairResults results = SessionResultsOf(c.state, totals);
-  std::vector<long double> value(kMaxPairs + 1, 0);
-  for (int p = 1; p <= kMaxPairs; ++p) {
-    value[static_cast<std::size_t>(p)] = results.result[static_cast<std::size_t>(p)];
-    if (congress) {
-      long double earlier =
-          static_cast<std::size_t>(p) < c.congress.earlier.size() ? c.congress.earlier[static_cast<std::size_t>(p)] : 0;
-      value[static_cast<std::size_t>(p)] = earlier + c.congress.weight * value[static_cast<std::size_t>(p)];
-    }
-  }
-  std::vector<StandingLine> lines;
-  for (int p : RankPairs(value, kMaxPairs)) {
-    if (totals.boards[static_cast<std::size_t>(p)] < 1) continue;
-    lines.push_back({p, static_cast<long double>(totals.boards[static_cast<std::size_t>(p)]),
-                     totals.total[static_cast<std::size_t>(p)], value[static_cast<std::size_t>(p)]});
-  }
-  return lines;
-}
-
 std::string StandingsHeading(const StandingsContext& c, int processed) {
   std::string heading = std::string(kStandingsAfter) + std::to_string(processed) + std::string(kBoardsWord);
   if (c.congress.session >= 2) heading += std::to_string(c.congress.session) + std::string(kInCongress);
   return heading;
 }
 
-void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) {
+void DrawStandingsPage(StandingsContext& c, const SessionStandings& standings, int page) {
   auto& kit = c.kit;
   const bool imps = c.state.method == ScoringMethod::kImps;
   const bool congress = c.congress_standings && c.congress.available();
@@ -202,12 +175,13 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
   const std::uint8_t normal = screen::MakeAttr(kLightBlue, kWhite);
   const int left = window_left + 1, top = kWindowTop + 1;
   const int inner = kWindowRight - window_left - 1;
-  kit.screen.FastWrite(left, top, StandingsHeading(c, totals.processed), screen::MakeAttr(kLightBlue, kYellow));
+  kit.screen.FastWrite(left, top, StandingsHeading(c, standings.totals.processed),
+                       screen::MakeAttr(kLightBlue, kYellow));
   std::string columns(congress ? std::string(27, ' ') + std::string(imps ? kCongressImpColumn : kCongressPercentColumn)
                                : std::string(imps ? kImpStandingColumns : kMatchpointStandingColumns));
   kit.screen.FastWrite(left + inner - 2 - static_cast<int>(columns.size()), top + 1, columns,
                        screen::MakeAttr(kLightBlue, kLightCyan));
-  std::vector<StandingLine> lines = StandingLines(c, totals, congress);
+  std::vector<StandingLine> lines = StandingLines(standings, congress ? &c.congress : nullptr);
   const int per_page = PairsPerPage(kit);
   const int first = (page - 1) * per_page;
   for (int i = 0; i < per_page && first + i < static_cast<int>(lines.size()); ++i) {
@@ -215,26 +189,26 @@ void DrawStandingsPage(StandingsContext& c, const PairTotals& totals, int page) 
     PairLabel label = LabelOf(c.labels, l.pair);
     std::string text = Format("%3d.<%4d>", first + i + 1, label.number) + Padded(label.name, 20);
     if (congress) text += Format(imps ? "%13.0Lf" : "%19.2Lf", l.result);
-    else if (imps) text += Format("%5.0Lf%8.0Lf", l.boards, l.total);
-    else text += Format("%5.0Lf%8.1Lf%6.1Lf", l.boards, l.total, l.result);
+    else if (imps) text += Format("%5d%8.0Lf", l.boards, l.total);
+    else text += Format("%5d%8.1Lf%6.1Lf", l.boards, l.total, l.result);
     kit.screen.FastWrite(left, top + 2 + i, text, normal);
   }
 }
 
-int PageCountOf(StandingsContext& c, const PairTotals& totals) {
-  int lines = static_cast<int>(StandingLines(c, totals, false).size());
+int PageCountOf(StandingsContext& c, const SessionStandings& standings) {
+  int lines = static_cast<int>(StandingLines(standings).size());
   int per_page = PairsPerPage(c.kit);
   return std::max(1, (lines + per_page - 1) / per_page);
 }
 
 // PgUp and PgDn page, F1 switches to the congress standings and back, any
 // other key leaves the window.
-void StandingsWindow(StandingsContext& c, const PairTotals& totals) {
+void StandingsWindow(StandingsContext& c, const SessionStandings& standings) {
   int page = 1;
   for (;;) {
-    DrawStandingsPage(c, totals, page);
+    DrawStandingsPage(c, standings, page);
     screen::Key key = screen::ReadKey(c.kit);
-    if (key == keys::PgDn) page = std::min(page + 1, PageCountOf(c, totals));
+    if (key == keys::PgDn) page = std::min(page + 1, PageCountOf(c, standings));
     else if (key == keys::PgUp) page = std::max(page - 1, 1);
     else if (key == keys::F1 && c.congress.available()) c.congress_standings = !c.congress_standings;
     else return;
@@ -366,10 +340,10 @@ void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows) {
 // take the 80x50 mode when they do not fit in 25 rows. After F5 the next key
 // is read over the screen as it stands, so that "Принтер не готов !" stays
 // in sight without a key of its own.
-void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int pair, int number, long double result) {
+void ShowPairHistory(StandingsContext& c, const SessionValue& session, int pair, int number, long double result) {
   auto& kit = c.kit;
   std::vector<std::string> rows =
-      PairHistoryRows(session, HistoryFiguresOf(c.state, session, pair), pair, result, c.labels);
+      PairHistoryRows(session.travellers, HistoryFiguresOf(session, pair), pair, result, c.labels);
   const bool tall = static_cast<int>(rows.size()) > kRowsOf25 - 1;
   TextModeFor mode(kit, tall ? screen::Mode::k80x50 : kit.screen.mode());
   bool redraw = true;
@@ -388,7 +362,7 @@ void ShowPairHistory(StandingsContext& c, const SessionTravellers& session, int 
     } else if (key == keys::F2) {
       ShowResultsFile(c);
     } else if (key == keys::F1) {
-      ViewTravellers(c, session);
+      ViewTravellers(c, session.travellers);
     } else if (key == keys::F10 || key == keys::Esc) {
       return;
     }
@@ -411,20 +385,19 @@ int ChooseResultsItem(screen::Kit& kit) {
 }
 
 void WriteResults(StandingsContext& c) {
-  PairTotals totals = RebuildSessionTotals(c.file, c.state, true);
-  PairResults results = SessionResultsOf(c.state, totals);
-  WriteResultsFile(c.dir, c.extension, totals, results, c.labels);
+  const SessionStandings standings = FinalStandings(ReadSessionValue(c.file, c.state));
+  WriteResultsFile(c.dir, c.extension, standings.totals, standings.results, c.labels);
 }
 
 }  // namespace
 
-// --- The session file seen whole ------------------------------------------
+// --- The session file as the screens read it ------------------------------
 
-SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state) {
-  SessionTravellers session(state.travellers, state.records);
+SessionValue ReadSessionValue(const archive::TypedFile& file, const SessionState& state) {
+  SessionValue session{state, SessionTravellers(state.travellers, state.records)};
   for (int t = 1; t <= state.travellers; ++t) {
     std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
-    std::copy(records.begin(), records.end(), session.Traveller(t).begin());
+    std::copy(records.begin(), records.end(), session.travellers.Traveller(t).begin());
   }
   return session;
 }
@@ -440,54 +413,6 @@ void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& s
     std::copy(bytes.begin(), bytes.end(),
               image.begin() + static_cast<std::ptrdiff_t>((first + j) * kTravellerRecordSize));
   }
-}
-
-TotalsFigures TotalsFiguresOf(const SessionState& state) {
-  return {state.method, state.top, std::max(state.boards_per_round, 1), state.imp_cap};
-}
-
-PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all) {
-  SessionTravellers session = ReadSessionTravellers(file, state);
-  return RebuildTotals(session, TotalsFiguresOf(state), all, state.entered);
-}
-
-// Every pair number a traveller can hold is ranked, not only 1 .. pairs of the
-// session: with the pair-number control on the numbers are archive indexes of
-// the congress, which may be above the session's count. Pairs without a board
-// are left out of the lists anyway.
-PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals) {
-  return ComputeSessionResults(totals, kMaxPairs, state.method, state.top);
-}
-
-PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair) {
-  PairHistoryFigures f;
-  f.method = state.method;
-  f.top = state.top;
-  f.boards_per_round = std::max(state.boards_per_round, 1);
-  f.imp_cap = state.imp_cap;
-  for (int s = 1; s <= state.sections; ++s) f.section_records.push_back(state.Section(s).records);
-  int section = 1;
-  for (int t = 1; t <= session.travellers; ++t) {
-    std::span<const TravellerRecord> records = session.Traveller(t);
-    auto it = std::find_if(records.begin(), records.end(),
-                           [pair](const TravellerRecord& r) { return r.ns == pair || r.ew == pair; });
-    if (it == records.end()) continue;
-    int index = static_cast<int>(it - records.begin());
-    for (int s = 1; s <= state.sections; ++s) {
-      if (index < state.SectionOffset(s) + state.Section(s).records) {
-        section = s;
-        break;
-      }
-    }
-    break;
-  }
-  const SectionShape& shape = state.Section(section);
-  // A section read back from the file has no boards per round of its own:
-  // the header holds one figure for the whole session.
-  const int boards_per_round = shape.boards_per_round > 0 ? shape.boards_per_round : state.boards_per_round;
-  f.board_rows =
-      shape.kind == MovementKind::kMitchell ? shape.records * std::max(boards_per_round, 1) : state.travellers;
-  return f;
 }
 
 void MarkAllTravellersComplete(SessionState& state) {
@@ -546,10 +471,10 @@ int NextTravellerToEnter(const SessionState& state, int t) {
   return 0;
 }
 
-int ShowStandings(StandingsContext& c, const PairTotals& totals, int proposed) {
+int ShowStandings(StandingsContext& c, const SessionStandings& standings, int proposed) {
   auto& kit = c.kit;
   screen::SaveScreen(kit, kSaveSlot);
-  if (c.standings_on) StandingsWindow(c, totals);
+  if (c.standings_on) StandingsWindow(c, standings);
   static constexpr screen::Key kExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2};
   for (;;) {
     DrawEnteredTable(c);
@@ -561,7 +486,7 @@ int ShowStandings(StandingsContext& c, const PairTotals& totals, int proposed) {
     if (key == keys::F1) {
       c.standings_on = !c.standings_on;
       screen::RestoreScreen(kit, kSaveSlot);
-      if (c.standings_on) StandingsWindow(c, totals);
+      if (c.standings_on) StandingsWindow(c, standings);
       continue;
     }
     if (key == keys::F2) {
@@ -574,15 +499,14 @@ int ShowStandings(StandingsContext& c, const PairTotals& totals, int proposed) {
 
 void PairHistory(StandingsContext& c) {
   auto& kit = c.kit;
-  SessionTravellers session = ReadSessionTravellers(c.file, c.state);
-  PairTotals totals = RebuildTotals(session, TotalsFiguresOf(c.state), true, c.state.entered);
-  PairResults results = SessionResultsOf(c.state, totals);
+  const SessionValue session = ReadSessionValue(c.file, c.state);
+  const PairResults results = FinalStandings(session).results;
   for (;;) {
     screen::ClearScreenWith(kit, kBlue, kWhite);
     auto typed = AskNumber(kit, kPairQuestion, 0, 0, 999);
     if (!typed || *typed == 0) return;
     int pair = SessionPairOf(c.labels, *typed);
-    if (!PairPlayedInSession(session, pair)) {
+    if (!PairPlayedInSession(session.travellers, pair)) {
       screen::MessageBox(kit, 13, kPairNotInSession, 0);
       continue;
     }
@@ -595,8 +519,9 @@ void RunCompensation(StandingsContext& c) {
   auto& kit = c.kit;
   kit.screen.FastWrite(2, LastRow(kit) - 2, kCompensationNote, screen::MakeAttr(kBlue, kYellow));
   if (c.state.method != ScoringMethod::kMatchpoints) return;
-  SessionTravellers session = ReadSessionTravellers(c.file, c.state);
-  PairTotals totals = RebuildTotals(session, TotalsFiguresOf(c.state), false, c.state.entered);
+  SessionValue value = ReadSessionValue(c.file, c.state);
+  SessionTravellers& session = value.travellers;
+  PairTotals totals = RunningStandings(value, c.state.entered).totals;
   CompensationFigures figures{c.state.top, c.state.boards_played};
   std::span<const bool> flagged(c.flagged);
   std::vector<bool> changed(static_cast<std::size_t>(c.state.travellers) + 1, false);

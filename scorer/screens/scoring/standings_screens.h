@@ -2,9 +2,9 @@
 // The screens of the session standings: the traveller view after each entry,
 // the current standings that also ask for the next traveller, the history of
 // a pair, and the session results step with its correction menu and the
-// director's compensation. The figures come from the pure functions of
-// totals.h, compensation.h and results_text.h; these screens only read the
-// session file, call them and show what they return.
+// director's compensation. The figures come from the session value
+// (session_figures.h), compensation.h and results_text.h; these screens only
+// read the session file, call them and show what they return.
 
 #include <array>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/archive/typed_file.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_state.h"
@@ -29,35 +30,19 @@ namespace scorer {
 
 using archive::Printer;
 
-// --- The session file seen whole ------------------------------------------
+// --- The session file as the screens read it ------------------------------
 
-// Every traveller of the session file as it stands.
-SessionTravellers ReadSessionTravellers(const archive::TypedFile& file, const SessionState& state);
+// The session as it stands in the file: the header values of the state and
+// every traveller read from the file.
+SessionValue ReadSessionValue(const archive::TypedFile& file, const SessionState& state);
 // Puts traveller t of the session in memory into the image of the session file.
 void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state, const SessionTravellers& session,
                          int t);
-
-TotalsFigures TotalsFiguresOf(const SessionState& state);
-// RebuildTotals over the session file (all = false: only the travellers with
-// entered records).
-PairTotals RebuildSessionTotals(const archive::TypedFile& file, const SessionState& state, bool all);
-PairResults SessionResultsOf(const SessionState& state, const PairTotals& totals);
-// The figures of a pair's history: board rows by the movement of its section.
-PairHistoryFigures HistoryFiguresOf(const SessionState& state, const SessionTravellers& session, int pair);
 
 // Every traveller counts as complete (as after "Считать турнир" = Y).
 void MarkAllTravellersComplete(SessionState& state);
 
 // --- Screens ----------------------------------------------------------------
-
-// The standings in the congress: from the second session on, the weighted
-// results of the earlier sessions are added to this session's.
-struct CongressView {
-  int session = 0;                   // number of this session in the congress
-  std::vector<long double> earlier;  // by session pair number
-  long double weight = 1;            // of this session
-  bool available() const { return session >= 2 && !earlier.empty(); }
-};
 
 struct StandingsContext {
   screen::Kit& kit;
@@ -67,7 +52,7 @@ struct StandingsContext {
   std::string extension;          // of "boards.", the session's files
   std::vector<PairLabel> labels;  // by session pair number
   Printer* printer = nullptr;
-  CongressView congress{};
+  CongressWeighting congress{};
   std::array<bool, kMaxPairs + 1> flagged{};  // pairs above 60 % of the maximum total (compensation)
   // Toggles of the standings screen, kept from one traveller to the next.
   bool standings_on = true;
@@ -82,7 +67,7 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
 // The standings window, the entered-record table and the question for the
 // next traveller, proposing `proposed`. Returns the traveller chosen; 0 ends
 // the entry (0 or Esc).
-int ShowStandings(StandingsContext& context, const PairTotals& totals, int proposed);
+int ShowStandings(StandingsContext& context, const SessionStandings& standings, int proposed);
 
 // The next traveller to propose after t: the first one after it (going round)
 // without entered records; 0 when every traveller has them.

@@ -66,7 +66,7 @@ class Standings : public ::testing::Test {
 };
 
 TEST_F(Standings, TotalsOfTheFile) {
-  PairTotals totals = RebuildSessionTotals(file, state, false);
+  PairTotals totals = RunningStandings(ReadSessionValue(file, state), state.entered).totals;
   EXPECT_EQ(totals.processed, 2);
   EXPECT_EQ(totals.boards[1], 2);
   EXPECT_EQ(totals.total[1], 3);
@@ -76,7 +76,7 @@ TEST_F(Standings, TotalsOfTheFile) {
 
 TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
   StandingsContext c = Context();
-  PairTotals totals = RebuildSessionTotals(file, state, false);
+  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
   std::string window;
   ui.Then([&] { window = ui.Dump(); });
   ui.Press(" ", Enter);  // leave the window, take the traveller proposed
@@ -95,9 +95,10 @@ TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
 TEST_F(Standings, UnderImpsTheWindowStandsFromColumnThirtySix) {
   state.method = ScoringMethod::kImps;
   StandingsContext c = Context();
-  PairTotals totals;
-  totals.boards[1] = 2;
-  totals.total[1] = 14;
+  SessionStandings totals;
+  totals.totals.boards[1] = 2;
+  totals.totals.total[1] = 14;
+  totals.results = ComputeSessionResults(totals.totals, kMaxPairs, state.method, state.top);
   std::vector<std::string> rows;
   ui.Then([&] { rows = {ui.Text(36, 1, 45), ui.Text(36, 4, 45)}; });
   ui.Press(" ", Enter);
@@ -108,7 +109,7 @@ TEST_F(Standings, UnderImpsTheWindowStandsFromColumnThirtySix) {
 
 TEST_F(Standings, F1AndF2SwitchTheWindowAndTheTableAndEscEndsTheEntry) {
   StandingsContext c = Context();
-  PairTotals totals = RebuildSessionTotals(file, state, false);
+  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
   std::string after;
   ui.Press(" ", F1, F2);
   ui.Then([&] { after = ui.Dump(); });
@@ -124,7 +125,7 @@ TEST_F(Standings, F1InTheWindowSwitchesToTheCongressStandingsFromTheSecondSessio
   StandingsContext c = Context();
   // Session 2 of the congress, weight 2; pair 3 led the first session.
   c.congress = {2, {0, 10, 20, 90, 0}, 2};
-  PairTotals totals = RebuildSessionTotals(file, state, false);
+  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
   std::string session_view, congress_view;
   Snapshot(session_view);
   ui.Press(F1);
@@ -218,7 +219,7 @@ TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   EXPECT_EQ(corrected, std::vector<int>{2});
   EXPECT_THAT(compensating, HasSubstr(" Считается судейская компенсация..."));
   // Pair 3 scored 0 of 2 on its one real board: its bye becomes 0 % too.
-  SessionTravellers session = ReadSessionTravellers(file, state);
+  SessionTravellers session = ReadSessionValue(file, state).travellers;
   EXPECT_LT(session.Traveller(2)[1].NsResult(), 1.2L);
 }
 
@@ -275,28 +276,6 @@ TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
   s.records = 21;
   ShowTraveller(ui.kit, s, 4, {}, true);
   EXPECT_EQ(ui.Text(28, 2, 27), " #  NS  EW  Рез-т  Ср. IMP ");
-}
-
-}  // namespace
-}  // namespace scorer
-
-namespace scorer {
-namespace {
-
-TEST(SessionResults, PairNumbersAboveTheSessionsCountAreRankedToo) {
-  // A congress session of 4 pairs whose travellers hold archive indexes.
-  SessionState state;
-  state.pairs = 4;
-  state.top = 2;
-  PairTotals totals;
-  for (int p : {3, 17, 40}) totals.boards[static_cast<std::size_t>(p)] = 2;
-  totals.total[3] = 1;
-  totals.total[17] = 3;
-  totals.total[40] = 2;
-  PairResults results = SessionResultsOf(state, totals);
-  ASSERT_GE(results.order.size(), 3u);
-  EXPECT_EQ((std::vector<int>{results.order[0], results.order[1], results.order[2]}), (std::vector<int>{17, 40, 3}));
-  EXPECT_EQ(results.result[17], 75);
 }
 
 }  // namespace
