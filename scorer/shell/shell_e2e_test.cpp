@@ -593,7 +593,7 @@ TEST_F(ScorerRun, OutputSettingsScreenChangesTheSettingsOfTheRun) {
   EXPECT_THAT(rows[7], HasSubstr(" Вывод на печать разрядов ? N"));
   EXPECT_THAT(rows[8], HasSubstr(" <F10> - конец настройки"));
   EXPECT_THAT(rows[10], HasSubstr("Клавиши  ↓ ↑ PgUp, PgDn - выбор"));
-  EXPECT_EQ(item7_attr, screen::MakeAttr(0, 15));  // the screen opens on item 7
+  EXPECT_EQ(item7_attr, screen::MakeAttr(1, 15));  // the screen opens on item 7, highlighted
   const OutputSettings& out = state->output;
   EXPECT_TRUE(out.sound_on);
   EXPECT_FALSE(out.print_cities);

@@ -17,6 +17,9 @@ namespace {
 using enum screen::Colour;
 constexpr std::uint8_t kLabelAttr = screen::MakeAttr(kLightCyan, kBlack);
 constexpr std::uint8_t kValueAttr = screen::MakeAttr(kLightCyan, kRed);
+// The item that has the focus: its label (or the whole line of item 7).
+constexpr std::uint8_t kFocusAttr = screen::MakeAttr(kBlue, kWhite);
+constexpr std::uint8_t kEndAttr = screen::MakeAttr(kRed, kWhite);
 constexpr int kItems = 7;
 constexpr int kFirstRow = 10;  // absolute row of item 1
 
@@ -50,7 +53,7 @@ void DrawItems(screen::Kit& kit, OutputSettings& s) {
   }
   kit.screen.FastWrite(16, kFirstRow + 2, Padded(s.date_line, kDateLineLength), kValueAttr);
   kit.screen.FastWrite(13, kFirstRow + 3, Padded(s.edited_title, kEditedTitleLength), kValueAttr);
-  kit.screen.FastWrite(2, kFirstRow + 6, " <F10> - конец настройки"_cp, screen::MakeAttr(kRed, kWhite));
+  kit.screen.FastWrite(2, kFirstRow + 6, " <F10> - конец настройки"_cp, kEndAttr);
 }
 
 bool* FlagOf(OutputSettings& s, int item) {
@@ -73,15 +76,22 @@ std::string_view LabelOf(int item) {
 screen::Key EditItem(screen::Kit& kit, OutputSettings& s, int item) {
   int row = kFirstRow + item - 1;
   if (item == kItems) {
-    kit.screen.ChangeAttribute(2, row, 78, screen::MakeAttr(kBlack, kWhite));
+    kit.screen.ChangeAttribute(2, row, 78, kFocusAttr);
     screen::Key key = screen::ReadKey(kit);
-    kit.screen.ChangeAttribute(2, row, 78, screen::MakeAttr(kRed, kWhite));
+    kit.screen.ChangeAttribute(2, row, 78, kEndAttr);
     return key;
   }
+  // The label of the item edited stands out, and the field shows its cursor.
   screen::Field field{2, row, LabelOf(item), 1};
   field.exit_keys = kItemKeys;
-  field.prompt_attr = kLabelAttr;
+  field.prompt_attr = kFocusAttr;
   field.field_attr = kValueAttr;
+  struct LabelBack {
+    screen::Kit& kit;
+    int row;
+    std::string_view label;
+    ~LabelBack() { kit.screen.FastWrite(2, row, label, kLabelAttr); }
+  } label_back{kit, row, field.prompt};
   screen::EditResult result;
   if (bool* flag = FlagOf(s, item)) {
     result = screen::EditYesNo(kit, field, *flag);

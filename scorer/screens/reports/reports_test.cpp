@@ -54,6 +54,51 @@ TEST(OutputDefaults, StartUpValues) {
   EXPECT_EQ(s.pair_names[168], "");
 }
 
+// The settings open on "<F10> - конец настройки" with its line highlighted
+// and no cursor; on every other item its label is highlighted and the
+// cursor stands in its field; a label left is drawn as before.
+TEST(OutputSettingsScreen, TheItemWithTheFocusIsHighlightedAndItsFieldShowsTheCursor) {
+  screen::TestUi ui;
+  OutputSettings s = SetOutputDefaults(ToCp866("г. Тверь"), {2024, 3, 1, 9, 5, 0});
+  const std::uint8_t focus = screen::MakeAttr(screen::Colour::kBlue, screen::Colour::kWhite);
+  const std::uint8_t label = screen::MakeAttr(screen::Colour::kLightCyan, screen::Colour::kBlack);
+  const std::uint8_t end_line = screen::MakeAttr(screen::Colour::kRed, screen::Colour::kWhite);
+  struct Look {
+    std::uint8_t end_line, ranks_label, penalties_label, date_label;
+    screen::CursorShape cursor;
+    int column, row;
+  };
+  std::vector<Look> looks;
+  auto look = [&] {
+    looks.push_back({ui.Attr(3, 16), ui.Attr(3, 15), ui.Attr(3, 14), ui.Attr(3, 12), ui.kit.screen.cursor_shape(),
+                     ui.kit.screen.CursorColumn(), ui.kit.screen.CursorRow()});
+  };
+  ui.Then(look);
+  ui.Press(screen::keys::Up);  // " Вывод на печать разрядов ? "
+  ui.Then(look);
+  ui.Press(screen::keys::Up, screen::keys::Up, screen::keys::Up);  // " Дата турнира "
+  ui.Then(look);
+  ui.Press(screen::keys::F10);
+  OutputSettingsScreen(ui.kit, s, 3, {2024, 3, 1, 9, 5, 0});
+  ASSERT_EQ(looks.size(), 3u);
+  EXPECT_EQ(looks[0].end_line, focus);
+  EXPECT_EQ(looks[0].ranks_label, label);
+  EXPECT_EQ(looks[0].cursor, screen::CursorShape::kHidden);
+
+  EXPECT_EQ(looks[1].end_line, end_line);
+  EXPECT_EQ(looks[1].ranks_label, focus);
+  EXPECT_NE(looks[1].cursor, screen::CursorShape::kHidden);
+  EXPECT_EQ(looks[1].row, 15);
+  EXPECT_EQ(looks[1].column, 2 + static_cast<int>(ToCp866(" Вывод на печать разрядов ? ").size()));
+
+  EXPECT_EQ(looks[2].ranks_label, label);
+  EXPECT_EQ(looks[2].penalties_label, label);
+  EXPECT_EQ(looks[2].date_label, focus);
+  EXPECT_NE(looks[2].cursor, screen::CursorShape::kHidden);
+  EXPECT_EQ(looks[2].row, 12);
+  EXPECT_GE(looks[2].column, 16);
+}
+
 TEST(DefaultTitle, ComesFromTheInstallationFile) {
   archive::TempDir dir;
   EXPECT_EQ(ReadDefaultTitle(dir.path()), ToCp866("г. Москва"));
