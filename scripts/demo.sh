@@ -4,7 +4,7 @@
 # with its index, and a congress of one preliminary session with sixteen
 # named pairs from a few cities seeded into two lines, its first session
 # played and scored with its final table and the congress total, so the
-# program opens on its main menu with names.
+# program opens on its main menu with names. bridgetool is built beside it.
 #   scripts/demo.sh            the scorer
 #   scripts/demo.sh registry   the registry
 # Installs missing Debian build packages first.
@@ -23,7 +23,8 @@ case "$program" in
 esac
 
 cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIDGE_BENCH=OFF >/dev/null
-cmake --build build/demo -j "$(nproc)" --target "$program" newinstall
+# bridgetool too: the publishing of the results is part of the evening.
+cmake --build build/demo -j "$(nproc)" --target "$program" newinstall bridgetool
 
 build/demo/tools/newinstall/newinstall --demo demo >/dev/null
 cd demo
