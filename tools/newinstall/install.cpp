@@ -19,6 +19,7 @@
 #include "scorer/congress/congress.h"
 #include "scorer/congress/congress_totals.h"
 #include "scorer/congress/final_results.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/pairs/dispersal.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
@@ -104,19 +105,21 @@ constexpr TypedPair kTypedPairs[] = {
 
 // The final table of the demo session, "Sess001.trn" (no penalty), its
 // results and places in the pair archive, and the congress total after it,
-// "Congress.trn": what the director's first look at the congress shows.
-void WriteDemoTables(const std::filesystem::path& dir, archive::CongressPairTable& table,
-                     const CompletedSession& session) {
+// "Congress.trn": what the director's first look at the congress shows. The
+// figures are the scorer's, from the session value as the file holds it:
+// the final results with the congress figures the scorer starts with, the
+// congress totals on the boards the session played.
+void WriteDemoTables(const std::filesystem::path& dir, archive::CongressPairTable& table, const SessionValue& session) {
   const std::string date = MakeDateLine(false, LocalDateTime(std::chrono::system_clock::now()));
-  std::vector<FinalPair> pairs(archive::kMaxCongressPairs + 1);
-  for (int k = 1; k <= table.count; ++k) {
-    const archive::PairRecord& r = table.entries[static_cast<std::size_t>(k)];
-    pairs[static_cast<std::size_t>(k)] = {r.congress_number, r.name1 + " - " + r.name2, r.city, r.rank1 + r.rank2};
-  }
-  constexpr int kBoardsInCongress = 26;
-  const FinalTable final_table = BuildFinalTable(session, {}, pairs, kBoardsInCongress, TournamentKind::kOrdinary);
+  const std::vector<PairLabel> labels = SessionPairLabels(table);
+  const SessionStandings standings = FinalStandings(session);
+  WriteResultsFile(dir, "001", standings.totals, standings.results, labels);
+
+  const std::vector<FinalPair> pairs = FinalPairsOf(table, labels);
+  const FinalFigures figures;
+  const FinalTable final_table = FinalResultsOf(CompletedSessionOf(session, standings, "001"), {}, pairs, figures);
   const TableOptions options{date, ReadDefaultTitle(dir), true, false, false};
-  archive::TextFileWriter sess(dir / SessionTableName(session.extension));
+  archive::TextFileWriter sess(dir / SessionTableName("001"));
   for (const std::string& line : SessionTableLines(final_table, pairs, options)) sess.Line(line);
   sess.Commit();
   StoreSessionResults(table, 1, final_table);
@@ -126,6 +129,8 @@ void WriteDemoTables(const std::filesystem::path& dir, archive::CongressPairTabl
   choice.marked[0] = true;
   choice.date_line = date;
   choice.title = "  И т о г и   к о н г р е с с а "_cp;
+  const int session_boards[] = {session.header.boards_played};
+  const int boards = BoardsOfMarkedSessions(choice.marked, session_boards).value_or(figures.boards_in_congress);
   const auto record = [&table](int index) -> const archive::PairRecord* {
     return index >= 1 && index <= table.count ? &table.entries[static_cast<std::size_t>(index)] : nullptr;
   };
@@ -133,7 +138,7 @@ void WriteDemoTables(const std::filesystem::path& dir, archive::CongressPairTabl
   const int rated = static_cast<int>(read.entries.size());
   archive::TextFileWriter totals(dir / kCongressTableName);
   for (const std::string& line :
-       FinishCongressTotals(std::move(read), rated, kBoardsInCongress, TournamentKind::kOrdinary, choice).lines)
+       FinishCongressTotals(std::move(read), rated, boards, TournamentKind::kOrdinary, choice).lines)
     totals.Line(line);
   totals.Commit();
 }
@@ -163,7 +168,7 @@ void WriteDemoSession(const std::filesystem::path& dir, archive::CongressPairTab
   s->boards_per_round = kBoards;
   s->tables = kTables;
   s->travellers = kTables * kBoards;
-  s->boards_played = s->travellers;
+  s->boards_played = s->rounds * s->boards_per_round;  // as the header gives it back
   s->records = kRounds;
   s->results_expected = kRounds;
   s->top = 2 * kRounds - 2;
@@ -178,7 +183,6 @@ void WriteDemoSession(const std::filesystem::path& dir, archive::CongressPairTab
   // NS scores as a club's travellers show them: a few contracts, some
   // made, some down, neighbouring tables often alike.
   static const int kScores[] = {420, 450, 420, -50, 140, 170, -100, 620, 110, 400, -200, 130, 90, -420, 680, 150};
-  SessionTravellers played(s->travellers, s->records);
   for (int t = 1; t <= s->travellers; ++t) {
     ReadTraveller(file, *s, t);
     std::span<TravellerRecord> records(s->buffer.data(), static_cast<std::size_t>(s->records));
@@ -188,7 +192,6 @@ void WriteDemoSession(const std::filesystem::path& dir, archive::CongressPairTab
     }
     ScoreTravellerMP(records, CountMatchpointFigures(records));
     WriteTraveller(file, *s, t);
-    std::copy(records.begin(), records.end(), played.Traveller(t).begin());
     s->entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(s->records);
   }
   s->current_traveller = s->travellers;  // entry complete
@@ -196,28 +199,11 @@ void WriteDemoSession(const std::filesystem::path& dir, archive::CongressPairTab
   WriteHeader(file, *s);
   file.Close();
   std::filesystem::rename(work, dir / "boards.001");
-  TotalsFigures figures{ScoringMethod::kMatchpoints, s->top, kBoards, s->imp_cap};
-  PairTotals totals = RebuildTotals(played, figures, true);
-  PairResults results = ComputeSessionResults(totals, kPairs, ScoringMethod::kMatchpoints, s->top);
-  PairNames names;
-  std::vector<PairLabel> labels(static_cast<std::size_t>(kPairs) + 1);
-  labels[0] = {0, names[0]};
-  for (int k = 1; k <= kPairs && k <= table.count; ++k) {
-    const archive::PairRecord& pair = table.entries[static_cast<std::size_t>(k)];
-    labels[static_cast<std::size_t>(k)] = {pair.congress_number, pair.name1 + " - " + pair.name2};
-  }
-  WriteResultsFile(dir, "001", totals, results, labels);
-
-  CompletedSession completed;
-  completed.extension = "001";
-  completed.top = s->top;
-  completed.boards_played = s->boards_played;
-  completed.maximum_total = static_cast<long double>(s->top) * s->boards_played;
-  completed.pairs = kPairs;
-  completed.totals.assign(totals.total.begin(), totals.total.end());
-  completed.boards.assign(totals.boards.begin(), totals.boards.end());
-  completed.order = results.order;
-  WriteDemoTables(dir, table, completed);
+  // The tables are worked out from the session as the scorer reads it.
+  SessionValue session;
+  if (DecodeSessionValue(archive::ReadWholeFile(dir / "boards.001"), session).status != SessionFileStatus::kReady)
+    return;
+  WriteDemoTables(dir, table, session);
 }
 
 // The demo congress: sixteen pairs from a few cities, six of them made of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "common/archive/city_record.h"
@@ -12,8 +13,10 @@
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress.h"
+#include "scorer/figures/session_figures.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/reports/printer.h"
+#include "scorer/scoring/recount.h"
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/session_state.h"
@@ -159,6 +162,45 @@ TEST(PrepareWorkingDirectory, DemoCongressShowsTheFinalTableOfSessionOneAndTheCo
   EXPECT_EQ(totals[1], archive::ToCp866("    П о л о ж е н и е   п о с л е   1  с е с с и й"));
   EXPECT_EQ(totals[3].substr(0, 5), "  1.<");
   EXPECT_EQ(totals[3 + 15].substr(0, 5), " 16.<");
+}
+
+// The demo recounted as the scorer recounts a session: every figure of
+// "Results.001", "Sess001.trn" and the archive's session slot stays.
+TEST(PrepareWorkingDirectory, RecountingTheDemoChangesNoFigure) {
+  archive::TempDir dir;
+  PrepareWorkingDirectory(dir.path(), {"г. Москва", true});
+  const std::vector<std::uint8_t> bytes = archive::ReadWholeFile(dir / "boards.001");
+  auto state = std::make_unique<SessionState>();
+  ASSERT_EQ(ReadSessionBytes(bytes, *state).status, SessionFileStatus::kReady);
+  const RecountOutcome recount = RecountSession(bytes, *state, StoredRecountRequest(*state));
+  ASSERT_EQ(recount.status, RecountStatus::kDone);
+  SessionValue session;
+  ASSERT_EQ(DecodeSessionValue(recount.content, session).status, SessionFileStatus::kReady);
+  EXPECT_EQ(session.header.boards_played, 7 * 2);  // rounds x boards per round, not its 16 travellers
+
+  const auto table = std::make_unique<archive::CongressPairTable>();
+  archive::LoadPairTable(dir.path(), *table);
+  const std::vector<PairLabel> labels = SessionPairLabels(*table);
+  const SessionStandings standings = FinalStandings(session);
+  EXPECT_EQ(archive::ReadTextLines(dir / "Results.001"), ResultsFileLines(standings.totals, standings.results, labels));
+
+  const FinalTable final_table =
+      FinalResultsOf(CompletedSessionOf(session, standings, "001"), {}, FinalPairsOf(*table, labels), {});
+  const TableOptions options{"", "", true, false, false};
+  const std::vector<std::string> expected = SessionTableLines(final_table, FinalPairsOf(*table, labels), options);
+  const std::vector<std::string> written = archive::ReadTextLines(dir / "Sess001.trn");
+  ASSERT_EQ(written.size(), expected.size() + 1);  // the title line
+  for (std::size_t i = 1; i < expected.size(); ++i) EXPECT_EQ(written[i + 1], expected[i]) << i;
+  // The field averages half of the maximum, 12 x 14 boards.
+  long double percent = 0;
+  for (const FinalRow& row : final_table.rows) percent += row.percent;
+  EXPECT_NEAR(static_cast<double>(percent / 16), 50.0, 1e-9);
+  for (const FinalRow& row : final_table.rows) {
+    const archive::PairRecord& pair = table->entries[static_cast<std::size_t>(row.pair)];
+    EXPECT_NEAR(static_cast<double>(pair.results[0]), static_cast<double>(row.percent), 1e-6)
+        << row.pair;  // a 6-byte real
+    EXPECT_EQ(pair.places[0], row.place) << row.pair;
+  }
 }
 
 std::vector<std::vector<std::uint8_t>> Records(const std::filesystem::path& path, std::size_t size) {
