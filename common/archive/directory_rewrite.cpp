@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,23 +45,63 @@ std::filesystem::path Parent(const std::filesystem::path& path) {
 
 void FlushFolder(const std::filesystem::path& dir);
 
+// ".site.XXXXXX" and the ".site.XXXXXX.old" of a rewrite without the exchange.
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+  const std::string prefix = "." + target + ".";
+  if (name.size() < prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = name.substr(prefix.size());
+  return rest.size() == 6 || (rest.size() == 10 && rest.compare(6, 4, ".old") == 0);
+}
+
+// Temporaries of the target left by a rewrite that was killed. Each writer
+// holds a lock on its temporary folder while it lives, so a folder that can
+// be locked has no writer any more; one without the mark (and not empty) is
+// no temporary of ours and stays.
+void RemoveAbandonedTemporaries(const std::filesystem::path& target) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Parent(target), ec)) {
+    const std::filesystem::path path = entry.path();
+    if (!IsTemporaryOf(path.filename().string(), target.filename().string())) continue;
+    if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+    if (!std::filesystem::exists(path / kDirectoryMark, ec) && !std::filesystem::is_empty(path, ec)) continue;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(path, ec);
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 DirectoryRewrite::DirectoryRewrite(const std::filesystem::path& target) : target_(target) {
   if (target_.filename().empty()) target_ = target_.parent_path();
   CheckTarget(target_);
-  std::string pattern = (Parent(target_) / ("." + target_.filename().string() + ".XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) ThrowIoError("create", pattern);
-  temporary_ = pattern;
+  RemoveAbandonedTemporaries(target_);
+  for (;;) {
+    std::string pattern = (Parent(target_) / ("." + target_.filename().string() + ".XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) ThrowIoError("create", pattern);
+    temporary_ = pattern;
+    lock_fd_ = ::open(temporary_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_fd_ < 0) ThrowIoError("open", temporary_.string());
+    if (::flock(lock_fd_, LOCK_EX) != 0) ThrowIoError("lock", temporary_.string());
+    // Another rewrite may have taken the folder for abandoned in the instant
+    // before the lock: then it is gone, and a new one is made.
+    struct stat st {};
+    if (::fstat(lock_fd_, &st) == 0 && st.st_nlink > 0) break;
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+  }
   ::chmod(temporary_.c_str(), 0755);
   Write(kDirectoryMark, "");
 }
 
 DirectoryRewrite::~DirectoryRewrite() {
   CloseFiles(false);
-  if (committed_) return;
-  std::error_code ec;
-  std::filesystem::remove_all(temporary_, ec);
+  if (!committed_) {
+    std::error_code ec;
+    std::filesystem::remove_all(temporary_, ec);
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {

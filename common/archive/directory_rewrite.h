@@ -10,6 +10,10 @@
 // written by an earlier rewrite (it then holds the mark file). Any other
 // folder is refused, so that a mistyped name never wipes a folder of other
 // files.
+//
+// The temporary folder (".<target>.XXXXXX") is locked (flock) by its writer
+// while it lives; a rewrite removes the temporaries of its target whose
+// writer is gone (killed), and leaves those of a running one.
 
 #include <filesystem>
 #include <span>
@@ -51,6 +55,7 @@ class DirectoryRewrite {
   std::filesystem::path temporary_;
   std::vector<OpenFile> files_;  // written and still open, to be flushed
   bool committed_ = false;
+  int lock_fd_ = -1;  // the temporary folder, locked while this rewrite lives
 };
 
 }  // namespace archive

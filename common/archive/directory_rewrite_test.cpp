@@ -1,6 +1,9 @@
 #include "common/archive/directory_rewrite.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -88,6 +91,50 @@ TEST(DirectoryRewrite, AFolderOfOtherFilesOrAFileIsRefusedAndLeftAlone) {
   rewrite.Commit();
   EXPECT_EQ(Read(dir / "empty" / "index.html"), "site");
   EXPECT_EQ(Entries(dir.path()), 3);
+}
+
+// A publish killed while it writes leaves its temporary folder; the next
+// rewrite of the same target removes it, but not the temporary of a writer
+// still at work, nor a folder of the same look that is no temporary of ours.
+TEST(DirectoryRewrite, TemporariesOfKilledWritersAreRemovedAndLiveOnesKept) {
+  TempDir dir;
+  const auto site = dir / "site";
+  auto killed_writer = [&] {
+    pid_t child = ::fork();
+    if (child == 0) {
+      DirectoryRewrite rewrite(site);
+      rewrite.Write("index.html", std::string(1000, 'x'));
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    return left;
+  };
+  const std::vector<std::string> first = killed_writer();
+  ASSERT_EQ(first.size(), 1u);
+  // The second writer removed the first's temporary before it was killed too.
+  const std::vector<std::string> killed = killed_writer();
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_NE(killed, first);
+  std::filesystem::create_directory(dir / ".site.notour");
+  std::ofstream(dir / ".site.notour" / "keep.txt") << "mine";
+
+  DirectoryRewrite live(site);
+  live.Write("index.html", "running");
+  DirectoryRewrite next(site);
+  next.Write("index.html", "new");
+  next.Commit();
+
+  for (const std::string& name : killed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(live.temporary() / "index.html"));
+  EXPECT_EQ(Read(dir / ".site.notour" / "keep.txt"), "mine");
+  EXPECT_EQ(Read(site / "index.html"), "new");
+  live.Commit();
+  EXPECT_EQ(Read(site / "index.html"), "running");
+  EXPECT_EQ(Entries(dir.path()), 2);  // the site and the folder that is not ours
 }
 
 }  // namespace
