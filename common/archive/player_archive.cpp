@@ -8,6 +8,7 @@
 #include "common/archive/errors.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
+#include "common/archive/in_place_write.h"
 #include "common/archive/pair_files.h"
 
 namespace archive {
@@ -117,9 +118,28 @@ std::vector<IndexEntry> EntriesFromArchive(PlayerArchive& players, const IndexPr
 
 }  // namespace
 
+namespace {
+
+// A save of a card killed halfway is undone, in the archive and its index,
+// before anything reads them. A folder that cannot be written keeps them as
+// they are: they can still be read.
+void UndoInterruptedSave(const std::filesystem::path& dir) {
+  for (std::string_view name : {kPlayerArchiveFile, kPlayerIndexFile}) {
+    if (std::optional<std::filesystem::path> path = FindFile(dir, name)) {
+      try {
+        UndoInterruptedWrite(*path);
+      } catch (const RunTimeError&) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<PlayerArchive> PlayerArchive::Open(const std::filesystem::path& dir) {
   std::optional<std::filesystem::path> path = FindFile(dir, kPlayerArchiveFile);
   if (!path) return std::nullopt;
+  UndoInterruptedSave(dir);
   return PlayerArchive(TypedFile::Open(*path, kPlayerRecordSize));
 }
 
@@ -139,8 +159,17 @@ PlayerRecord PlayerArchive::Read(int n) const { return DecodePlayerRecord(ReadRa
 
 void PlayerArchive::Write(int n, const PlayerRecord& player) {
   if (n < 1 || n > players_ + 1) throw std::out_of_range("player record " + std::to_string(n) + " beyond the archive");
-  if (n == players_ + 1 && file_.Count() == 0) file_.Write(0, EncodePlayerRecord(NewPlayer(0)));
-  file_.Write(static_cast<std::size_t>(n), EncodePlayerRecord(player));
+  // In place, with an undo beside the archive: a kill leaves the old record
+  // or the new one, and a save costs no rewrite of the whole archive.
+  const PlayerRecordBytes record = EncodePlayerRecord(player);
+  if (file_.Count() == 0) {
+    const PlayerRecordBytes first = EncodePlayerRecord(NewPlayer(0));
+    std::vector<std::uint8_t> both(first.begin(), first.end());
+    both.insert(both.end(), record.begin(), record.end());
+    WriteRecordsInPlace(file_, 0, both);
+  } else {
+    WriteRecordsInPlace(file_, static_cast<std::size_t>(n), record);
+  }
   if (n > players_) players_ = n;
 }
 
@@ -175,10 +204,19 @@ std::vector<AlphaIndexRecord> ReadIndex(const std::filesystem::path& path) {
 
 void AppendToIndex(const std::filesystem::path& dir, const PlayerRecord& player, std::size_t position) {
   std::filesystem::path path = ResolveFile(dir, kPlayerIndexFile);
-  TypedFile file = std::filesystem::exists(path) ? TypedFile::Open(path, kAlphaIndexRecordSize)
-                                                 : TypedFile::Create(path, kAlphaIndexRecordSize);
-  if (file.Count() == 0 && position > 0) file.Write(0, EncodeAlphaIndexRecord({}));
-  file.Write(std::min(position, file.Count()), EncodeAlphaIndexRecord(IndexRecordOf(player)));
+  const bool exists = std::filesystem::exists(path);
+  if (exists) UndoInterruptedWrite(path);
+  TypedFile file =
+      exists ? TypedFile::Open(path, kAlphaIndexRecordSize) : TypedFile::Create(path, kAlphaIndexRecordSize);
+  const AlphaIndexRecordBytes record = EncodeAlphaIndexRecord(IndexRecordOf(player));
+  if (file.Count() == 0 && position > 0) {
+    const AlphaIndexRecordBytes dummy = EncodeAlphaIndexRecord({});
+    std::vector<std::uint8_t> both(dummy.begin(), dummy.end());
+    both.insert(both.end(), record.begin(), record.end());
+    WriteRecordsInPlace(file, 0, both);
+  } else {
+    WriteRecordsInPlace(file, std::min(position, file.Count()), record);
+  }
 }
 
 PlayerFiles OpenPlayerFiles(const std::filesystem::path& dir) {
