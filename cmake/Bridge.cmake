@@ -13,6 +13,23 @@ if(BRIDGE_SANITIZE)
   target_link_options(bridge_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# zlib is linked in as an archive: one shared library fewer for the dynamic
+# linker to map and bind at every start of a program.
+set(ZLIB_USE_STATIC_LIBS ON)
+
+# bridge_quick_start(<target>) : for a program that scripts run over and over,
+# where the start is most of a run. The C++ runtime is linked in, so that the
+# dynamic linker maps only the C library and resolves the few calls into it
+# that are made (its relocations and symbol look-ups were most of the start).
+# Binding stays lazy: binding every call at start cost more than it saved.
+# The sanitizer and fuzzing builds keep the shared runtime their tools expect.
+function(bridge_quick_start target)
+  if(BRIDGE_SANITIZE OR BRIDGE_FUZZ)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+endfunction()
+
 # bridge_library(<name> <sources>...) : one library per folder.
 function(bridge_library name)
   add_library(${name} STATIC ${ARGN})
