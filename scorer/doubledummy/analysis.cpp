@@ -3,6 +3,7 @@
 #include <dds/dll.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,26 @@ int SolverVulnerability(deals::Vulnerability vulnerability) {
 // The most tables one call takes with all five strains.
 constexpr int kTablesPerCall = MAXNOOFBOARDS / DDS_STRAINS;
 
+// The solver's budget: it keeps the largest sizes of its tables (30 MB a
+// small one, 160 MB a large one) within 1.3 times the megabytes it is
+// given, and runs at most 16 threads. Left to itself it sizes both by the
+// machine's cores, whatever the process may use: 15 threads with large
+// tables and 1 GB on two CPUs.
+constexpr int kMostSolverThreads = 16;
+constexpr int kSmallTableMegabytes = 30;
+constexpr int kLargeTableMegabytes = 160;
+// A large table saves a tenth to a fifth of a thread's work but takes some
+// 100 MB where a small one takes 12: the first thread has one while the
+// largest sizes of all the tables stay within this (up to four threads).
+constexpr int kLargestSizesWithALargeTable = 250;
+
+int UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));  // a mask wider than cpu_set_t
+}
+
 bool WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -83,7 +104,8 @@ Answer Solve(std::span<const deals::Deal> deals, std::vector<SolvedDeal>& solved
   auto calc_all_tables = Function<decltype(&::CalcAllTables)>(library, "CalcAllTables");
   auto dealer_par_bin = Function<decltype(&::DealerParBin)>(library, "DealerParBin");
   auto error_message = Function<decltype(&::ErrorMessage)>(library, "ErrorMessage");
-  if (!calc_all_tables || !dealer_par_bin || !error_message) {
+  auto set_resources = Function<decltype(&::SetResources)>(library, "SetResources");
+  if (!calc_all_tables || !dealer_par_bin || !error_message || !set_resources) {
     answer.code = RETURN_UNKNOWN_FAULT;
     std::snprintf(answer.message, sizeof answer.message, "%s lacks the functions used", DDS_LIBRARY_NAME);
     return answer;
@@ -95,6 +117,9 @@ Answer Solve(std::span<const deals::Deal> deals, std::vector<SolvedDeal>& solved
     std::snprintf(answer.message, sizeof answer.message, "%s: %s", call, line);
     return answer;
   };
+  const SolverResources resources =
+      ResourcesFor(UsableCpus(), static_cast<int>(std::min<std::size_t>(deals.size(), kTablesPerCall)));
+  set_resources(resources.megabytes, resources.threads);
   auto input = std::make_unique<ddTableDeals>();
   auto results = std::make_unique<ddTablesRes>();
   auto par = std::make_unique<allParResults>();
@@ -188,6 +213,15 @@ Par ParOf(const parResultsMaster& master) {
 }
 
 }  // namespace
+
+SolverResources ResourcesFor(int usable_cpus, int tables) {
+  const int strains = std::clamp(tables, 0, kMostSolverThreads) * DDS_STRAINS;
+  const int threads = std::clamp(std::min(usable_cpus, strains), 1, kMostSolverThreads);
+  const int small_ones = threads * kSmallTableMegabytes;
+  const int one_large = small_ones - kSmallTableMegabytes + kLargeTableMegabytes;
+  const int largest_sizes = one_large <= kLargestSizesWithALargeTable ? one_large : small_ones;
+  return {threads, (largest_sizes * 10 + 12) / 13};  // divided by 1.3, rounded up
+}
 
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals) {
   if (deals.empty()) return {};

@@ -43,9 +43,22 @@ struct BoardAnalysis {
   bool operator==(const BoardAnalysis&) const = default;
 };
 
+// The threads and memory the solver is given: a thread for each CPU the
+// process may use, never more than the strains to solve nor than the solver
+// holds; and memory for a table of each thread: while the threads are few
+// the first one's table is large, the others' small, so that the memory
+// follows the threads rather than the machine's cores.
+struct SolverResources {
+  int threads = 1;
+  int megabytes = 0;  // as the solver counts its budget
+  bool operator==(const SolverResources&) const = default;
+};
+SolverResources ResourcesFor(int usable_cpus, int tables);
+
 // Solves every deal, up to 40 tables in one call that spreads them over the
 // solver's threads, in a child process of its own (the caller must have no
-// other threads running). A deal the solver refuses throws
+// other threads running), on the threads ResourcesFor gives for the CPUs
+// the process may use. A deal the solver refuses throws
 // std::runtime_error with the solver's own message; so does a solver that
 // cannot be loaded or a solving process that fails.
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals);

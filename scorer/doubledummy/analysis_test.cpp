@@ -1,9 +1,11 @@
 #include "scorer/doubledummy/analysis.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
+#include "scorer/deals/deals_testing.h"
 #include "scorer/deals/pbn.h"
 #include "scorer/doubledummy/cache.h"
 
@@ -85,6 +87,44 @@ TEST(Analysis, ADealTurnedByAQuarterTurnsItsTableAndGivesThePar) {
         EXPECT_EQ(after[i].tricks[strain][(seat + 1) % 4], before[i].tricks[strain][seat]);
     EXPECT_EQ(after[i].par.score, -before[i].par.score);
   }
+}
+
+TEST(Analysis, ThreadsFollowTheUsableCpusAndMemoryTheThreads) {
+  struct Case {
+    int cpus, tables;
+    SolverResources expected;
+  } cases[] = {
+      {1, 38, {1, 124}},    // one thread, one large table: 160 MB at most
+      {2, 38, {2, 147}},    // the first table large, the second small
+      {4, 38, {4, 193}},    // 160 + 3 * 30, the most with a large table
+      {5, 38, {5, 116}},    // small tables only: 5 * 30
+      {15, 38, {15, 347}},  // 15 * 30
+      {64, 38, {16, 370}},  // no more threads than the solver holds
+      {15, 1, {5, 116}},    // a single deal has five strains to share out
+      {0, 38, {1, 124}},    // an unknown count still gets one thread
+      {8, 0, {1, 124}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResourcesFor(c.cpus, c.tables), c.expected) << c.cpus << " " << c.tables;
+}
+
+// One CPU gives one thread with the large table, all of them several with
+// small ones: the tables found are the same.
+TEST(Analysis, OneUsableCpuSolvesAsManyDo) {
+  const std::vector<Deal> deals = deals::testing::ShuffledDeals(6);
+  const std::vector<BoardAnalysis> on_all = AnalyseDeals(deals);
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::vector<BoardAnalysis> on_one = AnalyseDeals(deals);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(on_one, on_all);
 }
 
 TEST(Analysis, TheCacheServesTheSameDealsAndIsSolvedAgainWhenTheyChange) {
