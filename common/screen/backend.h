@@ -25,6 +25,10 @@ class Backend {
   virtual void Sleep(int milliseconds) = 0;
   // Milliseconds from an arbitrary start, monotonic.
   virtual std::int64_t NowMs() = 0;
+  // Rows the display has room for. A terminal may have fewer than the 50 of
+  // the tall mode: a screen that needs more than 25 rows then keeps 25 and
+  // scrolls its lines between its fixed rows (TallModeFor, viewport.h).
+  virtual int DisplayRows() { return 50; }
 };
 
 }  // namespace screen

@@ -41,6 +41,10 @@ class HeadlessBackend : public Backend {
   std::int64_t NowMs() override { return now_ms_; }
 
   int presents() const { return presents_; }
+  // The rows of the display the script stands for; 25 plays a terminal of
+  // 25 lines.
+  int display_rows = 50;
+  int DisplayRows() override { return display_rows; }
   // Polls in a row that found no key and had no script left; past the limit
   // PollKey throws ScriptEnded (a polling loop would spin for ever).
   static constexpr int kIdlePollLimit = 100000;

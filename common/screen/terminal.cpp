@@ -359,6 +359,8 @@ std::int64_t TerminalBackend::NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int TerminalBackend::DisplayRows() { return bridge_curses::Lines(); }
+
 long TerminalBackend::cells_sent_last() const { return impl_->sent_last; }
 long TerminalBackend::cells_sent_total() const { return impl_->sent_total; }
 

@@ -35,6 +35,7 @@ class TerminalBackend : public Backend {
   Key WaitKey() override;
   void Sleep(int milliseconds) override;
   std::int64_t NowMs() override;
+  int DisplayRows() override;
 
   // Cells sent by the last Present and in all.
   long cells_sent_last() const;

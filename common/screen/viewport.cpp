@@ -29,4 +29,6 @@ std::optional<int> ViewTopAfterKey(int top, int screen_rows, int terminal_rows, 
   return ClampViewTop(next, screen_rows, terminal_rows);
 }
 
+Mode TallModeFor(int display_rows) { return display_rows >= RowsOf(Mode::k80x50) ? Mode::k80x50 : Mode::k80x25; }
+
 }  // namespace screen

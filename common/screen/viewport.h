@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/screen/keys.h"
+#include "common/screen/text_screen.h"
 
 namespace screen {
 
@@ -16,5 +17,9 @@ int ViewTopFollowingCursor(int top, int screen_rows, int terminal_rows, int curs
 // The first row shown after a key that scrolls the view (Up, Down, PgUp,
 // PgDn, Home, End); nothing for any other key.
 std::optional<int> ViewTopAfterKey(int top, int screen_rows, int terminal_rows, Key key);
+
+// The mode of a screen whose lines need more than 25 rows: 80x50 when the
+// display has room for its 50 rows, else 80x25, in which the screen scrolls.
+Mode TallModeFor(int display_rows);
 
 }  // namespace screen

@@ -30,5 +30,12 @@ TEST(Viewport, TheViewFollowsTheCursor) {
   EXPECT_EQ(ClampViewTop(5, 25, 25), 1);  // a screen that fits shows from row 1
 }
 
+TEST(Viewport, FiftyRowsOnlyWhereTheDisplayHasThem) {
+  EXPECT_EQ(TallModeFor(50), Mode::k80x50);
+  EXPECT_EQ(TallModeFor(60), Mode::k80x50);
+  EXPECT_EQ(TallModeFor(49), Mode::k80x25);
+  EXPECT_EQ(TallModeFor(25), Mode::k80x25);
+}
+
 }  // namespace
 }  // namespace screen

@@ -55,8 +55,8 @@ int PenaltyPairs(const CompletedSession& s) {
   return pairs;
 }
 
-int RowsPerColumn(int listed) { return ListingNeedsFiftyLines(listed) ? 46 : 21; }
-bool ListingNeedsFiftyLines(int listed) { return listed >= 43; }
+int RowsPerColumn(int screen_rows) { return std::max(1, screen_rows - 5); }
+bool ListingNeedsFiftyLines(int listed) { return listed > 2 * RowsPerColumn(25); }
 
 std::vector<std::vector<int>> ListingPages(const std::vector<int>& listed, int rows_per_column) {
   std::vector<std::vector<int>> pages;

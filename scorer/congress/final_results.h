@@ -46,9 +46,11 @@ std::vector<int> ListedPairs(const CompletedSession& session);
 // the session lies above them.
 int PenaltyPairs(const CompletedSession& session);
 
-// The listing: 21 rows a column below 43 pairs, else 46 rows on 50 lines;
-// two columns a page.
-int RowsPerColumn(int listed);
+// The listing on a screen of screen_rows: two columns a page, each of the
+// rows between the title row and the question window of the last four rows.
+// A listing of more pairs than a 25-row page holds takes 50 rows where the
+// display has them; on 25 it goes on page after page.
+int RowsPerColumn(int screen_rows);
 bool ListingNeedsFiftyLines(int listed);
 std::vector<std::vector<int>> ListingPages(const std::vector<int>& listed, int rows_per_column);
 

@@ -67,17 +67,18 @@ TEST(FinalPlaces, TiedPairsShareThePointsOfThePlacesTheyCover) {
   EXPECT_EQ(SharedPoints(places, many)[84], 1);
 }
 
-TEST(FinalListing, ColumnsOf21Or46Rows) {
-  EXPECT_EQ(RowsPerColumn(42), 21);
-  EXPECT_FALSE(ListingNeedsFiftyLines(42));
-  EXPECT_EQ(RowsPerColumn(43), 46);
-  EXPECT_TRUE(ListingNeedsFiftyLines(43));
+TEST(FinalListing, ColumnsOfTheRowsAboveTheQuestion) {
+  EXPECT_EQ(RowsPerColumn(25), 20);
+  EXPECT_EQ(RowsPerColumn(50), 45);
+  EXPECT_FALSE(ListingNeedsFiftyLines(40));
+  EXPECT_TRUE(ListingNeedsFiftyLines(41));
   std::vector<int> listed(100);
   for (int i = 0; i < 100; ++i) listed[static_cast<std::size_t>(i)] = i + 1;
-  auto pages = ListingPages(listed, 46);
+  auto pages = ListingPages(listed, 45);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].size(), 92u);
-  EXPECT_EQ(pages[1], (std::vector<int>{93, 94, 95, 96, 97, 98, 99, 100}));
+  EXPECT_EQ(pages[0].size(), 90u);
+  EXPECT_EQ(pages[1], (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99, 100}));
+  EXPECT_EQ(ListingPages(listed, 20).size(), 3u);
   EXPECT_TRUE(ListingPages({}, 21).empty());
 }
 

@@ -15,6 +15,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/pick.h"
+#include "common/screen/viewport.h"
 #include "scorer/congress/congress_totals.h"
 #include "scorer/figures/session_figures.h"
 #include "scorer/screens/congress/congress_screens.h"
@@ -29,8 +30,13 @@ namespace keys = screen::keys;
 using enum screen::Colour;
 constexpr int kQuestionSlot = 2;
 constexpr int kDialogSlot = 3;
+// A column of the listing: number, name and total in 39 positions and a
+// blank, so that a 3-digit number of the second column stands apart from
+// the first column's total; the penalty count and the sum take the place of
+// the total (positions 31-34 and 35-39).
 constexpr int kColumnWidth = 40;
 constexpr int kNameWidth = 26;
+constexpr int kPenaltyOffset = 30;
 
 // --- A few calls of the screen kit, kept in one place -----------------------
 
@@ -113,14 +119,15 @@ void DrawPair(screen::Kit& kit, const Listing& l, std::size_t index, int pair) {
   const FinalPair& p = l.pairs[static_cast<std::size_t>(std::clamp(pair, 0, archive::kMaxCongressPairs))];
   std::string name = p.name.substr(0, kNameWidth);
   name.resize(kNameWidth, ' ');
-  Text(kit, l.Column(index), l.Row(index), Whole(p.number, 3) + "." + name + Fixed(l.Total(pair), 10, 2),
+  Text(kit, l.Column(index), l.Row(index), Whole(p.number, 3) + "." + name + Fixed(l.Total(pair), 9, 2),
        Attr(kBlue, kYellow));
 }
 
 void DrawPenalty(screen::Kit& kit, const Listing& l, std::size_t index, int pair) {
   const long double entry =
       EntryOfPenalty(l.penalties[static_cast<std::size_t>(pair)], l.session.matchpoints, l.session.top);
-  Text(kit, l.Column(index) + 30, l.Row(index), Fixed(entry, 4, 1) + Fixed(l.Total(pair), 6, 0), Attr(kBlue, kWhite));
+  Text(kit, l.Column(index) + kPenaltyOffset, l.Row(index), Fixed(entry, 4, 1) + Fixed(l.Total(pair), 5, 0),
+       Attr(kBlue, kWhite));
 }
 
 // The penalty field of one pair; the key that left it.
@@ -128,9 +135,10 @@ screen::Key EditPenalty(screen::Kit& kit, Listing& l, std::size_t index, int pai
   static const screen::Key kExits[] = {keys::Enter, keys::Down, keys::Up, keys::PgUp, keys::PgDn, keys::F10, keys::Esc};
   long double& penalty = l.penalties[static_cast<std::size_t>(pair)];
   double entry = static_cast<double>(EntryOfPenalty(penalty, l.session.matchpoints, l.session.top));
-  screen::Field field = screen::Field{l.Column(index) + 30, l.Row(index), "", 4};
+  screen::Field field = screen::Field{l.Column(index) + kPenaltyOffset, l.Row(index), "", 4};
   field.exit_keys = kExits;
   field.field_attr = Attr(kRed, kWhite);
+  field.right_aligned = true;  // where the count is drawn
   screen::EditResult result = screen::EditReal(kit, field, entry, 1, -kPenaltyEntryLimit, kPenaltyEntryLimit);
   if (result.key != keys::Esc) penalty = PenaltyOfEntry(entry, l.session.matchpoints, l.session.top);
   DrawPenalty(kit, l, index, pair);
@@ -138,9 +146,10 @@ screen::Key EditPenalty(screen::Kit& kit, Listing& l, std::size_t index, int pai
 }
 
 void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) {
+  // The headings over the counts on the title row; the note and the keys
+  // below the columns, where the question stood.
   const int rows = kit.screen.rows();
-  Text(kit, 1, 1, std::string(80, ' '), Attr(kBlue, kYellow));
-  Text(kit, 1, 1,
+  Text(kit, 1, rows - 2,
        l.session.matchpoints ? "   Введите количество штрафов. Каждый штраф - 5% max"_cp
                              : "   Введите количество штрафов в IMP"_cp,
        Attr(kBlue, kYellow));
@@ -148,8 +157,8 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
        std::string("\x18 \x19 ") + std::string("PgUp,PgDn - выбор."_cp) + std::string(" <F10> - окончание ввода"_cp),
        Attr(kBlue, kWhite));
   const bool two_columns = page.size() > static_cast<std::size_t>(l.rows_per_column);
-  Text(kit, 30, l.rows_per_column + 2, " Штр. Sum"_cp, Attr(kBlue, kLightCyan));
-  if (two_columns) Text(kit, 71, l.rows_per_column + 2, "Штр. Sum"_cp, Attr(kBlue, kLightCyan));
+  Text(kit, kPenaltyOffset, 1, " Штр. Sum"_cp, Attr(kBlue, kLightCyan));
+  if (two_columns) Text(kit, kColumnWidth + kPenaltyOffset + 1, 1, "Штр. Sum"_cp, Attr(kBlue, kLightCyan));
   for (std::size_t i = page.size(); i-- > 0;) DrawPenalty(kit, l, i, page[i]);
 
   std::size_t at = 0;
@@ -167,8 +176,7 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
 bool PenaltyQuestion(screen::Kit& kit, Listing& l, const std::vector<int>& page) {
   const int rows = kit.screen.rows();
   screen::PushScreen(kit, kQuestionSlot);
-  const int chosen =
-      ChooseRow(kit, 26, rows - 4, 54, rows - 1, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
+  const int chosen = ChooseRow(kit, 26, rows - 3, 54, rows, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
   screen::PopScreen(kit, kQuestionSlot);
   if (chosen != 2) return false;
   EnterPenalties(kit, l, page);
@@ -177,8 +185,9 @@ bool PenaltyQuestion(screen::Kit& kit, Listing& l, const std::vector<int>& page)
 
 void ListAndEnterPenalties(screen::Kit& kit, Listing& l, const std::filesystem::path& dir, int pair_count) {
   const std::vector<int> listed = ListedPairs(l.session);
-  l.rows_per_column = RowsPerColumn(static_cast<int>(listed.size()));
-  UseRows(kit, ListingNeedsFiftyLines(static_cast<int>(listed.size())) ? 50 : 25);
+  const bool tall = ListingNeedsFiftyLines(static_cast<int>(listed.size()));
+  UseRows(kit, tall ? screen::RowsOf(screen::TallModeFor(kit.backend.DisplayRows())) : 25);
+  l.rows_per_column = RowsPerColumn(kit.screen.rows());
   std::vector<std::vector<int>> pages = ListingPages(listed, l.rows_per_column);
   if (pages.empty()) pages.emplace_back();
   for (const std::vector<int>& page : pages) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "common/archive/cp866.h"
@@ -75,7 +76,11 @@ struct FinalResultsTest : ::testing::Test {
 
 TEST_F(FinalResultsTest, OnePenaltyAtATopOf24DeductsOnePointTwoAndShowsOneAgain) {
   ui.Press(keys::Enter, keys::Down, keys::Enter);  // file name; " Ввести штрафы"
-  ui.Then([&] { EXPECT_THAT(ui.Row(1), HasSubstr("Каждый штраф - 5% max")); });
+  ui.Then([&] {
+    EXPECT_THAT(ui.Row(23), HasSubstr("Каждый штраф - 5% max"));
+    EXPECT_EQ(ui.Text(30, 1, 9), " Штр. Sum");  // over the count and the sum
+    EXPECT_EQ(ui.Text(31, 2, 9), " 0.0  106");  // the field stands where the count is drawn
+  });
   ui.Press("1", keys::F10, " ", keys::Enter);
   ASSERT_EQ(Run(), "Sess001.trn");
   EXPECT_EQ(Penalty(3), Stored(1.2L));
@@ -94,7 +99,7 @@ TEST_F(FinalResultsTest, OnePenaltyAtATopOf24DeductsOnePointTwoAndShowsOneAgain)
   for (const Step& step : {Step{"0", 0}, Step{"-1", -1.2L}}) {
     ui.Press(keys::Enter, keys::Down, keys::Enter);
     // The field of the first pair opens on the count stored before.
-    ui.Then([&] { EXPECT_THAT(ui.Text(31, 2, 4), ::testing::StartsWith(step.penalty == 0 ? "1.0" : "0.0")); });
+    ui.Then([&] { EXPECT_EQ(ui.Text(31, 2, 4), step.penalty == 0 ? " 1.0" : " 0.0"); });
     ui.Press(step.typed, keys::F10, " ", keys::Enter);
     ASSERT_EQ(Run(), "Sess001.trn");
     EXPECT_EQ(Penalty(3), Stored(step.penalty)) << step.typed;
@@ -108,7 +113,7 @@ TEST_F(FinalResultsTest, AnImpPenaltyIsTypedInImpsAndEveryPairIsListed) {
   ui.Press(keys::Enter);
   ui.Then([&] { EXPECT_EQ(ui.Text(1, 4, 6), "  1.P1"); });
   ui.Press(keys::Down, keys::Enter);
-  ui.Then([&] { EXPECT_THAT(ui.Row(1), HasSubstr("   Введите количество штрафов в IMP")); });
+  ui.Then([&] { EXPECT_THAT(ui.Row(23), HasSubstr("   Введите количество штрафов в IMP")); });
   ui.Press("3.5", keys::F10, " ", keys::Enter);
   ASSERT_EQ(Run(), "Sess001.trn");
   EXPECT_EQ(Penalty(3), Stored(3.5L));
@@ -149,17 +154,17 @@ struct TwoColumnFinalResults : FinalResultsTest {
 TEST_F(TwoColumnFinalResults, PgDnGoesToTheFirstPairOfTheSecondColumn) {
   ui.Press(keys::Enter, keys::Down, keys::Enter);
   ui.Then([&] {
-    EXPECT_EQ(ui.Text(41, 2, 6), "  4.P4");      // the 47th pair listed heads column 2
-    EXPECT_EQ(ui.Text(30, 48, 9), " Штр. Sum");  // over the counts of both columns
-    EXPECT_EQ(ui.Text(71, 48, 8), "Штр. Sum");
+    EXPECT_EQ(ui.Text(41, 2, 6), "  5.P5");     // the 46th pair listed heads column 2
+    EXPECT_EQ(ui.Text(30, 1, 9), " Штр. Sum");  // over the counts of both columns
+    EXPECT_EQ(ui.Text(71, 1, 8), "Штр. Sum");
   });
   ui.Press(keys::PgDn, "2", keys::F10, " ", keys::Enter);
   ASSERT_EQ(Run(), "Sess001.trn");
-  EXPECT_EQ(Penalty(4), Stored(2.4L));
+  EXPECT_EQ(Penalty(5), Stored(2.4L));
   EXPECT_EQ(Penalty(50), 0);
 }
 
-TEST_F(LargeFinalResults, FortyThreePairsAreListedOnFiftyLinesInColumnsOf46) {
+TEST_F(LargeFinalResults, FortyThreePairsAreListedOnFiftyLinesInColumnsOf45) {
   ui.Press(keys::Enter);
   ui.Then([&] {
     EXPECT_EQ(ui.kit.screen.rows(), 50);
@@ -170,6 +175,42 @@ TEST_F(LargeFinalResults, FortyThreePairsAreListedOnFiftyLinesInColumnsOf46) {
   ui.Press(keys::Enter, keys::Enter);
   ASSERT_EQ(Run(), "Sess001.trn");
   EXPECT_EQ(ui.kit.screen.rows(), 25);
+}
+
+struct LargestFinalResults : FinalResultsTest {
+  LargestFinalResults() : FinalResultsTest(168) {}
+};
+
+// 168 pairs page after page, on a display of 25 rows and of 50: every place
+// is shown once, the question stands below the columns, and a 3-digit
+// number of the second column keeps a blank after the first column's total.
+TEST_F(LargestFinalResults, EveryPlaceIsShownWithTheQuestionInSight) {
+  for (int display : {25, 50}) {
+    ui.backend.display_rows = display;
+    const int per_page = 2 * (display - 5);
+    const int pages = (168 + per_page - 1) / per_page;
+    std::set<std::string> names;
+    ui.Press(keys::Enter);
+    for (int page = 1; page <= pages; ++page) {
+      ui.Then([&, display, page] {
+        ASSERT_EQ(ui.kit.screen.rows(), display);
+        EXPECT_THAT(ui.Row(display - 2), HasSubstr(" Пропустить ввод штрафов")) << page;
+        EXPECT_THAT(ui.Row(display - 1), HasSubstr(" Ввести штрафы")) << page;
+        for (int row = 2; row <= display - 4; ++row) {
+          EXPECT_EQ(ui.Text(40, row, 1), " ") << page << " " << row;
+          for (int column : {1, 41}) {
+            const std::string name = ui.Text(column + 4, row, 4);
+            if (name != "    ") names.insert(name);
+          }
+        }
+      });
+      ui.Press(keys::Enter);  // " Пропустить ввод штрафов"
+    }
+    ui.Press(keys::Enter);
+    ASSERT_EQ(Run(), "Sess001.trn") << display;
+    EXPECT_EQ(names.size(), 168u) << display;
+    EXPECT_TRUE(names.contains("P168") && names.contains("P1 -")) << display;
+  }
 }
 
 struct CongressTotalsTest : FinalResultsTest {
