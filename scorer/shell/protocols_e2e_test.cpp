@@ -15,6 +15,7 @@
 #include "common/archive/fields.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/session/session_file.h"
 #include "scorer/shell/scorer_run_testing.h"
 
 namespace scorer {
@@ -67,6 +68,24 @@ std::string Golden(const std::string& name) {
   const char* source = std::getenv("BRIDGE_SOURCE_DIR");
   std::ifstream in(std::filesystem::path(source ? source : ".") / "scorer/shell/testdata" / name);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A command of a session that was never set up is refused with the
+// session's message and creates nothing: no empty session or penalty file.
+TEST_F(AfterSessionRun, ContractsBeforeAnySessionIsSetUpAreRefusedAndCreateNothing) {
+  SelectFirstSession();
+  OpenService();
+  Choose(2);  // "Ввод контрактов"
+  std::string refusal;
+  Snapshot(refusal);
+  ui.Press(" ");
+  End();
+  EXPECT_EQ(Run(), 0);
+  const std::string expected = archive::ToUtf8(CheckSessionFile({}, 0).message);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_THAT(refusal, HasSubstr(expected));
+  EXPECT_FALSE(std::filesystem::exists(dir / "boards.001"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "penalty.001"));
 }
 
 TEST_F(AfterSessionRun, ProtocolsOfAScoredSessionInBothFormsWithContractsAndDeals) {

@@ -142,16 +142,23 @@ class SessionWork {
   }
 
   // The session file "boards." + extension and the penalty file, created
-  // empty when missing; a new session over an entered one asks first.
+  // empty when missing for a new session; a new session over an entered one
+  // asks first. Any other command of a session never set up is refused with
+  // the session's message and creates nothing.
   bool OpenSessionFiles() {
     ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, Mode()};
     FileChoice choice = ChooseSessionOrFile(kit_, context, "congress.*");
     if (choice.cancelled()) return false;
     extension_ = choice.extension;
     path_ = archive::ResolveFile(program_.dir, choice.name);
+    const bool new_session = Mode() == work_mode::kNewSession;
+    if (!new_session && (!std::filesystem::exists(path_) || std::filesystem::file_size(path_) == 0)) {
+      screen::MessageBox(kit_, 13, CheckSessionFile({}, 0).message, 0);
+      return false;
+    }
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
-    if (Mode() == work_mode::kNewSession && std::filesystem::file_size(path_) > 0) {
+    if (new_session && std::filesystem::file_size(path_) > 0) {
       kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
       if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
     }

@@ -177,7 +177,7 @@ TEST_F(SessionWorkRun, EmptySessionFileIsRefusedOutsideANewSession) {
   EXPECT_FALSE(Run(15));
   EXPECT_THAT(message, HasSubstr("Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод"));
   EXPECT_TRUE(File().empty());
-  EXPECT_TRUE(std::filesystem::exists(dir / "penalty.001"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "penalty.001"));  // refusing creates nothing
 }
 
 TEST_F(SessionWorkRun, RecountKeepingMatchpointsRewritesOnlyTheHeader) {
