@@ -9,6 +9,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
+#include "common/screen/viewport.h"
 #include "scorer/deals/deal.h"
 #include "scorer/entry/contract_score.h"
 #include "scorer/entry/contracts.h"
@@ -38,6 +39,9 @@ constexpr std::string_view kExitNotSaving = " Выход без сохранен
 constexpr std::string_view kGoOn = " Продолжение работы"_cp;
 constexpr std::string_view kEndTraveller = " Закончить работу с бланком"_cp;
 constexpr std::string_view kCorrectRecords = " Корректировать записи"_cp;
+constexpr std::string_view kTravellerWord = "Бланк "_cp;
+constexpr std::string_view kSectionWord = " Секция "_cp;
+constexpr std::string_view kColumnsHeading = " #  NS  EW   Рез-т"_cp;
 constexpr std::string_view kImpossibleScore = "Такого результата не бывает: оставить "_cp;
 
 // The key bar: key names and what follows each.
@@ -153,7 +157,20 @@ class Entry {
   std::string& Text(int line) { return t_.texts[static_cast<std::size_t>(line - 1)]; }
   SeatPair& Pair(int line) { return t_.pairs[static_cast<std::size_t>(line - 1)]; }
   int Rows() const { return kit_.screen.rows(); }
-  int RowOf(int line) const { return Layout().RowOf(line); }
+  // Lines below the rows of the mode scroll: the title row stays, the rows
+  // from 2 to the last above the group legend show the layout's rows from
+  // view_top_ + 1 on, following the line being edited.
+  int LastBodyRow() const { return Rows() - 4; }
+  int LayoutBottom() const {
+    int bottom = 0;
+    for (int s = 1; s <= Sections(); ++s)
+      if (Layout().SectionLines(s) > 0) bottom = std::max(bottom, Layout().RowOf(LastLine(s)));
+    return bottom;
+  }
+  bool Scrolls() const { return LayoutBottom() > LastBodyRow(); }
+  int RowOf(int line) const { return Layout().RowOf(line) - (view_top_ - 1); }
+  bool RowInSight(int row) const { return row >= (view_top_ == 1 ? 1 : 2) && row <= LastBodyRow(); }
+  bool InSight(int line) const { return RowInSight(RowOf(line)); }
   int PairColumn(int line) const { return Layout().PairColumn(line); }
   int TextColumn(int line) const { return Layout().TextColumn(line); }
 
@@ -167,7 +184,8 @@ class Entry {
     result_.group_count = 1;
     result_.groups_used = false;
     show_names_ = Sections() == 1;
-    screen::Mode needed = EntryNeedsFiftyRows(lines) ? screen::Mode::k80x50 : screen::Mode::k80x25;
+    screen::Mode needed =
+        EntryNeedsFiftyRows(lines) ? screen::TallModeFor(kit_.backend.DisplayRows()) : screen::Mode::k80x25;
     if (kit_.screen.mode() != needed) {
       screen::SetMode(kit_, needed);
       screen::ClearScreenWith(kit_, kBlue, kWhite);
@@ -188,10 +206,12 @@ class Entry {
 
   // --- Drawing -----------------------------------------------------------
   void DrawPairs(int line) {
+    if (!InSight(line)) return;
     const SeatPair& p = Pair(line);
     kit_.screen.FastWrite(PairColumn(line), RowOf(line), Padded(p.ns, 4) + Padded(p.ew, 4), kNormalAttr);
   }
   void DrawText(int line, std::size_t width) {
+    if (!InSight(line)) return;
     kit_.screen.FastWrite(TextColumn(line), RowOf(line), Fitted(Text(line), width), kNormalAttr);
   }
   std::string NameOf(int pair) const {
@@ -200,12 +220,14 @@ class Entry {
     return setup_.pair_names[static_cast<std::size_t>(pair)];
   }
   void DrawName(int line) {
+    if (!InSight(line)) return;
     const SeatPair& p = Pair(line);
     std::string text =
         p.ns == -1 && p.ew == -1 ? "  " + std::string(kFictitiousName) : NameOf(p.ns) + " : " + NameOf(p.ew);
     kit_.screen.FastWrite(kNameColumn, RowOf(line), Fitted(text, kNameCells), kNameAttr);
   }
   void ClearName(int line) {
+    if (!InSight(line)) return;
     kit_.screen.FastWrite(kNameColumn, RowOf(line), std::string(kNameCells, ' '), kNormalAttr);
   }
   void DrawLine(int line) {
@@ -218,9 +240,40 @@ class Entry {
     for (int line = FirstLine(s); line <= LastLine(s); ++line) DrawLine(line);
   }
   void DrawAll() {
+    if (Scrolls()) DrawBody();
     for (int s = 1; s <= Sections(); ++s) DrawSection(s);
     DrawKeyBar();
     WriteSound();
+  }
+  // The rows a scrolling screen draws itself, the traveller view under it
+  // being out of step with them: the title, and for every section in sight
+  // its heading and the numbers of its lines.
+  void DrawBody() {
+    kit_.screen.Fill({1, 1, 80, LastBodyRow()}, {' ', kNormalAttr});
+    const std::string title = std::string(kTravellerWord) + std::to_string(t_.number) + " ";
+    kit_.screen.FastWrite(1, 1, title, kNormalAttr);
+    const EntryLayout layout = Layout();
+    for (int s = 1; s <= Sections(); ++s) {
+      const int left = EntryLayout::Base(s) - 26;
+      const int heading = layout.TopRow(s) - (view_top_ - 1);
+      if (RowInSight(heading - 2))
+        kit_.screen.FastWrite(s == 1 ? left + static_cast<int>(title.size()) : left, heading - 2,
+                              std::string(kSectionWord) + std::to_string(s), kNormalAttr);
+      if (RowInSight(heading - 1)) kit_.screen.FastWrite(left, heading - 1, kColumnsHeading, kNormalAttr);
+      for (int line = FirstLine(s); line <= LastLine(s); ++line)
+        if (InSight(line)) kit_.screen.FastWrite(left, RowOf(line), Padded(line - FirstLine(s) + 1, 2), kNormalAttr);
+    }
+  }
+  // Brings the line being edited into sight.
+  void FollowCursor() {
+    if (!Scrolls()) return;
+    const int top =
+        screen::ViewTopFollowingCursor(view_top_, LayoutBottom() - 1, LastBodyRow() - 1, Layout().RowOf(cursor_) - 1);
+    if (top == view_top_) return;
+    view_top_ = top;
+    DrawBody();
+    for (int s = 1; s <= Sections(); ++s) DrawSection(s);
+    if (deal_shown_) ShowDeal(kit_, *setup_.deal, kDealSlot);
   }
   void DrawKeyBar() { scorer::DrawKeyBar(kit_, Rows(), kKeyBar); }
   void WriteMode() { WriteEntryMode(kit_, Rows() - 1, correction_); }
@@ -240,6 +293,7 @@ class Entry {
     if (kit_.sound_on) screen::PlayTune(kit_.speaker, 3, 1);
   }
   void MarkGroup(int line) {
+    if (!InSight(line)) return;
     kit_.screen.ChangeAttribute(TextColumn(line) - 8, RowOf(line), 8,
                                 GroupAttr(result_.groups[static_cast<std::size_t>(line - 1)]));
   }
@@ -247,6 +301,7 @@ class Entry {
   // --- The loop ----------------------------------------------------------
   // One key on the current line; true when the screen ends.
   bool Step() {
+    FollowCursor();
     screen::Field field{.column = TextColumn(cursor_),
                         .row = RowOf(cursor_),
                         .prompt = {},
@@ -601,6 +656,7 @@ class Entry {
   bool show_names_ = false;
   bool deal_shown_ = false;
   bool fictitious_moved_ = false;
+  int view_top_ = 1;  // the layout's row shown on row 2 is view_top_ + 1
 };
 
 }  // namespace

@@ -19,6 +19,11 @@ namespace keys = screen::keys;
 
 constexpr const char* kDefault = "50%50%";  // a record never entered
 
+std::string Padded(int n, int width) {
+  std::string text = std::to_string(n);
+  return std::string(static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') + text;
+}
+
 // A traveller of the given sections; every line holds `text`, line k is
 // played by pairs k (NS) and 100 + k (EW).
 EntryTraveller MakeTraveller(std::vector<int> sections, const std::string& text = kDefault) {
@@ -581,6 +586,44 @@ TEST(TravellerEntryLayout, TwoSectionsIn50Rows) {
   });
   e.ui.Press(keys::F10);
   e.Run();
+}
+
+// The largest travellers: 84 lines of six sections on a display of 25
+// rows, and 55 lines of one hand-entered section on 50. The lines follow the
+// cursor between the title and the fixed rows; the mode line, the key bar
+// and the exit window stay in sight.
+TEST(TravellerEntryLayout, TheLargestTravellersFollowTheCursor) {
+  struct Case {
+    std::vector<int> sections;
+    int display;
+    std::vector<Key> to_last_line;
+  };
+  std::vector<Key> six_sections(5, keys::PgDn);
+  six_sections.insert(six_sections.end(), 13, keys::Down);
+  const Case cases[] = {{{14, 14, 14, 14, 14, 14}, 25, six_sections}, {{55}, 50, {keys::PgDn}}};
+  for (const Case& c : cases) {
+    EntryScreen e(MakeTraveller(c.sections, "420"));
+    e.ui.backend.display_rows = c.display;
+    const int lines = e.t.Lines();
+    for (Key key : c.to_last_line) e.ui.Press(key);
+    e.ui.Press("110");
+    e.ui.Then([&] {
+      const int rows = e.ui.kit.screen.rows();
+      EXPECT_EQ(rows, c.display);
+      EXPECT_GE(e.CursorRow(), 2);
+      EXPECT_LE(e.CursorRow(), rows - 4);
+      EXPECT_EQ(e.ui.Text(e.CursorColumn() - 12, e.CursorRow(), 11), Padded(lines, 4) + Padded(100 + lines, 4) + " 11");
+      EXPECT_THAT(e.ui.Row(rows - 1), HasSubstr("Включен режим"));
+      EXPECT_THAT(e.ui.Row(rows), StartsWith("F1 Помощь"));
+    });
+    e.ui.Press(keys::Esc);
+    e.ui.Then([&] { EXPECT_THAT(e.ui.Dump(), HasSubstr(" Выход с сохранением данных")); });
+    e.ui.Press(keys::Down, keys::Down, keys::Enter);  // " Продолжение работы" on the same line
+    e.ui.Press("110", keys::Enter, keys::Enter);  // the last line: " Закончить работу с бланком"
+    EXPECT_EQ(e.Run().exit_key, kEntryStandard) << lines;
+    EXPECT_EQ(e.Line(lines), "1100") << lines;  // typed without its last zero
+    EXPECT_EQ(e.Line(1), "420") << lines;
+  }
 }
 
 TEST(TravellerEntryLayout, KeyBar) {
