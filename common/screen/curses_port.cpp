@@ -48,6 +48,12 @@ Terminal* Start(std::FILE* out, std::FILE* in, const char* type) {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   SetUpColours();
+  // Until a screen is resumed after endwin(), ncurses takes it for a
+  // terminfo program's and flushes its output at every cursor move: a key
+  // cost four writes to the terminal. Leaving and resuming it once here
+  // puts it in its running state, where each refresh goes out in one write.
+  endwin();
+  refresh();
   return new Terminal{s};
 }
 
