@@ -1049,6 +1049,39 @@ TEST(ShowJson, ANameThatIsNotUtf8StaysValidJson) {
   EXPECT_EQ(JsonReader(run.out).Read()["file"].text, "boards.\uFFFD\uFFFD1");
 }
 
+// The text and the JSON of a sample file of every layout, byte for byte as
+// kept beside it in testdata/show. BRIDGETOOL_WRITE_GOLDEN=1 writes what the
+// tool shows now instead, for a new sample.
+class ShowGolden : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShowGolden, TextAndJsonAsKept) {
+  const std::filesystem::path sample = std::filesystem::path(BRIDGETOOL_TESTDATA) / "show" / GetParam();
+  ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+  for (const auto& [format, extension] : {std::pair{"", ".txt"}, std::pair{"--json", ".json"}}) {
+    std::vector<std::string> args = {"show", sample.string()};
+    if (*format) args.push_back(format);
+    ToolRun run = RunTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::filesystem::path golden = sample.string() + extension;
+    if (std::getenv("BRIDGETOOL_WRITE_GOLDEN")) {
+      std::ofstream(golden, std::ios::binary) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.out, ReadText(golden)) << golden;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShowGolden,
+                         ::testing::Values("boards.777", "boards.101", "Congress.inf", "congrp.arx", "abcpair.arx",
+                                           "Pairs.rnk", "Pairstot.rnk", "penalty.001", "Weight.004", "contract.002",
+                                           "hands.003", "kvam.arx", "abc.arx", "City.arx", "Classr.arx"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
 struct ShowDamage {
   const char* name;
   Bytes (*build)();
