@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to every layout decoder behind "bridgetool show" and
 // to both renderings: the first byte picks the layout, the rest is the file.
-// Whatever the bytes, the JSON is well-formed UTF-8 and no record number lies
-// beyond the file.
+// Whatever the bytes, the JSON is well-formed UTF-8, no record number lies
+// beyond the file, and every whole record read by its layout's table codes
+// back to a record that reads the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/archive/cp866.h"
+#include "common/archive/record_layout.h"
 #include "tools/bridgetool/layouts.h"
 #include "tools/bridgetool/render.h"
 
@@ -40,6 +42,15 @@ bool WellFormedUtf8(std::string_view text) {
   return true;
 }
 
+void RoundTrip(const archive::RecordLayout& table, std::span<const std::uint8_t> bytes) {
+  for (std::size_t at = 0; at + table.size <= bytes.size(); at += table.size) {
+    const auto values = archive::DecodeFields(bytes.subspan(at, table.size), table);
+    const std::vector<std::uint8_t> coded = archive::EncodeFields(values, table);
+    if (archive::DecodeFields(coded, table) != values) __builtin_trap();
+    if (archive::FirstOverlongString(coded, table)) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const bridgetool::DecodedRecord& r : decoded.file.records)
     if (r.number >= bytes.size()) __builtin_trap();
   if (bytes.size() > bridgetool::MaxFileBytes(layout) && !decoded.file.records.empty()) __builtin_trap();
+  if (const archive::RecordLayout* table = bridgetool::RecordTableOf(layout)) RoundTrip(*table, bytes);
   return 0;
 }

@@ -9,8 +9,8 @@
 namespace archive {
 namespace {
 
-constexpr std::size_t kNameAt = 0;
-constexpr std::size_t kShortNameAt = 21;
+constexpr std::size_t kNameAt = kCityLayout.Offset("name");
+constexpr std::size_t kShortNameAt = kCityLayout.Offset("short_name");
 constexpr std::size_t kShortNameWidth = 6;
 
 std::string Prefix(const std::string& text, std::size_t length) { return text.substr(0, length); }

@@ -14,11 +14,19 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kCityRecordSize = 28;
 inline constexpr int kMaxCityCode = 100;
 inline constexpr std::string_view kCityDirectoryFile = "City.arx";
+
+inline constexpr FieldSpec kCityFields[] = {
+    {"name", 0, FieldKind::kString, 1, 20},
+    {"short_name", 21, FieldKind::kString, 1, 6},
+};
+inline constexpr RecordLayout kCityLayout{"city directory", kCityRecordSize, kCityFields};
 
 struct CityRecord {
   std::string name;        // CP866, string[20]

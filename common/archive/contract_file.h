@@ -12,10 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kContractRecordSize = 10;
 inline constexpr std::size_t kContractLength = 9;
+inline constexpr FieldSpec kContractFields[] = {{"contract", 0, FieldKind::kString, 1, kContractLength}};
+inline constexpr RecordLayout kContractLayout{"contracts", kContractRecordSize, kContractFields};
 
 std::string ContractFileName(std::string_view extension);  // "contract." + extension
 

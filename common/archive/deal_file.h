@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kDealLines = 15;
 inline constexpr std::size_t kDealLineLength = 36;
 inline constexpr std::size_t kDealRecordSize = kDealLines * (kDealLineLength + 1);
+inline constexpr FieldSpec kDealFields[] = {{"lines", 0, FieldKind::kString, kDealLines, kDealLineLength}};
+inline constexpr RecordLayout kDealLayout{"deals", kDealRecordSize, kDealFields};
 
 std::string DealFileName(std::string_view extension);  // "hands." + extension
 

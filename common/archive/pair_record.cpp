@@ -9,7 +9,7 @@ namespace {
 
 using namespace pair_field;
 
-constexpr std::size_t kTitleAt = 1;
+constexpr std::size_t kTitleAt = kPairHeaderLayout.Offset("title");
 
 }  // namespace
 
@@ -97,26 +97,27 @@ PairArchiveHeader DecodePairArchiveHeader(std::span<const std::uint8_t> b) {
 
 std::array<std::uint8_t, kAlphaEntrySize> EncodeAlphaEntry(const AlphaEntry& entry) {
   std::array<std::uint8_t, kAlphaEntrySize> b{};
-  PutInt16(b, 0, entry.pair_index);
-  PutByte(b, 2, entry.player);
+  PutInt16(b, kAlphaEntryLayout.Offset("pair_index"), entry.pair_index);
+  PutByte(b, kAlphaEntryLayout.Offset("player"), entry.player);
   return b;
 }
 
 AlphaEntry DecodeAlphaEntry(std::span<const std::uint8_t> b) {
   RequireRecordSize(b, kAlphaEntrySize, "alphabetical entry");
-  return {GetInt16(b, 0), GetByte(b, 2)};
+  return {GetInt16(b, kAlphaEntryLayout.Offset("pair_index")), GetByte(b, kAlphaEntryLayout.Offset("player"))};
 }
 
 std::array<std::uint8_t, kParticipantEntrySize> EncodeParticipantEntry(const ParticipantEntry& entry) {
   std::array<std::uint8_t, kParticipantEntrySize> b{};
-  PutInt16(b, 0, entry.pair_index);
-  PutInt16(b, 2, entry.congress_number);
+  PutInt16(b, kParticipantEntryLayout.Offset("pair_index"), entry.pair_index);
+  PutInt16(b, kParticipantEntryLayout.Offset("congress_number"), entry.congress_number);
   return b;
 }
 
 ParticipantEntry DecodeParticipantEntry(std::span<const std::uint8_t> b) {
   RequireRecordSize(b, kParticipantEntrySize, "participant entry");
-  return {GetInt16(b, 0), GetInt16(b, 2)};
+  return {GetInt16(b, kParticipantEntryLayout.Offset("pair_index")),
+          GetInt16(b, kParticipantEntryLayout.Offset("congress_number"))};
 }
 
 std::array<std::uint8_t, kSeedEntrySize> EncodeSeedEntry(std::int16_t pair_index) {

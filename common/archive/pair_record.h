@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kPairRecordSize = 161;
@@ -46,26 +48,63 @@ inline constexpr std::string_view kLineListFile = "pairsort.lst";
 
 using PairRecordBytes = std::array<std::uint8_t, kPairRecordSize>;
 
+inline constexpr FieldSpec kPairFields[] = {
+    {"name1", 0, FieldKind::kString, 1, kPairNameLength},
+    {"name2", 21, FieldKind::kString, 1, kPairNameLength},
+    {"separator", 42, FieldKind::kString, 1, 1},
+    {"congress_number", 44, FieldKind::kInteger},
+    {"city", 46, FieldKind::kString, 1, kPairNameLength},
+    {"results", 67, FieldKind::kReal, kPairSessions},
+    {"places", 121, FieldKind::kInteger, kPairSessions},
+    {"sessions_played", 139, FieldKind::kByte},
+    {"rank1", 140, FieldKind::kReal},
+    {"rank2", 146, FieldKind::kReal},
+    {"archive_number1", 152, FieldKind::kInteger},
+    {"archive_number2", 154, FieldKind::kInteger},
+    {"city_code1", 156, FieldKind::kByte},
+    {"city_code2", 157, FieldKind::kByte},
+    {"sex1", 158, FieldKind::kByte},
+    {"sex2", 159, FieldKind::kByte},
+    {"category", 160, FieldKind::kByte},
+};
+inline constexpr RecordLayout kPairLayout{"pair", kPairRecordSize, kPairFields};
+
+// Record 0: the marker of an IMP congress and the title.
+inline constexpr FieldSpec kPairHeaderFields[] = {
+    {"marker", 0, FieldKind::kByte, 1, 0, false},
+    {"title", 1, FieldKind::kString, 1, kPairTitleLength},
+};
+inline constexpr RecordLayout kPairHeaderLayout{"header", kPairRecordSize, kPairHeaderFields};
+
+inline constexpr FieldSpec kAlphaEntryFields[] = {{"pair_index", 0, FieldKind::kInteger},
+                                                  {"player", 2, FieldKind::kByte}};
+inline constexpr RecordLayout kAlphaEntryLayout{"alphabetical pair index", kAlphaEntrySize, kAlphaEntryFields};
+inline constexpr FieldSpec kSeedEntryFields[] = {{"pair_index", 0, FieldKind::kInteger}};
+inline constexpr RecordLayout kSeedEntryLayout{"seeding order", kSeedEntrySize, kSeedEntryFields};
+inline constexpr FieldSpec kParticipantEntryFields[] = {{"pair_index", 0, FieldKind::kInteger},
+                                                        {"congress_number", 2, FieldKind::kInteger}};
+inline constexpr RecordLayout kParticipantEntryLayout{"participants", kParticipantEntrySize, kParticipantEntryFields};
+
 // Offsets of the fields of a pair record, for the code that decodes it and
 // for the maintenance that changes a few fields of a raw record in place.
 namespace pair_field {
-inline constexpr std::size_t kName1At = 0;
-inline constexpr std::size_t kName2At = 21;
-inline constexpr std::size_t kSeparatorAt = 42;
-inline constexpr std::size_t kNumberAt = 44;
-inline constexpr std::size_t kCityAt = 46;
-inline constexpr std::size_t kResultsAt = 67;
-inline constexpr std::size_t kPlacesAt = 121;
-inline constexpr std::size_t kSessionsAt = 139;
-inline constexpr std::size_t kRank1At = 140;
-inline constexpr std::size_t kRank2At = 146;
-inline constexpr std::size_t kArchive1At = 152;
-inline constexpr std::size_t kArchive2At = 154;
-inline constexpr std::size_t kCityCode1At = 156;
-inline constexpr std::size_t kCityCode2At = 157;
-inline constexpr std::size_t kSex1At = 158;
-inline constexpr std::size_t kSex2At = 159;
-inline constexpr std::size_t kCategoryAt = 160;
+inline constexpr std::size_t kName1At = kPairLayout.Offset("name1");
+inline constexpr std::size_t kName2At = kPairLayout.Offset("name2");
+inline constexpr std::size_t kSeparatorAt = kPairLayout.Offset("separator");
+inline constexpr std::size_t kNumberAt = kPairLayout.Offset("congress_number");
+inline constexpr std::size_t kCityAt = kPairLayout.Offset("city");
+inline constexpr std::size_t kResultsAt = kPairLayout.Offset("results");
+inline constexpr std::size_t kPlacesAt = kPairLayout.Offset("places");
+inline constexpr std::size_t kSessionsAt = kPairLayout.Offset("sessions_played");
+inline constexpr std::size_t kRank1At = kPairLayout.Offset("rank1");
+inline constexpr std::size_t kRank2At = kPairLayout.Offset("rank2");
+inline constexpr std::size_t kArchive1At = kPairLayout.Offset("archive_number1");
+inline constexpr std::size_t kArchive2At = kPairLayout.Offset("archive_number2");
+inline constexpr std::size_t kCityCode1At = kPairLayout.Offset("city_code1");
+inline constexpr std::size_t kCityCode2At = kPairLayout.Offset("city_code2");
+inline constexpr std::size_t kSex1At = kPairLayout.Offset("sex1");
+inline constexpr std::size_t kSex2At = kPairLayout.Offset("sex2");
+inline constexpr std::size_t kCategoryAt = kPairLayout.Offset("category");
 }  // namespace pair_field
 
 struct PairRecord {

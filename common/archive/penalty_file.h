@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kPenaltyRecordSize = 6;
+inline constexpr FieldSpec kPenaltyFields[] = {{"penalty", 0, FieldKind::kReal}};
+inline constexpr RecordLayout kPenaltyLayout{"penalties", kPenaltyRecordSize, kPenaltyFields};
 
 // "penalty." + extension ("penalty.001" for the first session).
 std::string PenaltyFileName(std::string_view extension);

@@ -145,14 +145,14 @@ constexpr std::string_view kTitleNames[6] = {
 };
 constexpr std::string_view kNoTitle = "                    ";
 
-constexpr std::size_t kClassNumberAt = 0;
-constexpr std::size_t kClassRankAt = 2;
-constexpr std::size_t kClassPrizeAt = 4;
-constexpr std::size_t kClassTotalAt = 5;
-constexpr std::size_t kClassEblAt = 7;
-constexpr std::size_t kClassAwayAt = 9;
-constexpr std::size_t kClassYearAt = 11;
-constexpr std::size_t kClassRatingAt = 13;
+constexpr std::size_t kClassNumberAt = kClassLayout.Offset("number");
+constexpr std::size_t kClassRankAt = kClassLayout.Offset("rank_tenths");
+constexpr std::size_t kClassPrizeAt = kClassLayout.Offset("prize_points");
+constexpr std::size_t kClassTotalAt = kClassLayout.Offset("master_points_total");
+constexpr std::size_t kClassEblAt = kClassLayout.Offset("ebl_points");
+constexpr std::size_t kClassAwayAt = kClassLayout.Offset("away_master_points");
+constexpr std::size_t kClassYearAt = kClassLayout.Offset("master_points_of_year");
+constexpr std::size_t kClassRatingAt = kClassLayout.Offset("rating");
 
 }  // namespace
 

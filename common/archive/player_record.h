@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/archive/record_layout.h"
+
 namespace archive {
 
 inline constexpr std::size_t kPlayerRecordSize = 476;
@@ -24,50 +26,98 @@ inline constexpr std::string_view kPlayerArchiveFile = "kvam.arx";
 inline constexpr std::string_view kPlayerIndexFile = "abc.arx";
 inline constexpr std::string_view kCityIndexFile = "City.tmp";
 
-// Byte offsets of the fields of a PlayerRecord and an AlphaIndexRecord,
-// named once for the decoder and the walks that change a field in place.
-namespace player_field {
-inline constexpr std::size_t kNumberAt = 0;
-inline constexpr std::size_t kStatusAt = 2;
-inline constexpr std::size_t kCityAt = 3;
-inline constexpr std::size_t kSurnameAt = 4;
-inline constexpr std::size_t kPatronymicAt = 25;
-inline constexpr std::size_t kFirstNameAt = 46;
-inline constexpr std::size_t kInitialsAt = 67;
-inline constexpr std::size_t kBirthYearAt = 88;
-inline constexpr std::size_t kBirthMonthAt = 90;
-inline constexpr std::size_t kBirthDayAt = 92;
-inline constexpr std::size_t kFirstYearAt = 94;
-inline constexpr std::size_t kFamilyAt = 96;
-inline constexpr std::size_t kTournamentsAt = 157;
-inline constexpr std::size_t kEducationAt = 177;
-inline constexpr std::size_t kWorkAt = 258;
-inline constexpr std::size_t kAddressAt = 339;
-inline constexpr std::size_t kHomePhoneAt = 420;
-inline constexpr std::size_t kWorkPhoneAt = 424;
-inline constexpr std::size_t kRankAt = 428;
-inline constexpr std::size_t kPrizeAt = 434;
-inline constexpr std::size_t kMasterTotalAt = 436;
-inline constexpr std::size_t kEblAt = 438;
-inline constexpr std::size_t kRatingAt = 440;
-inline constexpr std::size_t kNationalAt = 442;
-inline constexpr std::size_t kRatingPointsAt = 448;
-inline constexpr std::size_t kAwayAt = 456;
-inline constexpr std::size_t kReserved458At = 458;
-inline constexpr std::size_t kTournamentCountAt = 459;
-inline constexpr std::size_t kFeeAt = 460;
-inline constexpr std::size_t kSexAt = 462;
-inline constexpr std::size_t kBeforeAt = 463;
-inline constexpr std::size_t kOfYearAt = 465;
-inline constexpr std::size_t kMarkerAt = 467;
-inline constexpr std::size_t kLocalAt = 468;
-inline constexpr std::size_t kReserved470At = 470;
+// The fields of a PlayerRecord and an AlphaIndexRecord.
+inline constexpr FieldSpec kPlayerFields[] = {
+    {"number", 0, FieldKind::kInteger},
+    {"status", 2, FieldKind::kByte},
+    {"city_code", 3, FieldKind::kByte},
+    {"surname", 4, FieldKind::kString, 1, 20},
+    {"patronymic", 25, FieldKind::kString, 1, 20},
+    {"first_name", 46, FieldKind::kString, 1, 20},
+    {"initials_surname", 67, FieldKind::kString, 1, 20},
+    {"birth_year", 88, FieldKind::kWord},
+    {"birth_month", 90, FieldKind::kWord},
+    {"birth_day", 92, FieldKind::kWord},
+    {"first_year_of_play", 94, FieldKind::kWord},
+    {"family", 96, FieldKind::kString, 1, 60},
+    {"tournament_results", 157, FieldKind::kWord, kRatingTournaments},
+    {"education", 177, FieldKind::kString, 1, 80},
+    {"work", 258, FieldKind::kString, 1, 80},
+    {"address", 339, FieldKind::kString, 1, 80},
+    {"home_phone", 420, FieldKind::kLongInt},
+    {"work_phone", 424, FieldKind::kLongInt},
+    {"rank", 428, FieldKind::kReal},
+    {"prize_points", 434, FieldKind::kWord},
+    {"master_points_total", 436, FieldKind::kInteger},
+    {"ebl_points", 438, FieldKind::kInteger},
+    {"rating", 440, FieldKind::kWord},
+    {"national_figures", 442, FieldKind::kInteger, 3},
+    {"rating_points", 448, FieldKind::kWord, kRatingYears},
+    {"away_master_points", 456, FieldKind::kInteger},
+    {"reserved_458", 458, FieldKind::kByte, 1, 0, false},
+    {"rating_tournament_count", 459, FieldKind::kByte},
+    {"fee", 460, FieldKind::kWord},
+    {"female", 462, FieldKind::kBoolean},
+    {"master_points_before", 463, FieldKind::kInteger},
+    {"master_points_of_year", 465, FieldKind::kInteger},
+    {"national_marker", 467, FieldKind::kByte},
+    {"local_master_points", 468, FieldKind::kInteger},
+    {"reserved_470", 470, FieldKind::kByte, 6, 0, false},
+};
+inline constexpr RecordLayout kPlayerLayout{"player", kPlayerRecordSize, kPlayerFields};
 
-inline constexpr std::size_t kIndexNumberAt = 0;
-inline constexpr std::size_t kIndexSurnameAt = 2;
-inline constexpr std::size_t kIndexPatronymicAt = 23;
-inline constexpr std::size_t kIndexFirstNameAt = 44;
-inline constexpr std::size_t kIndexCityAt = 65;
+inline constexpr FieldSpec kAlphaIndexFields[] = {
+    {"number", 0, FieldKind::kInteger},
+    {"surname", 2, FieldKind::kString, 1, 20},
+    {"patronymic", 23, FieldKind::kString, 1, 20},
+    {"first_name", 44, FieldKind::kString, 1, 20},
+    {"city_code", 65, FieldKind::kByte},
+};
+inline constexpr RecordLayout kAlphaIndexLayout{"alphabetical player index", kAlphaIndexRecordSize, kAlphaIndexFields};
+
+// The offsets by name, for the decoder and the walks that change a field in place.
+namespace player_field {
+inline constexpr std::size_t kNumberAt = kPlayerLayout.Offset("number");
+inline constexpr std::size_t kStatusAt = kPlayerLayout.Offset("status");
+inline constexpr std::size_t kCityAt = kPlayerLayout.Offset("city_code");
+inline constexpr std::size_t kSurnameAt = kPlayerLayout.Offset("surname");
+inline constexpr std::size_t kPatronymicAt = kPlayerLayout.Offset("patronymic");
+inline constexpr std::size_t kFirstNameAt = kPlayerLayout.Offset("first_name");
+inline constexpr std::size_t kInitialsAt = kPlayerLayout.Offset("initials_surname");
+inline constexpr std::size_t kBirthYearAt = kPlayerLayout.Offset("birth_year");
+inline constexpr std::size_t kBirthMonthAt = kPlayerLayout.Offset("birth_month");
+inline constexpr std::size_t kBirthDayAt = kPlayerLayout.Offset("birth_day");
+inline constexpr std::size_t kFirstYearAt = kPlayerLayout.Offset("first_year_of_play");
+inline constexpr std::size_t kFamilyAt = kPlayerLayout.Offset("family");
+inline constexpr std::size_t kTournamentsAt = kPlayerLayout.Offset("tournament_results");
+inline constexpr std::size_t kEducationAt = kPlayerLayout.Offset("education");
+inline constexpr std::size_t kWorkAt = kPlayerLayout.Offset("work");
+inline constexpr std::size_t kAddressAt = kPlayerLayout.Offset("address");
+inline constexpr std::size_t kHomePhoneAt = kPlayerLayout.Offset("home_phone");
+inline constexpr std::size_t kWorkPhoneAt = kPlayerLayout.Offset("work_phone");
+inline constexpr std::size_t kRankAt = kPlayerLayout.Offset("rank");
+inline constexpr std::size_t kPrizeAt = kPlayerLayout.Offset("prize_points");
+inline constexpr std::size_t kMasterTotalAt = kPlayerLayout.Offset("master_points_total");
+inline constexpr std::size_t kEblAt = kPlayerLayout.Offset("ebl_points");
+inline constexpr std::size_t kRatingAt = kPlayerLayout.Offset("rating");
+inline constexpr std::size_t kNationalAt = kPlayerLayout.Offset("national_figures");
+inline constexpr std::size_t kRatingPointsAt = kPlayerLayout.Offset("rating_points");
+inline constexpr std::size_t kAwayAt = kPlayerLayout.Offset("away_master_points");
+inline constexpr std::size_t kReserved458At = kPlayerLayout.Offset("reserved_458");
+inline constexpr std::size_t kTournamentCountAt = kPlayerLayout.Offset("rating_tournament_count");
+inline constexpr std::size_t kFeeAt = kPlayerLayout.Offset("fee");
+inline constexpr std::size_t kSexAt = kPlayerLayout.Offset("female");
+inline constexpr std::size_t kBeforeAt = kPlayerLayout.Offset("master_points_before");
+inline constexpr std::size_t kOfYearAt = kPlayerLayout.Offset("master_points_of_year");
+inline constexpr std::size_t kMarkerAt = kPlayerLayout.Offset("national_marker");
+inline constexpr std::size_t kLocalAt = kPlayerLayout.Offset("local_master_points");
+inline constexpr std::size_t kReserved470At = kPlayerLayout.Offset("reserved_470");
+
+inline constexpr std::size_t kIndexNumberAt = kAlphaIndexLayout.Offset("number");
+inline constexpr std::size_t kIndexSurnameAt = kAlphaIndexLayout.Offset("surname");
+inline constexpr std::size_t kIndexPatronymicAt = kAlphaIndexLayout.Offset("patronymic");
+inline constexpr std::size_t kIndexFirstNameAt = kAlphaIndexLayout.Offset("first_name");
+inline constexpr std::size_t kIndexCityAt = kAlphaIndexLayout.Offset("city_code");
 }  // namespace player_field
 
 // The surname of an empty slot of the player archive, in CP866.
@@ -186,6 +236,18 @@ inline constexpr std::string_view kClassFile = "Class.arx";         // sort kind
 inline constexpr std::string_view kClassRatingFile = "Classr.arx";  // kind 5
 inline constexpr std::string_view kClassYearFile = "Classb.arx";    // kind 6
 inline constexpr std::string_view kClassPeriodFile = "Classy.arx";  // kind 7
+
+inline constexpr FieldSpec kClassFields[] = {
+    {"number", 0, FieldKind::kInteger},
+    {"rank_tenths", 2, FieldKind::kInteger},
+    {"prize_points", 4, FieldKind::kByte},
+    {"master_points_total", 5, FieldKind::kInteger},
+    {"ebl_points", 7, FieldKind::kInteger},
+    {"away_master_points", 9, FieldKind::kInteger},
+    {"master_points_of_year", 11, FieldKind::kInteger},
+    {"rating", 13, FieldKind::kWord},
+};
+inline constexpr RecordLayout kClassLayout{"classification", kClassRecordSize, kClassFields};
 
 struct ClassRecord {
   std::int16_t number = 0;

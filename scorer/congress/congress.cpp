@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/archive/congress_files.h"
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
@@ -15,8 +16,8 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr std::size_t kCountRecordSize = 2;
-constexpr std::size_t kWeightRecordSize = 6;
+constexpr std::size_t kCountRecordSize = archive::kCongressInfoRecordSize;
+using archive::kWeightRecordSize;
 
 std::string Width2(int n) {
   std::string digits = std::to_string(n);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/record_layout.h"
 #include "common/archive/typed_file.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_state.h"
@@ -28,6 +29,30 @@ using SessionRecord = std::array<std::uint8_t, kTravellerRecordSize>;
 // The largest session file: 38 travellers of 84 records, the header and the tail.
 inline constexpr std::uintmax_t kMaxSessionFileBytes =
     (static_cast<std::uintmax_t>(kMaxTravellers) * kMaxRecordsPerTraveller + 2) * kTravellerRecordSize;
+
+// The header and the tail as tables of their fields.
+inline constexpr archive::FieldSpec kSessionHeaderFields[] = {
+    {"pairs", 0, archive::FieldKind::kByte},
+    {"rounds", 1, archive::FieldKind::kByte},
+    {"boards_per_round", 2, archive::FieldKind::kByte},
+    {"sections", 3, archive::FieldKind::kByte},
+    {"tables", 4, archive::FieldKind::kByte},
+    {"next_traveller", 5, archive::FieldKind::kByte},
+    {"results_per_traveller", 6, archive::FieldKind::kByte},
+    {"movement_code", 7, archive::FieldKind::kByte},
+    {"scoring", 8, archive::FieldKind::kByte},
+    {"travellers", 9, archive::FieldKind::kByte},
+    {"section_codes", 10, archive::FieldKind::kByte, 6},
+    {"top", 16, archive::FieldKind::kByte},
+    {"reserved", 17, archive::FieldKind::kByte},
+    {"imp_cap", 18, archive::FieldKind::kByte},
+};
+inline constexpr archive::RecordLayout kSessionHeaderLayout{"header", kTravellerRecordSize, kSessionHeaderFields};
+inline constexpr archive::FieldSpec kSessionTailFields[] = {
+    {"section_tables", 0, archive::FieldKind::kByte, 6},
+    {"non_standard", 6, archive::FieldKind::kByte, 13},
+};
+inline constexpr archive::RecordLayout kSessionTailLayout{"tail", kTravellerRecordSize, kSessionTailFields};
 
 // --- Pure encodings --------------------------------------------------------
 SessionRecord EncodeHeader(const SessionState& state);

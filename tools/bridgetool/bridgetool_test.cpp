@@ -29,7 +29,6 @@
 #include "scorer/scoring/totals.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/recount.h"
-#include "tools/bridgetool/small_layouts.h"
 #include "tools/bridgetool/tool_run_testing.h"
 
 namespace {
@@ -874,22 +873,22 @@ Bytes RebuildCities(const std::vector<Json>& records) {
 }
 
 Bytes Classification() {
-  return Concat({B(bridgetool::EncodeClassRecord({12, -25, 200, 1500, 30, 12, 700, 65000})),
-                 B(bridgetool::EncodeClassRecord({1001, 60, 0, 0, 0, 0, 0, 0}))});
+  return Concat({B(archive::EncodeClassRecord({12, -25, 200, 1500, 30, 12, 700, 65000})),
+                 B(archive::EncodeClassRecord({1001, 60, 0, 0, 0, 0, 0, 0}))});
 }
 
 Bytes RebuildClassification(const std::vector<Json>& records) {
   std::vector<Bytes> out;
   for (const Json& r : records) {
-    bridgetool::ClassRecord c{static_cast<std::int16_t>(r["number"].Int()),
-                              static_cast<std::int16_t>(r["rank_tenths"].Int()),
-                              static_cast<std::uint8_t>(r["prize_points"].Int()),
-                              static_cast<std::int16_t>(r["master_points_total"].Int()),
-                              static_cast<std::int16_t>(r["ebl_points"].Int()),
-                              static_cast<std::int16_t>(r["away_master_points"].Int()),
-                              static_cast<std::int16_t>(r["master_points_of_year"].Int()),
-                              static_cast<std::uint16_t>(r["rating"].Int())};
-    out.push_back(B(bridgetool::EncodeClassRecord(c)));
+    archive::ClassRecord c{static_cast<std::int16_t>(r["number"].Int()),
+                           static_cast<std::int16_t>(r["rank_tenths"].Int()),
+                           static_cast<std::uint8_t>(r["prize_points"].Int()),
+                           static_cast<std::int16_t>(r["master_points_total"].Int()),
+                           static_cast<std::int16_t>(r["ebl_points"].Int()),
+                           static_cast<std::int16_t>(r["away_master_points"].Int()),
+                           static_cast<std::int16_t>(r["master_points_of_year"].Int()),
+                           static_cast<std::uint16_t>(r["rating"].Int())};
+    out.push_back(B(archive::EncodeClassRecord(c)));
   }
   return Concat(out);
 }

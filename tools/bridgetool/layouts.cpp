@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <type_traits>
 
 #include "common/archive/city_record.h"
+#include "common/archive/congress_files.h"
 #include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
 #include "common/archive/deal_file.h"
@@ -13,8 +13,8 @@
 #include "common/archive/pair_record.h"
 #include "common/archive/penalty_file.h"
 #include "common/archive/player_record.h"
+#include "scorer/congress/congress.h"
 #include "scorer/session/session_file.h"
-#include "tools/bridgetool/small_layouts.h"
 
 namespace bridgetool {
 namespace {
@@ -42,14 +42,28 @@ bool AllDigits(std::string_view text) {
 
 Value Utf8(std::string_view cp866) { return Value::Text(archive::ToUtf8(cp866)); }
 
-template <typename Container>
-Value ListOf(const Container& items) {
-  std::vector<Value> list;
-  for (const auto& item : items) {
-    if constexpr (std::is_floating_point_v<std::decay_t<decltype(item)>>) list.push_back(Value::Real(item));
-    else list.push_back(Value::Integer(item));
+// The record's fields as its table names them, in the table's order.
+Value ElementValue(const archive::FieldSpec& field, const archive::FieldValue& v) {
+  switch (field.kind) {
+    case archive::FieldKind::kReal: return Value::Real(v.real);
+    case archive::FieldKind::kString: return Utf8(v.text);
+    case archive::FieldKind::kBoolean: return Value::Boolean(v.integer != 0);
+    default: return Value::Integer(v.integer);
   }
-  return Value::List(std::move(list));
+}
+
+void AddFields(DecodedRecord& r, ConstBytes record, const archive::RecordLayout& layout) {
+  for (const archive::FieldSpec& field : layout.fields) {
+    if (!field.shown) continue;
+    if (field.count == 1) {
+      r.Add(std::string(field.name), ElementValue(field, archive::GetElement(record, field, 0)));
+      continue;
+    }
+    std::vector<Value> list;
+    for (std::size_t i = 0; i < field.count; ++i)
+      list.push_back(ElementValue(field, archive::GetElement(record, field, i)));
+    r.Add(std::string(field.name), Value::List(std::move(list)));
+  }
 }
 
 // The records of a file of fixed-size records; a partial record at the end
@@ -66,19 +80,24 @@ ConstBytes RecordAt(std::span<const std::uint8_t> bytes, std::size_t size, std::
   return bytes.subspan(k * size, size);
 }
 
-struct StringField {
-  std::size_t offset;
-  std::size_t capacity;
-  std::string_view name;
-};
+// A length byte beyond the room of its string is not a string of the layout;
+// the strings of an array are the lines of the record.
+void CheckStrings(ConstBytes record, std::size_t k, const archive::RecordLayout& layout) {
+  const std::optional<archive::OverlongString> overlong = archive::FirstOverlongString(record, layout);
+  if (!overlong) return;
+  const archive::FieldSpec& field = *overlong->field;
+  const std::string what =
+      field.count > 1 ? "line " + std::to_string(overlong->element + 1) : "field \"" + std::string(field.name) + "\"";
+  throw Damage{k, what + " at offset " + std::to_string(overlong->offset) + " has length " +
+                      std::to_string(overlong->length) + ", room for " + std::to_string(field.capacity)};
+}
 
-// A length byte beyond the room of its string is not a string of the layout.
-void CheckStrings(ConstBytes record, std::size_t k, std::span<const StringField> fields) {
-  for (const StringField& f : fields) {
-    if (record[f.offset] > f.capacity)
-      throw Damage{k, "field \"" + std::string(f.name) + "\" at offset " + std::to_string(f.offset) + " has length " +
-                          std::to_string(record[f.offset]) + ", room for " + std::to_string(f.capacity)};
-  }
+// A record shown as its table has it, after its strings are checked.
+DecodedRecord TableRecord(ConstBytes record, std::size_t k, std::string kind, const archive::RecordLayout& layout) {
+  CheckStrings(record, k, layout);
+  DecodedRecord r{k, std::move(kind), {}};
+  AddFields(r, record, layout);
+  return r;
 }
 
 // --- Session file ------------------------------------------------------------
@@ -87,19 +106,6 @@ std::string WithoutFrame(std::string text) {
   while (!text.empty() && (text.front() == ' ')) text.erase(text.begin());
   while (!text.empty() && (text.back() == ' ' || text.back() == '!')) text.pop_back();
   return text;
-}
-
-DecodedRecord SessionHeaderRecord(ConstBytes h) {
-  DecodedRecord r{0, "header", {}};
-  static constexpr std::array<std::string_view, 10> kFirst = {
-      "pairs",         "rounds",  "boards_per_round", "sections", "tables", "next_traveller", "results_per_traveller",
-      "movement_code", "scoring", "travellers"};
-  for (std::size_t i = 0; i < kFirst.size(); ++i) r.Add(std::string(kFirst[i]), Value::Integer(h[i]));
-  r.Add("section_codes", ListOf(h.subspan(10, 6)));
-  r.Add("top", Value::Integer(h[16]));
-  r.Add("reserved", Value::Integer(h[17]));
-  r.Add("imp_cap", Value::Integer(h[18]));
-  return r;
 }
 
 DecodedRecord TravellerRecordOf(ConstBytes bytes, std::size_t k, int t, int position, scorer::ScoringMethod method) {
@@ -138,7 +144,7 @@ void DecodeSession(std::span<const std::uint8_t> bytes, const std::string& name,
   auto state = std::make_unique<scorer::SessionState>();
   scorer::DecodeHeader(header, *state);
   sink.Begin(name, LayoutName(Layout::kSession), count);
-  sink.Record(SessionHeaderRecord(header));
+  sink.Record(TableRecord(header, 0, "header", scorer::kSessionHeaderLayout));
   for (int t = 1; t <= state->travellers; ++t) {
     const scorer::RecordRange range = scorer::TravellerRecordRange(t, state->records);
     for (std::size_t j = 0; j < range.count; ++j) {
@@ -146,41 +152,36 @@ void DecodeSession(std::span<const std::uint8_t> bytes, const std::string& name,
       sink.Record(TravellerRecordOf(RecordAt(bytes, kSize, k), k, t, static_cast<int>(j) + 1, state->method));
     }
   }
-  ConstBytes tail = RecordAt(bytes, kSize, count - 1);
-  DecodedRecord r{count - 1, "tail", {}};
-  r.Add("section_tables", ListOf(tail.subspan(0, 6)));
-  r.Add("non_standard", ListOf(tail.subspan(6, 13)));
-  sink.Record(r);
+  sink.Record(TableRecord(RecordAt(bytes, kSize, count - 1), count - 1, "tail", scorer::kSessionTailLayout));
 }
 
 // --- Congress and per-session files -------------------------------------------
 
+// The first three records are the counts of the session kinds.
 DecodedRecord CongressInfoRecord(ConstBytes record, std::size_t k) {
   static constexpr std::array<std::string_view, 3> kCounts = {"preliminary", "final", "consolation"};
+  const archive::FieldSpec& field = archive::kCongressInfoLayout.fields[0];
   DecodedRecord r{k, k < 3 ? "count" : "ignored", {}};
-  r.Add(k < 3 ? std::string(kCounts[k]) : "value", Value::Integer(archive::GetInt16(record, 0)));
+  r.Add(std::string(k < 3 ? kCounts[k] : field.name), ElementValue(field, archive::GetElement(record, field, 0)));
   return r;
 }
 
 // A record past the first is not read by the programs; a damaged weight is
 // reported after the record is shown.
 DecodedRecord WeightRecord(ConstBytes record, std::size_t k) {
-  long double weight = archive::GetReal(record, 0);
-  DecodedRecord r{k, k == 0 ? "weight" : "ignored", {}};
-  r.Add("weight", Value::Real(weight));
-  return r;
+  return TableRecord(record, k, k == 0 ? "weight" : "ignored", archive::kWeightLayout);
 }
 
 std::string WeightDamage(const DecodedRecord& r) {
   long double weight = r.fields[0].value.real;
-  if (r.number != 0 || (weight >= 0 && weight <= kMaxWeight)) return {};
+  if (r.number != 0 || (weight >= 0 && weight <= scorer::kMaxSessionWeight)) return {};
   return "weight " + std::to_string(static_cast<double>(weight)) + " outside 0 .. 99";
 }
 
 DecodedRecord PenaltyRecord(ConstBytes record, std::size_t k) {
   DecodedRecord r{k, k == 0 ? "header" : "penalty", {}};
   if (k > 0) r.Add("pair", Value::Integer(static_cast<long long>(k)));
-  r.Add("penalty", Value::Real(archive::GetReal(record, 0)));
+  AddFields(r, record, archive::kPenaltyLayout);
   return r;
 }
 
@@ -191,67 +192,25 @@ std::string PenaltyDamage(const DecodedRecord& r) {
 }
 
 DecodedRecord ContractRecord(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 1> kStrings = {{{0, archive::kContractLength, "contract"}}};
-  CheckStrings(record, k, kStrings);
-  DecodedRecord r{k, "contract", {}};
-  r.Add("contract", Utf8(archive::GetString(record, 0, archive::kContractLength)));
-  return r;
+  return TableRecord(record, k, "contract", archive::kContractLayout);
 }
 
 DecodedRecord DealRecord(ConstBytes record, std::size_t k) {
-  for (std::size_t line = 0; line < archive::kDealLines; ++line) {
-    std::size_t at = line * (archive::kDealLineLength + 1);
-    if (record[at] > archive::kDealLineLength)
-      throw Damage{k, "line " + std::to_string(line + 1) + " at offset " + std::to_string(at) + " has length " +
-                          std::to_string(record[at]) + ", room for 36"};
-  }
+  CheckStrings(record, k, archive::kDealLayout);
   DecodedRecord r{k, "deal", {}};
   r.Add("board", Value::Integer(static_cast<long long>(k + 1)));
-  std::vector<Value> lines;
-  for (const std::string& line : archive::DecodeDeal(record)) lines.push_back(Utf8(line));
-  r.Add("lines", Value::List(std::move(lines)));
+  AddFields(r, record, archive::kDealLayout);
   return r;
 }
 
 // --- Pair archive ---------------------------------------------------------------
 
 DecodedRecord PairArchiveRecord(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 1> kHeaderStrings = {{{1, archive::kPairTitleLength, "title"}}};
-  // The room of each string runs to the next field of the record.
-  namespace f = archive::pair_field;
-  static constexpr std::array<StringField, 4> kStrings = {
-      {{f::kName1At, f::kName2At - f::kName1At - 1, "name1"},
-       {f::kName2At, f::kSeparatorAt - f::kName2At - 1, "name2"},
-       {f::kSeparatorAt, f::kNumberAt - f::kSeparatorAt - 1, "separator"},
-       {f::kCityAt, f::kResultsAt - f::kCityAt - 1, "city"}}};
-  if (k == 0) {
-    CheckStrings(record, k, kHeaderStrings);
-    archive::PairArchiveHeader h = archive::DecodePairArchiveHeader(record);
-    DecodedRecord r{0, "header", {}};
-    r.Add("imps", Value::Boolean(h.imps));
-    r.Add("title", Utf8(h.title));
-    return r;
-  }
-  CheckStrings(record, k, kStrings);
-  archive::PairRecord p = archive::DecodePairRecord(record);
-  DecodedRecord r{k, "pair", {}};
-  r.Add("name1", Utf8(p.name1));
-  r.Add("name2", Utf8(p.name2));
-  r.Add("separator", Utf8(p.separator));
-  r.Add("congress_number", Value::Integer(p.congress_number));
-  r.Add("city", Utf8(p.city));
-  r.Add("results", ListOf(p.results));
-  r.Add("places", ListOf(p.places));
-  r.Add("sessions_played", Value::Integer(p.sessions_played));
-  r.Add("rank1", Value::Real(p.rank1));
-  r.Add("rank2", Value::Real(p.rank2));
-  r.Add("archive_number1", Value::Integer(p.archive_number1));
-  r.Add("archive_number2", Value::Integer(p.archive_number2));
-  r.Add("city_code1", Value::Integer(p.city_code1));
-  r.Add("city_code2", Value::Integer(p.city_code2));
-  r.Add("sex1", Value::Integer(p.sex1));
-  r.Add("sex2", Value::Integer(p.sex2));
-  r.Add("category", Value::Integer(p.category));
+  if (k > 0) return TableRecord(record, k, "pair", archive::kPairLayout);
+  CheckStrings(record, k, archive::kPairHeaderLayout);
+  DecodedRecord r{0, "header", {}};
+  r.Add("imps", Value::Boolean(archive::DecodePairArchiveHeader(record).imps));
+  AddFields(r, record, archive::kPairHeaderLayout);
   return r;
 }
 
@@ -259,113 +218,37 @@ DecodedRecord PairAlphaIndexRecord(ConstBytes record, std::size_t k) {
   archive::AlphaEntry e = archive::DecodeAlphaEntry(record);
   if (e.player != 1 && e.player != 2)
     throw Damage{k, "player " + std::to_string(e.player) + ", only 1 or 2 is a player of a pair"};
-  DecodedRecord r{k, "entry", {}};
-  r.Add("pair_index", Value::Integer(e.pair_index));
-  r.Add("player", Value::Integer(e.player));
-  return r;
+  return TableRecord(record, k, "entry", archive::kAlphaEntryLayout);
 }
 
 DecodedRecord SeedingRecord(ConstBytes record, std::size_t k) {
-  DecodedRecord r{k, "entry", {}};
-  r.Add("pair_index", Value::Integer(archive::DecodeSeedEntry(record)));
-  return r;
+  return TableRecord(record, k, "entry", archive::kSeedEntryLayout);
 }
 
 DecodedRecord ParticipantRecord(ConstBytes record, std::size_t k) {
-  archive::ParticipantEntry e = archive::DecodeParticipantEntry(record);
-  DecodedRecord r{k, "entry", {}};
-  r.Add("pair_index", Value::Integer(e.pair_index));
-  r.Add("congress_number", Value::Integer(e.congress_number));
-  return r;
+  return TableRecord(record, k, "entry", archive::kParticipantEntryLayout);
 }
 
 // --- Player archive -------------------------------------------------------------
 
 DecodedRecord PlayerRecordOf(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 8> kStrings = {{{4, 20, "surname"},
-                                                           {25, 20, "patronymic"},
-                                                           {46, 20, "first_name"},
-                                                           {67, 20, "initials_surname"},
-                                                           {96, 60, "family"},
-                                                           {177, 80, "education"},
-                                                           {258, 80, "work"},
-                                                           {339, 80, "address"}}};
-  CheckStrings(record, k, kStrings);
-  archive::PlayerRecord p = archive::DecodePlayerRecord(record);
-  DecodedRecord r{k, k == 0 ? "not a player" : "player", {}};
-  r.Add("number", Value::Integer(p.number));
-  r.Add("status", Value::Integer(p.status));
-  r.Add("city_code", Value::Integer(p.city_code));
-  r.Add("surname", Utf8(p.surname));
-  r.Add("patronymic", Utf8(p.patronymic));
-  r.Add("first_name", Utf8(p.first_name));
-  r.Add("initials_surname", Utf8(p.initials_surname));
-  r.Add("birth_year", Value::Integer(p.birth_year));
-  r.Add("birth_month", Value::Integer(p.birth_month));
-  r.Add("birth_day", Value::Integer(p.birth_day));
-  r.Add("first_year_of_play", Value::Integer(p.first_year_of_play));
-  r.Add("family", Utf8(p.family));
-  r.Add("tournament_results", ListOf(p.tournament_results));
-  r.Add("education", Utf8(p.education));
-  r.Add("work", Utf8(p.work));
-  r.Add("address", Utf8(p.address));
-  r.Add("home_phone", Value::Integer(p.home_phone));
-  r.Add("work_phone", Value::Integer(p.work_phone));
-  r.Add("rank", Value::Real(p.rank));
-  r.Add("prize_points", Value::Integer(p.prize_points));
-  r.Add("master_points_total", Value::Integer(p.master_points_total));
-  r.Add("ebl_points", Value::Integer(p.ebl_points));
-  r.Add("rating", Value::Integer(p.rating));
-  r.Add("national_figures", ListOf(p.national_figures));
-  r.Add("rating_points", ListOf(p.rating_points));
-  r.Add("away_master_points", Value::Integer(p.away_master_points));
-  r.Add("rating_tournament_count", Value::Integer(p.rating_tournament_count));
-  r.Add("fee", Value::Integer(p.fee));
-  r.Add("female", Value::Boolean(p.female));
-  r.Add("master_points_before", Value::Integer(p.master_points_before));
-  r.Add("master_points_of_year", Value::Integer(p.master_points_of_year));
-  r.Add("national_marker", Value::Integer(p.national_marker));
-  r.Add("local_master_points", Value::Integer(p.local_master_points));
-  return r;
+  return TableRecord(record, k, k == 0 ? "not a player" : "player", archive::kPlayerLayout);
 }
 
 DecodedRecord PlayerIndexRecord(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 3> kStrings = {
-      {{2, 20, "surname"}, {23, 20, "patronymic"}, {44, 20, "first_name"}}};
-  CheckStrings(record, k, kStrings);
-  archive::AlphaIndexRecord e = archive::DecodeAlphaIndexRecord(record);
-  DecodedRecord r{k, k == 0 ? "dummy" : "entry", {}};
-  r.Add("number", Value::Integer(e.number));
-  r.Add("surname", Utf8(e.surname));
-  r.Add("patronymic", Utf8(e.patronymic));
-  r.Add("first_name", Utf8(e.first_name));
-  r.Add("city_code", Value::Integer(e.city_code));
-  return r;
+  return TableRecord(record, k, k == 0 ? "dummy" : "entry", archive::kAlphaIndexLayout);
 }
 
 DecodedRecord CityRecordOf(ConstBytes record, std::size_t k) {
-  static constexpr std::array<StringField, 2> kStrings = {{{0, 20, "name"}, {21, 6, "short_name"}}};
-  CheckStrings(record, k, kStrings);
-  archive::CityRecord c = archive::DecodeCityRecord(record);
+  CheckStrings(record, k, archive::kCityLayout);
   DecodedRecord r{k, "city", {}};
   r.Add("code", Value::Integer(static_cast<long long>(k)));
-  r.Add("name", Utf8(c.name));
-  r.Add("short_name", Utf8(c.short_name));
+  AddFields(r, record, archive::kCityLayout);
   return r;
 }
 
 DecodedRecord ClassificationRecord(ConstBytes record, std::size_t k) {
-  ClassRecord c = DecodeClassRecord(record);
-  DecodedRecord r{k, "player", {}};
-  r.Add("number", Value::Integer(c.number));
-  r.Add("rank_tenths", Value::Integer(c.rank_tenths));
-  r.Add("prize_points", Value::Integer(c.prize_points));
-  r.Add("master_points_total", Value::Integer(c.master_points_total));
-  r.Add("ebl_points", Value::Integer(c.ebl_points));
-  r.Add("away_master_points", Value::Integer(c.away_master_points));
-  r.Add("master_points_of_year", Value::Integer(c.master_points_of_year));
-  r.Add("rating", Value::Integer(c.rating));
-  return r;
+  return TableRecord(record, k, "player", archive::kClassLayout);
 }
 
 }  // namespace
@@ -394,6 +277,26 @@ std::optional<Layout> LayoutOfName(std::string_view file_name) {
   if (base == "contract") return Layout::kContracts;
   if (base == "hands") return Layout::kDeals;
   return std::nullopt;
+}
+
+const archive::RecordLayout* RecordTableOf(Layout layout) {
+  switch (layout) {
+    case Layout::kSession: return nullptr;
+    case Layout::kCongressInfo: return &archive::kCongressInfoLayout;
+    case Layout::kPairArchive: return &archive::kPairLayout;
+    case Layout::kPairAlphaIndex: return &archive::kAlphaEntryLayout;
+    case Layout::kSeeding: return &archive::kSeedEntryLayout;
+    case Layout::kParticipants: return &archive::kParticipantEntryLayout;
+    case Layout::kPenalty: return &archive::kPenaltyLayout;
+    case Layout::kWeight: return &archive::kWeightLayout;
+    case Layout::kContracts: return &archive::kContractLayout;
+    case Layout::kDeals: return &archive::kDealLayout;
+    case Layout::kPlayers: return &archive::kPlayerLayout;
+    case Layout::kPlayerIndex: return &archive::kAlphaIndexLayout;
+    case Layout::kCities: return &archive::kCityLayout;
+    case Layout::kClassification: return &archive::kClassLayout;
+  }
+  return nullptr;
 }
 
 std::string_view LayoutName(Layout layout) {
@@ -426,7 +329,7 @@ constexpr std::size_t kMaxRecords = 32768 + 1;
 
 // How the files of one layout other than the session are read: records of one
 // size, each decoded alone, at most max_records of them.
-struct RecordLayout {
+struct FileLayout {
   std::size_t record_size;
   DecodedRecord (*decode)(ConstBytes record, std::size_t k);
   std::string (*damage)(const DecodedRecord& r) = nullptr;  // checked after the record is shown
@@ -434,29 +337,29 @@ struct RecordLayout {
   std::size_t max_records = kMaxRecords;
 };
 
-RecordLayout RecordLayoutOf(Layout layout) {
+FileLayout FileLayoutOf(Layout layout) {
+  const std::size_t size = layout == Layout::kSession ? scorer::kTravellerRecordSize : RecordTableOf(layout)->size;
   switch (layout) {
     case Layout::kSession: break;
-    case Layout::kCongressInfo: return {2, CongressInfoRecord};
-    case Layout::kPairArchive: return {archive::kPairRecordSize, PairArchiveRecord};
-    case Layout::kPairAlphaIndex:
-      return {archive::kAlphaEntrySize, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
-    case Layout::kSeeding: return {archive::kSeedEntrySize, SeedingRecord};
-    case Layout::kParticipants: return {archive::kParticipantEntrySize, ParticipantRecord};
-    case Layout::kPenalty: return {archive::kPenaltyRecordSize, PenaltyRecord, PenaltyDamage};
-    case Layout::kWeight: return {kWeightRecordSize, WeightRecord, WeightDamage, true};
-    case Layout::kContracts: return {archive::kContractRecordSize, ContractRecord};
-    case Layout::kDeals: return {archive::kDealRecordSize, DealRecord};
-    case Layout::kPlayers: return {archive::kPlayerRecordSize, PlayerRecordOf};
-    case Layout::kPlayerIndex: return {archive::kAlphaIndexRecordSize, PlayerIndexRecord};
-    case Layout::kCities: return {archive::kCityRecordSize, CityRecordOf};
-    case Layout::kClassification: return {kClassRecordSize, ClassificationRecord};
+    case Layout::kCongressInfo: return {size, CongressInfoRecord};
+    case Layout::kPairArchive: return {size, PairArchiveRecord};
+    case Layout::kPairAlphaIndex: return {size, PairAlphaIndexRecord, nullptr, false, 2 * kMaxRecords};
+    case Layout::kSeeding: return {size, SeedingRecord};
+    case Layout::kParticipants: return {size, ParticipantRecord};
+    case Layout::kPenalty: return {size, PenaltyRecord, PenaltyDamage};
+    case Layout::kWeight: return {size, WeightRecord, WeightDamage, true};
+    case Layout::kContracts: return {size, ContractRecord};
+    case Layout::kDeals: return {size, DealRecord};
+    case Layout::kPlayers: return {size, PlayerRecordOf};
+    case Layout::kPlayerIndex: return {size, PlayerIndexRecord};
+    case Layout::kCities: return {size, CityRecordOf};
+    case Layout::kClassification: return {size, ClassificationRecord};
   }
-  return {scorer::kTravellerRecordSize, nullptr};
+  return {size, nullptr};
 }
 
 // Checks what the size alone tells, before anything is read or shown.
-std::size_t RecordsOfSize(const RecordLayout& layout, std::uintmax_t bytes) {
+std::size_t RecordsOfSize(const FileLayout& layout, std::uintmax_t bytes) {
   std::size_t count = static_cast<std::size_t>(bytes / layout.record_size);
   if (bytes % layout.record_size != 0)
     throw Damage{count, "incomplete: " + std::to_string(bytes % layout.record_size) +
@@ -476,7 +379,7 @@ std::size_t ReadChunk(const ByteReader& read, std::uint8_t* buffer, std::size_t 
   return done;
 }
 
-void StreamRecords(const RecordLayout& layout, std::size_t count, const ByteReader& read, RecordSink& sink) {
+void StreamRecords(const FileLayout& layout, std::size_t count, const ByteReader& read, RecordSink& sink) {
   const std::size_t per_chunk = std::max<std::size_t>(1, 65536 / layout.record_size);
   std::vector<std::uint8_t> buffer(per_chunk * layout.record_size);
   for (std::size_t first = 0; first < count; first += per_chunk) {
@@ -510,7 +413,7 @@ class Collector : public RecordSink {
 
 std::uintmax_t MaxFileBytes(Layout layout) {
   if (layout == Layout::kSession) return scorer::kMaxSessionFileBytes;
-  RecordLayout records = RecordLayoutOf(layout);
+  FileLayout records = FileLayoutOf(layout);
   return records.max_records * records.record_size;
 }
 
@@ -526,7 +429,7 @@ std::string ShowDataFile(Layout layout, const std::string& file_name, std::uintm
       DecodeSession(whole, file_name, sink);
       return {};
     }
-    RecordLayout records = RecordLayoutOf(layout);
+    FileLayout records = FileLayoutOf(layout);
     std::size_t count = RecordsOfSize(records, bytes);
     sink.Begin(file_name, LayoutName(layout), count);
     StreamRecords(records, count, read, sink);

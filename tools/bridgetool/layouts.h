@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/archive/record_layout.h"
 #include "tools/bridgetool/decoded.h"
 
 namespace bridgetool {
@@ -34,6 +35,9 @@ enum class Layout {
 // the system does not use for a binary file.
 std::optional<Layout> LayoutOfName(std::string_view file_name);
 std::string_view LayoutName(Layout layout);
+// The table of the records of a layout (of the pair archive, its pairs);
+// nothing for the session file, whose records depend on its header.
+const archive::RecordLayout* RecordTableOf(Layout layout);
 
 // Where the decoded records go, one at a time, so that a file of any size is
 // shown in constant memory.
