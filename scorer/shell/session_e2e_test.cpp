@@ -438,7 +438,7 @@ TEST_F(SessionRun, TwoMitchellSectionsOfEightPairs) {
   for (int j = 1; j <= 4; ++j) {
     const TravellerRecord& r = stored[static_cast<std::size_t>(j - 1)];
     char expected[40];
-    std::snprintf(expected, sizeof expected, "%2d%4d%4d%8d%5.0Lf%4.0Lf", j, r.ns, r.ew,
+    std::snprintf(expected, sizeof expected, "%2d%4d%4d%8d%4.0Lf%4.0Lf ", j, r.ns, r.ew,
                   session[0][static_cast<std::size_t>(j - 1)].score, first[static_cast<std::size_t>(j - 1)].ns,
                   first[static_cast<std::size_t>(j - 1)].ew);
     EXPECT_EQ(rows[static_cast<std::size_t>(j + 1)].substr(0, 27), expected) << "record " << j;

@@ -9,6 +9,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
+#include "common/screen/viewport.h"
 #include "scorer/entry/notation.h"
 #include "scorer/reports/printer.h"
 #include "scorer/scoring/compensation.h"
@@ -137,10 +138,11 @@ std::string RecordLine(const SessionState& state, const TravellerRecord& r, int 
   line += Format("%8s", score.c_str());
   if (!scored) return line;
   // A single section has the row to itself and shows tenths; beside another
-  // section the EW points keep to the 27 columns of the heading, or the next
-  // section's line would cover their last digit.
+  // section a line keeps to 26 of its 27 columns, so that the points of the
+  // third section end at column 80 and a blank stands before the next
+  // section's record number (a top is at most 166: three digits).
   if (state.sections == 1) return line + PointsText(r.NsResult(), 5, 1) + PointsText(r.EwResult(), 5, 1);
-  return line + PointsText(r.NsResult(), 5, 0) + PointsText(r.EwResult(), 4, 0);
+  return line + PointsText(r.NsResult(), 4, 0) + PointsText(r.EwResult(), 4, 0);
 }
 
 // --- Standings ---------------------------------------------------------------
@@ -248,20 +250,16 @@ int SessionPairOf(PairLabels labels, int typed) {
   return typed;
 }
 
-std::string ScreenRowBytes(const screen::Kit& kit, int row) {
-  std::string bytes(80, ' ');
-  for (int column = 1; column <= 80; ++column) {
-    std::uint8_t ch = kit.screen.At(column, row).ch;
-    bytes[static_cast<std::size_t>(column - 1)] = static_cast<char>(ch == 0 ? ' ' : ch);
-  }
-  return bytes;
-}
-
 void PrintOrSaveHistory(StandingsContext& c, int number, const std::vector<std::string>& rows) {
   auto& kit = c.kit;
   std::vector<std::string> lines;
-  for (int row = 1; row <= static_cast<int>(rows.size()); ++row)
-    lines.push_back(row <= LastRow(kit) - 1 ? ScreenRowBytes(kit, row) : rows[static_cast<std::size_t>(row - 1)]);
+  // The rows a screen of the mode in use holds go out as that screen shows
+  // them, 80 characters each, wherever it is scrolled.
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+    std::string line = rows[static_cast<std::size_t>(row - 1)];
+    if (row <= LastRow(kit) - 1) line.resize(80, ' ');
+    lines.push_back(line);
+  }
   // A directory that cannot be written keeps no "Total" file, but the
   // history is printed all the same.
   if (archive::DirectoryWritable(c.dir)) WritePairHistoryFile(c.dir, c.extension, number, lines);
@@ -329,34 +327,41 @@ void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
   screen::PopScreen(kit, kHistorySlot);
 }
 
-void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows) {
+// The rows from `top` on above the key line.
+void DrawPairHistory(screen::Kit& kit, const std::vector<std::string>& rows, int top) {
   screen::ClearScreenWith(kit, kBlue, kWhite);
-  for (int i = 0; i < static_cast<int>(rows.size()) && i < LastRow(kit) - 1; ++i)
-    kit.screen.FastWrite(1, 1 + i, rows[static_cast<std::size_t>(i)], screen::MakeAttr(kBlue, kWhite));
+  for (int i = 0; top - 1 + i < static_cast<int>(rows.size()) && i < LastRow(kit) - 1; ++i)
+    kit.screen.FastWrite(1, 1 + i, rows[static_cast<std::size_t>(top - 1 + i)], screen::MakeAttr(kBlue, kWhite));
   kit.screen.FastWrite(1, LastRow(kit), kHistoryKeys, screen::MakeAttr(kRed, kYellow));
 }
 
 // The history of one pair until F10 or Esc. Its h + 8 rows and the key line
-// take the 80x50 mode when they do not fit in 25 rows. After F5 the next key
-// is read over the screen as it stands, so that "Принтер не готов !" stays
-// in sight without a key of its own.
+// take the 80x50 mode when they do not fit in 25 rows and the display has
+// 50; rows that the mode cannot hold scroll above the key line with the
+// arrows, PgUp/PgDn, Home and End. After F5 the next key is read over the
+// screen as it stands, so that "Принтер не готов !" stays in sight without a
+// key of its own.
 void ShowPairHistory(StandingsContext& c, const SessionValue& session, int pair, int number, long double result) {
   auto& kit = c.kit;
   std::vector<std::string> rows =
       PairHistoryRows(session.travellers, HistoryFiguresOf(session, pair), pair, result, c.labels);
   const bool tall = static_cast<int>(rows.size()) > kRowsOf25 - 1;
-  TextModeFor mode(kit, tall ? screen::Mode::k80x50 : kit.screen.mode());
+  TextModeFor mode(kit, tall ? screen::TallModeFor(kit.backend.DisplayRows()) : kit.screen.mode());
+  const int count = static_cast<int>(rows.size());
+  int top = 1;
   bool redraw = true;
   for (;;) {
-    if (redraw) DrawPairHistory(kit, rows);
+    if (redraw) DrawPairHistory(kit, rows, top);
     redraw = true;
     screen::Key key;
     {
       const ReadingScreen reading(kit);
       key = screen::ReadKey(kit);
     }
-    if (key == keys::F5) {
-      DrawPairHistory(kit, rows);  // the file takes no message of an earlier F5
+    if (std::optional<int> scrolled = screen::ViewTopAfterKey(top, count, LastRow(kit) - 1, key)) {
+      top = *scrolled;
+    } else if (key == keys::F5) {
+      DrawPairHistory(kit, rows, top);  // the file takes no message of an earlier F5
       PrintOrSaveHistory(c, number, rows);
       redraw = false;
     } else if (key == keys::F2) {

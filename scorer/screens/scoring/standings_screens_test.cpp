@@ -7,6 +7,7 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/screen/test_ui.h"
+#include "scorer/scoring/row_text.h"
 #include "scorer/scoring/scoring_test_support.h"
 #include "scorer/session/session_file.h"
 
@@ -223,6 +224,48 @@ TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   EXPECT_LT(session.Traveller(2)[1].NsResult(), 1.2L);
 }
 
+// A pair that played 28 boards: its 36 history rows scroll above the key
+// line of a display of 25 rows, down to the result and the distribution.
+TEST(PairHistoryShapes, TwentyEightBoardsScrollOnTwentyFiveRows) {
+  archive::TempDir dir;
+  SessionState state;
+  state.sections = 1;
+  state.Section(1) = {MovementKind::kOther, 1, 1, 1};
+  state.pairs = 2;
+  state.tables = 1;
+  state.travellers = 28;
+  state.boards_played = 28;
+  state.records = 1;
+  state.results_expected = 1;
+  state.top = 0;
+  CreateSessionFile(dir / "boards.001", state);
+  archive::TypedFile file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
+  for (int t = 1; t <= 28; ++t) {
+    state.buffer[0] = ScoredRecord(1, 2, 10 * t, 0, 0);
+    WriteTraveller(file, state, t);
+    state.entered[static_cast<std::size_t>(t)] = 1;
+  }
+  std::vector<PairLabel> labels{{0, ""}, {101, "1"}, {102, "2"}};
+  screen::TestUi ui;
+  ui.backend.display_rows = 25;
+  StandingsContext c{
+      .kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001", .labels = labels};
+  std::string first, last;
+  ui.Press("101", Enter);
+  ui.Then([&] { first = ui.Dump(); });
+  ui.Press(screen::keys::End);
+  ui.Then([&] { last = ui.Dump(); });
+  ui.Press(F10, "0", Enter);
+  PairHistory(c);
+  EXPECT_EQ(ui.kit.screen.rows(), 25);
+  EXPECT_THAT(first, HasSubstr("пары 101"));
+  EXPECT_THAT(first, HasSubstr("F10/ESC выход"));
+  EXPECT_THAT(first, Not(HasSubstr("Результат сессии")));
+  EXPECT_THAT(last, HasSubstr(" 280"));  // board 28
+  EXPECT_THAT(last, HasSubstr("Результат сессии без штрафов"));
+  EXPECT_THAT(last, HasSubstr("F10/ESC выход"));
+}
+
 TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines) {
   screen::TestUi ui;
   SessionState s;
@@ -244,6 +287,33 @@ TEST(TravellerView, BeforeEntryTheRecordsStandWhereTheEntryScreenWritesItsLines)
   EXPECT_EQ(ui.Row(3).substr(27, 10), " 1  13  33");
   EXPECT_EQ(ui.Row(6).rfind(" Секция 4", 0), 0u);
   EXPECT_EQ(ui.Row(8).substr(0, 10), " 1  17  37");  // records 8.. belong to section 4
+}
+
+// The scored traveller of six 28-pair sections on 50 rows: all 84 records,
+// every section's EW points whole and a blank before the next section.
+TEST(TravellerView, SixSectionsOfFourteenRecordsShowEveryFigureApart) {
+  screen::TestUi ui(screen::Mode::k80x50);
+  SessionState s;
+  s.sections = 6;
+  for (int sec = 1; sec <= 6; ++sec) s.Section(sec) = {MovementKind::kMitchell, 1, 14, 14};
+  s.records = 84;
+  s.top = 166;
+  for (int j = 0; j < 84; ++j)
+    s.buffer[static_cast<std::size_t>(j)] =
+        ScoredRecord(static_cast<std::int16_t>(j + 1), static_cast<std::int16_t>(85 + j), -7600, 2, 164);
+  ShowTraveller(ui.kit, s, 1, {}, true);
+  for (int block = 0; block < 2; ++block) {
+    for (int j = 1; j <= 14; ++j) {
+      const int row = 3 + block * 16 + j - 1;
+      for (int column = 0; column < 3; ++column) {
+        const int left = 1 + 27 * column;
+        const int record = block * 42 + column * 14 + j;
+        EXPECT_EQ(ui.Text(left, row, 26), Format("%2d%4d%4d%8s%4d%4d", j, record, 84 + record, "-7600", 2, 164))
+            << row << " " << left;
+        if (column < 2) EXPECT_EQ(ui.Text(left + 26, row, 1), " ") << row << " " << left;
+      }
+    }
+  }
 }
 
 TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
