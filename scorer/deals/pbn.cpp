@@ -6,6 +6,8 @@
 #include <map>
 #include <variant>
 
+#include "common/archive/text.h"
+
 namespace deals {
 namespace {
 
@@ -28,11 +30,7 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+using archive::TrimWhiteSpace;
 
 // A byte a text file never holds: a control character other than the
 // white space of a text line.
@@ -107,13 +105,13 @@ std::string CardName(Suit suit, int rank) {
 
 // The four hands of a [Deal] value, or why they are not a whole deal.
 std::variant<Hands, std::string> ParseDeal(std::string_view value) {
-  value = Trim(value);
+  value = TrimWhiteSpace(value);
   std::optional<Seat> first = value.size() > 2 && value[1] == ':' ? SeatOfLetter(value[0]) : std::nullopt;
   if (!first) return std::string("the [Deal] tag does not start with a seat and a colon (\"N:\")");
   Hands hands{};
   std::string_view rest = value.substr(2);
   for (int k = 0; k < kSeats; ++k) {
-    rest = Trim(rest);
+    rest = TrimWhiteSpace(rest);
     std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
     std::string_view text = rest.substr(0, end);
     rest.remove_prefix(end);
@@ -138,7 +136,7 @@ std::variant<Hands, std::string> ParseDeal(std::string_view value) {
     }
     if (suit != kSuits - 1) return "the hand of " + seat_name + " does not have four suits";
   }
-  if (!Trim(rest).empty()) return std::string("the [Deal] tag has more than four hands");
+  if (!TrimWhiteSpace(rest).empty()) return std::string("the [Deal] tag has more than four hands");
   for (int k = 0; k < kSeats; ++k) {
     const int count = CardCount(hands[static_cast<std::size_t>(k)]);
     if (count != kCardsPerHand)
@@ -166,17 +164,17 @@ std::variant<Deal, std::string> DealOfGame(const Game& game, int max_board) {
   for (const char* name : {"Board", "Dealer", "Vulnerable", "Deal"})
     if (!FindTag(game, name)) return "the game has no [" + std::string(name) + "] tag";
   Deal deal;
-  std::optional<int> board = BoardOfText(Trim(FindTag(game, "Board")->value));
+  std::optional<int> board = BoardOfText(TrimWhiteSpace(FindTag(game, "Board")->value));
   if (!board) return "[Board \"" + FindTag(game, "Board")->value + "\"] is no board number";
   if (*board < 1 || *board > max_board)
     return "board " + std::to_string(*board) + " is not a board of the session (1 .. " + std::to_string(max_board) +
            ")";
   deal.board = *board;
-  std::string_view dealer = Trim(FindTag(game, "Dealer")->value);
+  std::string_view dealer = TrimWhiteSpace(FindTag(game, "Dealer")->value);
   std::optional<Seat> seat = dealer.size() == 1 ? SeatOfLetter(dealer[0]) : std::nullopt;
   if (!seat) return "[Dealer \"" + std::string(dealer) + "\"] is no seat (N, E, S or W)";
   deal.dealer = *seat;
-  std::optional<Vulnerability> vulnerability = VulnerabilityOfText(Trim(FindTag(game, "Vulnerable")->value));
+  std::optional<Vulnerability> vulnerability = VulnerabilityOfText(TrimWhiteSpace(FindTag(game, "Vulnerable")->value));
   if (!vulnerability) return "[Vulnerable \"" + FindTag(game, "Vulnerable")->value + "\"] is not None, NS, EW or All";
   deal.vulnerability = *vulnerability;
   auto hands = ParseDeal(FindTag(game, "Deal")->value);
@@ -214,10 +212,10 @@ class GameReader {
       if (close == std::string_view::npos) return std::nullopt;
       in_comment_ = false;
       line.remove_prefix(close + 1);
-      if (Trim(line).empty()) return std::nullopt;
+      if (TrimWhiteSpace(line).empty()) return std::nullopt;
     }
     if (!line.empty() && line.front() == '%') return std::nullopt;
-    std::string_view trimmed = Trim(line);
+    std::string_view trimmed = TrimWhiteSpace(line);
     if (trimmed.empty()) {
       if (game_) games.push_back(std::move(*game_));
       game_.reset();

@@ -8,6 +8,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/rounding.h"
+#include "common/archive/text.h"
 
 namespace scorer {
 namespace {
@@ -22,11 +23,7 @@ bool ContainsAny(std::string_view text, std::span<const std::string_view> marks)
   return false;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+using archive::TrimBlanks;
 
 // Characters first .. first+count-1 (1-based) of text; parts outside are empty.
 std::string Copy(std::string_view text, std::size_t first, std::size_t count) {

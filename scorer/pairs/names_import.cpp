@@ -7,6 +7,7 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_record.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 
@@ -26,17 +27,13 @@ std::string_view Columns(std::string_view line, std::size_t from, std::size_t wi
   return line.substr(from, width);
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+using archive::TrimBlanks;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole number of digits with an optional sign.
 bool ReadWhole(std::string_view text, int& value) {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   if (text.empty()) return false;
@@ -52,7 +49,7 @@ bool ReadWhole(std::string_view text, int& value) {
 // A real written as digits with an optional sign and decimal point; the
 // field is five characters wide, so the value is always finite.
 bool ReadReal(std::string_view text, long double& value) {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   long double whole = 0.0L, scale = 1.0L;
@@ -89,7 +86,7 @@ std::string NameFrom(std::string_view line, std::size_t from) {
 NamesLine ParseNamesLine(std::string_view line) {
   line = line.substr(0, std::min(line.size(), kNamesLineLength));
   NamesLine parsed;
-  parsed.blank = Trimmed(line).empty();
+  parsed.blank = TrimBlanks(line).empty();
   parsed.name1 = NameFrom(line, kName1From);
   parsed.name2 = NameFrom(line, kName2From);
   parsed.city = std::string(Columns(line, kCityFrom, kCityWidth));

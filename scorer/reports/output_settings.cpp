@@ -2,6 +2,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 
 namespace scorer {
@@ -13,11 +14,6 @@ namespace {
 constexpr std::string_view kMonths[] = {"января"_cp,   "февраля"_cp, "марта"_cp,  "апреля"_cp,
                                         "мая"_cp,      "июня"_cp,    "июля"_cp,   "августа"_cp,
                                         "сентября"_cp, "октября"_cp, "ноября"_cp, "декабря"_cp};
-
-std::string Padded(int n, char fill) {
-  std::string digits = std::to_string(n);
-  return digits.size() < 2 ? std::string(1, fill) + digits : digits;
-}
 
 constexpr std::uint8_t kPickColours[6] = {103, 110, 47, 159, 27, 36};
 
@@ -63,13 +59,14 @@ OutputSettings SetOutputDefaults(std::string_view default_title, const DateTime&
 std::string MakeDateLine(bool with_time, const DateTime& now) {
   std::string line;
   if (with_time) {
-    line = std::string("Результаты на "_cp) + Padded(now.hour, '0') + ":" + Padded(now.minute, '0') + " ";
+    line = std::string("Результаты на "_cp) + archive::RightAligned(now.hour, 2, '0') + ":" +
+           archive::RightAligned(now.minute, 2, '0') + " ";
   } else {
     line = "Парный турнир "_cp;
   }
   int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
-  line += Padded(now.day, ' ') + " " + std::string(kMonths[month - 1]) + " " + std::to_string(now.year) +
-          std::string(" г."_cp);
+  line += archive::RightAligned(now.day, 2, ' ') + " " + std::string(kMonths[month - 1]) + " " +
+          std::to_string(now.year) + std::string(" г."_cp);
   return line.substr(0, kDateLineLength);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "scorer/entry/notation.h"
 
 namespace scorer {
@@ -29,19 +30,10 @@ constexpr std::size_t kContractWidth = 10;   // a blank and the contract in 9
 constexpr std::size_t kFrequencyWidth = 25;  // an entry of the frequency form
 constexpr std::string_view kDealSeparator = "   ";
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
+using archive::Fitted;
+using archive::Format;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-
-std::string Fitted(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 struct Layout {
   const ProtocolSession& session;

@@ -35,7 +35,7 @@ constexpr std::size_t kOpponentNameWidth = 16;
 std::string OpponentColumns(const PairBoard& line, PairLabels labels) {
   PairLabel opponent = LabelOf(labels, line.opponent);
   std::string name = line.opponent > 0 ? opponent.name : std::string();
-  return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) + Padded(name, kOpponentNameWidth) +
+  return Format("%4d %5d ", line.round, line.opponent > 0 ? opponent.number : 0) + Fitted(name, kOpponentNameWidth) +
          " ";
 }
 
@@ -55,7 +55,7 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
     if (pair < 1 || pair > kMaxPairs || totals.boards[pair] < 1) continue;
     PairLabel label = LabelOf(labels, pair);
     ++place;
-    lines.push_back(Format("%3d.<%4d>", place, label.number) + Padded(label.name, kNameWidth) +
+    lines.push_back(Format("%3d.<%4d>", place, label.number) + Fitted(label.name, kNameWidth) +
                     Figure(results.result[pair], 7, 3));
   }
   return lines;
@@ -84,7 +84,7 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
   const bool imps = f.method == ScoringMethod::kImps;
   const int board_rows = std::max(f.board_rows, 0);
   std::vector<std::string> rows;
-  rows.push_back(Padded(std::string(kMovesTitle), 26) + std::string(kResultsOfTitle) + std::string(kPairWord) +
+  rows.push_back(Fitted(std::string(kMovesTitle), 26) + std::string(kResultsOfTitle) + std::string(kPairWord) +
                  std::to_string(LabelOf(labels, pair).number));
   rows.push_back(std::string(kRoundColumns) + std::string(imps ? kImpColumns : kMatchpointColumns));
 
@@ -111,7 +111,7 @@ std::vector<std::string> PairHistoryRows(const SessionTravellers& session, const
   std::string counts;
   for (int count : classes) counts += Format("%7d", count);
   rows.push_back(counts);
-  for (std::string& row : rows) row = Padded(row, kScreenWidth);
+  for (std::string& row : rows) row = Fitted(row, kScreenWidth);
   return rows;
 }
 
@@ -122,7 +122,7 @@ std::string PairHistoryFileName(int pair, std::string_view extension) {
 void WritePairHistoryFile(const std::filesystem::path& dir, std::string_view extension, int pair,
                           std::span<const std::string> rows) {
   archive::TextFileWriter writer(archive::ResolveFile(dir, PairHistoryFileName(pair, extension)));
-  for (const std::string& row : rows) writer.Line(Padded(row, kScreenWidth));
+  for (const std::string& row : rows) writer.Line(Fitted(row, kScreenWidth));
   writer.Commit();
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "scorer/entry/notation.h"
 #include "scorer/scoring/pair_history.h"
 #include "scorer/site/site.h"
@@ -12,12 +13,8 @@ namespace {
 
 using scorer::ScoringMethod;
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
+using archive::Format;
+using archive::TrimBlanks;
 
 std::string Escaped(std::string_view utf8) {
   std::string out;
@@ -36,12 +33,6 @@ std::string Escaped(std::string_view utf8) {
 
 // A CP866 text of the files as HTML text.
 std::string Html(std::string_view cp866) { return Escaped(archive::ToUtf8(cp866)); }
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 bool Imps(const SessionSite& s) { return s.method == ScoringMethod::kImps; }
 
@@ -88,7 +79,7 @@ const scorer::PairLabel& LabelOf(const SessionSite& s, int pair) {
 
 std::string CityOf(const SessionSite& s, int pair) {
   return pair >= 0 && static_cast<std::size_t>(pair) < s.cities.size()
-             ? Trimmed(s.cities[static_cast<std::size_t>(pair)])
+             ? std::string(TrimBlanks(s.cities[static_cast<std::size_t>(pair)]))
              : std::string();
 }
 
@@ -99,7 +90,7 @@ std::string PairLink(const SessionSite& s, int pair) {
   return Link(PairPageName(s, pair), PairNumber(s, pair));
 }
 
-std::string PairName(const SessionSite& s, int pair) { return Html(Trimmed(LabelOf(s, pair).name)); }
+std::string PairName(const SessionSite& s, int pair) { return Html(TrimBlanks(LabelOf(s, pair).name)); }
 
 // Matchpoints with the decimals they have, at most two: 12, 12.5, 15.67.
 std::string Points(long double value) {
@@ -115,7 +106,7 @@ std::string Result(const SessionSite& s, int pair) {
 }
 
 std::string ScoreText(const SessionSite& s, int code) {
-  return Html(Trimmed(scorer::ScoreDisplayText(code, s.method)));
+  return Html(TrimBlanks(scorer::ScoreDisplayText(code, s.method)));
 }
 
 std::string Cell(std::string_view text, const char* cls = nullptr) {
@@ -204,7 +195,8 @@ std::string AnalysisTable(const doubledummy::BoardAnalysis& a) {
 
 // The record of a deal file as its producer wrote it, the suit marks as symbols.
 std::string DealFileLines(const archive::DealLines& lines) {
-  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return Trimmed(line).empty(); })) return {};
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return TrimBlanks(line).empty(); }))
+    return {};
   std::string text;
   for (const std::string& line : lines)
     text += Html(archive::ConvertSuitMarks(line, archive::SuitMarks::kForShowing)) + "\n";
@@ -284,7 +276,7 @@ std::string TravellerTable(const SessionSite& s, int t) {
   const std::size_t first = static_cast<std::size_t>(t - 1) * records.size();
   bool contracts = false;
   for (std::size_t i = 0; i < records.size() && first + i < s.contracts.size(); ++i)
-    contracts = contracts || !Trimmed(s.contracts[first + i]).empty();
+    contracts = contracts || !TrimBlanks(s.contracts[first + i]).empty();
   const bool sections = s.history.section_records.size() > 1;
 
   std::string out = "<table class=\"traveller\">\n<thead><tr>";
@@ -300,7 +292,7 @@ std::string TravellerTable(const SessionSite& s, int t) {
     out += "<tr>";
     if (sections) out += Cell(std::to_string(SectionOfRecord(s, static_cast<int>(i))), "n");
     out += Cell(PairLink(s, r.ns), "n") + Cell(PairLink(s, r.ew), "n");
-    if (contracts) out += Cell(first + i < s.contracts.size() ? Html(Trimmed(s.contracts[first + i])) : "");
+    if (contracts) out += Cell(first + i < s.contracts.size() ? Html(TrimBlanks(s.contracts[first + i])) : "");
     out += Cell(ScoreText(s, r.code), "r");
     if (Imps(s)) {
       out += Cell(scorer::IsAdjustedCode(r.code) ? "" : std::to_string(r.Datum()), "n") +
@@ -364,7 +356,7 @@ std::string TextPage(std::string_view title, std::string_view nav, const std::ve
 }
 
 std::string IndexPage(const CongressSite& c) {
-  std::string title = c.title.empty() ? std::string("Итоги турнира") : Html(Trimmed(c.title));
+  std::string title = c.title.empty() ? std::string("Итоги турнира") : Html(TrimBlanks(c.title));
   std::string body = "<h1>" + title + "</h1>\n<ul class=\"sessions\">\n";
   for (const SessionSite& s : c.sessions) {
     body += "<li>" + Link(StandingsPageName(s), SessionName(s));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
@@ -99,6 +101,19 @@ TEST(SitePages, StandingsListTheRankedPairsWithNamesCitiesTotalsAndPercentages) 
   EXPECT_EQ(TableRows(pages.at("s002.html"), "standings"), expected);
   EXPECT_NE(pages.at("index.html").find("Кубок города"), std::string::npos);
   EXPECT_NE(pages.at("s002.html").find("Смирнов &amp; Co - &lt;Орлов&gt;"), std::string::npos);
+}
+
+TEST(SitePages, AFigureWiderThanItsColumnIsShownWhole) {
+  SessionSite s = SmallSession(scorer::ScoringMethod::kMatchpoints);
+  s.results.result[1] = 1e70L;  // as a damaged results file may hold
+  CongressSite c{ToCp866("Кубок"), {s}, {}};
+  char figure[128];
+  std::snprintf(figure, sizeof figure, "%.3Lf", 1e70L);
+  const auto rows = TableRows(PagesOf(c).at("s002.html"), "standings");
+  auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.at(2) == "Иванов - Петров"; });
+  ASSERT_NE(row, rows.end());
+  EXPECT_EQ(row->back(), figure);
+  EXPECT_GT(row->back().size(), 64u);
 }
 
 TEST(SitePages, ImpStandingsShowTheImps) {

@@ -189,7 +189,7 @@ void DrawStandingsPage(StandingsContext& c, const SessionStandings& standings, i
   for (int i = 0; i < per_page && first + i < static_cast<int>(lines.size()); ++i) {
     const StandingLine& l = lines[static_cast<std::size_t>(first + i)];
     PairLabel label = LabelOf(c.labels, l.pair);
-    std::string text = Format("%3d.<%4d>", first + i + 1, label.number) + Padded(label.name, 20);
+    std::string text = Format("%3d.<%4d>", first + i + 1, label.number) + Fitted(label.name, 20);
     if (congress) text += Format(imps ? "%13.0Lf" : "%19.2Lf", l.result);
     else if (imps) text += Format("%5d%8.0Lf", l.boards, l.total);
     else text += Format("%5d%8.1Lf%6.1Lf", l.boards, l.total, l.result);
