@@ -145,8 +145,8 @@ CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, s
   for (const CongressEntry& e : sorted) rank_sum += e.rank_value;
   const long double average = sorted.empty() ? 0 : 0.5L * rank_sum / static_cast<long double>(sorted.size());
   lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) + Fixed(average, 8, 3));
-  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(figures.n1) + std::string(" пар "_cp) +
-                  Fixed(figures.average_rank, 9, 3));
+  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(figures.averaged_pairs) +
+                  std::string(" пар "_cp) + Fixed(figures.average_rank, 9, 3));
   if (figures.prize_places > 0) {
     std::string prizes("     Призовые баллы "_cp);
     for (int k = figures.prize_places; k >= 1; --k) prizes += " - " + std::to_string(k);

@@ -227,9 +227,10 @@ TEST(CongressTotals, TheFiguresComeFromTheConfirmedNumberOfLeadingPairs) {
     long double average_rank;  // of the leading pairs of the ranking, per player
     std::string footer;
   } cases[] = {
-      {3, 14.0L / 6, "     Cредний разряд 0 пар     2.333"},
-      {2, 12.0L / 4, "     Cредний разряд 0 пар     3.000"},
-      {1, 4.0L / 2, "     Cредний разряд 0 пар     2.000"},
+      // Below 6 pairs the whole field is averaged, and the footer says so.
+      {3, 14.0L / 6, "     Cредний разряд 3 пар     2.333"},
+      {2, 12.0L / 4, "     Cредний разряд 2 пар     3.000"},
+      {1, 4.0L / 2, "     Cредний разряд 1 пар     2.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leading);

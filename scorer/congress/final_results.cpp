@@ -170,8 +170,8 @@ std::vector<std::string> SessionTableLines(const FinalTable& table, const std::v
 
   lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) +
                   Fixed(table.average_rank, 8, 3));
-  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(table.figures.n1) + std::string(" пар "_cp) +
-                  Fixed(table.figures.average_rank, 9, 3));
+  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(table.figures.averaged_pairs) +
+                  std::string(" пар "_cp) + Fixed(table.figures.average_rank, 9, 3));
   lines.push_back(std::string("     Сыграно сдач :"_cp) + Whole(table.boards_played, 3));
   lines.push_back("");
   lines.push_back("");

@@ -156,7 +156,7 @@ TEST(FinalTable, LinesOfTheMatchpointTable) {
           "  2.< 101>Ivanov - Petrov Moskva         [ 8.00] " + blanks + "  120.000  50.000   ",
           "  3.< 104>Kim - Lee       Moskva         [ 8.00] " + blanks + "   96.000  40.000   ",
           ToCp866("     Cредний разряд турнира    4.000"),
-          ToCp866("     Cредний разряд 0 пар     4.000"),
+          ToCp866("     Cредний разряд 3 пар     4.000"),
           ToCp866("     Сыграно сдач : 10"),
           "",
           "",

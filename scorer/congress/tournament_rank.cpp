@@ -133,6 +133,7 @@ RankFigures ComputeTournamentRank(const RankInputs& in) {
   // No leading pairs in a field under 6: the average of the whole field.
   const int averaged = f.n1 > 0 ? f.n1 : n;
   if (averaged > 0) f.average_rank = 0.5L * SumOfFirst(a, averaged) / averaged;
+  f.averaged_pairs = averaged;
   f.prize_places = std::max(0, Round(f.rank));
   f.rq = f.average_rank >= 2 ? 4 - f.average_rank : (3 - f.average_rank) * (4 - f.average_rank);
   if (n > 0) f.x = 0.125L * n * ((5 - f.average_rank) - 0.5L * Log10(n));

@@ -37,6 +37,7 @@ struct RankFigures {
   int n = 0;
   int n1 = 0;                    // leading pairs of the average rank
   long double average_rank = 0;  // per player, of the n1 strongest pairs
+  int averaged_pairs = 0;        // pairs of average_rank: n1, or the whole field below 6
   long double lg1 = 0, lg2 = 0;
   int kq = 0;  // pairs of rank value 2.0 or less
   long double sum_n1 = 0, s8 = 0, s16 = 0, s24 = 0, s32 = 0;

@@ -159,8 +159,14 @@ class SessionWork {
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     if (new_session && std::filesystem::file_size(path_) > 0) {
-      kit_.screen.GotoXY(1, kit_.screen.rows() - 1);
-      if (!screen::AskYesNo(kit_, kStopQuestion, 'N')) return false;
+      // The question goes with its answer: the row comes back as it was,
+      // not under the dialogs of the setup.
+      const int row = kit_.screen.rows() - 1;
+      screen::SaveRow(kit_, row);
+      kit_.screen.GotoXY(1, row);
+      const bool go_on = screen::AskYesNo(kit_, kStopQuestion, 'N');
+      screen::RestoreRow(kit_, row);
+      if (!go_on) return false;
     }
     // In a directory that cannot be written the session is still viewed.
     auto penalty = archive::ResolveFile(program_.dir, archive::PenaltyFileName(extension_));

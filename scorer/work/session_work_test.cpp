@@ -296,5 +296,16 @@ TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {
   EXPECT_EQ(File(), before);
 }
 
+TEST_F(SessionWorkRun, TheStopQuestionLeavesWithItsAnswer) {
+  MakeSession(1);
+  std::string method;
+  ui.Press("Y", Enter);
+  Snapshot(method);  // the first dialog of the setup
+  ui.Press(Esc);
+  EXPECT_FALSE(Run(14));
+  EXPECT_THAT(method, HasSubstr("Способ подсчета"));
+  EXPECT_THAT(method, ::testing::Not(HasSubstr("STOP!")));
+}
+
 }  // namespace
 }  // namespace scorer

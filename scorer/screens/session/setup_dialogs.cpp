@@ -68,7 +68,7 @@ int RowOf(int field) {
 
 std::string_view KindName(MovementKind kind) {
   switch (kind) {
-    case MovementKind::kMitchell: return "Mitchell"_cp;
+    case MovementKind::kMitchell: return "Mitchell"_cp;  // "Mitch." in a column of six
     case MovementKind::kHowell: return "Howell"_cp;
     case MovementKind::kOther: return "Другой"_cp;
     default: return ""_cp;
@@ -143,10 +143,12 @@ class Panel {
       kit_.screen.FastWrite(ValueColumn(s) - 1, 2, " Секция"_cp, kPanelAttr);
       kit_.screen.FastWrite(ValueColumn(s), 3, Number(s), kPanelAttr);
       std::string kind(KindName(shape.kind));
-      Put(s, 7, kind.substr(0, kColumnWidth - 1));
+      if (kind.size() > kColumnWidth - 1) kind = kind.substr(0, kColumnWidth - 2) + ".";
+      Put(s, 7, kind);
     }
     Put(s, RowOf(kPairs), Number(entry.pairs));
-    if (shape.kind != MovementKind::kHowell) Put(s, RowOf(kRounds), Number(shape.records));
+    // A Howell section plays as many rounds as it has tables: shown, not edited.
+    Put(s, RowOf(kRounds), Number(shape.kind == MovementKind::kHowell ? shape.tables : shape.records));
     Put(s, RowOf(kBoards), Number(shape.boards_per_round));
     bool blank_skip = shape.kind == MovementKind::kHowell || DefaultSkipRound(shape.tables) == 0;
     bool blank_switch = shape.kind == MovementKind::kHowell;

@@ -153,5 +153,25 @@ TEST_F(SetupDialogTest, HandEnteredMovementOf168Pairs) {
   EXPECT_EQ(state.travellers, 30);
 }
 
+TEST_F(SetupDialogTest, PanelShowsTheRoundsOfAHowellAndAbbreviatesMitchell) {
+  StartSetup(state, setup, 1);
+  state.Section(1).kind = MovementKind::kHowell;
+  std::string rounds;
+  ui.Press("9", keys::Enter);
+  ui.Then([&] { rounds = ui.Text(38, 5, 4); });
+  ui.Press(keys::Esc);
+  EXPECT_FALSE(EditSessionPanel(ui.kit, state, setup));
+  EXPECT_EQ(rounds, "5   ");  // " Количество туров ? " of 5 tables
+
+  StartSetup(state, setup, 2);
+  state.Section(1).kind = MovementKind::kMitchell;
+  state.Section(2).kind = MovementKind::kHowell;
+  std::string kinds;
+  ui.Then([&] { kinds = ui.Text(38, 7, 13); });
+  ui.Press(keys::Esc);
+  EXPECT_FALSE(EditSessionPanel(ui.kit, state, setup));
+  EXPECT_EQ(kinds, "Mitch. Howell");
+}
+
 }  // namespace
 }  // namespace scorer
