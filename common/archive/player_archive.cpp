@@ -13,9 +13,29 @@
 
 namespace archive {
 
+namespace {
+
+// A save of a card killed halfway is undone, in the archive and its index,
+// before anything reads them. A folder that cannot be written keeps them as
+// they are: they can still be read.
+void UndoInterruptedSave(const std::filesystem::path& dir) {
+  for (std::string_view name : {kPlayerArchiveFile, kPlayerIndexFile}) {
+    if (std::optional<std::filesystem::path> path = FindFile(dir, name)) {
+      try {
+        UndoInterruptedWrite(*path);
+      } catch (const RunTimeError&) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
 PlayerArchiveReader::PlayerArchiveReader(const std::filesystem::path& dir) {
-  if (std::optional<std::filesystem::path> path = FindFile(dir, kPlayerArchiveFile))
+  if (std::optional<std::filesystem::path> path = FindFile(dir, kPlayerArchiveFile)) {
+    UndoInterruptedSave(dir);
     file_ = TypedFile::OpenReadOnly(*path, kPlayerRecordSize);
+  }
 }
 
 int PlayerArchiveReader::players() const {
@@ -114,24 +134,6 @@ std::vector<IndexEntry> EntriesFromArchive(PlayerArchive& players, const IndexPr
   }
   if (cleared) players.RewriteAll(records);
   return entries;
-}
-
-}  // namespace
-
-namespace {
-
-// A save of a card killed halfway is undone, in the archive and its index,
-// before anything reads them. A folder that cannot be written keeps them as
-// they are: they can still be read.
-void UndoInterruptedSave(const std::filesystem::path& dir) {
-  for (std::string_view name : {kPlayerArchiveFile, kPlayerIndexFile}) {
-    if (std::optional<std::filesystem::path> path = FindFile(dir, name)) {
-      try {
-        UndoInterruptedWrite(*path);
-      } catch (const RunTimeError&) {
-      }
-    }
-  }
 }
 
 }  // namespace

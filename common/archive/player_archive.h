@@ -45,6 +45,7 @@ std::size_t WriteCityIndex(const std::filesystem::path& dir, const AlphaIndexRec
 class PlayerArchive {
  public:
   // Opens kvam.arx of dir (whatever its case); nothing when it is missing.
+  // A save killed halfway is undone first, in kvam.arx and abc.arx.
   static std::optional<PlayerArchive> Open(const std::filesystem::path& dir);
 
   int players() const { return players_; }
@@ -53,7 +54,8 @@ class PlayerArchive {
   PlayerRecord Read(int n) const;
   PlayerRecordBytes ReadRaw(int n) const;
   // WritePlayer: record n, 1 <= n <= players() + 1; a record past the
-  // players makes n the number of players.
+  // players makes n the number of players. Written in place behind an undo
+  // file (in_place_write.h): a kill leaves the old record or the new one.
   void Write(int n, const PlayerRecord& player);
   // Every record 0..players() as bytes, and the whole archive written anew
   // from such records in one atomic step.
@@ -68,7 +70,8 @@ class PlayerArchive {
 
 // The index file (abc.arx or City.tmp) record by record, record 0 included.
 std::vector<AlphaIndexRecord> ReadIndex(const std::filesystem::path& path);
-// AppendToIndex: the index record of player written at position of abc.arx
+// AppendToIndex: the index record of player written at position of abc.arx,
+// in place behind an undo file as PlayerArchive::Write
 // (the end of the file, or the next position while it is written anew).
 void AppendToIndex(const std::filesystem::path& dir, const PlayerRecord& player, std::size_t position);
 
