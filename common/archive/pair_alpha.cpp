@@ -7,6 +7,7 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/player_archive.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 
@@ -25,11 +26,6 @@ std::string PlayerKey(const PairRecord& pair, int player, const PlayerArchiveRea
   std::int16_t number = player == 1 ? pair.archive_number1 : pair.archive_number2;
   if (std::optional<PlayerRecord> record = players.Find(number)) return SurnameKey(record->surname);
   return TypedNameKey(player == 1 ? pair.name1 : pair.name2);
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
 }
 
 }  // namespace
@@ -83,7 +79,7 @@ std::vector<std::string> AlphaListLines(const std::vector<AlphaEntry>& entries, 
     if (entry.player != 1 || entry.pair_index < 1 || static_cast<std::size_t>(entry.pair_index) >= pairs.size())
       continue;
     const PairRecord& pair = pairs[static_cast<std::size_t>(entry.pair_index)];
-    std::string line = Padded(pair.name1 + " - " + pair.name2, 40) + Padded(pair.city, 20);
+    std::string line = PaddedTo(pair.name1 + " - " + pair.name2, 40) + PaddedTo(pair.city, 20);
     std::string number = std::to_string(pair.congress_number);
     line += std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number;
     lines.push_back(std::move(line));

@@ -7,6 +7,7 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/rounding.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 
@@ -19,17 +20,6 @@ constexpr int kLineJump = 30;
 constexpr std::size_t kNamesWidth = 33;
 constexpr std::size_t kCityWidth = 20;
 
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
-std::string RightAligned(long value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*ld", width, value);
-  return buffer;
-}
-
 std::string MeanLine(long double sum, int count) {
   // A line always has a pair; an empty archive still gets its mean line, as 0.
   long double mean = count > 0 ? sum / count : 0.0L;
@@ -37,8 +27,8 @@ std::string MeanLine(long double sum, int count) {
 }
 
 std::string PairRow(const PairRecord& pair) {
-  return "<" + RightAligned(pair.congress_number, 4) + ">." + Padded(pair.name1 + " - " + pair.name2, kNamesWidth) +
-         Padded(pair.city, kCityWidth) + FixedField(pair.PairRank(), 6, 2);
+  return "<" + RightAligned(pair.congress_number, 4) + ">." + PaddedTo(pair.name1 + " - " + pair.name2, kNamesWidth) +
+         PaddedTo(pair.city, kCityWidth) + FixedField(pair.PairRank(), 6, 2);
 }
 
 }  // namespace

@@ -5,18 +5,13 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/text.h"
 #include "common/archive/typed_file.h"
 
 namespace archive {
 namespace {
 
 using namespace archive::literals;
-
-std::string RightAligned(long value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*ld", width, value);
-  return buffer;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/player_archive.h"
+#include "common/archive/text.h"
 #include "common/pair_screens/pair_kit.h"
 
 namespace pairs {
@@ -71,10 +72,7 @@ int BrowseList(screen::Kit& kit, const std::vector<std::string>& lines, KeyHelp 
   }
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+using archive::TrimTrailingBlanks;
 
 // The players of an index file of the directory (abc.arx or City.tmp),
 // its dummy record 0 left out; none when the file is missing.
@@ -110,7 +108,9 @@ int LookupPlayer(screen::Kit& kit, PairScreenWork& work) {
   int chosen = 0;
   if (players.empty()) {
     const std::string& city = work.files.cities.names[work.memory.city_filter];
-    screen::MessageBox(kit, 12, std::string(" Список для города "_cp) + Trimmed(city) + std::string(" пуст"_cp), 200);
+    screen::MessageBox(
+        kit, 12,
+        std::string(" Список для города "_cp) + std::string(TrimTrailingBlanks(city)) + std::string(" пуст"_cp), 200);
   } else {
     const int rows = kit.screen.rows();
     screen::OpenWindow(kit, 1, 1, 80, rows, kListStyle);

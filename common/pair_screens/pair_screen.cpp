@@ -9,6 +9,7 @@
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_lists.h"
 #include "common/archive/player_archive.h"
+#include "common/archive/text.h"
 #include "common/pair_screens/pair_kit.h"
 #include "common/pair_screens/pair_lists.h"
 #include "common/pair_screens/progress.h"
@@ -35,16 +36,8 @@ const screen::Key kPlayerKeys[] = {keys::Enter, keys::Esc, keys::Up, keys::Down,
                                    keys::F2,    keys::F4,  keys::F6, keys::F7,   keys::F8,   keys::F9,   keys::F10};
 const screen::Key kPromptKeys[] = {keys::Enter, keys::Esc, keys::F10, keys::F2};
 
-std::string Number(int value, int width) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%*d", width, value);
-  return digits;
-}
-
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
+using archive::PaddedTo;
+using archive::RightAligned;
 
 void Label(screen::Kit& kit, int column, int row, std::string_view text) {
   Put(kit, column + kInnerColumn, row + kInnerRow, text, kLabelAttr);
@@ -120,20 +113,20 @@ class PairEditor {
     for (int session = 1; session <= archive::kPairSessions; ++session) {
       auto s_index = static_cast<std::size_t>(session - 1);
       Value(kit_, 8 * session - 2, 10, archive::FixedField(pair_.results[s_index], 6, 3));
-      Value(kit_, 8 * session, 12, Number(pair_.places[s_index], 3));
+      Value(kit_, 8 * session, 12, RightAligned(pair_.places[s_index], 3));
     }
-    Value(kit_, 72, 1, Number(pair_.congress_number, 5));
+    Value(kit_, 72, 1, RightAligned(pair_.congress_number, 5));
     DrawFilterLine();
   }
 
   void DrawPlayers() {
-    Value(kit_, 12, 2, Number(pair_.archive_number1, 4));
+    Value(kit_, 12, 2, RightAligned(pair_.archive_number1, 4));
     Put(kit_, 19, kPlayerRow, std::string(20, ' '), kValueAttr);
     Value(kit_, 18, 2, pair_.name1);
-    Value(kit_, 49, 2, Number(pair_.archive_number2, 4));
+    Value(kit_, 49, 2, RightAligned(pair_.archive_number2, 4));
     Put(kit_, 57, kPlayerRow, std::string(22, ' '), kValueAttr);
     Value(kit_, 58, 2, pair_.name2);
-    Value(kit_, 28, 4, Padded(pair_.city, 20));
+    Value(kit_, 28, 4, PaddedTo(pair_.city, 20));
     Value(kit_, 11, 6, PairLine(pair_));
     Put(kit_, kRankColumn, kRankRow, archive::FixedField(pair_.PairRank(), 5, 2), kValueAttr);
   }
@@ -141,7 +134,7 @@ class PairEditor {
   void DrawFilterLine() {
     const std::string& city = work_.files.cities.names[work_.memory.city_filter];
     std::string line = std::string("Город, по которому ведется алфавитный выбор (<F1>) : "_cp) + city;
-    Put(kit_, 5, 23, Padded(line, 75), kLabelAttr);
+    Put(kit_, 5, 23, PaddedTo(line, 75), kLabelAttr);
   }
 
   screen::Key EditField(int field, PairEnd& end) {
@@ -239,7 +232,7 @@ class PairEditor {
     while (!city.empty() && city.back() == ' ') city.pop_back();
     auto c = screen::EditText(kit_, FieldAt(kCityColumn, kCityRow, "", 20, name_keys), city,
                               static_cast<int>(archive::kPairNameLength));
-    if (c.key != keys::Esc) pair_.city = Padded(city, archive::kPairNameLength);
+    if (c.key != keys::Esc) pair_.city = PaddedTo(city, archive::kPairNameLength);
     if (index_ >= 1 && index_ <= work_.pairs.count)
       work_.pairs.entries[static_cast<std::size_t>(index_)].city = pair_.city;
     DrawPlayers();

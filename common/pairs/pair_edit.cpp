@@ -7,21 +7,14 @@
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_files.h"
 #include "common/archive/pair_table.h"
+#include "common/archive/text.h"
 #include "common/archive/typed_file.h"
 
 namespace pairs {
 namespace {
 
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
-std::string Number(int value, int width) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%*d", width, value);
-  return digits;
-}
+using archive::PaddedTo;
+using archive::RightAligned;
 
 const std::string& Named(const std::array<std::string, archive::kMaxCityCode + 1>& names, std::uint8_t code) {
   static const std::string none;
@@ -47,7 +40,7 @@ int MovePairField(int field, PairFieldMove move) {
 std::string PairCity(std::uint8_t code1, std::uint8_t code2, const archive::CityDirectory& cities) {
   std::string city = code1 == code2 ? Named(cities.names, code1)
                                     : Named(cities.short_names, code1) + "/" + Named(cities.short_names, code2);
-  city = Padded(city, cities.longest_name);
+  city = PaddedTo(city, cities.longest_name);
   return city.substr(0, archive::kPairNameLength);
 }
 
@@ -73,20 +66,21 @@ void TakePlayer(archive::PairRecord& pair, int which, const archive::PlayerRecor
 
 void SetPairRank(archive::PairRecord& pair, long double rank) { pair.rank1 = pair.rank2 = rank; }
 
-std::string PairLine(const archive::PairRecord& pair) { return Padded(pair.name1 + " - " + pair.name2, 43); }
+std::string PairLine(const archive::PairRecord& pair) { return PaddedTo(pair.name1 + " - " + pair.name2, 43); }
 
 std::string PlayerListRow(const archive::AlphaIndexRecord& player, const archive::CityDirectory& cities) {
   std::string row =
-      Number(player.number, 4) + "." + player.surname + " " + player.first_name + " " + player.patronymic + " ";
-  return Padded(row, 50) + Named(cities.names, player.city_code);
+      RightAligned(player.number, 4) + "." + player.surname + " " + player.first_name + " " + player.patronymic + " ";
+  return PaddedTo(row, 50) + Named(cities.names, player.city_code);
 }
 
-std::string CityChooserRow(const archive::CityListEntry& city) { return Number(city.code, 3) + "." + city.name; }
+std::string CityChooserRow(const archive::CityListEntry& city) { return RightAligned(city.code, 3) + "." + city.name; }
 
 std::string PairPickRow(const archive::AlphaEntry& entry, const archive::PairRecord& pair) {
   const std::string& first = entry.player == 2 ? pair.name2 : pair.name1;
   const std::string& partner = entry.player == 2 ? pair.name1 : pair.name2;
-  return Padded(Number(entry.pair_index, 3) + "." + first + " - " + partner, 41) + Number(pair.congress_number, 4);
+  return PaddedTo(RightAligned(entry.pair_index, 3) + "." + first + " - " + partner, 41) +
+         RightAligned(pair.congress_number, 4);
 }
 
 bool RoomForAnotherPair(int pairs) { return pairs < archive::kMaxCongressPairs; }

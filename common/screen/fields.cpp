@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/kit.h"
 
 namespace screen {
@@ -190,15 +191,8 @@ Accept NumberCharacters(bool negative, bool fraction) {
   };
 }
 
-std::string Trimmed(const std::string& text) {
-  std::size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
-
 std::optional<long long> ParseWhole(const std::string& text) {
-  std::string t = Trimmed(text);
+  std::string t(archive::TrimBlanks(text));
   long long v = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
@@ -206,7 +200,7 @@ std::optional<long long> ParseWhole(const std::string& text) {
 }
 
 std::optional<double> ParseReal(const std::string& text) {
-  std::string t = Trimmed(text);
+  std::string t(archive::TrimBlanks(text));
   if (t.empty()) return std::nullopt;
   char* end = nullptr;
   double v = std::strtod(t.c_str(), &end);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/archive/text.h"
+
 namespace scorer::report_figures {
 
 inline long double Finite(long double x) { return std::isfinite(x) ? x : 0.0L; }
@@ -24,9 +26,6 @@ inline std::string Whole(long long x, int width) {
   return buffer;
 }
 
-inline std::string PaddedTo(std::string text, std::size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
-}
+using archive::PaddedTo;
 
 }  // namespace scorer::report_figures

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
@@ -58,17 +59,8 @@ constexpr int kMemoryColumn = 65;
 constexpr int kContractCells = 9;
 constexpr int kScoreCells = 6;
 
-std::string Padded(int n, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, n);
-  return text;
-}
-
-std::string Fitted(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
+using archive::Fitted;
+using archive::RightAligned;
 
 std::string Shown(std::string_view contract) {
   return archive::ConvertSuitMarks(contract, archive::SuitMarks::kForShowing);
@@ -112,7 +104,7 @@ class ContractScreen {
   void DrawLine(int line) {
     const SeatPair& p = t_.pairs[static_cast<std::size_t>(line - 1)];
     const int row = layout_.RowOf(line);
-    kit_.screen.FastWrite(layout_.PairColumn(line), row, Padded(p.ns, 4) + Padded(p.ew, 4), kNormalAttr);
+    kit_.screen.FastWrite(layout_.PairColumn(line), row, RightAligned(p.ns, 4) + RightAligned(p.ew, 4), kNormalAttr);
     kit_.screen.FastWrite(layout_.TextColumn(line), row,
                           Fitted(t_.scores[static_cast<std::size_t>(line - 1)], kScoreCells), kScoreAttr);
     kit_.screen.FastWrite(layout_.ContractColumn(line), row, Fitted(Shown(Contract(line)), kContractCells),

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
@@ -103,17 +104,8 @@ std::uint8_t GroupAttr(int group) {
   return static_cast<std::uint8_t>(0x10 | colours[static_cast<std::size_t>(std::clamp(group, 0, kMaxGroup))]);
 }
 
-std::string Padded(int n, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, n);
-  return text;
-}
-
-std::string Fitted(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
+using archive::Fitted;
+using archive::RightAligned;
 
 std::string WithoutLeadingBlanks(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -208,7 +200,7 @@ class Entry {
   void DrawPairs(int line) {
     if (!InSight(line)) return;
     const SeatPair& p = Pair(line);
-    kit_.screen.FastWrite(PairColumn(line), RowOf(line), Padded(p.ns, 4) + Padded(p.ew, 4), kNormalAttr);
+    kit_.screen.FastWrite(PairColumn(line), RowOf(line), RightAligned(p.ns, 4) + RightAligned(p.ew, 4), kNormalAttr);
   }
   void DrawText(int line, std::size_t width) {
     if (!InSight(line)) return;
@@ -261,7 +253,8 @@ class Entry {
                               std::string(kSectionWord) + std::to_string(s), kNormalAttr);
       if (RowInSight(heading - 1)) kit_.screen.FastWrite(left, heading - 1, kColumnsHeading, kNormalAttr);
       for (int line = FirstLine(s); line <= LastLine(s); ++line)
-        if (InSight(line)) kit_.screen.FastWrite(left, RowOf(line), Padded(line - FirstLine(s) + 1, 2), kNormalAttr);
+        if (InSight(line))
+          kit_.screen.FastWrite(left, RowOf(line), RightAligned(line - FirstLine(s) + 1, 2), kNormalAttr);
     }
   }
   // Brings the line being edited into sight.

@@ -2,6 +2,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/text.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -28,10 +29,7 @@ const screen::Key kItemKeys[] = {screen::keys::Enter, screen::keys::Down, screen
 
 std::string_view YesNo(bool v) { return v ? "Y" : "N"; }
 
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
+using archive::PaddedTo;
 
 struct SettingsItem {
   std::string_view label;
@@ -51,8 +49,8 @@ void DrawItems(screen::Kit& kit, OutputSettings& s) {
     int at = 2 + static_cast<int>(flags[i].label.size());
     if (flags[i].flag) kit.screen.FastWrite(at, row, YesNo(*flags[i].flag), kValueAttr);
   }
-  kit.screen.FastWrite(16, kFirstRow + 2, Padded(s.date_line, kDateLineLength), kValueAttr);
-  kit.screen.FastWrite(13, kFirstRow + 3, Padded(s.edited_title, kEditedTitleLength), kValueAttr);
+  kit.screen.FastWrite(16, kFirstRow + 2, PaddedTo(s.date_line, kDateLineLength), kValueAttr);
+  kit.screen.FastWrite(13, kFirstRow + 3, PaddedTo(s.edited_title, kEditedTitleLength), kValueAttr);
   kit.screen.FastWrite(2, kFirstRow + 6, " <F10> - конец настройки"_cp, kEndAttr);
 }
 
@@ -100,11 +98,11 @@ screen::Key EditItem(screen::Kit& kit, OutputSettings& s, int item) {
     field.width = kDateLineLength;
     field.field_attr = screen::MakeAttr(kLightCyan, kWhite);
     result = screen::EditText(kit, field, s.date_line, kDateLineLength);
-    kit.screen.FastWrite(16, row, Padded(s.date_line, kDateLineLength), kValueAttr);
+    kit.screen.FastWrite(16, row, PaddedTo(s.date_line, kDateLineLength), kValueAttr);
   } else {
     field.width = 64;
     result = screen::EditText(kit, field, s.edited_title, 64);
-    kit.screen.FastWrite(13, row, Padded(s.edited_title, kEditedTitleLength), kValueAttr);
+    kit.screen.FastWrite(13, row, PaddedTo(s.edited_title, kEditedTitleLength), kValueAttr);
   }
   return result.key;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/fields.h"
 #include "common/screen/keys.h"
 #include "common/screen/sound.h"
@@ -40,11 +41,7 @@ constexpr int kSlot = 2;
 constexpr std::uint8_t kAttr = 0x1F;
 constexpr int kFirstRow = 4;
 
-std::string Padded(int n, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, n);
-  return text;
-}
+using archive::RightAligned;
 
 class Numbers {
  public:
@@ -95,7 +92,8 @@ class Numbers {
       return std::string(kSeatingTitle);
     std::string title(kNumbersTitle);
     if (data_.travellers.size() > 1) title += std::string(kTravellersTitle);
-    for (std::size_t i = 0; i < data_.travellers.size(); ++i) title += Padded(data_.travellers[i], i == 0 ? 3 : 4);
+    for (std::size_t i = 0; i < data_.travellers.size(); ++i)
+      title += RightAligned(data_.travellers[i], i == 0 ? 3 : 4);
     return title;
   }
 
@@ -118,7 +116,7 @@ class Numbers {
     for (int r = 1; r <= RowCount(s); ++r) {
       if (!Shown(r)) continue;
       const SeatPair& pair = Rows(s)[static_cast<std::size_t>(r - 1)];
-      kit_.screen.FastWrite(NsColumn(s), ScreenRow(r), Padded(pair.ns, 6) + Padded(pair.ew, 5), kAttr);
+      kit_.screen.FastWrite(NsColumn(s), ScreenRow(r), RightAligned(pair.ns, 6) + RightAligned(pair.ew, 5), kAttr);
     }
   }
 
@@ -128,7 +126,7 @@ class Numbers {
         data_.mode == NumberScreenMode::kInitialSeating || data_.mode == NumberScreenMode::kHowellSeating;
     std::string_view label = mitchell_rows ? kTableLabel : kRoundLabel;
     for (int r = 1; r <= MostRows(); ++r)
-      if (Shown(r)) kit_.screen.FastWrite(1, ScreenRow(r), Padded(r, 2) + std::string(label), kAttr);
+      if (Shown(r)) kit_.screen.FastWrite(1, ScreenRow(r), RightAligned(r, 2) + std::string(label), kAttr);
     for (std::size_t s = 1; s <= data_.sections.size(); ++s)
       if (!OneSectionShown() || static_cast<int>(s) == data_.seated_section) DrawSection(static_cast<int>(s));
   }
@@ -289,7 +287,7 @@ class Numbers {
 PairLookup ControlPairNumber(screen::Kit& kit, PairNumberControl& control, int typed) {
   PairLookup lookup = LookUpPair(control, typed);
   if (lookup.check == PairCheck::kAccepted) return lookup;
-  std::string text = std::string(kPairNumber) + Padded(typed, 4) + std::string(kNotInCongress);
+  std::string text = std::string(kPairNumber) + RightAligned(typed, 4) + std::string(kNotInCongress);
   screen::MessageBox(kit, 19, text, 10);
   if (kit.last_key == keys::Esc) {  // the key that closed the message
     control.on = false;
