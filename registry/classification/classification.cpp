@@ -88,13 +88,11 @@ std::string GroupName(int v) {
   }
 }
 
+// The rank as the card shows it: one decimal for -2.5 and 0.5, else the
+// nearest whole number (5.5 shows 6).
 std::string RankFigure(int v) {
   char text[16];
-  if (v == -25 || v == 5) {
-    std::snprintf(text, sizeof text, "%4.1f", v / 10.0);
-  } else {
-    std::snprintf(text, sizeof text, "%4d", v / 10);
-  }
+  std::snprintf(text, sizeof text, v == -25 || v == 5 ? "%4.1f" : "%4.0f", v / 10.0);
   return text;
 }
 
@@ -367,7 +365,11 @@ std::vector<std::string> ClassificationList(std::span<const ClassRecord> entries
                                             const ClassificationSettings& settings, const Date& today,
                                             const PlayersByNumber& players, const archive::CityDirectory& cities) {
   if (entries.empty()) return {};
-  return ListWriter(settings, today, players, cities).Write(entries);
+  // The list is printed in the order its heading names, whatever the order
+  // of the file it was read from (a view never changes the file).
+  std::vector<ClassRecord> ordered(entries.begin(), entries.end());
+  SortClassification(ordered, settings.sort_kind);
+  return ListWriter(settings, today, players, cities).Write(ordered);
 }
 
 std::string_view EmptySelectionMessage() { return "Для указанной выборки список пуст !"_cp; }

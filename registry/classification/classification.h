@@ -73,7 +73,9 @@ std::vector<archive::ClassRecord> DecodeClassFile(std::span<const std::uint8_t> 
 std::vector<std::uint8_t> EncodeClassFile(std::span<const archive::ClassRecord> entries);
 
 // The printed list of the table (CP866 lines): the headers, the groups of
-// kind 1, the columns the settings ask for and the status legend.
+// kind 1, the columns the settings ask for and the status legend. The
+// entries are printed in the order of the sort kind (stably), whatever
+// their order in the table.
 std::vector<std::string> ClassificationList(std::span<const archive::ClassRecord> entries,
                                             const ClassificationSettings& settings, const Date& today,
                                             const PlayersByNumber& players, const archive::CityDirectory& cities);

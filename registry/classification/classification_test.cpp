@@ -73,6 +73,7 @@ void ExchangeSort(std::vector<ClassRecord>& t, int kind) {
     switch (kind) {
       case 5: return a.rating < b.rating;
       case 6: return a.master_points_of_year < b.master_points_of_year;
+      case 7: return a.away_master_points < b.away_master_points;
       default: return a.master_points_total < b.master_points_total;
     }
   });
@@ -89,10 +90,11 @@ TEST(SortClassification, GivesTheOrderOfTheExchangePassesForEveryKind) {
     e.prize_points = static_cast<std::uint8_t>(small(random));
     e.master_points_total = static_cast<std::int16_t>(small(random));
     e.master_points_of_year = static_cast<std::int16_t>(small(random));
+    e.away_master_points = static_cast<std::int16_t>(small(random));
     e.rating = static_cast<std::uint16_t>(small(random) * 20000);  // above 32767 as well
     table.push_back(e);
   }
-  for (int kind : {1, 3, 5, 6}) {
+  for (int kind : {1, 3, 5, 6, 7}) {
     auto fast = table, slow = table;
     SortClassification(fast, kind);
     ExchangeSort(slow, kind);
@@ -158,6 +160,8 @@ TEST(Classification, ViewFiltersByCitySexStatusAgeAndYearsOfPlay) {
       {{.sex = 2}, {2}},
       {{.status_limit = 3}, {1, 2}},
       {{.age_from = 0, .age_to = 30}, {3}},
+      {{.age_from = 0, .age_to = 64}, {1, 2, 3}},  // 64 years old: the upper limit keeps him
+      {{.age_from = 0, .age_to = 63}, {3}},
       {{.years_of_play_from = 0, .years_of_play_to = 10}, {3}},
       {{.years_of_play_from = 11}, {1, 2}},
   };
@@ -237,6 +241,58 @@ TEST(ClassificationList, KindOneGroupsByRankWithTheCandidatesAtHalf) {
       std::string("     Общee число игрoков :    2"_cp),
   };
   EXPECT_EQ(list, expected);
+}
+
+// A view prints the file's entries in the order of its heading: prize
+// points for kind 2, rank groups for kind 1, however the file was sorted.
+TEST(ClassificationList, AViewPrintsInTheOrderItsHeadingNames) {
+  PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, 3, 12), Player(2, "Б.Бор"_cp, 0.5, 0),
+                                     Player(3, "В.Вий"_cp, 4, 15), Player(4, "Г.Гор"_cp, 3, 0)});
+  const auto file = CollectClassification(ClassifyMode::kFull, {}, kToday, players, std::nullopt);  // 1, 2, 3, 4
+  auto body = [&](const ClassificationSettings& s) {
+    auto list = ClassificationList(CollectClassification(ClassifyMode::kView, s, kToday, players, file), s, kToday,
+                                   players, {});
+    std::vector<std::string> starts;  // of the player lines and the group titles, without trailing blanks
+    for (const auto& line : list) {
+      if (line.find('.') != 4 && line.find("P a з p я д"_cp) == std::string::npos) continue;
+      std::string start = line.substr(0, 12);
+      starts.push_back(start.substr(0, start.find_last_not_of(' ') + 1));
+    }
+    return starts;
+  };
+  using Lines = std::vector<std::string>;
+  auto lines = [](std::initializer_list<std::string_view> texts) { return Lines(texts.begin(), texts.end()); };
+  EXPECT_EQ(body({.sort_kind = 2, .status_limit = 1}), lines({"   1.В.Вий"_cp, "   2.А.Алов"_cp}));
+  ClassificationSettings women{.sex = 2, .sort_kind = 1, .status_limit = 1};
+  for (int n : {1, 2, 3, 4}) players[static_cast<std::size_t>(n)].female = true;
+  // The last entry has no header of its own, as the list always had.
+  EXPECT_EQ(body(women), lines({" Кандидаты в"_cp, "   1.Б.Бор"_cp, "         P a"_cp, "   2.А.Алов"_cp,
+                                "   3.Г.Гор"_cp, "   4.В.Вий"_cp}));
+}
+
+// The header of a rank group and the count of the ranked players (rank
+// 5.0 and stronger) at the end of kind 1.
+TEST(ClassificationList, GroupHeadersAndTheRankedCount) {
+  struct Case {
+    long double rank;
+    std::string_view title, columns;
+    int ranked;
+  } cases[] = {
+      {-2.5L, " Гроссмейстеры. P a з p я д -2.5"_cp, " ПБ     Mб  ЕБЛ"_cp, 1},
+      {1.0L, "         P a з p я д    1"_cp, " ПБ     Mб  ЕБЛ"_cp, 1},
+      {2.0L, "         P a з p я д    2"_cp, "        Mб  ЕБЛ"_cp, 1},
+      {5.0L, "         P a з p я д    5"_cp, "        Mб  ЕБЛ"_cp, 1},
+      {5.5L, "         P a з p я д    6"_cp, "        Mб  ЕБЛ"_cp, 0},
+  };
+  for (const Case& c : cases) {
+    PlayersByNumber players = Archive({Player(1, "А.Алов"_cp, c.rank, 0)});
+    auto list = ClassificationList(Sorted(players, 1), {.status_limit = 1}, kToday, players, {});
+    ASSERT_GE(list.size(), 12u);
+    EXPECT_EQ(list[9], c.title) << static_cast<double>(c.rank);
+    EXPECT_EQ(list[10], std::string(27, ' ') + std::string(c.columns)) << static_cast<double>(c.rank);
+    EXPECT_EQ(list.back(), std::string("     Общee число игрoков : "_cp) + "   " + std::to_string(c.ranked))
+        << static_cast<double>(c.rank);
+  }
 }
 
 TEST(ClassificationList, StatusColumnAndLegendUnlessOnlyTheFirstStatus) {
