@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
 #include "common/archive/typed_file.h"
@@ -15,12 +16,9 @@ constexpr std::size_t kShortNameWidth = 6;
 
 std::string Prefix(const std::string& text, std::size_t length) { return text.substr(0, length); }
 
-// Byte order of CP866, a shorter text before a longer one with its beginning.
-bool ByteLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
+// Alphabetical order (Ё with Е), a shorter text before a longer one with
+// its beginning.
+bool ByteLess(const std::string& a, const std::string& b) { return AlphabeticalLess(a, b); }
 
 // One exchange sort by the first length characters; true when it exchanged.
 bool ExchangeSortByPrefix(std::vector<CityListEntry>& list, std::size_t length) {

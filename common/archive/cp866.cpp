@@ -1,5 +1,7 @@
 #include "common/archive/cp866.h"
 
+#include <algorithm>
+
 namespace archive {
 
 std::string ToCp866(std::string_view utf8) {
@@ -75,6 +77,29 @@ std::string Cp866Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(Cp866Lower(static_cast<std::uint8_t>(c)));
   return out;
+}
+
+namespace {
+
+std::uint8_t AlphabeticalKey(char c) {
+  constexpr std::uint8_t kYoUpper = 0xF0, kYoLower = 0xF1, kYeUpper = 0x85, kYeLower = 0xA5;
+  const auto b = static_cast<std::uint8_t>(c);
+  return b == kYoUpper ? kYeUpper : b == kYoLower ? kYeLower : b;
+}
+
+bool BytesLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
+  });
+}
+
+}  // namespace
+
+bool AlphabeticalLess(std::string_view a, std::string_view b) {
+  auto key_less = [](char x, char y) { return AlphabeticalKey(x) < AlphabeticalKey(y); };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), key_less)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), key_less)) return false;
+  return BytesLess(a, b);
 }
 
 }  // namespace archive

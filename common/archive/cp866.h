@@ -80,6 +80,11 @@ std::uint8_t Cp866Lower(std::uint8_t c);
 std::string Cp866Upper(std::string_view text);
 std::string Cp866Lower(std::string_view text);
 
+// Alphabetical order of CP866 texts: Ё files with Е and ё with е, all else
+// in byte order, a shorter text before a longer one with its beginning;
+// texts equal so far are ordered by their bytes (Е before Ё).
+bool AlphabeticalLess(std::string_view a, std::string_view b);
+
 // Compile-time conversion: "Выход "_cp is a std::string_view of CP866 bytes.
 // The literal is taken as a pack of characters (the string literal operator
 // template that GCC and Clang both accept) rather than as a class-type

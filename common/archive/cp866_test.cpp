@@ -42,6 +42,24 @@ TEST(Cp866, LiteralConvertsAtCompileTime) {
   EXPECT_EQ(std::string("Нажмите любую клавишу..."_cp), ToCp866("Нажмите любую клавишу..."));
 }
 
+TEST(Cp866, AlphabeticalOrderFilesYoWithYe) {
+  struct Case {
+    const char *a, *b;
+    bool less;
+  } cases[] = {
+      {"Ёлкин", "Жуков", true},   // Ё with Е, before Ж
+      {"Яшин", "Ёлкин", false},   // not after Я
+      {"Ёлкин", "Еремин", true},  // Ёл before Ер, as Ел would be
+      {"Елкин", "Ёлкин", true},   // equal but for Ё: byte order breaks the tie
+      {"Ёлкин", "Елкин", false},  //
+      {"ёж", "еж", false},        // the small letters alike
+      {"еж", "ёжик", true},       // a shorter beginning first
+      {"Ёлкин", "Ёлкин", false},  //
+      {"Б", "А", false},          // the rest in byte order
+  };
+  for (const Case& c : cases) EXPECT_EQ(AlphabeticalLess(ToCp866(c.a), ToCp866(c.b)), c.less) << c.a << " " << c.b;
+}
+
 TEST(Cp866, CaseMappingCoversLatinAndCyrillic) {
   EXPECT_EQ(Cp866Upper(ToCp866("abcz абвпрсяё")), ToCp866("ABCZ АБВПРСЯЁ"));
   EXPECT_EQ(Cp866Lower(ToCp866("ABCZ АБВПРСЯЁ")), ToCp866("abcz абвпрсяё"));

@@ -81,11 +81,7 @@ std::vector<std::uint8_t> Concat(const std::vector<AlphaIndexRecordBytes>& recor
 
 std::string IndexKey(std::string_view surname) { return std::string(surname.substr(0, kIndexKeyLength)); }
 
-bool KeyLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
+bool KeyLess(const std::string& a, const std::string& b) { return AlphabeticalLess(a, b); }
 
 struct IndexEntry {
   int player = 0;

@@ -110,8 +110,8 @@ struct IndexRebuild {
 };
 
 // RebuildIndex: abc.arx written anew, ordered by the first 10 characters of
-// the surname (CP866 byte order, a shorter text first), equal keys in the
-// order met. Not full, the entries come from the old index (a surname or
+// the surname (alphabetical: Ё with Е, then CP866 byte order; a shorter text
+// first), equal keys in the order met. Not full, the entries come from the old index (a surname or
 // city changed since is taken from the archive); full, or when the old index
 // is unreadable, empty or points past the archive, from the archive, where a
 // "Пусто" record gets its number field cleared so it is skipped from then

@@ -147,5 +147,19 @@ TEST(PlayersOfSelection, TheCityIndexIsWrittenWhenTheCityChanges) {
   EXPECT_EQ(PlayersOfSelection(dir.path(), 3, built_for).size(), 0u);
 }
 
+// The stored index files Ё with Е: the fee list and every list in index
+// order follow it.
+TEST(PlayersOfSelection, TheIndexFilesYoWithYe) {
+  archive::TempDir dir;
+  archive::testing::WritePlayers(
+      dir.path(), {archive::testing::Player(1, ToCp866("Яшин")), archive::testing::Player(2, ToCp866("Ёлкин")),
+                   archive::testing::Player(3, ToCp866("Жуков")), archive::testing::Player(4, ToCp866("Елкин"))});
+  archive::RebuildIndex(dir.path(), true);
+  int built_for = -1;
+  std::vector<std::string> surnames;
+  for (const auto& p : PlayersOfSelection(dir.path(), 0, built_for)) surnames.push_back(ToUtf8(p.surname));
+  EXPECT_THAT(surnames, testing::ElementsAre("Елкин", "Ёлкин", "Жуков", "Яшин"));
+}
+
 }  // namespace
 }  // namespace registry
