@@ -202,7 +202,9 @@ std::int16_t RankTimesTen(long double rank) { return static_cast<std::int16_t>(R
 std::string InitialsSurname(std::string_view first_name, std::string_view surname) {
   std::string out = first_name.empty() ? std::string() : std::string(1, first_name.front());
   out += '.';
-  out += surname;
+  // The national base pads its names with blanks: they do not belong to
+  // the name.
+  out += surname.substr(0, surname.find_last_not_of(std::string_view(" \0", 2)) + 1);
   if (out.size() > 20) out.resize(20);
   return out;
 }

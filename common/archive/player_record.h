@@ -218,7 +218,8 @@ std::int16_t RankTimesTen(long double rank);
 
 // --- derived values -------------------------------------------------------
 
-// The first character of the first name, ".", the surname, cut to 20.
+// The first character of the first name, ".", the surname without its
+// trailing blanks, cut to 20.
 std::string InitialsSurname(std::string_view first_name, std::string_view surname);
 // Master points of the year := local + away; total := before + of the year.
 void RecomputeMasterPoints(PlayerRecord& player);

@@ -46,7 +46,9 @@ std::string PairCity(std::uint8_t code1, std::uint8_t code2, const archive::City
 
 void TakePlayer(archive::PairRecord& pair, int which, const archive::PlayerRecord& player,
                 const archive::CityDirectory& cities) {
-  std::string name = player.initials_surname.substr(0, archive::kPairNameLength);
+  // Without the blanks an imported name may carry: "Т.Алексеева - И.Белова".
+  std::string name = player.initials_surname.substr(0, player.initials_surname.find_last_not_of(' ') + 1);
+  name = name.substr(0, archive::kPairNameLength);
   if (which == 1) {
     pair.archive_number1 = player.number;
     pair.city_code1 = player.city_code;

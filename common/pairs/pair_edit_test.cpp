@@ -60,6 +60,9 @@ TEST(TakePlayer, SameCityGivesItsNameDifferentCitiesTheShortNames) {
   EXPECT_EQ(ToUtf8(pair.city), "Мск  /СПб      ");
   EXPECT_EQ(pair.category, 0);
   EXPECT_EQ(pair.congress_number, 7);
+  // A name imported with the padding of the national base loses it.
+  TakePlayer(pair, 1, Player(1001, "Т.Алексеева       ", 1, 1.0L, true), cities);
+  EXPECT_EQ(ToUtf8(pair.name1), "Т.Алексеева");
 }
 
 TEST(SetPairRank, BothPlayersTakeTheTypedRank) {

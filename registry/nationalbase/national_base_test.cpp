@@ -84,7 +84,7 @@ TEST(NationalBase, FieldsReachThePlayerRecordWithTheirBytesUnchanged) {
   EXPECT_EQ(p.master_points_of_year, 30);  // 120 - 90
   EXPECT_EQ(p.local_master_points, 0);     // 30 - 30 away
   EXPECT_EQ(p.national_marker, ' ');
-  EXPECT_EQ(p.initials_surname, Cp("И.Сидоров        "));
+  EXPECT_EQ(p.initials_surname, Cp("И.Сидоров"));  // without the padding of the base
   EXPECT_EQ(base.players[1].player.rank, 0.5L);
   EXPECT_TRUE(base.players[1].player.female);
 }

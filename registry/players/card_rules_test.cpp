@@ -77,6 +77,10 @@ TEST(CardValues, InitialsAndFileNames) {
   p.first_name = "Oleg";
   RecomputeInitials(p);
   EXPECT_EQ(p.initials_surname, "O.Petrov");
+  p.surname = "Popova         ";  // as the national base pads it
+  p.first_name = std::string("Anna      ") + std::string(5, '\0');
+  RecomputeInitials(p);
+  EXPECT_EQ(p.initials_surname, "A.Popova");
   EXPECT_EQ(CardFileName(7), "Card7");
   EXPECT_EQ(CardFileName(1001), "Card1001");
   EXPECT_EQ(YearArchiveFileName(2026), "2026.stt");
