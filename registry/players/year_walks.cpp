@@ -19,6 +19,9 @@ using archive::PutWord;
 namespace {
 
 constexpr int kCityStatus = 4;
+// Record 0 is not a player: its first reserved bytes keep the year the
+// archive was last closed for.
+constexpr std::size_t kClosedYearAt = f::kReserved470At;
 
 void ClearTournamentResults(archive::PlayerRecordBytes& r) {
   for (int i = 0; i < archive::kRatingTournaments; ++i) PutWord(r, f::kTournamentsAt + 2 * i, 0);
@@ -54,6 +57,7 @@ int FeeYearOperation(const std::filesystem::path& dir, int code) {
 
 void ReorganiseForNewYear(archive::PlayerRecordBytes& r) {
   ClearTournamentResults(r);
+  PutByte(r, f::kTournamentCountAt, 0);  // the count of the results, which are none now
   std::array<std::uint16_t, archive::kRatingYears> points{};
   for (int i = 0; i + 1 < archive::kRatingYears; ++i) points[i] = GetWord(r, f::kRatingPointsAt + 2 * (i + 1));
   for (int i = 0; i < archive::kRatingYears; ++i) PutWord(r, f::kRatingPointsAt + 2 * i, points[i]);
@@ -64,7 +68,16 @@ void ReorganiseForNewYear(archive::PlayerRecordBytes& r) {
   PutWord(r, f::kRatingAt, archive::CurrentRating(points));
 }
 
-int YearEndReorganisation(const std::filesystem::path& dir, const std::function<void(int, int)>& progress) {
+int YearToClose(int current_year) { return current_year - 1; }
+
+int ClosedYear(const std::filesystem::path& dir) {
+  std::optional<archive::PlayerArchive> players = archive::PlayerArchive::Open(dir);
+  if (!players || std::filesystem::file_size(players->path()) < archive::kPlayerRecordSize) return 0;
+  return GetWord(players->ReadRaw(0), kClosedYearAt);
+}
+
+int YearEndReorganisation(const std::filesystem::path& dir, int closed_year,
+                          const std::function<void(int, int)>& progress) {
   std::optional<archive::PlayerArchive> players = archive::PlayerArchive::Open(dir);
   if (!players) return 0;
   std::vector<archive::PlayerRecordBytes> records = players->ReadAll();
@@ -73,7 +86,10 @@ int YearEndReorganisation(const std::filesystem::path& dir, const std::function<
     ReorganiseForNewYear(records[static_cast<std::size_t>(k)]);
     if (progress && k % 10 == 0) progress(k, total);
   }
-  if (total > 0) players->RewriteAll(records);
+  if (total > 0) {
+    PutWord(records[0], kClosedYearAt, static_cast<std::uint16_t>(closed_year));
+    players->RewriteAll(records);
+  }
   return total;
 }
 

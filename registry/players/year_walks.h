@@ -28,13 +28,21 @@ void ApplyFeeYearOperation(int code, archive::PlayerRecordBytes& record);
 // the archive. Returns the records walked (0 without an archive).
 int FeeYearOperation(const std::filesystem::path& dir, int code);
 
-// The reorganisation of one record on 1 January: results cleared, rating
-// points one year back, the year's master points into those before it, the
-// rating anew. Fee, status and the count of tournaments stay.
+// The reorganisation of one record on 1 January: results cleared with
+// their count, rating points one year back, the year's master points into
+// those before it, the rating anew. Fee and status stay.
 void ReorganiseForNewYear(archive::PlayerRecordBytes& record);
 
-// Every player 1 .. players; progress(done, total) every 10 players.
-int YearEndReorganisation(const std::filesystem::path& dir,
+// The year a reorganisation on 1 January closes: the year before the
+// computer's date.
+int YearToClose(int current_year);
+// The year the archive of dir was last closed for, kept in record 0 (not a
+// player) at its reserved bytes 470-471; 0 when never, or without archive.
+int ClosedYear(const std::filesystem::path& dir);
+
+// Every player 1 .. players, and record 0 notes the year closed, in one
+// write; progress(done, total) every 10 players.
+int YearEndReorganisation(const std::filesystem::path& dir, int closed_year,
                           const std::function<void(int done, int total)>& progress = {});
 
 }  // namespace registry

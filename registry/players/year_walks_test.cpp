@@ -78,7 +78,9 @@ TEST(YearEnd, KeepsTotalsMovesRatingPointsAndClearsTheYear) {
   p.master_points_total = 112;
   p.rating_points = {8, 20, 30, 41};
   archive::testing::WritePlayers(dir.path(), {p});
-  EXPECT_EQ(YearEndReorganisation(dir.path()), 1);
+  EXPECT_EQ(ClosedYear(dir.path()), 0);
+  EXPECT_EQ(YearEndReorganisation(dir.path(), 2025), 1);
+  EXPECT_EQ(ClosedYear(dir.path()), 2025);  // noted in record 0
   PlayerRecord q = ReadBack(dir)[0];
   EXPECT_EQ(q.master_points_total, 112);
   EXPECT_EQ(q.master_points_before, 112);
@@ -90,7 +92,7 @@ TEST(YearEnd, KeepsTotalsMovesRatingPointsAndClearsTheYear) {
   EXPECT_EQ(q.tournament_results, (std::array<std::uint16_t, 10>{}));
   EXPECT_EQ(q.fee, 50);
   EXPECT_EQ(q.status, 2);
-  EXPECT_EQ(q.rating_tournament_count, 3);
+  EXPECT_EQ(q.rating_tournament_count, 0);  // no result left to count
 }
 
 TEST(YearEnd, BytesBeyondAStringLengthStayAsTheyWere) {
@@ -99,7 +101,7 @@ TEST(YearEnd, BytesBeyondAStringLengthStayAsTheyWere) {
   std::vector<std::uint8_t> bytes = archive::ReadWholeFile(dir / "kvam.arx");
   bytes[archive::kPlayerRecordSize + archive::player_field::kFamilyAt + 40] = 0x5A;  // old leftovers
   archive::RewriteFile(dir / "kvam.arx", bytes);
-  YearEndReorganisation(dir.path());
+  YearEndReorganisation(dir.path(), 2025);
   EXPECT_EQ(
       archive::ReadWholeFile(dir / "kvam.arx")[archive::kPlayerRecordSize + archive::player_field::kFamilyAt + 40],
       0x5A);

@@ -29,6 +29,7 @@ using screen::keys::F10;
 using screen::keys::F2;
 using screen::keys::F5;
 using screen::keys::Home;
+using screen::keys::Left;
 using screen::keys::PgDn;
 using screen::keys::Right;
 using screen::keys::Up;
@@ -371,12 +372,23 @@ TEST_F(RegistryRun, SoundToggleSaysWhatItDid) {
 }
 
 TEST_F(RegistryRun, StatusFromFeesAndTheYearEndFromTheMenu) {
-  Choose(3, 5);                // "Разное" / "Статус - взнос"
-  ui.Press(Esc, Home);         // back to the bar, "Игроки"
-  ui.Press(Enter, Up, Enter);  // "Пересчет"
+  Choose(3, 5);                     // "Разное" / "Статус - взнос"
+  ui.Press(Esc, Left, Left, Left);  // back to the bar, "Игроки"
+  ui.Press(Enter, Up, Enter);       // "Пересчет"
+  std::vector<std::string> seen;
+  auto remember = [&] { ui.Then([&] { seen.push_back(ui.Row(23) + ui.Dump()); }); };
+  remember();
   ui.Press("Y");
+  remember();
+  ui.Press(" ", Enter);  // the message that the year is closed; "Пересчет" again
+  remember();
+  ui.Press("N");  // the year is closed already: not again
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_THAT(seen[0], HasSubstr("Закрыть 2025 год: очки и баллы года станут прошлогодними. OK"));
+  EXPECT_THAT(seen[1], HasSubstr("Год 2025 закрыт. Игроков в архиве: 4"));
+  EXPECT_THAT(seen[2], HasSubstr("Архив за 2025 год уже закрыт. Закрыть еще раз ?"));
   std::vector<PlayerRecord> players = Players();
   EXPECT_EQ(players[0].status, 1);  // fee 100
   EXPECT_EQ(players[1].status, 4);  // no fee: the city status

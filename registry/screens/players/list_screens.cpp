@@ -204,13 +204,30 @@ void FeeYearOperationsScreen(ScreenContext& ctx, int code) {
 
 void YearEndScreen(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
+  const int year = YearToClose(ctx.state.today.year);
+  const std::string closing = std::to_string(year);
   kit.screen.SetWholeScreenWindow();
   kit.screen.GotoXY(1, 23);
-  if (!screen::AskYesNo(kit, "Данные за прошлый год будут обнулены. OK "_cp, 'N')) return;
+  if (ClosedYear(ctx.state.dir) == year) {
+    if (!screen::AskYesNo(
+            kit, std::string("Архив за "_cp) + closing + std::string(" год уже закрыт. Закрыть еще раз ? "_cp), 'N'))
+      return;
+    kit.screen.GotoXY(1, 23);
+    kit.screen.Write(std::string(79, ' '));
+    kit.screen.GotoXY(1, 23);
+  }
+  if (!screen::AskYesNo(
+          kit,
+          std::string("Закрыть "_cp) + closing + std::string(" год: очки и баллы года станут прошлогодними. OK "_cp),
+          'N'))
+    return;
   ClearWhole(kit, kBlack);
   screen::ProgressTitle(kit, kProgressRow, "Реорганизация на 1 января. Минуточку..."_cp);
-  YearEndReorganisation(ctx.state.dir,
-                        [&kit](int done, int total) { screen::ProgressStep(kit, kProgressRow, done, total); });
+  const int players = YearEndReorganisation(
+      ctx.state.dir, year, [&kit](int done, int total) { screen::ProgressStep(kit, kProgressRow, done, total); });
+  ShowMessage(
+      kit, 12,
+      std::string("Год "_cp) + closing + std::string(" закрыт. Игроков в архиве: "_cp) + std::to_string(players));
 }
 
 }  // namespace registry
