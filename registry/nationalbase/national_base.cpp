@@ -226,7 +226,10 @@ std::vector<archive::PlayerRecordBytes> NewArchiveRecords(const std::vector<Nati
   std::vector<archive::PlayerRecordBytes> records;
   records.reserve(kFirstNationalNumber + (write_national ? base.size() : 0));
   for (int n = 0; n < kFirstNationalNumber; ++n) {
-    if (n <= kHomeCitySlots && HoldsAPlayer(old, n)) records.push_back(old[static_cast<std::size_t>(n)]);
+    // Record 0 is not a player: the old one keeps what the archive noted
+    // there (the year last closed).
+    const bool kept = n == 0 ? !old.empty() : n <= kHomeCitySlots && HoldsAPlayer(old, n);
+    if (kept) records.push_back(old[static_cast<std::size_t>(n)]);
     else records.push_back(archive::EncodePlayerRecord(archive::NewPlayer(static_cast<std::int16_t>(n))));
   }
   if (!write_national) {

@@ -156,6 +156,8 @@ TEST(NationalBase, CreationNumbersNationalPlayersFrom1001AndLeavesTheHomeCityOut
 // old archive held beyond the home slots is the national base's.
 TEST(NationalBase, CreationKeepsTheHomePlayersOfTheOldArchive) {
   std::vector<archive::PlayerRecordBytes> old(1003, archive::EncodePlayerRecord(archive::NewPlayer(0)));
+  old[0][470] = 0xE9;  // record 0 notes the year last closed: 2025
+  old[0][471] = 0x07;
   archive::PlayerRecord home = archive::NewPlayer(2);
   home.surname = Cp("Попова");
   old[2] = archive::EncodePlayerRecord(home);
@@ -173,6 +175,7 @@ TEST(NationalBase, CreationKeepsTheHomePlayersOfTheOldArchive) {
   NationalBase base = ReadNationalBase(dir / "kvam.dbf");
   auto records = NewArchiveRecords(base.players, CityKey(Cp("Н Новгород")), true, old);
   ASSERT_EQ(records.size(), 1003u);
+  EXPECT_EQ(records[0], old[0]);
   EXPECT_EQ(records[2], old[2]);
   EXPECT_EQ(records[999], old[999]);
   EXPECT_EQ(records[1], archive::EncodePlayerRecord(archive::NewPlayer(1)));
