@@ -120,7 +120,7 @@ TEST(KilledPlayerArchiveWrite, EveryRecordIsOldOrNewAfterAKillAtAnyMoment) {
       {"walk 43", [](const std::filesystem::path& dir) { FeeYearOperation(dir, kClearFees); }},
       {"walk 44", [](const std::filesystem::path& dir) { FeeYearOperation(dir, kStatusFromFees); }},
       {"walk 48", [](const std::filesystem::path& dir) { FeeYearOperation(dir, kClearYearRatings); }},
-      {"the new year", [](const std::filesystem::path& dir) { YearEndReorganisation(dir); }},
+      {"the new year", [](const std::filesystem::path& dir) { YearEndReorganisation(dir, 2025); }},
   };
   std::mt19937 random(20261231);
   for (const Kind& kind : kinds) {
