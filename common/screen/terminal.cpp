@@ -249,6 +249,9 @@ struct TerminalBackend::Impl {
     }
     const bool full = force_full || !have_last || last.mode() != s.mode() ||
                       last.bright_backgrounds() != s.bright_backgrounds() || view_top != shown_top;
+    // Lines of the terminal below a screen shorter than the last one (80x25
+    // after 80x50 on a taller terminal) would keep the old screen's rows.
+    if (full && have_last && visible < bridge_curses::Lines()) bridge_curses::Erase();
     const auto cells = s.cells();
     const auto before = last.cells();
     sent_last = 0;

@@ -137,6 +137,16 @@ TEST_F(TmuxTest, FiftyRowsOnAShorterTerminalScroll) {
   EXPECT_EQ(Press("F1", 1), (std::vector<std::string>{"59 1"}));  // the scrolling keys never arrived
 }
 
+// Back from 80x50 to 80x25 on 30 lines: the five lines below the screen are
+// blank, not the rows of the 50-row screen they last showed.
+TEST_F(TmuxTest, TwentyFiveRowsAfterFiftyLeaveNoOldRowsBelow) {
+  EXPECT_EQ(Press("T", 1), (std::vector<std::string>{"84 0"}));
+  Send("End");
+  ASSERT_TRUE(WaitFor([&] { return Capture().find("низ") != std::string::npos; })) << Capture();
+  EXPECT_EQ(Press("T", 1), (std::vector<std::string>{"84 0"}));
+  EXPECT_TRUE(WaitFor([&] { return Capture().find("низ") == std::string::npos; })) << Capture();
+}
+
 TEST_F(TmuxTest, TerminalIsRestoredWhenTheProgramIsKilled) {
   std::ifstream pid_file(log_ + ".pid");
   int pid = 0;
