@@ -9,6 +9,11 @@
 
 namespace scorer {
 
+// A traveller of this many lines or more is entered on 50 rows where the
+// display has them.
+inline constexpr int kFiftyRowLines = 22;
+inline bool EntryNeedsFiftyRows(int lines) { return lines >= kFiftyRowLines; }
+
 struct EntryLayout {
   std::vector<int> section_lines;  // lines of each section, in order
 

@@ -330,6 +330,7 @@ class SessionWork {
     const bool correction = entry == Entry::kCorrection;
     state_.current_traveller = t;
     ReadTraveller(file_, state_, t, !correction && ConvertsOnRead(state_));
+    UseEntryMode(kit_, state_);
     ShowTraveller(kit_, state_, t, standings_->labels, false);
     EntryTraveller traveller = EntryTravellerOf(state_, t);
     EntrySetup setup;
@@ -339,7 +340,6 @@ class SessionWork {
     setup.pair_names = EntryPairNames(program_.pairs);
     setup.deal = DealOfBoard(t);
     TravellerEntryResult result = TravellerEntry(kit_, traveller, setup, correction_mode_, control_);
-    if (kit_.screen.rows() != 25) screen::SetMode(kit_, screen::Mode::k80x25);
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
     TakeEnteredTraveller(t, traveller);
     ScoreTraveller(t, result, EntryOperation(entry));

@@ -9,6 +9,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
+#include "common/screen/viewport.h"
 #include "scorer/entry/contracts.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/screens/entry/deal_window.h"
@@ -94,7 +95,8 @@ class ContractScreen {
     t_.contracts.resize(lines);
     t_.scores.resize(lines);
     t_.pairs.resize(lines);
-    screen::Mode needed = EntryNeedsFiftyRows(layout_.Lines()) ? screen::Mode::k80x50 : screen::Mode::k80x25;
+    screen::Mode needed =
+        EntryNeedsFiftyRows(layout_.Lines()) ? screen::TallModeFor(kit_.backend.DisplayRows()) : screen::Mode::k80x25;
     if (kit_.screen.mode() != needed) screen::SetMode(kit_, needed);
     screen::SetBrightBackgrounds(kit_, true);
     screen::ClearScreenWith(kit_, kBlue, kWhite);

@@ -93,7 +93,6 @@ constexpr std::uint8_t kNameAttr = 0x1E;
 constexpr int kPopUpSlot = 2;
 constexpr int kDealSlot = 4;
 
-constexpr int kFiftyRowLines = 22;
 constexpr int kNameColumn = 21;
 constexpr std::size_t kNameCells = 80 - kNameColumn + 1;  // to the right edge
 constexpr int kMaxGroup = 9;
@@ -682,8 +681,6 @@ void StoreEntryPairs(const EntryTraveller& traveller, SessionState& state) {
     state.buffer[k].ew = traveller.pairs[k].ew;
   }
 }
-
-bool EntryNeedsFiftyRows(int lines) { return lines >= kFiftyRowLines; }
 
 std::vector<std::string> EntryPairNames(const archive::CongressPairTable& table) {
   std::vector<std::string> names(static_cast<std::size_t>(table.count) + 1);

@@ -22,6 +22,7 @@
 #include "common/archive/deal_file.h"
 #include "common/archive/pair_table.h"
 #include "common/screen/kit.h"
+#include "scorer/entry/entry_layout.h"  // EntryNeedsFiftyRows
 #include "scorer/session/pair_numbers.h"
 #include "scorer/session/session_state.h"
 #include "scorer/session/traveller.h"
@@ -79,9 +80,6 @@ EntryTraveller EntryTravellerOf(const SessionState& state, int traveller);
 // The pair numbers of the screen back into the session buffer (the texts
 // become codes through TextToScore once the screen has ended with F9 or F10).
 void StoreEntryPairs(const EntryTraveller& traveller, SessionState& state);
-
-// Whether a traveller of this many lines is entered on the 50-row screen.
-bool EntryNeedsFiftyRows(int lines);
 
 // Names for EntrySetup::pair_names: "player 1 - player 2" of every pair of
 // the table, by pair index.

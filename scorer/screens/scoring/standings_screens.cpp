@@ -10,6 +10,7 @@
 #include "common/screen/kit.h"
 #include "common/screen/sound.h"
 #include "common/screen/viewport.h"
+#include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
 #include "scorer/reports/printer.h"
 #include "scorer/scoring/compensation.h"
@@ -466,6 +467,12 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
       kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored, wide), normal);
     }
   }
+}
+
+void UseEntryMode(screen::Kit& kit, const SessionState& state) {
+  const screen::Mode mode =
+      EntryNeedsFiftyRows(state.records) ? screen::TallModeFor(kit.backend.DisplayRows()) : screen::Mode::k80x25;
+  if (kit.screen.mode() != mode) screen::SetMode(kit, mode);
 }
 
 int NextTravellerToEnter(const SessionState& state, int t) {

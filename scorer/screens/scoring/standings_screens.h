@@ -60,6 +60,12 @@ struct StandingsContext {
   bool congress_standings = false;
 };
 
+// The text mode the entry screen takes for the session's travellers (50 rows
+// for 22 lines or more, where the display has them), taken before a
+// traveller is shown so that the entry screen writes over the records shown
+// and the scored traveller shows all its blocks.
+void UseEntryMode(screen::Kit& kit, const SessionState& state);
+
 // The traveller in the state's buffer: "Бланк N ", sections three (IMPs: two)
 // to a block; with scored = true the points of every record.
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels, bool scored);

@@ -316,6 +316,20 @@ TEST(TravellerView, SixSectionsOfFourteenRecordsShowEveryFigureApart) {
   }
 }
 
+TEST(TravellerView, TheModeOfTheEntryScreenWhereTheDisplayHasIt) {
+  struct Case {
+    int records, display, rows;
+  } cases[] = {{84, 50, 50}, {84, 25, 25}, {22, 50, 50}, {21, 50, 25}};
+  for (const Case& c : cases) {
+    screen::TestUi ui(screen::Mode::k80x50);
+    ui.backend.display_rows = c.display;
+    SessionState s;
+    s.records = c.records;
+    UseEntryMode(ui.kit, s);
+    EXPECT_EQ(ui.kit.screen.rows(), c.rows) << c.records << " " << c.display;
+  }
+}
+
 TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
   screen::TestUi ui;
   SessionState s;
