@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "registry/players/lists.h"
 
 namespace registry {
@@ -34,11 +35,7 @@ constexpr std::array<std::string_view, kSortKinds - 1> kOrderLines = {
 
 constexpr int kRankedLimit = 50;  // rank x 10 of the lowest rank counted
 
-std::string Right(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
+using archive::RightAligned;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -126,14 +123,14 @@ class ListWriter {
       const bool ends = last || entries[i + 1].rank_times_ten > group_rank || static_cast<int>(i + 1) >= ranked;
       if (!ends) continue;
       if (kind == 1) {
-        lines_.push_back(std::string("     B c e г o   и г р о к о в : "_cp) + Right(group, 3));
+        lines_.push_back(std::string("     B c e г o   и г р о к о в : "_cp) + RightAligned(group, 3));
         lines_.emplace_back();
         if (i + 2 < entries.size()) GroupHeader(entries[i + 1].rank_times_ten);
       }
       group = 0;
       if (!last) group_rank = entries[i + 1].rank_times_ten;
     }
-    if (kind == 1) lines_.push_back(std::string("     Общee число игрoков : "_cp) + Right(ranked, 4));
+    if (kind == 1) lines_.push_back(std::string("     Общee число игрoков : "_cp) + RightAligned(ranked, 4));
     if (s_.status_limit != 1) {
       for (auto& line : StatusLegend()) lines_.push_back(std::move(line));
     }
@@ -171,7 +168,8 @@ class ListWriter {
       default: break;
     }
     lines_.emplace_back();
-    lines_.push_back(Blanks(22) + Right(today_.day, 2) + "." + Right(today_.month, 2) + Right(today_.year, 5));
+    lines_.push_back(Blanks(22) + RightAligned(today_.day, 2) + "." + RightAligned(today_.month, 2) +
+                     RightAligned(today_.year, 5));
     lines_.emplace_back();
   }
 
@@ -185,7 +183,7 @@ class ListWriter {
     line += ' ';
     if (s_.status_limit != 1 && s_.sort_kind < 5) line += std::string("Статус"_cp);
     if (s_.sort_kind == 5) {
-      for (int y = today_.year - 3; y <= today_.year; ++y) line += Right(y, 5) + " ";
+      for (int y = today_.year - 3; y <= today_.year; ++y) line += RightAligned(y, 5) + " ";
       line += std::string(" Всего"_cp);
     }
     if (s_.sort_kind == 6 || s_.sort_kind == 7) line += std::string("  Всего  За год"_cp);
@@ -209,7 +207,7 @@ class ListWriter {
     const PlayerRecord* found = PlayerOf(players_, e.number);
     const PlayerRecord& p = found ? *found : kNobody;
     const int kind = s_.sort_kind;
-    std::string line = Right(i, 4) + ".";
+    std::string line = RightAligned(i, 4) + ".";
     std::size_t start = line.size();
     if (s_.names) {
       line += p.surname + " " + p.first_name + " " + p.patronymic;
@@ -225,32 +223,33 @@ class ListWriter {
     }
     if (AgeSelectionActive(s_)) {
       if (p.birth_year > 1900) {
-        line +=
-            p.birth_day * p.birth_month == 0 ? Blanks(6) : Right(p.birth_day, 2) + "." + Right(p.birth_month, 2) + ".";
-        line += Right(p.birth_year, 4) + " ";
+        line += p.birth_day * p.birth_month == 0
+                    ? Blanks(6)
+                    : RightAligned(p.birth_day, 2) + "." + RightAligned(p.birth_month, 2) + ".";
+        line += RightAligned(p.birth_year, 4) + " ";
       } else {
         line += Blanks(11);
       }
     }
-    if (PlaySelectionActive(s_)) line += Right(YearsSince(today_.year, p.first_year_of_play), 4) + "  ";
-    if (s_.status_limit != 1 && kind < 5) line += Right(p.status, 4) + "  ";
-    if (kind == 1 || kind == 2) line += e.prize_points > 0 ? Right(e.prize_points, 4) : Blanks(4);
-    if ((kind == 1 || kind == 3) && e.master_points_total > 0) line += Right(e.master_points_total, 7);
-    if ((kind == 1 || kind == 4) && e.ebl_points > 0) line += Right(e.ebl_points, 5);
+    if (PlaySelectionActive(s_)) line += RightAligned(YearsSince(today_.year, p.first_year_of_play), 4) + "  ";
+    if (s_.status_limit != 1 && kind < 5) line += RightAligned(p.status, 4) + "  ";
+    if (kind == 1 || kind == 2) line += e.prize_points > 0 ? RightAligned(e.prize_points, 4) : Blanks(4);
+    if ((kind == 1 || kind == 3) && e.master_points_total > 0) line += RightAligned(e.master_points_total, 7);
+    if ((kind == 1 || kind == 4) && e.ebl_points > 0) line += RightAligned(e.ebl_points, 5);
     if (kind == 5) {
-      for (auto points : p.rating_points) line += Right(points, 6);
-      line += Right(e.rating, 7);
+      for (auto points : p.rating_points) line += RightAligned(points, 6);
+      line += RightAligned(e.rating, 7);
     }
     if (kind == 6 || kind == 7) {
-      line += Right(e.master_points_total, 8) + Right(e.master_points_of_year, 8) + Right(e.away_master_points, 5) +
-              Right(e.master_points_of_year - e.away_master_points, 5);
+      line += RightAligned(e.master_points_total, 8) + RightAligned(e.master_points_of_year, 8) +
+              RightAligned(e.away_master_points, 5) + RightAligned(e.master_points_of_year - e.away_master_points, 5);
     }
     lines_.push_back(std::move(line));
     if (kind == 5 && s_.ten_tournaments) {
       std::string second = Blanks(24);
       if (s_.names) second += Blanks(26);
       if (s_.city != 0) second += Blanks(13);
-      for (auto result : p.tournament_results) second += Right(result, 4);
+      for (auto result : p.tournament_results) second += RightAligned(result, 4);
       lines_.push_back(std::move(second));
     }
   }

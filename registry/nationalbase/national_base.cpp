@@ -12,6 +12,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/player_archive.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 
@@ -81,11 +82,7 @@ std::string Formatted(const char* format, long double value) {
   return text;
 }
 
-std::string Right(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
+using archive::RightAligned;
 
 std::string Check(DBFInfo* dbf) {
   const int fields = DBFGetFieldCount(dbf);
@@ -252,7 +249,7 @@ std::vector<std::string> NationalTextLines(const std::vector<NationalPlayer>& ba
     if (national.city_key == home_key) continue;
     const PlayerRecord& p = national.player;
     lines.push_back(p.surname + " " + p.first_name + " " + p.patronymic + " " + Formatted("%5.1f", p.rank) + " " +
-                    Right(p.prize_points, 3) + Right(p.master_points_total, 5));
+                    RightAligned(p.prize_points, 3) + RightAligned(p.master_points_total, 5));
   }
   return lines;
 }

@@ -5,6 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/player_archive.h"
+#include "common/archive/text.h"
 
 namespace registry {
 
@@ -12,19 +13,12 @@ using namespace archive::literals;
 
 namespace {
 
-std::string Right(long value, std::size_t width) {
-  std::string text = std::to_string(value);
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string PadTo(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
+using archive::PaddedTo;
+using archive::RightAligned;
 
 // A figure of the list, or blanks of its width when it is not above 0.
 std::string Positive(long value, std::size_t width) {
-  return value > 0 ? Right(value, width) : std::string(width, ' ');
+  return value > 0 ? RightAligned(value, width) : std::string(width, ' ');
 }
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
@@ -39,8 +33,9 @@ std::string OneDecimal(long double value, int width) {
 // known, blanks when the year is not given (1900).
 std::string BirthDate(const archive::PlayerRecord& p) {
   if (p.birth_year <= 1900) return std::string(13, ' ');
-  if (p.birth_day == 0 || p.birth_month == 0) return PadTo(std::string(6, ' ') + std::to_string(p.birth_year), 13);
-  return PadTo(Right(p.birth_day, 2) + "." + TwoDigits(p.birth_month) + "." + std::to_string(p.birth_year) + " ", 13);
+  if (p.birth_day == 0 || p.birth_month == 0) return PaddedTo(std::string(6, ' ') + std::to_string(p.birth_year), 13);
+  return PaddedTo(
+      RightAligned(p.birth_day, 2) + "." + TwoDigits(p.birth_month) + "." + std::to_string(p.birth_year) + " ", 13);
 }
 
 std::string ColumnLine(const AlphaListColumns& c, bool whole_country) {
@@ -61,13 +56,13 @@ std::string ColumnLine(const AlphaListColumns& c, bool whole_country) {
 
 std::string PlayerLine(const archive::PlayerRecord& p, const archive::CityDirectory& cities, const AlphaListColumns& c,
                        bool whole_country) {
-  std::string line = Right(p.number, 4) + ".";
-  if (c.names) line += PadTo(p.surname + " " + p.first_name + " " + p.patronymic + " ", 42);
-  else line += PadTo(p.initials_surname + " ", 21);
-  line += Right(p.status, 4) + "   ";
+  std::string line = RightAligned(p.number, 4) + ".";
+  if (c.names) line += PaddedTo(p.surname + " " + p.first_name + " " + p.patronymic + " ", 42);
+  else line += PaddedTo(p.initials_surname + " ", 21);
+  line += RightAligned(p.status, 4) + "   ";
   if (c.birth_date) line += BirthDate(p);
   if (whole_country)
-    line += PadTo(p.city_code <= archive::kMaxCityCode ? cities.names[p.city_code] : "", 20).substr(0, 20);
+    line += PaddedTo(p.city_code <= archive::kMaxCityCode ? cities.names[p.city_code] : "", 20).substr(0, 20);
   if (c.rank) line += "  " + OneDecimal(p.rank, 4);
   if (c.master_points) line += Positive(p.master_points_total, 5);
   if (c.prize_points) line += Positive(p.prize_points, 4);
@@ -88,7 +83,7 @@ std::string CityName(const archive::CityDirectory& cities, int city) {
 std::vector<std::string> StatusLegend() {
   std::vector<std::string> lines{std::string("Расшифровка статуса игроков"_cp)};
   for (int s = 1; s < archive::kStatusCount; ++s)
-    lines.push_back(Right(s, 5) + " - " + std::string(archive::StatusName(s)));
+    lines.push_back(RightAligned(s, 5) + " - " + std::string(archive::StatusName(s)));
   return lines;
 }
 
@@ -141,7 +136,8 @@ FeeList MakeFeeList(const std::vector<archive::PlayerRecord>& players, std::stri
   FeeList list;
   std::string title = mode == FeeListMode::kAllMembers ? std::string("Список членов КВАМ "_cp)
                                                        : std::string("Члены КВАМ, уплатившие взнос за текущий год"_cp);
-  title += std::string(" на "_cp) + Right(today.day, 2) + "." + Right(today.month, 2) + "." + Right(today.year, 4);
+  title += std::string(" на "_cp) + RightAligned(today.day, 2) + "." + RightAligned(today.month, 2) + "." +
+           RightAligned(today.year, 4);
   list.lines.push_back(title);
   // Names stored by the city editor end in blanks; one that does not still
   // keeps a blank before the words.
@@ -151,10 +147,11 @@ FeeList MakeFeeList(const std::vector<archive::PlayerRecord>& players, std::stri
   for (const auto& p : players) {
     if (!FeeListTakes(p, mode)) continue;
     ++list.listed;
-    list.lines.push_back(Right(list.listed, 3) + "." + PadTo(p.initials_surname, 20) + Right(p.fee, 4));
+    list.lines.push_back(RightAligned(list.listed, 3) + "." + PaddedTo(p.initials_surname, 20) +
+                         RightAligned(p.fee, 4));
     list.total += p.fee;
   }
-  list.lines.push_back(std::string("Всего взносов "_cp) + Right(list.total, 14));
+  list.lines.push_back(std::string("Всего взносов "_cp) + RightAligned(list.total, 14));
   return list;
 }
 

@@ -9,6 +9,7 @@
 #include "common/archive/fields.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_archive_io.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 
@@ -19,20 +20,12 @@ using archive::PairRecord;
 
 namespace {
 
-std::string Right(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
+using archive::PaddedTo;
+using archive::RightAligned;
 
 std::string Fixed(long double value, int width, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%*.*f", width, decimals, static_cast<double>(value));
-  return text;
-}
-
-std::string PaddedTo(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
   return text;
 }
 
@@ -55,7 +48,8 @@ std::vector<std::string> ParticipantListLines(const std::vector<archive::AlphaEn
     const PairRecord& p = pairs[static_cast<std::size_t>(entry.pair_index)];
     const bool second = entry.player == 2;
     std::string names = (second ? p.name2 : p.name1) + " - " + (second ? p.name1 : p.name2);
-    lines.push_back(Right(p.congress_number, 5) + "." + PaddedTo(names, 35) + p.city + Right(entry.pair_index, 3));
+    lines.push_back(RightAligned(p.congress_number, 5) + "." + PaddedTo(names, 35) + p.city +
+                    RightAligned(entry.pair_index, 3));
   }
   return lines;
 }
@@ -107,8 +101,8 @@ LineDispersal DisperseIntoLines(const std::filesystem::path& dir, int lines, int
       archive::PutInt16(records[static_cast<std::size_t>(index)], archive::pair_field::kNumberAt, number);
       const PairRecord& p = pairs[static_cast<std::size_t>(index)];
       rank_sum += p.PairRank();
-      out.listing.push_back("<" + Right(number, 5) + ">." + PaddedTo(p.name1 + " - " + p.name2, 30) + p.city +
-                            Fixed(p.PairRank(), 6, 2) + Right(index, 5));
+      out.listing.push_back("<" + RightAligned(number, 5) + ">." + PaddedTo(p.name1 + " - " + p.name2, 30) + p.city +
+                            Fixed(p.PairRank(), 6, 2) + RightAligned(index, 5));
       line_entries.push_back(archive::EncodeSeedEntry(static_cast<std::int16_t>(index)));
       participants.push_back(archive::EncodeParticipantEntry(
           {static_cast<std::int16_t>(index), static_cast<std::int16_t>(step * (l - offset) + static_cast<int>(j))}));

@@ -11,6 +11,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/errors.h"
+#include "common/archive/text.h"
 #include "common/archive/typed_file.h"
 #include "tools/bridgetool/journal_cli.h"
 #include "tools/bridgetool/layouts.h"
@@ -106,12 +107,6 @@ std::optional<Command> ParseCommand(std::span<const std::string> args) {
   return command;
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // Why the file cannot be read as a data file at all; empty when it can.
 std::string NotADataFile(const std::string& file, std::string_view kind) {
   std::error_code ec;
@@ -132,7 +127,7 @@ std::string WithoutExtension(const std::string& file) {
 int Report(const RecountReport& report, const std::string& file, std::ostream& out, std::ostream& err) {
   for (const std::string& warning : report.outcome.warnings) err << "bridgetool: warning: " << OneLine(warning) << "\n";
   const RecountOutcome& outcome = report.outcome;
-  std::string message = Trimmed(archive::ToUtf8(outcome.message));
+  std::string message(archive::TrimBlanks(archive::ToUtf8(outcome.message)));
   switch (outcome.status) {
     case scorer::RecountStatus::kDone: break;
     case scorer::RecountStatus::kDamaged: return Failure(err, exit_code::kDamaged, file, message);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "scorer/entry/notation.h"
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/render.h"
@@ -93,11 +94,8 @@ std::optional<Bytes> HeaderOfSide(const JournalEntry& e, bool after_side) {
   return std::nullopt;
 }
 
-std::string Format(const char* format, auto... values) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
+using archive::Format;
+using archive::TrimBlanks;
 
 std::string LocalTime(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
@@ -119,12 +117,6 @@ std::string UtcTime(std::int64_t seconds) {
 
 std::string ScoreText(const RecordState& s) {
   return archive::ToUtf8(scorer::ScoreDisplayText(s.record.code, s.method));
-}
-
-std::string Trim(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 std::string ResultText(const RecordState& s) {
@@ -160,7 +152,8 @@ std::string SummaryText(const JournalEntry& e, const ChangeView& c) {
 }
 
 std::string JsonState(const RecordState& s) {
-  std::string out = "{\"code\": " + std::to_string(s.record.code) + ", \"score\": " + JsonString(Trim(ScoreText(s))) +
+  std::string out = "{\"code\": " + std::to_string(s.record.code) +
+                    ", \"score\": " + JsonString(TrimBlanks(ScoreText(s))) +
                     ", \"excluded\": " + std::to_string(s.record.excluded);
   if (s.method == scorer::ScoringMethod::kImps) {
     out += ", \"datum\": " + std::to_string(s.record.Datum()) + ", \"ns_imps\": " + std::to_string(s.record.NsImps()) +

@@ -15,6 +15,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
@@ -86,11 +87,6 @@ std::set<std::string> Cards(const std::string& dom, int& count) {
   return cards;
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-}
-
 // Place, congress number, name and result of each pair of a results file.
 std::vector<std::vector<std::string>> ResultsFilePairs(const fs::path& path) {
   std::vector<std::vector<std::string>> pairs;
@@ -98,8 +94,9 @@ std::vector<std::vector<std::string>> ResultsFilePairs(const fs::path& path) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string line = archive::ToUtf8(lines[i]);
     const std::string cp = lines[i];
-    pairs.push_back({Trimmed(cp.substr(0, 3)), Trimmed(cp.substr(5, 4)), archive::ToUtf8(Trimmed(cp.substr(10, 30))),
-                     Trimmed(cp.substr(40))});
+    pairs.push_back(
+        {std::string(archive::TrimBlanks(cp.substr(0, 3))), std::string(archive::TrimBlanks(cp.substr(5, 4))),
+         archive::ToUtf8(archive::TrimBlanks(cp.substr(10, 30))), std::string(archive::TrimBlanks(cp.substr(40)))});
   }
   return pairs;
 }

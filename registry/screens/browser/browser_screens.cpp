@@ -4,6 +4,7 @@
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
+#include "common/archive/text.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "registry/screens/common/choose_file.h"
@@ -30,16 +31,12 @@ std::uint8_t ColourOf(const ScreenContext& ctx, ColourRole role) {
 int ScreenRows(const screen::Kit& kit) { return kit.screen.rows(); }
 int ScreenColumns(const screen::Kit& kit) { return kit.screen.columns(); }
 
-std::string Padded(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<std::size_t>(std::max(0, width))));
-  out.resize(static_cast<std::size_t>(std::max(0, width)), ' ');
-  return out;
-}
+using archive::Fitted;
 
 // A message on the status row until a key.
 void StatusMessage(ScreenContext& ctx, std::string_view text) {
   screen::Kit& kit = ctx.kit;
-  Put(kit, 1, ScreenRows(kit), Padded(text, ScreenColumns(kit)), ColourOf(ctx, kStatus));
+  Put(kit, 1, ScreenRows(kit), Fitted(text, static_cast<std::size_t>(ScreenColumns(kit))), ColourOf(ctx, kStatus));
   screen::ReadKey(kit);
 }
 
@@ -100,7 +97,7 @@ void BrowserSession::Draw() {
                                  ? line.substr(static_cast<std::size_t>(view_.offset - 1))
                                  : std::string_view{};
     std::uint8_t attr = InBlock(view_, n) ? ColourOf(ctx_, kBlock) : text;
-    kit.screen.FastWrite(2, r + 1, Padded(shown, view_.columns), attr);
+    kit.screen.FastWrite(2, r + 1, Fitted(shown, static_cast<std::size_t>(std::max(0, view_.columns))), attr);
     if (highlighted_ && static_cast<int>(highlighted_->line) == n) {
       int column = static_cast<int>(highlighted_->column) + 1 - view_.offset + 2;
       int count = static_cast<int>(highlighted_length_);
@@ -119,12 +116,14 @@ void BrowserSession::Draw() {
 void BrowserSession::DrawStatus() {
   screen::Kit& kit = ctx_.kit;
   std::string status = view_.position_indicator ? StatusLine(view_) : std::string();
-  Put(kit, 1, ScreenRows(kit), Padded(" " + status, ScreenColumns(kit)), ColourOf(ctx_, kStatus));
+  Put(kit, 1, ScreenRows(kit), Fitted(" " + status, static_cast<std::size_t>(ScreenColumns(kit))),
+      ColourOf(ctx_, kStatus));
 }
 
 bool BrowserSession::Load(const std::string& name) {
   screen::Kit& kit = ctx_.kit;
-  Put(kit, 1, ScreenRows(kit), Padded(std::string("Чтение "_cp) + name + "...", ScreenColumns(kit)),
+  Put(kit, 1, ScreenRows(kit),
+      Fitted(std::string("Чтение "_cp) + name + "...", static_cast<std::size_t>(ScreenColumns(kit))),
       ColourOf(ctx_, kStatus));
   kit.Flush();
   LoadedFile loaded = LoadLines(archive::ResolveFile(ctx_.state.dir, name));
@@ -155,7 +154,8 @@ void BrowserSession::Search(bool repeat) {
     view_.ignore_case = screen::AskYesNo(kit, "Игнорировать большие буквы "_cp, view_.ignore_case ? 'Y' : 'N');
     repeat = false;
   }
-  Put(kit, 1, ScreenRows(kit), Padded("Поиск..."_cp, ScreenColumns(kit)), ColourOf(ctx_, kStatus));
+  Put(kit, 1, ScreenRows(kit), Fitted("Поиск..."_cp, static_cast<std::size_t>(ScreenColumns(kit))),
+      ColourOf(ctx_, kStatus));
   kit.Flush();
   auto found = FindText(lines_, view_.search_text, view_.ignore_case, SearchStart(view_, repeat));
   if (!found) {
@@ -207,8 +207,8 @@ void BrowserSession::Help() {
   const std::uint8_t attr = ColourOf(ctx_, kHelp);
   const auto& help = HelpLines();
   for (int r = 2; r <= 25 && r <= ScreenRows(kit); ++r) Put(kit, 16, r, std::string(50, ' '), attr);
-  Put(kit, 16, 2, Padded("                     Команды "_cp, 50), attr);
-  for (std::size_t i = 0; i < help.size(); ++i) Put(kit, 16, static_cast<int>(i) + 3, Padded(help[i], 50), attr);
+  Put(kit, 16, 2, Fitted("                     Команды "_cp, 50), attr);
+  for (std::size_t i = 0; i < help.size(); ++i) Put(kit, 16, static_cast<int>(i) + 3, Fitted(help[i], 50), attr);
   screen::ReadKey(kit);
   screen::PopScreen(kit, kPopUpSlot);
 }

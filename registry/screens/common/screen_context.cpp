@@ -64,9 +64,4 @@ screen::Field FieldAt(int column, int row, std::string_view prompt, int width, s
   return f;
 }
 
-std::string RightAligned(long value, std::size_t width) {
-  std::string text = std::to_string(value);
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 }  // namespace registry

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/archive/text.h"
 #include "common/screen/colour.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
@@ -57,6 +58,6 @@ void Put(screen::Kit& kit, int column, int row, std::string_view text, std::uint
 screen::Field FieldAt(int column, int row, std::string_view prompt, int width, std::span<const screen::Key> exits = {},
                       int field_attr = -1);
 // A number right-aligned in width columns.
-std::string RightAligned(long value, std::size_t width);
+using archive::RightAligned;
 
 }  // namespace registry
