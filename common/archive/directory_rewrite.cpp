@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/archive/errors.h"
+#include "common/archive/typed_file.h"
 
 namespace archive {
 namespace {
@@ -75,7 +76,11 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& target) {
 
 DirectoryRewrite::DirectoryRewrite(const std::filesystem::path& target) : target_(target) {
   if (target_.filename().empty()) target_ = target_.parent_path();
+  // A link to a folder: the folder it names is written anew, the link stays.
+  target_ = FollowLinks(target_);
   CheckTarget(target_);
+  // A folder without any write bit takes no new folder, by root neither.
+  if (!DirectoryWritable(Parent(target_))) ThrowWriteError(EACCES, "create a folder in", Parent(target_));
   RemoveAbandonedTemporaries(target_);
   for (;;) {
     std::string pattern = (Parent(target_) / ("." + target_.filename().string() + ".XXXXXX")).string();

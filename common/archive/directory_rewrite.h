@@ -6,6 +6,11 @@
 // the old folder whole or the new one whole; a failure before the exchange
 // leaves the target untouched.
 //
+// A target that is a symbolic link is followed: the folder it names is
+// written anew beside itself and the link stays a link. A parent folder
+// that cannot take a new folder is refused with WriteProtected, by root too
+// when it has no write bit, as a protected file is.
+//
 // The target is a folder the rewrite owns: it must be missing, empty, or
 // written by an earlier rewrite (it then holds the mark file). Any other
 // folder is refused, so that a mistyped name never wipes a folder of other

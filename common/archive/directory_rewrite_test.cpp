@@ -137,5 +137,28 @@ TEST(DirectoryRewrite, TemporariesOfKilledWritersAreRemovedAndLiveOnesKept) {
   EXPECT_EQ(Entries(dir.path()), 2);  // the site and the folder that is not ours
 }
 
+TEST(DirectoryRewrite, ALinkToAFolderIsFollowedAndStaysALink) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_symlink("real", dir / "site");
+  for (const char* text : {"first", "second"}) {
+    DirectoryRewrite rewrite(dir / "site");
+    rewrite.Write("index.html", text);
+    rewrite.Commit();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "site"));
+  EXPECT_EQ(Read(dir / "real" / "index.html"), "second");
+  EXPECT_EQ(Entries(dir.path()), 2);
+}
+
+TEST(DirectoryRewrite, AFolderWithoutWriteBitsIsRefusedAsAProtectedFileIs) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "out");
+  std::filesystem::permissions(dir / "out", std::filesystem::perms(0555));
+  EXPECT_THROW(DirectoryRewrite(dir / "out" / "site"), WriteProtected);
+  std::filesystem::permissions(dir / "out", std::filesystem::perms(0755));
+  EXPECT_EQ(Entries(dir / "out"), 0);
+}
+
 }  // namespace
 }  // namespace archive

@@ -1,6 +1,7 @@
 #include "common/archive/typed_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,17 +16,6 @@
 namespace archive {
 namespace {
 
-void WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::filesystem::path& path) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowIoError("write", path.string());
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-}
-
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -36,8 +26,6 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
   }
 }
 
-void CheckRewritable(const std::filesystem::path& target);
-
 int OpenOrThrow(const std::filesystem::path& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0 && (flags & O_ACCMODE) != O_RDONLY) ThrowWriteError(errno, "open", path);
@@ -46,6 +34,17 @@ int OpenOrThrow(const std::filesystem::path& path, int flags) {
 }
 
 }  // namespace
+
+void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowWriteError(errno, "write", path);
+    if (n == 0) ThrowWriteError(ENOSPC, "write", path);
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
 
 TypedFile::TypedFile(int fd, std::filesystem::path path, std::size_t record_size)
     : fd_(fd), path_(std::move(path)), record_size_(record_size) {}
@@ -132,7 +131,7 @@ void TypedFile::ReadRecords(std::size_t first, std::span<std::uint8_t> records) 
 void TypedFile::WriteRecords(std::size_t first, std::span<const std::uint8_t> records) {
   CheckWholeRecords(records);
   CheckWritable();
-  WriteAllAt(fd_, records.data(), records.size(), static_cast<off_t>(first * record_size_), path_);
+  WriteAllAt(fd_, records, static_cast<off_t>(first * record_size_), path_);
 }
 
 void TypedFile::Read(std::size_t k, std::span<std::uint8_t> record) const {
@@ -149,7 +148,7 @@ std::vector<std::uint8_t> TypedFile::Read(std::size_t k) const {
 void TypedFile::Write(std::size_t k, std::span<const std::uint8_t> record) {
   CheckSize(record);
   CheckWritable();
-  WriteAllAt(fd_, record.data(), record.size(), static_cast<off_t>(k * record_size_), path_);
+  WriteAllAt(fd_, record, static_cast<off_t>(k * record_size_), path_);
 }
 
 void TypedFile::Append(std::span<const std::uint8_t> record) { Write(Count(), record); }
@@ -183,17 +182,36 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
   return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
 }
 
-// The file a chain of symbolic links ends at (it may not exist yet).
-std::filesystem::path FollowLinks(std::filesystem::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-    if (ec) ThrowIoError(ec.value(), "read link", path.string());
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  ThrowIoError(ELOOP, "follow links", path.string());
+// True when no rewrite at work holds the temporary: its writer is gone.
+bool Abandoned(const std::filesystem::path& temporary) {
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }
+
+// Temporaries of this file that a killed run left behind.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = RewriteTemporaryPrefix(target.filename().string());
+  std::error_code ec;
+  std::filesystem::directory_iterator it(DirectoryOf(target), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 && Abandoned(it->path()))
+      ::unlink(it->path().c_str());
+  }
+}
+
+// The rename itself is kept only once the directory entry is on the disk.
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
 
 // Refuses what a rewrite must not replace: a name taken by something other
 // than a regular file, a file that cannot be written, a directory that
@@ -211,40 +229,45 @@ void CheckRewritable(const std::filesystem::path& target) {
     if (int error = WriteRefusal(dir, dir_st)) ThrowWriteError(error, "create a file in", dir);
 }
 
-// Temporaries of this file that a killed run left behind.
-void RemoveStaleTemporaries(const std::filesystem::path& target) {
-  const std::string prefix = RewriteTemporaryPrefix(target.filename().string());
-  std::error_code ec;
-  std::filesystem::directory_iterator it(DirectoryOf(target), ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) ThrowIoError(ec.value(), "read link", path.string());
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
+  ThrowIoError(ELOOP, "follow links", path.string());
 }
-
-// The rename itself is kept only once the directory entry is on the disk.
-void SyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
 
 FileRewrite::FileRewrite(const std::filesystem::path& path) : target_(FollowLinks(path)) {
   CheckRewritable(target_);
   RemoveStaleTemporaries(target_);
   std::string pattern =
       (DirectoryOf(target_) / (RewriteTemporaryPrefix(target_.filename().string()) + "XXXXXX")).string();
-  fd_ = ::mkstemp(pattern.data());
-  if (fd_ < 0) ThrowWriteError(errno, "create", pattern);
-  temporary_ = pattern;
+  // The lock marks the temporary as in use until this rewrite ends; it stays
+  // on the file through the rename, held by a descriptor of its own.
+  // Another rewrite may have taken the file for abandoned in the instant
+  // before the lock: then it is gone (no link left), and a new one is made.
+  for (;;) {
+    std::string name = pattern;
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) ThrowWriteError(errno, "create", name);
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+      temporary_ = name;
+      break;
+    }
+    ::close(fd_);
+  }
+  lock_fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 FileRewrite::~FileRewrite() {
   if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 void FileRewrite::Write(std::span<const std::uint8_t> bytes) { WriteAll(fd_, bytes.data(), bytes.size(), temporary_); }
@@ -288,6 +311,12 @@ void FileSetRewrite::Add(const std::filesystem::path& path, std::string_view byt
 }
 
 void FileSetRewrite::Commit() { Commit({}); }
+
+std::vector<FileSetRewrite::Added> FileSetRewrite::Files() const {
+  std::vector<Added> out;
+  for (const auto& file : files_) out.push_back({file->target(), file->temporary()});
+  return out;
+}
 
 void FileSetRewrite::Commit(const std::function<void()>& before_renames) {
   for (auto& file : files_) file->Prepare();

@@ -4,6 +4,8 @@
 // record is never read as a record. Every I/O failure throws RunTimeError
 // with the operating system's error number.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -81,7 +83,8 @@ class TypedFile {
 //   temporary file;
 // - a name that is taken by a directory, a FIFO or a device is refused;
 // - temporaries of the same file left by an earlier run that was killed are
-//   removed;
+//   removed, and only those: a rewrite holds a flock on its temporary until
+//   it ends, and a temporary still locked belongs to a writer at work;
 // - a hard link elsewhere keeps the old content: the rename gives the name a
 //   new file and leaves the old one to its other names.
 class FileRewrite {
@@ -109,6 +112,7 @@ class FileRewrite {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
+  int lock_fd_ = -1;  // holds the flock on the temporary until the rewrite ends
   bool prepared_ = false;
 };
 
@@ -120,6 +124,11 @@ class FileRewrite {
 // and the later ones old; Add the file the others are derived from first.
 class FileSetRewrite {
  public:
+  // The files added so far, in order: what each replaces and its temporary.
+  struct Added {
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+  };
   void Add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   void Add(const std::filesystem::path& path, std::string_view bytes);
   void Commit();
@@ -127,10 +136,21 @@ class FileSetRewrite {
   // before the first rename (the append of a journal entry that names the
   // new content); a failure there renames nothing.
   void Commit(const std::function<void()>& before_renames);
+  std::vector<Added> Files() const;
 
  private:
   std::vector<std::unique_ptr<FileRewrite>> files_;
 };
+
+// The file a chain of symbolic links ends at (it may not exist yet): the one
+// place where a link is followed, so that a file and everything kept beside
+// it (a session's journal, results, pair archive, penalties) are found in the
+// folder of the real file whatever link names it. Throws on a loop.
+std::filesystem::path FollowLinks(std::filesystem::path path);
+
+// All of `bytes` written at `offset` (pwrite, again after a short write or
+// an interruption); a failure throws as ThrowWriteError does.
+void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset, const std::filesystem::path& path);
 
 // Whole-file helpers built on FileRewrite.
 void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
@@ -145,6 +165,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
 // The first max_bytes of a file, or all of a shorter one: for the files of
 // which only a fixed head is ever read, whatever their size.
 std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);
+
+// The refusals of FileRewrite, for a file written otherwise (appended to)
+// that must be refused alike: a name taken by a directory or a device, a
+// file the user cannot write or without any write bit (by root too), a
+// folder that cannot take a new file. Throws WriteProtected or RunTimeError.
+void CheckRewritable(const std::filesystem::path& target);
 
 // True when new files can be made in dir (by the rule of FileRewrite).
 bool DirectoryWritable(const std::filesystem::path& dir);

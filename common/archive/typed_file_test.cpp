@@ -147,6 +147,26 @@ TEST(FileRewrite, StaleTemporariesOfTheSameFileGoAtItsNextRewrite) {
   EXPECT_TRUE(std::filesystem::exists(dir / ".boards.001.rewrite-long-name"));
 }
 
+TEST(FileRewrite, ATemporaryOfAWriterAtWorkIsLeftToIt) {
+  TempDir dir;
+  FileRewrite running(dir / "Results.001");
+  running.Write(std::string_view("new results"));
+  RewriteFile(dir / "Results.001", Bytes{1});  // a second writer meanwhile
+  EXPECT_TRUE(std::filesystem::exists(running.temporary()));
+  running.Commit();
+  EXPECT_EQ(ReadWholeFile(dir / "Results.001").size(), 11u);
+}
+
+TEST(FollowLinks, EndsAtTheRealFileAndRefusesALoop) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "F");
+  std::filesystem::create_symlink("../F/boards.001", dir / "link");
+  std::filesystem::create_symlink("link", dir / "link2");
+  EXPECT_EQ(FollowLinks(dir / "link2"), dir / "../F/boards.001");
+  std::filesystem::create_symlink("loop", dir / "loop");
+  EXPECT_THROW(FollowLinks(dir / "loop"), RunTimeError);
+}
+
 // A directory in the place of the second file, there from the start or
 // made while the files are written: the first file is not renamed either.
 TEST(FileSetRewrite, EveryFileIsWrittenBeforeTheFirstRename) {
