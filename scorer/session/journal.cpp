@@ -1,6 +1,7 @@
 #include "scorer/session/journal.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,12 +11,31 @@
 namespace scorer {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kMagic = {'J', 'R', 'N', 0x1A};
-constexpr std::uint8_t kVersion = 1;
-constexpr std::size_t kFixedBody = 1 + 1 + 4 + 8 + 4 + 4 * 4 + 4;  // up to the deflated runs
+// The entries of the first journals: no trailing length, runs deflated.
+constexpr std::array<std::uint8_t, 4> kMagicV1 = {'J', 'R', 'N', 0x1A};
+constexpr std::array<std::uint8_t, 4> kMagic = {'J', 'R', 'N', 0x1B};
+constexpr std::uint8_t kVersion = 2;
+constexpr std::size_t kHeadFields = 1 + 1 + 4 + 8 + 4 + 4 * 4;  // up to the files (version 2) or the runs' size
 constexpr std::size_t kRunHead = 8;
 // No session file reaches this: 38 x 84 records of 19 bytes, twice, with room.
 constexpr std::uint32_t kMaxBody = 1u << 24;
+// zstd at its fastest level: a change of every record of the largest session
+// (120 KB of runs) takes about a tenth of a millisecond and comes out about
+// as small as zlib's best, which took 36 ms; the images are mostly repeated
+// defaults, which any level finds.
+constexpr int kZstdLevel = 1;
+
+// The two framings: magic, length, body, [length,] CRC-32.
+struct Framing {
+  std::size_t trailer;  // bytes after the body
+};
+std::optional<Framing> FramingOf(std::span<const std::uint8_t> start) {
+  if (start.size() < 4) return std::nullopt;
+  if (std::equal(kMagic.begin(), kMagic.end(), start.begin())) return Framing{8};
+  if (std::equal(kMagicV1.begin(), kMagicV1.end(), start.begin())) return Framing{4};
+  return std::nullopt;
+}
+constexpr std::size_t kFrameHead = 8;  // magic and length
 
 class Writer {
  public:
@@ -56,6 +76,7 @@ class Reader {
     return out;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
+  std::size_t At() const { return at_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -68,23 +89,28 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
-// The runs of an entry are kept deflated: the records before an entry are
+// The runs of an entry are kept compressed: the records before an entry are
 // mostly the defaults of a new session, and neighbouring records alike.
-std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
-    throw std::bad_alloc();
+std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> raw) {
+  std::vector<std::uint8_t> out(ZSTD_compressBound(raw.size()));
+  const std::size_t size = ZSTD_compress(out.data(), out.size(), raw.data(), raw.size(), kZstdLevel);
+  if (ZSTD_isError(size)) throw std::bad_alloc();
   out.resize(size);
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> deflated, std::uint32_t raw_size) {
+std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> packed, std::uint32_t raw_size,
+                                                    std::uint8_t version) {
   if (raw_size > kMaxBody) return std::nullopt;
   std::vector<std::uint8_t> out(raw_size);
-  uLongf size = raw_size;
-  if (uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) != Z_OK || size != raw_size)
-    return std::nullopt;
+  if (version == 1) {
+    uLongf size = raw_size;
+    if (uncompress(out.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || size != raw_size)
+      return std::nullopt;
+    return out;
+  }
+  const std::size_t size = ZSTD_decompress(out.data(), out.size(), packed.data(), packed.size());
+  if (ZSTD_isError(size) || size != raw_size) return std::nullopt;
   return out;
 }
 
@@ -114,13 +140,14 @@ int Zone(std::size_t k, std::size_t before_units, std::size_t after_units) {
   return (k < before_units ? 1 : 0) + (k < after_units ? 2 : 0);
 }
 
-std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body, JournalDepth depth) {
-  if (body.size() < kFixedBody) return std::nullopt;
+std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body, JournalDepth depth, bool current) {
+  if (body.size() < kHeadFields) return std::nullopt;
   Reader r(body);
-  if (r.U8() != kVersion) return std::nullopt;
+  const std::uint8_t version = r.U8();
+  if (version != (current ? kVersion : 1)) return std::nullopt;
   JournalEntry e;
   std::uint8_t op = r.U8();
-  if (op < 1 || op > static_cast<std::uint8_t>(JournalOperation::kCut)) return std::nullopt;
+  if (op < 1 || op > static_cast<std::uint8_t>(JournalOperation::kSetAside)) return std::nullopt;
   e.operation = static_cast<JournalOperation>(op);
   e.number = r.U32();
   e.time = r.I64();
@@ -130,9 +157,24 @@ std::optional<JournalEntry> DecodeBody(std::span<const std::uint8_t> body, Journ
   e.after_size = r.U32();
   e.after_crc = r.U32();
   if (e.before_size > kMaxBody || e.after_size > kMaxBody) return std::nullopt;
+  if (version >= 2) {
+    if (!r.Has(1)) return std::nullopt;
+    for (std::uint8_t files = r.U8(); files > 0; --files) {
+      if (!r.Has(1)) return std::nullopt;
+      const std::uint8_t length = r.U8();
+      if (!r.Has(std::size_t{length} + 8)) return std::nullopt;
+      JournalFile file;
+      const std::vector<std::uint8_t> name = r.Bytes(length);
+      file.name.assign(name.begin(), name.end());
+      file.size = r.U32();
+      file.crc = r.U32();
+      e.files.push_back(std::move(file));
+    }
+  }
+  if (!r.Has(4)) return std::nullopt;
   const std::uint32_t raw_size = r.U32();
   if (depth == JournalDepth::kHeads) return e;
-  std::optional<std::vector<std::uint8_t>> raw = Inflate(body.subspan(kFixedBody), raw_size);
+  std::optional<std::vector<std::uint8_t>> raw = Decompress(body.subspan(r.At()), raw_size, version);
   if (!raw || raw->size() < 4) return std::nullopt;
   Reader rr(*raw);
   std::uint32_t runs = rr.U32();
@@ -189,6 +231,7 @@ std::string OperationName(JournalOperation operation) {
     case JournalOperation::kToolScore: return "bridgetool score";
     case JournalOperation::kUndo: return "отмена";
     case JournalOperation::kCut: return "журнал сокращен";
+    case JournalOperation::kSetAside: return "журнал начат заново";
   }
   return "?";
 }
@@ -207,6 +250,7 @@ std::string OperationKey(JournalOperation operation) {
     case JournalOperation::kToolScore: return "tool-score";
     case JournalOperation::kUndo: return "undo";
     case JournalOperation::kCut: return "cut";
+    case JournalOperation::kSetAside: return "set-aside";
   }
   return "?";
 }
@@ -253,6 +297,15 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& e) {
   body.U32(e.before_crc);
   body.U32(e.after_size);
   body.U32(e.after_crc);
+  body.U8(static_cast<std::uint8_t>(std::min<std::size_t>(e.files.size(), 255)));
+  for (std::size_t i = 0; i < e.files.size() && i < 255; ++i) {
+    const JournalFile& file = e.files[i];
+    const std::size_t length = std::min<std::size_t>(file.name.size(), 255);
+    body.U8(static_cast<std::uint8_t>(length));
+    body.Bytes({reinterpret_cast<const std::uint8_t*>(file.name.data()), length});
+    body.U32(file.size);
+    body.U32(file.crc);
+  }
   Writer runs;
   runs.U32(static_cast<std::uint32_t>(e.runs.size()));
   for (const JournalRun& run : e.runs) {
@@ -262,62 +315,140 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& e) {
     runs.Bytes(run.after);
   }
   body.U32(static_cast<std::uint32_t>(runs.bytes().size()));
-  body.Bytes(Deflate(runs.bytes()));
+  body.Bytes(Compress(runs.bytes()));
   Writer out;
   out.Bytes(kMagic);
   out.U32(static_cast<std::uint32_t>(body.bytes().size()));
   out.Bytes(body.bytes());
+  out.U32(static_cast<std::uint32_t>(body.bytes().size()));
   out.U32(Crc(out.bytes()));
   return std::move(out.bytes());
 }
 
+namespace {
+
+// The entry at the start of `rest`, and its size on the disk; nothing when
+// none holds together there.
+std::optional<std::pair<JournalEntry, std::size_t>> EntryAt(std::span<const std::uint8_t> rest, JournalDepth depth) {
+  std::optional<Framing> framing = FramingOf(rest);
+  if (!framing || rest.size() < kFrameHead) return std::nullopt;
+  const std::uint32_t length = Reader(rest.subspan(4, 4)).U32();
+  const std::size_t whole = kFrameHead + std::size_t{length} + framing->trailer;
+  if (length > kMaxBody || rest.size() < whole) return std::nullopt;
+  const bool current = framing->trailer == 8;
+  if (current && Reader(rest.subspan(whole - 8, 4)).U32() != length) return std::nullopt;
+  if (Reader(rest.subspan(whole - 4, 4)).U32() != Crc(rest.first(whole - 4))) return std::nullopt;
+  std::optional<JournalEntry> entry = DecodeBody(rest.subspan(kFrameHead, length), depth, current);
+  if (!entry) return std::nullopt;
+  return std::make_pair(std::move(*entry), whole);
+}
+
+// Where the next entry that holds together starts in `bytes`, from `from` on.
+std::optional<std::size_t> NextSoundEntry(std::span<const std::uint8_t> bytes, std::size_t from) {
+  for (std::size_t at = from; at + kFrameHead <= bytes.size(); ++at) {
+    if (bytes[at] != 'J' || bytes[at + 1] != 'R' || bytes[at + 2] != 'N') continue;
+    if (EntryAt(bytes.subspan(at), JournalDepth::kHeads)) return at;
+  }
+  return std::nullopt;
+}
+
+// The start of an entry cut short, and nothing else: what an append that did
+// not end leaves behind.
+bool IsTornTail(std::span<const std::uint8_t> rest) {
+  const std::size_t head = std::min<std::size_t>(rest.size(), 4);
+  const bool magic_start = std::equal(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(head), kMagic.begin()) ||
+                           std::equal(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(head), kMagicV1.begin());
+  if (!magic_start) return false;
+  if (rest.size() < kFrameHead) return true;
+  const std::uint32_t length = Reader(rest.subspan(4, 4)).U32();
+  const std::size_t trailer = rest[3] == kMagic[3] ? 8 : 4;
+  // A whole entry that does not hold together was damaged, not cut short.
+  if (length > kMaxBody || rest.size() >= kFrameHead + std::size_t{length} + trailer) return false;
+  return !NextSoundEntry(rest, 1);
+}
+
+}  // namespace
+
 JournalRead ParseJournal(std::span<const std::uint8_t> bytes, JournalDepth depth) {
   JournalRead read;
   std::size_t at = 0;
-  while (bytes.size() - at >= kMagic.size() + 8) {
-    auto rest = bytes.subspan(at);
-    if (!std::equal(kMagic.begin(), kMagic.end(), rest.begin())) break;
-    Reader head(rest.subspan(kMagic.size(), 4));
-    const std::uint32_t length = head.U32();
-    if (length > kMaxBody || rest.size() < kMagic.size() + 4 + std::size_t{length} + 4) break;
-    const std::size_t whole = kMagic.size() + 4 + length;
-    Reader tail(rest.subspan(whole, 4));
-    if (tail.U32() != Crc(rest.first(whole))) break;
-    std::optional<JournalEntry> entry = DecodeBody(rest.subspan(kMagic.size() + 4, length), depth);
-    if (!entry) break;
-    read.entries.push_back(std::move(*entry));
-    at += whole + 4;
+  while (std::optional<std::pair<JournalEntry, std::size_t>> entry = EntryAt(bytes.subspan(at), depth)) {
+    read.entries.push_back(std::move(entry->first));
+    at += entry->second;
     read.ends.push_back(at);
   }
   read.good_bytes = at;
   read.damaged_bytes = bytes.size() - at;
+  if (read.damaged_bytes > 0)
+    read.damage = IsTornTail(bytes.subspan(at)) ? JournalDamage::kTornTail : JournalDamage::kMiddle;
   return read;
 }
 
+SalvagedJournal SalvageJournal(std::span<const std::uint8_t> bytes) {
+  SalvagedJournal out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (std::optional<std::pair<JournalEntry, std::size_t>> entry = EntryAt(bytes.subspan(at), JournalDepth::kWhole)) {
+      out.entries.push_back(std::move(entry->first));
+      at += entry->second;
+      continue;
+    }
+    const std::optional<std::size_t> next = NextSoundEntry(bytes, at + 1);
+    const std::size_t end = next.value_or(bytes.size());
+    out.notes.push_back("поврежденная часть журнала (" + std::to_string(end - at) + " байт после записи " +
+                        std::to_string(out.entries.empty() ? 0 : out.entries.back().number) + ") пропущена");
+    at = end;
+  }
+  return out;
+}
+
+LastEntry ParseLastEntry(std::span<const std::uint8_t> tail) {
+  LastEntry last;
+  if (tail.size() < kLastEntryProbe) return last;
+  const std::uint32_t length = Reader(tail.subspan(tail.size() - 8, 4)).U32();
+  if (length > kMaxBody) return last;
+  last.size = kFrameHead + std::size_t{length} + 8;
+  if (tail.size() < last.size) {
+    last.more = true;
+    return last;
+  }
+  std::span<const std::uint8_t> bytes = tail.subspan(tail.size() - last.size);
+  if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return last;
+  if (std::optional<std::pair<JournalEntry, std::size_t>> entry = EntryAt(bytes, JournalDepth::kHeads))
+    last.entry = std::move(entry->first);
+  return last;
+}
+
 std::uint32_t JournalView::NextNumber() const { return counted == 0 ? 1 : read.entries[counted - 1].number + 1; }
+
+JournalAgreement AgreementOf(const JournalEntry& last, std::span<const std::uint8_t> session) {
+  const auto size = static_cast<std::uint32_t>(session.size());
+  const std::uint32_t crc = ImageChecksum(session);
+  if (last.after_size == size && last.after_crc == crc) return JournalAgreement::kAgrees;
+  if (last.before_size == size && last.before_crc == crc) return JournalAgreement::kPending;
+  return JournalAgreement::kDiverged;
+}
 
 JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session,
                         JournalDepth depth) {
   JournalView view;
   view.read = ParseJournal(journal, depth);
-  if (view.read.damaged_bytes > 0)
-    view.notes.push_back(
-        "поврежденный конец журнала (" + std::to_string(view.read.damaged_bytes) + " байт после записи " +
-        std::to_string(view.read.entries.empty() ? 0 : view.read.entries.back().number) + ") не учтен");
+  const std::string after_entry = std::to_string(view.read.entries.empty() ? 0 : view.read.entries.back().number);
+  if (view.read.damage == JournalDamage::kTornTail)
+    view.notes.push_back("оборванный конец журнала (" + std::to_string(view.read.damaged_bytes) +
+                         " байт после записи " + after_entry + ") не учтен");
+  else if (view.read.damage == JournalDamage::kMiddle)
+    view.notes.push_back("журнал поврежден после записи " + after_entry + " (" +
+                         std::to_string(view.read.damaged_bytes) + " байт за ней не прочитаны)");
   view.counted = view.read.entries.size();
   if (view.counted > 0) {
     const JournalEntry& last = view.read.entries.back();
-    const std::uint32_t size = static_cast<std::uint32_t>(session.size());
-    const std::uint32_t crc = ImageChecksum(session);
-    if (last.after_size == size && last.after_crc == crc) {
-      view.agreement = JournalAgreement::kAgrees;
-    } else if (last.before_size == size && last.before_crc == crc) {
-      view.agreement = JournalAgreement::kPending;
+    view.agreement = AgreementOf(last, session);
+    if (view.agreement == JournalAgreement::kPending) {
       --view.counted;
       view.notes.push_back("запись " + std::to_string(last.number) +
                            " не дошла до файла сессии (прервана до его замены) и не учтена");
-    } else {
-      view.agreement = JournalAgreement::kDiverged;
+    } else if (view.agreement == JournalAgreement::kDiverged) {
       view.notes.push_back("файл сессии изменен помимо журнала после записи " + std::to_string(last.number));
     }
   }
@@ -346,6 +477,9 @@ UndoTarget ImageAfterEntry(const JournalView& view, std::span<const std::uint8_t
   for (auto e = counted.rbegin(); e != counted.rend() && e->number > n; ++e) {
     if (e->operation == JournalOperation::kCut)
       return {std::nullopt, "записи по " + std::to_string(e->number) + " удалены при сокращении журнала"};
+    if (e->operation == JournalOperation::kSetAside)
+      return {std::nullopt, "записи до " + std::to_string(e->number) + " в отложенном поврежденном журнале " +
+                                (e->files.empty() ? std::string("?") : e->files.front().name)};
     std::optional<std::vector<std::uint8_t>> earlier = ImageBefore(*e, image);
     if (!earlier) return {std::nullopt, "запись " + std::to_string(e->number) + " не сходится с файлом сессии"};
     image = std::move(*earlier);

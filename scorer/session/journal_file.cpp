@@ -10,20 +10,26 @@
 
 #include "common/archive/errors.h"
 #include "common/archive/typed_file.h"
+#include "scorer/session/session_lock.h"
 
 namespace scorer {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
-std::vector<std::uint8_t> ReadIfThere(const std::filesystem::path& path,
-                                      std::uintmax_t max_bytes = archive::kNoSizeLimit) {
+Bytes ReadIfThere(const std::filesystem::path& path, std::uintmax_t limit = archive::kNoSizeLimit) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
-  return archive::ReadWholeFile(path, max_bytes);
+  return archive::ReadWholeFile(path, limit);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
 class Descriptor {
@@ -52,8 +58,14 @@ class Descriptor {
   int fd_ = -1;
 };
 
-// Puts the entry at `at`, dropping what the journal holds after it (a
-// damaged tail or an entry that did not count), and flushes it to the disk.
+void SyncFolderOf(const std::filesystem::path& file) {
+  Descriptor folder(FolderOf(file), O_RDONLY | O_DIRECTORY);
+  folder.Sync();
+}
+
+// Puts the entry at `at`, dropping what the journal holds after it (a torn
+// tail or an entry that did not count), and flushes it to the disk. A write
+// that fails (a full disk) is cut back off, so that no torn entry stays.
 void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<const std::uint8_t> entry) {
   const bool existed = std::filesystem::exists(journal);
   Descriptor file(journal, O_WRONLY | O_CREAT);
@@ -61,40 +73,135 @@ void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<co
   if (::fstat(file.fd(), &st) != 0) archive::ThrowIoError("stat", journal.string());
   if (static_cast<std::size_t>(st.st_size) != at && ::ftruncate(file.fd(), static_cast<off_t>(at)) != 0)
     archive::ThrowIoError("truncate", journal.string());
-  std::size_t done = 0;
-  while (done < entry.size()) {
-    ssize_t n = ::pwrite(file.fd(), entry.data() + done, entry.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) archive::ThrowWriteError(errno, "write", journal);
-    done += static_cast<std::size_t>(n);
+  try {
+    archive::WriteAllAt(file.fd(), entry, static_cast<off_t>(at), journal);
+    file.Sync();
+  } catch (...) {
+    if (::ftruncate(file.fd(), static_cast<off_t>(at)) == 0) ::fsync(file.fd());
+    if (!existed) ::unlink(journal.c_str());
+    throw;
   }
-  file.Sync();
   file.Close();
-  if (!existed) {
-    // The new name itself must be on the disk before the session is renamed.
-    std::filesystem::path dir = journal.parent_path().empty() ? "." : journal.parent_path();
-    Descriptor folder(dir, O_RDONLY | O_DIRECTORY);
-    folder.Sync();
+  // The new name itself must be on the disk before the session is renamed.
+  if (!existed) SyncFolderOf(journal);
+}
+
+// Where the next entry goes and the number it takes, from the last entry
+// alone when it is of the present kind; else from the whole journal.
+struct NextPlace {
+  std::size_t at = 0;
+  std::uint32_t number = 1;
+  bool set_aside = false;  // damage that is no torn tail: begin a new journal
+};
+
+std::uintmax_t SizeIfThere(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
+// The last `count` bytes of a file of `size` bytes.
+Bytes ReadLast(const std::filesystem::path& path, std::uintmax_t size, std::size_t count) {
+  archive::TypedFile file = archive::TypedFile::OpenReadOnly(path, 1);
+  Bytes bytes(count);
+  file.ReadRecords(static_cast<std::size_t>(size - count), bytes);
+  return bytes;
+}
+
+std::optional<LastEntry> LastEntryOfFile(const std::filesystem::path& journal, std::uintmax_t size) {
+  if (size < kLastEntryProbe) return std::nullopt;
+  LastEntry last = ParseLastEntry(ReadLast(journal, size, kLastEntryProbe));
+  if (last.more && last.size <= size) last = ParseLastEntry(ReadLast(journal, size, last.size));
+  if (!last.entry) return std::nullopt;
+  return last;
+}
+
+// The highest number a damaged journal shows, its last entry included, so
+// that the new journal goes on from it.
+std::uint32_t HighestNumber(const std::filesystem::path& journal, const JournalRead& read) {
+  std::uint32_t number = 0;
+  for (const JournalEntry& e : read.entries) number = std::max(number, e.number);
+  if (std::optional<LastEntry> last = LastEntryOfFile(journal, SizeIfThere(journal)))
+    number = std::max(number, last->entry->number);
+  return number;
+}
+
+NextPlace PlaceOfNextEntry(const std::filesystem::path& journal, std::span<const std::uint8_t> session) {
+  const std::uintmax_t size = SizeIfThere(journal);
+  if (size == 0) return {};
+  if (std::optional<LastEntry> last = LastEntryOfFile(journal, size)) {
+    if (AgreementOf(*last->entry, session) == JournalAgreement::kPending)
+      return {static_cast<std::size_t>(size) - last->size, last->entry->number, false};
+    return {static_cast<std::size_t>(size), last->entry->number + 1, false};
+  }
+  // Entries of the first kind, a torn tail or damage: read from the start.
+  if (size > kMaxJournalFileBytes) return {0, 1, true};
+  const JournalView view =
+      ViewJournal(archive::ReadWholeFile(journal, kMaxJournalFileBytes), session, JournalDepth::kHeads);
+  if (view.read.damage == JournalDamage::kMiddle) return {0, HighestNumber(journal, view.read) + 1, true};
+  return {view.counted_bytes, view.NextNumber(), false};
+}
+
+// A name beside the journal that says what it holds, not yet taken.
+std::filesystem::path SetAsideName(const std::filesystem::path& journal) {
+  for (int k = 1;; ++k) {
+    std::filesystem::path name = journal;
+    name += k == 1 ? ".damaged" : ".damaged-" + std::to_string(k);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
   }
 }
 
-// The file a session name stands for: a symbolic link is followed, as the
-// rewrite of the session follows it, so the journal lies beside the file
-// itself whatever link it is reached through.
-std::filesystem::path LinkTarget(std::filesystem::path path) {
-  std::error_code error;
-  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
-    std::filesystem::path to = std::filesystem::read_symlink(path, error);
-    if (error) break;
-    path = to.is_absolute() ? to : path.parent_path() / to;
+// Moves the damaged journal aside, whole, and returns the note that begins
+// the new one: the name it went to and the session's image at that moment.
+JournalEntry SetAside(const std::filesystem::path& journal, std::span<const std::uint8_t> session,
+                      std::uint32_t number) {
+  const std::filesystem::path aside = SetAsideName(journal);
+  const std::uintmax_t size = SizeIfThere(journal);
+  if (::rename(journal.c_str(), aside.c_str()) != 0) archive::ThrowWriteError(errno, "rename", journal);
+  SyncFolderOf(journal);
+  JournalEntry note;
+  note.operation = JournalOperation::kSetAside;
+  note.number = number;
+  note.time = static_cast<std::int64_t>(std::time(nullptr));
+  note.before_size = note.after_size = static_cast<std::uint32_t>(session.size());
+  note.before_crc = note.after_crc = ImageChecksum(session);
+  note.files.push_back(
+      {aside.filename().string(), static_cast<std::uint32_t>(std::min<std::uintmax_t>(size, UINT32_MAX)), 0});
+  return note;
+}
+
+// Begins the journal anew with the note of the damaged one, then `rest`;
+// the damaged one comes back when that fails.
+void BeginAnew(const std::filesystem::path& journal, const JournalEntry& note, std::span<const std::uint8_t> rest) {
+  Bytes bytes = EncodeEntry(note);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  try {
+    AppendAt(journal, 0, bytes);
+  } catch (...) {
+    const std::filesystem::path aside = FolderOf(journal) / note.files.front().name;
+    ::rename(aside.c_str(), journal.c_str());
+    throw;
   }
-  return path;
+}
+
+JournalFile FileOf(const std::filesystem::path& name_as, std::span<const std::uint8_t> bytes) {
+  return {name_as.filename().string(), static_cast<std::uint32_t>(bytes.size()), ImageChecksum(bytes)};
+}
+
+// A journal that cannot be read at all, shown as damaged from its start.
+JournalView UnreadJournal(std::uintmax_t size) {
+  JournalView view;
+  view.read.damaged_bytes = static_cast<std::size_t>(size);
+  view.read.damage = JournalDamage::kMiddle;
+  view.notes.push_back("журнал размером " + std::to_string(size) + " байт больше любого журнала");
+  return view;
 }
 
 }  // namespace
 
 std::filesystem::path JournalPathOf(const std::filesystem::path& link_or_session) {
-  const std::filesystem::path session = LinkTarget(link_or_session);
+  const std::filesystem::path session = archive::FollowLinks(link_or_session);
   const std::string name = session.filename().string();
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos && Lower(name.substr(0, dot)) == "boards" && dot + 1 < name.size())
@@ -102,15 +209,71 @@ std::filesystem::path JournalPathOf(const std::filesystem::path& link_or_session
   return session.parent_path() / (name + ".jnl");
 }
 
+JournalView ReadJournalFile(const std::filesystem::path& journal, std::span<const std::uint8_t> session_image) {
+  // A larger file is refused here; a writer sets it aside (OpenJournalOf).
+  return ViewJournal(ReadIfThere(journal, kMaxJournalFileBytes), session_image);
+}
+
 JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image) {
-  return ViewJournal(ReadIfThere(JournalPathOf(session), kMaxJournalFileBytes), session_image);
+  return ReadJournalFile(JournalPathOf(session), session_image);
+}
+
+JournalOpening OpenJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image) {
+  SessionLock lock(session);
+  JournalOpening opening;
+  const std::filesystem::path journal = JournalPathOf(session);
+  const std::uintmax_t size = SizeIfThere(journal);
+  JournalView view = size > kMaxJournalFileBytes
+                         ? UnreadJournal(size)
+                         : ViewJournal(ReadIfThere(journal, kMaxJournalFileBytes), session_image, JournalDepth::kHeads);
+  if (view.read.damage == JournalDamage::kMiddle) {
+    archive::CheckRewritable(journal);
+    const std::uint32_t number = HighestNumber(journal, view.read);
+    const JournalEntry note = SetAside(journal, session_image, number + 1);
+    BeginAnew(journal, note, {});
+    opening.set_aside = FolderOf(journal) / note.files.front().name;
+    opening.notes.push_back("журнал " + journal.filename().string() + " поврежден не в конце (" +
+                            std::to_string(view.read.damaged_bytes) + " байт после записи " +
+                            std::to_string(view.read.entries.empty() ? 0 : view.read.entries.back().number) +
+                            "): он отложен целиком как " + opening.set_aside.filename().string() +
+                            " и начат новый журнал; старый читает history --journal");
+    return opening;
+  }
+  for (const std::string& note : view.notes) opening.notes.push_back(note);
+  for (const StaleCompanion& stale : StaleCompanions(session, view)) {
+    opening.stale_files.push_back(stale.path);
+    opening.notes.push_back(stale.path.filename().string() + " старше файла сессии (запись " +
+                            std::to_string(stale.entry) + " прервана между заменами файлов)");
+  }
+  return opening;
+}
+
+std::vector<StaleCompanion> StaleCompanions(const std::filesystem::path& session, const JournalView& view) {
+  std::vector<StaleCompanion> out;
+  if (view.counted == 0 || view.agreement == JournalAgreement::kDiverged) return out;
+  const JournalEntry& last = view.read.entries[view.counted - 1];
+  const std::filesystem::path real = archive::FollowLinks(session);
+  std::error_code error;
+  const auto session_time = std::filesystem::last_write_time(real, error);
+  for (const JournalFile& file : last.files) {
+    if (last.operation == JournalOperation::kSetAside) break;
+    const std::filesystem::path path = FolderOf(real) / file.name;
+    std::error_code missing;
+    const auto time = std::filesystem::last_write_time(path, missing);
+    // Written with the session or after it (written again from it): not stale.
+    if (!missing && !error && time >= session_time) continue;
+    if (!missing && FileOf(path, ReadIfThere(path, kMaxJournalFileBytes)) == file) continue;
+    out.push_back({path, last.number});
+  }
+  return out;
 }
 
 std::uint32_t CommitSession(const std::filesystem::path& session, std::span<const std::uint8_t> after,
                             const SessionChange& change, const CompanionFiles& companions,
                             const JournalLimits& limits) {
+  SessionLock lock(session);
   archive::FileSetRewrite files;
-  const std::vector<std::uint8_t> before = ReadIfThere(session);
+  const Bytes before = ReadIfThere(session);
   if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
     if (companions) {
       companions(files);
@@ -119,31 +282,39 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
     return 0;
   }
   const std::filesystem::path journal = JournalPathOf(session);
-  const std::vector<std::uint8_t> journal_bytes = ReadIfThere(journal, kMaxJournalFileBytes);
-  const JournalView view = ViewJournal(journal_bytes, before, JournalDepth::kHeads);
+  // The journal is refused as the session file would be, before anything is written.
+  archive::CheckRewritable(journal);
+  const NextPlace place = PlaceOfNextEntry(journal, before);
 
   JournalEntry entry = DiffImages(before, after);
-  entry.number = view.NextNumber();
+  entry.number = place.set_aside ? place.number + 1 : place.number;
   entry.time = static_cast<std::int64_t>(std::time(nullptr));
   entry.operation = change.operation;
   entry.detail = change.detail;
-  const std::vector<std::uint8_t> encoded = EncodeEntry(entry);
 
-  // A journal over its limit is written whole, cut, as the first file of the
-  // set; otherwise the entry is appended once the files are on the disk.
-  const bool rotate = view.counted_bytes + encoded.size() > limits.bytes;
-  if (rotate) {
-    std::vector<std::uint8_t> rotated = RotatedJournal(view, journal_bytes, limits.bytes, entry.time);
-    rotated.insert(rotated.end(), encoded.begin(), encoded.end());
-    files.Add(journal, rotated);
-  }
   files.Add(session, after);
   if (companions) companions(files);
-  if (rotate) {
-    files.Commit();
-  } else {
-    files.Commit([&] { AppendAt(journal, view.counted_bytes, encoded); });
-  }
+  // The companions are in their temporaries now: the entry names what they hold.
+  const std::vector<archive::FileSetRewrite::Added> added = files.Files();
+  for (std::size_t i = 1; i < added.size(); ++i)
+    entry.files.push_back(FileOf(added[i].target, archive::ReadWholeFile(added[i].temporary)));
+  const Bytes encoded = EncodeEntry(entry);
+
+  files.Commit([&] {
+    if (place.set_aside) {
+      BeginAnew(journal, SetAside(journal, before, place.number), encoded);
+    } else if (place.at + encoded.size() > limits.bytes) {
+      // Over its limit the journal is written whole, its oldest entries cut,
+      // and renamed before the session file.
+      const Bytes old = archive::ReadWholeFile(journal, kMaxJournalFileBytes);
+      const JournalView view = ViewJournal(old, before, JournalDepth::kHeads);
+      Bytes rotated = RotatedJournal(view, old, limits.bytes, entry.time);
+      rotated.insert(rotated.end(), encoded.begin(), encoded.end());
+      archive::RewriteFile(journal, rotated);
+    } else {
+      AppendAt(journal, place.at, encoded);
+    }
+  });
   return entry.number;
 }
 

@@ -2,19 +2,23 @@
 // The one step that changes a session file: the new image and its journal
 // entry are written together (journal.h has the format and its rules).
 //
-// The step, in order (one archive::FileSetRewrite):
+// The step, in order (one archive::FileSetRewrite, under the SessionLock):
 //   1. the new session image and its companions go into their temporaries
 //      beside them and are flushed to the disk;
-//   2. a journal damaged at its end, or ending in an entry that never reached
-//      the session file, is cut back to its last entry that counts;
-//   3. the entry is appended and flushed to the disk;
+//   2. a journal torn at its end, or ending in an entry that never reached
+//      the session file, is cut back to its last entry that counts; one
+//      damaged otherwise is set aside whole and a new one begun;
+//   3. the entry, naming the companions' checksums, is appended and flushed
+//      to the disk (a failed append is cut back off);
 //   4. the session file is renamed into place, then the companions.
-// A kill before 3 has ended leaves a damaged tail or nothing: the session is
+// A kill before 3 has ended leaves a torn tail or nothing: the session is
 // the old one and so is the journal, once its tail is ignored. A kill
 // between 3 and 4 leaves an entry whose image is not the file's while the
 // image it starts from is: that entry does not count and the next step cuts
-// it. After 4 both show the change. A journal over its limit is rewritten
-// whole (atomically, before the rename) with its oldest entries cut.
+// it. After 4 both show the change; a kill between the renames of 4 leaves a
+// companion older than its entry says, which OpenJournalOf notices. A
+// journal over its limit is rewritten whole (atomically, before the rename)
+// with its oldest entries cut. Only the last entry is read to append.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,16 +37,43 @@ struct SessionChange {
   std::uint32_t detail = 0;
 };
 
-// "journal.<ext>" beside "boards.<ext>"; "<name>.jnl" beside any other name.
+// "journal.<ext>" beside "boards.<ext>"; "<name>.jnl" beside any other name
+// (beside the real file when the name is a link).
 std::filesystem::path JournalPathOf(const std::filesystem::path& session);
 
 // The journal of a session file against the file's bytes; an absent journal
-// has no entries.
+// has no entries. A file larger than any journal (kMaxJournalFileBytes) is
+// refused with a RunTimeError before anything is read.
 JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image);
+// The same for a journal file named directly (one set aside).
+JournalView ReadJournalFile(const std::filesystem::path& journal, std::span<const std::uint8_t> session_image);
+
+// What a program that opens a session to change it learns of the journal
+// (it holds the SessionLock). A journal damaged other than at its end (or
+// larger than any journal) is set aside whole as "journal.<ext>.damaged"
+// (".damaged-2", ... when taken) and a new one begun with a note of it and
+// of the session's checksum; nothing of it is lost. The companions the last
+// entry wrote (the results file) that are older than the session and not as
+// the entry wrote them are named: a kill fell between the renames.
+struct JournalOpening {
+  std::vector<std::string> notes;                  // UTF-8, for stderr or the screen
+  std::vector<std::filesystem::path> stale_files;  // to be written again
+  std::filesystem::path set_aside;                 // the damaged journal's new name, if any
+};
+JournalOpening OpenJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image);
+
+// The check of OpenJournalOf alone, for a reader: the companions of the last
+// counted entry that are older than the session file and not as it wrote them.
+struct StaleCompanion {
+  std::filesystem::path path;
+  std::uint32_t entry = 0;
+};
+std::vector<StaleCompanion> StaleCompanions(const std::filesystem::path& session, const JournalView& view);
 
 // The largest journal file: an append that would pass kJournalLimit rotates
 // the journal first, and one entry (the runs of two session images,
-// deflated) takes far less than the margin. A larger file is refused when read.
+// compressed) takes far less than the margin. A larger file is refused when
+// read, and set aside unread by a writer.
 inline constexpr std::uintmax_t kMaxJournalFileBytes = kJournalLimit + (1u << 20);
 
 struct JournalLimits {

@@ -1,12 +1,19 @@
 #include "scorer/session/journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <numeric>
 
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "scorer/session/journal_file.h"
+#include "scorer/session/session_lock.h"
 
 namespace scorer {
 namespace {
@@ -92,7 +99,7 @@ History ThreeChanges() {
   return h;
 }
 
-TEST(JournalRead, ADamagedTailIsRecognisedWhereverTheAppendStopped) {
+TEST(JournalRead, ATornTailIsRecognisedWhereverTheAppendStopped) {
   History h = ThreeChanges();
   JournalRead whole = ParseJournal(h.journal);
   ASSERT_EQ(whole.entries.size(), 3u);
@@ -103,15 +110,118 @@ TEST(JournalRead, ADamagedTailIsRecognisedWhereverTheAppendStopped) {
     JournalView view = ViewJournal(torn, h.images[2]);
     ASSERT_EQ(view.read.entries.size(), 2u) << cut;
     EXPECT_EQ(view.read.damaged_bytes, cut - second_end);
+    EXPECT_EQ(view.read.damage, JournalDamage::kTornTail) << cut;
     EXPECT_EQ(view.agreement, JournalAgreement::kAgrees);
     ASSERT_EQ(view.notes.size(), 1u);
-    EXPECT_NE(view.notes[0].find("поврежденный конец журнала"), std::string::npos);
+    EXPECT_NE(view.notes[0].find("оборванный конец журнала"), std::string::npos);
   }
   // A flipped byte anywhere in the last entry.
   for (std::size_t at = second_end; at < h.journal.size(); at += 7) {
     Bytes bad = With(h.journal, at, static_cast<std::uint8_t>(h.journal[at] ^ 0x40));
     EXPECT_EQ(ParseJournal(bad).entries.size(), 2u) << at;
   }
+}
+
+// An entry as the first journals wrote it (runs deflated by zlib, no
+// trailing length): entry 5 of "bridgetool score", detail 2, turning 57
+// bytes into 76 (record 1 changed, record 3 added).
+const Bytes kFirstKindEntry = {
+    0x4A, 0x52, 0x4E, 0x1A, 0x52, 0x00, 0x00, 0x00, 0x01, 0x0A, 0x05, 0x00, 0x00, 0x00, 0x80, 0xEC, 0x36, 0x6B, 0x00,
+    0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x39, 0x00, 0x00, 0x00, 0xCB, 0xCC, 0x8E, 0x7A, 0x4C, 0x00, 0x00, 0x00,
+    0xD0, 0xF5, 0x0A, 0xA8, 0x4D, 0x00, 0x00, 0x00, 0x78, 0xDA, 0x63, 0x62, 0x60, 0x60, 0x60, 0x84, 0x62, 0x61, 0x11,
+    0x51, 0x31, 0x71, 0x09, 0x49, 0x29, 0x69, 0x19, 0x59, 0x39, 0x79, 0x05, 0x45, 0x25, 0x65, 0x15, 0x55, 0x90, 0xD0,
+    0x3B, 0x54, 0x21, 0x66, 0xA8, 0x6A, 0x76, 0x4C, 0x00, 0x00, 0xE7, 0x25, 0x05, 0x8D, 0x76, 0xB4, 0x96, 0xEA};
+
+TEST(JournalRead, EntriesOfTheFirstKindStayReadableBeforeNewOnes) {
+  Bytes before(19 * 3);
+  std::iota(before.begin(), before.end(), std::uint8_t{0});
+  Bytes after = With(before, 19 + 4, 0xEE);
+  after.resize(19 * 4, 7);
+  JournalEntry next = DiffImages(after, With(after, 0, 1));
+  next.number = 6;
+  Bytes journal = kFirstKindEntry;
+  const Bytes encoded = EncodeEntry(next);
+  journal.insert(journal.end(), encoded.begin(), encoded.end());
+
+  JournalView view = ViewJournal(journal, With(after, 0, 1));
+  ASSERT_EQ(view.counted, 2u);
+  EXPECT_EQ(view.read.damage, JournalDamage::kNone);
+  const JournalEntry& old = view.read.entries[0];
+  EXPECT_EQ(old.number, 5u);
+  EXPECT_EQ(old.operation, JournalOperation::kToolScore);
+  EXPECT_EQ(old.detail, 2u);
+  EXPECT_EQ(old.time, 1798761600);
+  EXPECT_EQ(ImageAfter(old, before), after);
+  EXPECT_EQ(*ImageAfterEntry(view, With(after, 0, 1), 4).image, before);
+  // The end of the journal is found from its end once it ends in a new entry.
+  EXPECT_FALSE(ParseLastEntry(kFirstKindEntry).entry);
+  LastEntry last = ParseLastEntry(journal);
+  ASSERT_TRUE(last.entry);
+  EXPECT_EQ(last.entry->number, 6u);
+  EXPECT_EQ(last.size, encoded.size());
+}
+
+TEST(JournalRead, TheLastEntryIsFoundFromTheEndOrNotAtAll) {
+  History h = ThreeChanges();
+  const std::size_t last_size = h.journal.size() - ParseJournal(h.journal).ends[1];
+  LastEntry probe = ParseLastEntry(std::span(h.journal).last(kLastEntryProbe));
+  EXPECT_TRUE(probe.more);
+  EXPECT_EQ(probe.size, last_size);
+  EXPECT_EQ(ParseLastEntry(h.journal).entry->number, 3u);
+  for (std::size_t cut : {1u, 5u, 9u}) {
+    Bytes torn(h.journal.begin(), h.journal.end() - static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(ParseLastEntry(torn).entry) << cut;
+  }
+  const std::size_t inside = h.journal.size() - last_size + 20;
+  EXPECT_FALSE(ParseLastEntry(With(h.journal, inside, static_cast<std::uint8_t>(h.journal[inside] ^ 1))).entry);
+}
+
+TEST(JournalRead, DamageWithAnythingAfterItIsNoTornTail) {
+  History h = ThreeChanges();
+  const JournalRead whole = ParseJournal(h.journal);
+  const std::size_t first_end = whole.ends[0];
+  Bytes zeros_after = h.journal;
+  zeros_after.resize(h.journal.size() + 4096, 0);
+  Bytes length_flipped = h.journal;
+  length_flipped[first_end + 6] = 0x7F;  // the second entry now claims more than the file holds
+  Bytes cut_then_whole(h.journal.begin(), h.journal.begin() + static_cast<std::ptrdiff_t>(first_end + 11));
+  cut_then_whole.insert(cut_then_whole.end(), h.journal.begin() + static_cast<std::ptrdiff_t>(whole.ends[1]),
+                        h.journal.end());
+  struct Case {
+    const char* name;
+    Bytes journal;
+    std::size_t entries;
+    JournalDamage damage;
+  } cases[] = {
+      {"a byte flipped inside the second of three", With(h.journal, first_end + 30, 0xA5), 1, JournalDamage::kMiddle},
+      {"a length grown past the end", length_flipped, 1, JournalDamage::kMiddle},
+      {"an entry cut short with a whole one after it", cut_then_whole, 1, JournalDamage::kMiddle},
+      {"zeros after the last entry", zeros_after, 3, JournalDamage::kMiddle},
+      {"zeros only", Bytes(1 << 16, 0), 0, JournalDamage::kMiddle},
+      {"the start of an entry only", Bytes(h.journal.begin(), h.journal.begin() + 6), 0, JournalDamage::kTornTail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JournalRead read = ParseJournal(c.journal);
+    EXPECT_EQ(read.entries.size(), c.entries);
+    EXPECT_EQ(read.damage, c.damage);
+  }
+  // What a damaged journal still holds is read around the damage.
+  SalvagedJournal salvaged = SalvageJournal(With(h.journal, first_end + 30, 0xA5));
+  ASSERT_EQ(salvaged.entries.size(), 2u);
+  EXPECT_EQ(salvaged.entries[0].number, 1u);
+  EXPECT_EQ(salvaged.entries[1].number, 3u);
+  ASSERT_EQ(salvaged.notes.size(), 1u);
+  EXPECT_NE(salvaged.notes[0].find("после записи 1"), std::string::npos);
+}
+
+TEST(JournalRead, FilesAnEntryNamesComeBackAsWritten) {
+  JournalEntry e = DiffImages(Image(19, 0), Image(19, 1));
+  e.files = {{"Results.001", 4711, 0xDEADBEEF}, {"journal.001.damaged", 0, 0}};
+  const Bytes encoded = EncodeEntry(e);
+  JournalRead read = ParseJournal(encoded);
+  ASSERT_EQ(read.entries.size(), 1u);
+  EXPECT_EQ(read.entries[0], e);
 }
 
 TEST(JournalRead, TheLastEntryCountsOnlyWhenTheSessionFileIsItsImage) {
@@ -266,6 +376,168 @@ TEST(JournalFile, AJournalOverItsLimitIsRotated) {
   EXPECT_EQ(view.agreement, JournalAgreement::kAgrees);
   EXPECT_EQ(view.read.entries.front().operation, JournalOperation::kCut);
   EXPECT_EQ(view.read.entries.back().number, 30u);
+}
+
+// Ten changes of one session, each its own entry, as a day of entry leaves them.
+struct Journalled {
+  archive::TempDir dir;
+  std::filesystem::path session = dir / "boards.005";
+  std::filesystem::path journal = dir / "journal.005";
+  Bytes image = Image(19 * 12, 0);
+  Journalled() {
+    archive::RewriteFile(session, image);
+    for (std::uint8_t n = 1; n <= 10; ++n) {
+      image = With(image, 19 * n + 3, n);
+      CommitSession(session, image, {JournalOperation::kEntry, n});
+    }
+  }
+};
+
+TEST(JournalFile, DamageInTheMiddleIsSetAsideWholeAndANewJournalBegun) {
+  Journalled j;
+  const JournalRead sound = ParseJournal(archive::ReadWholeFile(j.journal));
+  Bytes damaged = archive::ReadWholeFile(j.journal);
+  damaged[sound.ends[3] + 25] ^= 0x10;  // inside entry 5
+  archive::RewriteFile(j.journal, damaged);
+
+  // An ordinary change reads only the last entry and appends after it.
+  j.image = With(j.image, 5, 0x33);
+  EXPECT_EQ(CommitSession(j.session, j.image, {JournalOperation::kEntry}), 11u);
+  Bytes with_eleventh = archive::ReadWholeFile(j.journal);
+  EXPECT_TRUE(std::equal(damaged.begin(), damaged.end(), with_eleventh.begin())) << "nothing of it is cut";
+
+  // Opened to be changed, the damaged journal goes aside whole.
+  JournalOpening opening = OpenJournalOf(j.session, j.image);
+  EXPECT_EQ(opening.set_aside, j.dir / "journal.005.damaged");
+  EXPECT_EQ(archive::ReadWholeFile(opening.set_aside), with_eleventh);
+  ASSERT_EQ(opening.notes.size(), 1u);
+  EXPECT_NE(opening.notes[0].find("journal.005.damaged"), std::string::npos);
+  JournalView fresh = ReadJournalOf(j.session, j.image);
+  ASSERT_EQ(fresh.counted, 1u);
+  const JournalEntry& note = fresh.read.entries[0];
+  EXPECT_EQ(note.operation, JournalOperation::kSetAside);
+  EXPECT_EQ(note.number, 12u);
+  EXPECT_EQ(note.after_crc, ImageChecksum(j.image));
+  EXPECT_EQ(note.files.at(0).name, "journal.005.damaged");
+  EXPECT_EQ(fresh.agreement, JournalAgreement::kAgrees);
+  EXPECT_EQ(CommitSession(j.session, With(j.image, 6, 1), {JournalOperation::kEntry}), 13u);
+  UndoTarget refused = ImageAfterEntry(ReadJournalOf(j.session, With(j.image, 6, 1)), With(j.image, 6, 1), 10);
+  EXPECT_NE(refused.refusal.find("journal.005.damaged"), std::string::npos);
+  // The set-aside journal still shows what it holds around the damage.
+  SalvagedJournal old = SalvageJournal(archive::ReadWholeFile(opening.set_aside));
+  EXPECT_EQ(old.entries.size(), 10u);
+}
+
+TEST(JournalFile, AJournalOfTheFirstKindDamagedInsideIsSetAsideByTheChange) {
+  archive::TempDir dir;
+  const auto session = dir / "boards.006", journal = dir / "journal.006";
+  Bytes before(19 * 3);
+  std::iota(before.begin(), before.end(), std::uint8_t{0});
+  Bytes after = With(before, 19 + 4, 0xEE);
+  after.resize(19 * 4, 7);
+  archive::RewriteFile(session, after);
+  Bytes damaged = kFirstKindEntry;
+  damaged[40] ^= 1;
+  damaged.insert(damaged.end(), kFirstKindEntry.begin(), kFirstKindEntry.end());
+  archive::RewriteFile(journal, damaged);
+  EXPECT_EQ(CommitSession(session, With(after, 0, 9), {JournalOperation::kEntry}), 2u);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "journal.006.damaged"), damaged);
+  JournalView view = ReadJournalOf(session, With(after, 0, 9));
+  ASSERT_EQ(view.counted, 2u);
+  EXPECT_EQ(view.read.entries[0].operation, JournalOperation::kSetAside);
+  EXPECT_EQ(view.read.entries[0].after_crc, ImageChecksum(after));
+}
+
+TEST(JournalFile, AJournalLargerThanAnyIsSetAsideUnread) {
+  Journalled j;
+  const int fd = ::open(j.journal.c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);  // 1 GB of zeros, sparse
+  ::close(fd);
+  EXPECT_EQ(ReadJournalOf(j.session, j.image).read.damage, JournalDamage::kMiddle);
+  JournalOpening opening = OpenJournalOf(j.session, j.image);
+  EXPECT_EQ(std::filesystem::file_size(j.dir / "journal.005.damaged"), std::uintmax_t{1} << 30);
+  EXPECT_EQ(ReadJournalOf(j.session, j.image).read.entries.at(0).files.at(0).size, 1u << 30);
+  EXPECT_EQ(CommitSession(j.session, With(j.image, 1, 0xF1), {JournalOperation::kEntry}), 2u);
+}
+
+TEST(JournalFile, AFailedAppendLeavesNoTornTail) {
+  Journalled j;
+  const auto journal_size = std::filesystem::file_size(j.journal);
+  const Bytes journal_before = archive::ReadWholeFile(j.journal);
+  // A disk that is full a few bytes into the entry.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tight = old;
+  tight.rlim_cur = journal_size + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  EXPECT_THROW(CommitSession(j.session, With(j.image, 2, 0xF2), {JournalOperation::kEntry}), archive::RunTimeError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(archive::ReadWholeFile(j.journal), journal_before);
+  EXPECT_EQ(archive::ReadWholeFile(j.session), j.image);
+}
+
+TEST(JournalFile, AProtectedJournalIsRefusedLikeAProtectedSession) {
+  Journalled j;
+  const Bytes journal_before = archive::ReadWholeFile(j.journal);
+  std::filesystem::permissions(j.journal, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+  EXPECT_THROW(CommitSession(j.session, With(j.image, 2, 0xF2), {JournalOperation::kEntry}), archive::WriteProtected);
+  EXPECT_EQ(archive::ReadWholeFile(j.journal), journal_before);
+  EXPECT_EQ(archive::ReadWholeFile(j.session), j.image);
+}
+
+TEST(JournalFile, ACompanionLeftOlderThanItsEntryIsNoticed) {
+  archive::TempDir dir;
+  const auto session = dir / "boards.007", results = dir / "Results.007";
+  archive::RewriteFile(session, Image(19 * 3, 0));
+  auto with_results = [&](const char* text) {
+    return [&results, text](archive::FileSetRewrite& files) { files.Add(results, std::string_view(text)); };
+  };
+  CommitSession(session, Image(19 * 3, 1), {JournalOperation::kToolScore}, with_results("first"));
+  EXPECT_TRUE(OpenJournalOf(session, Image(19 * 3, 1)).stale_files.empty());
+  CommitSession(session, Image(19 * 3, 2), {JournalOperation::kToolScore}, with_results("second"));
+  // A kill between the renames: the session is new, its results the old ones.
+  archive::RewriteFile(results, Bytes{'f', 'i', 'r', 's', 't'});
+  std::filesystem::last_write_time(results, std::filesystem::last_write_time(session) - std::chrono::seconds(5));
+  JournalOpening opening = OpenJournalOf(session, Image(19 * 3, 2));
+  EXPECT_EQ(opening.stale_files, std::vector<std::filesystem::path>{results});
+  ASSERT_EQ(opening.notes.size(), 1u);
+  EXPECT_NE(opening.notes[0].find("Results.007"), std::string::npos);
+  // Written again from the session, they are as the entry says.
+  archive::RewriteFile(results, Bytes{'s', 'e', 'c', 'o', 'n', 'd'});
+  EXPECT_TRUE(OpenJournalOf(session, Image(19 * 3, 2)).stale_files.empty());
+}
+
+// --- One writer at a time --------------------------------------------------
+
+TEST(SessionLock, NestsInOneProcessAndRefusesASecondNamingTheHolder) {
+  archive::TempDir dir;
+  const auto session = dir / "boards.008";
+  archive::RewriteFile(session, Image(19 * 3, 0));
+  std::filesystem::create_symlink("boards.008", dir / "link.008");
+  {
+    SessionLock outer(session);
+    EXPECT_TRUE(std::filesystem::exists(dir / ".boards.008.lock"));
+    { SessionLock inner(dir / "link.008"); }  // the same file by a link: nested
+    EXPECT_EQ(CommitSession(session, Image(19 * 3, 1), {JournalOperation::kEntry}), 1u);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        SessionLock second(session, std::chrono::milliseconds(50));
+        ::_exit(1);
+      } catch (const SessionBusy& busy) {
+        const bool named = busy.holder().find("pid " + std::to_string(::getppid())) != std::string::npos;
+        ::_exit(named ? 0 : 2);
+      }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, naming the holder";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / ".boards.008.lock")) << "the lock file goes with its holder";
+  SessionLock again(session, std::chrono::milliseconds(0));
 }
 
 }  // namespace
