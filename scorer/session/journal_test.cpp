@@ -454,7 +454,7 @@ TEST(JournalFile, AJournalLargerThanAnyIsSetAsideUnread) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);  // 1 GB of zeros, sparse
   ::close(fd);
-  EXPECT_EQ(ReadJournalOf(j.session, j.image).read.damage, JournalDamage::kMiddle);
+  EXPECT_THROW(ReadJournalOf(j.session, j.image), archive::RunTimeError) << "a reader refuses it";
   JournalOpening opening = OpenJournalOf(j.session, j.image);
   EXPECT_EQ(std::filesystem::file_size(j.dir / "journal.005.damaged"), std::uintmax_t{1} << 30);
   EXPECT_EQ(ReadJournalOf(j.session, j.image).read.entries.at(0).files.at(0).size, 1u << 30);

@@ -147,7 +147,9 @@ TEST_F(HugeFile, AnAnalysisLargerThanAnyIsSolvedAgain) {
   EXPECT_LT(std::filesystem::file_size(dir / "analysis.001"), 1u << 20);
 }
 
-TEST_F(HugeFile, SessionAndJournalLargerThanTheirLayoutsAreRefused) {
+// A reader refuses them; a writer refuses the session, and sets the
+// journal aside whole (unread) to begin a new one, saying so.
+TEST_F(HugeFile, SessionAndJournalLargerThanTheirLayoutsAreRefusedOrSetAside) {
   const std::filesystem::path journal = dir / "journal.001";
   const std::string session_bytes = ReadText(session()), journal_bytes = ReadText(journal);
   struct Case {
@@ -157,6 +159,7 @@ TEST_F(HugeFile, SessionAndJournalLargerThanTheirLayoutsAreRefused) {
     std::vector<std::string> args;
     int status;
     const char* message;
+    const char* kept_as = nullptr;  // where the huge file is afterwards, when not in its place
   } cases[] = {
       {"publish, the session",
        false,
@@ -166,7 +169,13 @@ TEST_F(HugeFile, SessionAndJournalLargerThanTheirLayoutsAreRefused) {
        "boards.001: read (1073741824 bytes"},
       {"history, the session", false, session(), {"history", session().string()}, 3, "fit its layout"},
       {"history, the journal", false, journal, {"history", session().string()}, 3, "fit its layout"},
-      {"score, the journal", true, journal, {"score", session().string()}, 3, "fit its layout"},
+      {"score, the journal",
+       false,
+       journal,
+       {"score", session().string()},
+       0,
+       "отложен целиком как journal.001.damaged",
+       "journal.001.damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,9 +184,11 @@ TEST_F(HugeFile, SessionAndJournalLargerThanTheirLayoutsAreRefused) {
     MeasuredRun run = RunMeasured(c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_THAT(run.err, HasSubstr(c.message));
-    EXPECT_THAT(run.err, HasSubstr("1073741824 bytes"));
+    EXPECT_THAT(run.err, HasSubstr("1073741824 "));
     EXPECT_LT(run.peak_kilobytes, kMostKilobytes);
-    EXPECT_EQ(std::filesystem::file_size(c.huge), kGigabyte);  // refused, not cut or rewritten
+    // refused or set aside, never cut or rewritten
+    EXPECT_EQ(std::filesystem::file_size(c.kept_as ? dir / c.kept_as : c.huge), kGigabyte);
+    if (c.kept_as) std::filesystem::remove(dir / c.kept_as);
     if (c.unscored) EXPECT_EQ(ReadText(session()), unscored_);
     std::filesystem::remove(session());
     std::filesystem::remove(journal);

@@ -541,8 +541,9 @@ TEST(Recount, ALinkedSessionIsRewrittenWhereTheLinkPoints) {
   ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string(), "--imp"}).status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "boards.001"));
   EXPECT_EQ(archive::ReadWholeFile(dir / "store" / "boards.001")[8], 100) << "the target holds the IMP session";
-  EXPECT_EQ(Entries(dir / "store"), 2u);  // the session and its journal beside it
-  EXPECT_EQ(Entries(dir.path()), 3u);     // store, the link, Results.001
+  // Everything the session owns lies beside the real file.
+  EXPECT_EQ(Entries(dir / "store"), 3u);  // the session, its journal, Results.001
+  EXPECT_EQ(Entries(dir.path()), 2u);     // store, the link
 }
 
 // A kill between the two renames leaves the session new and the results

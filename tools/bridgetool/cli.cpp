@@ -156,7 +156,8 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
-  return Report(RecountSessionFile(command->file, request), command->file, out, err);
+  SessionForChange session(command->file, err);
+  return Report(RecountSessionFile(session.real(), request), command->file, out, err);
 }
 
 int Score(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -171,7 +172,10 @@ int Score(std::span<const std::string> args, std::ostream& out, std::ostream& er
   if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
-  return Report(ScoreSessionFile(command->file, request), command->file, out, err);
+  if (request.dry_run)
+    return Report(ScoreSessionFile(archive::FollowLinks(command->file), request), command->file, out, err);
+  SessionForChange session(command->file, err);
+  return Report(ScoreSessionFile(session.real(), request), command->file, out, err);
 }
 
 int Results(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -181,7 +185,8 @@ int Results(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
-  return Report(WriteResultsOfSessionFile(command->file), command->file, out, err);
+  SessionForChange session(command->file, err);
+  return Report(WriteResultsOfSessionFile(session.real()), command->file, out, err);
 }
 
 // The file is opened once and read record by record as it is shown.

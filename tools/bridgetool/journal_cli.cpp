@@ -24,7 +24,8 @@ struct Options {
   bool dry_run = false;
   std::optional<std::uint32_t> traveller;
   std::optional<std::uint32_t> to;
-  std::string error;  // a usage error
+  std::string journal;  // history of this journal file (one set aside) instead of the session's own
+  std::string error;    // a usage error
 };
 
 std::optional<std::uint32_t> Number(const std::string& text) {
@@ -41,6 +42,12 @@ Options Parse(std::span<const std::string> args, std::string_view command) {
     const std::string& arg = args[i];
     if (arg == "--json" && command == "history") {
       o.json = true;
+    } else if (arg == "--journal" && command == "history") {
+      if (i + 1 >= args.size()) {
+        o.error = "--journal takes a file name";
+        return o;
+      }
+      o.journal = args[++i];
     } else if (arg == "--dry-run" && command == "undo") {
       o.dry_run = true;
     } else if ((arg == "--traveller" && command == "history") || (arg == "--to" && command == "undo")) {
@@ -83,7 +90,41 @@ scorer::CompanionFiles ResultsFileOf(const std::filesystem::path& session_file, 
   };
 }
 
+// The journal history lists: the session's own or the one named, and of a
+// journal damaged inside every entry that still holds together.
+scorer::JournalView JournalToList(const Options& o, std::span<const std::uint8_t> session) {
+  const std::filesystem::path journal =
+      o.journal.empty() ? scorer::JournalPathOf(o.file) : std::filesystem::path(o.journal);
+  scorer::JournalView view = scorer::ReadJournalFile(journal, session);
+  if (view.read.damage != scorer::JournalDamage::kMiddle) return view;
+  scorer::SalvagedJournal salvaged =
+      scorer::SalvageJournal(archive::ReadWholeFile(journal, scorer::kMaxJournalFileBytes));
+  scorer::JournalView listed;
+  listed.read.entries = std::move(salvaged.entries);
+  listed.counted = listed.read.entries.size();
+  listed.agreement = view.agreement;
+  listed.notes = std::move(salvaged.notes);
+  if (o.journal.empty())
+    listed.notes.push_back("журнал поврежден не в конце: следующее изменение сессии отложит его целиком");
+  return listed;
+}
+
 }  // namespace
+
+SessionForChange::SessionForChange(const std::string& file, std::ostream& err)
+    : real_(archive::FollowLinks(file)), lock_(real_) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(real_, error);
+  // A file that is no session is refused by the command itself, in its words.
+  if (error || size > scorer::kMaxSessionFileBytes) return;
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(real_, scorer::kMaxSessionFileBytes);
+  const scorer::JournalOpening opening = scorer::OpenJournalOf(real_, session);
+  for (const std::string& note : opening.notes) err << "bridgetool: " << file << ": " << OneLine(note) << "\n";
+  if (opening.stale_files.empty()) return;
+  if (WriteResultsOfSessionFile(real_).outcome.status == scorer::RecountStatus::kDone)
+    for (const std::filesystem::path& stale : opening.stale_files)
+      err << "bridgetool: " << file << ": " << stale.filename().string() << " written again from the session file\n";
+}
 
 int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   Options o = Parse(args, "history");
@@ -91,8 +132,13 @@ int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostrea
   if (!std::filesystem::is_regular_file(o.file))
     return Failure(err, exit_code::kDamaged, o.file, "no such session file");
   const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file, scorer::kMaxSessionFileBytes);
-  const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
+  const scorer::JournalView view = JournalToList(o, session);
   Notes(err, o.file, view);
+  if (o.journal.empty())
+    for (const scorer::StaleCompanion& stale : scorer::StaleCompanions(o.file, view))
+      err << "bridgetool: " << o.file << ": " << stale.path.filename().string()
+          << " is older than the session file (entry " << stale.entry
+          << " was cut short between its renames): \"bridgetool results " << o.file << "\" writes it again\n";
   std::vector<HistoryEntry> entries = HistoryOf(view, session);
   if (o.traveller) entries = OnlyTraveller(std::move(entries), static_cast<int>(*o.traveller));
   out << (o.json ? RenderHistoryJson(entries, view.notes) : RenderHistoryText(entries));
@@ -105,9 +151,12 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (!o.to) return Usage(err, "undo takes --to N");
   if (!std::filesystem::is_regular_file(o.file))
     return Failure(err, exit_code::kDamaged, o.file, "no such session file");
-  const std::vector<std::uint8_t> session = archive::ReadWholeFile(o.file, scorer::kMaxSessionFileBytes);
-  const scorer::JournalView view = scorer::ReadJournalOf(o.file, session);
-  Notes(err, o.file, view);
+  std::optional<SessionForChange> opened;
+  if (!o.dry_run) opened.emplace(o.file, err);
+  const std::filesystem::path real = archive::FollowLinks(o.file);
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(real, scorer::kMaxSessionFileBytes);
+  const scorer::JournalView view = scorer::ReadJournalOf(real, session);
+  if (!opened) Notes(err, o.file, view);
   scorer::UndoTarget target = scorer::ImageAfterEntry(view, session, *o.to);
   if (!target.image) return Failure(err, exit_code::kRefused, o.file, target.refusal);
   const ChangeView changes = ChangesBetween(session, *target.image);
@@ -119,8 +168,8 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
     out << "nothing to undo: the session is as it was after entry " << *o.to << "\n";
     return exit_code::kSuccess;
   }
-  const std::uint32_t number = scorer::CommitSession(o.file, *target.image, {scorer::JournalOperation::kUndo, *o.to},
-                                                     ResultsFileOf(o.file, *target.image));
+  const std::uint32_t number = scorer::CommitSession(real, *target.image, {scorer::JournalOperation::kUndo, *o.to},
+                                                     ResultsFileOf(real, *target.image));
   out << RenderChangesText(changes);
   out << "entry " << number << ": the session is as it was after entry " << *o.to << "\n";
   return exit_code::kSuccess;

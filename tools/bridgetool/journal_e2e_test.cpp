@@ -191,7 +191,7 @@ TEST_F(Evening, DryRunShowsTheChangesAndWritesNothing) {
 
 // A kill during an append leaves part of an entry at the end of the journal:
 // the tool says so, lists what is sound, and the next change cuts it.
-TEST_F(Evening, ADamagedTailEntryIsIgnoredWithAMessage) {
+TEST_F(Evening, ATornTailEntryIsIgnoredWithAMessage) {
   PlayTheEvening();
   const auto session = dir / "boards.001", journal = dir / "journal.001";
   Bytes bytes = archive::ReadWholeFile(journal);
@@ -204,7 +204,7 @@ TEST_F(Evening, ADamagedTailEntryIsIgnoredWithAMessage) {
 
   ToolRun history = RunTool({"history", session.string()});
   EXPECT_EQ(history.status, 0);
-  EXPECT_NE(history.err.find("boards.001: поврежденный конец журнала (40 байт после записи 20) не учтен\n"),
+  EXPECT_NE(history.err.find("boards.001: оборванный конец журнала (40 байт после записи 20) не учтен\n"),
             std::string::npos)
       << history.err;
   EXPECT_NE(history.out.find("  20  "), std::string::npos) << "the sound entries are listed";

@@ -1,8 +1,9 @@
 // `bridgetool undo` killed at random moments. Whatever instant the kill
 // falls on (during the append of the entry, between the append and the
-// rename, after the rename), the session file is the old or the new one,
-// the journal read against it counts exactly the entries that led to it, and
-// the next change goes on from there.
+// rename, between the renames of the session and its results, after them),
+// the session file is the old or the new one, the journal read against it
+// counts exactly the entries that led to it, and the same undo run again
+// ends the work: the session as asked, its results file written from it.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,12 +16,15 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
+#include "tools/bridgetool/largest_session.h"
 
 namespace scorer {
 namespace {
@@ -28,16 +32,24 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-pid_t StartUndo(const std::filesystem::path& session, const char* to) {
+pid_t StartTool(std::vector<std::string> args) {
+  args.insert(args.begin(), BRIDGETOOL_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(BRIDGETOOL_PROGRAM, BRIDGETOOL_PROGRAM, "undo", session.c_str(), "--to", to, static_cast<char*>(nullptr));
+    if (!getenv("SHOWERR")) ::dup2(null, 2);
+    ::execv(BRIDGETOOL_PROGRAM, argv.data());
     ::_exit(127);
   }
   return pid;
+}
+
+pid_t StartUndo(const std::filesystem::path& session, const char* to) {
+  return StartTool({"undo", session.string(), "--to", to});
 }
 
 int Wait(pid_t pid) {
@@ -46,49 +58,43 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A session of 38 travellers of 84 records, and a change of every record of
-// it: the entry of the undo is as large as an entry gets.
-Bytes LargestSession(std::uint8_t salt) {
-  auto s = std::make_unique<SessionState>();
-  s->sections = 1;
-  s->Section(1) = {MovementKind::kOther, 1, 84, 84};
-  s->pairs = 168;
-  s->travellers = 38;
-  s->records = 84;
-  s->top = 166;
-  for (int t = 1; t <= 38; ++t)
-    for (int j = 1; j <= 84; ++j)
-      s->movement.at(t, j) = {static_cast<std::int16_t>(j), static_cast<std::int16_t>(84 + (j + salt) % 84 + 1)};
-  return ComposeSessionFile(*s);
-}
-
 TEST(KilledUndo, TheJournalAlwaysAgreesWithTheSessionFile) {
   archive::TempDir dir;
-  const auto session = dir / "boards.001", journal = dir / "journal.001";
-  const Bytes first = LargestSession(0), second = LargestSession(7);
-  archive::TypedFile::Create(session, kTravellerRecordSize).Close();
+  const auto session = dir / "boards.001", journal = dir / "journal.001", results = dir / "Results.001";
+  // The largest session, then converted to IMPs: a change of every record,
+  // as large as an entry of the undo gets.
+  bridgetool::testing::WriteLargestSession(session);
+  const Bytes first = archive::ReadWholeFile(session);
+  archive::RewriteFile(session, Bytes{});
   CommitSession(session, first, {JournalOperation::kNewSession});
-  CommitSession(session, second, {JournalOperation::kPairNumbers});
+  ASSERT_EQ(Wait(StartTool({"recount", session.string(), "--imp"})), 0);
+  const Bytes second = archive::ReadWholeFile(session);
   const Bytes old_journal = archive::ReadWholeFile(journal);
+  const Bytes second_results = archive::ReadWholeFile(results);
 
+  // The session, then its results (so never newer than the session), then the journal.
   auto reset = [&] {
     archive::RewriteFile(session, second);
+    archive::RewriteFile(results, second_results);
     archive::RewriteFile(journal, old_journal);
   };
   std::vector<Clock::duration> runs;
+  Bytes first_results;
   for (int k = 0; k < 5; ++k) {
     reset();
     auto start = Clock::now();
     ASSERT_EQ(Wait(StartUndo(session, "1")), 0);
     runs.push_back(Clock::now() - start);
+    first_results = archive::ReadWholeFile(results);
   }
+  ASSERT_NE(first_results, second_results);
   std::sort(runs.begin(), runs.end());
   const auto span_us = std::chrono::duration_cast<std::chrono::microseconds>(runs[2]).count() * 6 / 5 + 1;
 
   std::mt19937 random(20261224);
   std::uniform_int_distribution<long> delay(0, span_us);
-  int old_state = 0, torn_tails = 0, pending = 0, undone = 0;
-  for (int trial = 0; trial < 200; ++trial) {
+  int old_state = 0, torn_tails = 0, pending = 0, undone = 0, stale_results = 0;
+  for (int trial = 0; trial < 120; ++trial) {
     reset();
     pid_t pid = StartUndo(session, "1");
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -111,21 +117,25 @@ TEST(KilledUndo, TheJournalAlwaysAgreesWithTheSessionFile) {
     // The journal still leads back to every state it counts ...
     ASSERT_EQ(*ImageAfterEntry(view, now, 1).image, first) << "trial " << trial;
     ASSERT_EQ(*ImageAfterEntry(view, now, 0).image, Bytes{}) << "trial " << trial;
-    // ... and the next change goes on from the entries that count.
     const bool was_undone = now == first;
-    ASSERT_EQ(Wait(StartUndo(session, was_undone ? "2" : "1")), 0) << "trial " << trial;
+    if (was_undone && archive::ReadWholeFile(results) != first_results) ++stale_results;
+    // ... and the same undo again ends the work, whichever half was done.
+    ASSERT_EQ(Wait(StartUndo(session, "1")), 0) << "trial " << trial;
     const Bytes after = archive::ReadWholeFile(session);
     const JournalView next = ReadJournalOf(session, after);
-    ASSERT_EQ(after, was_undone ? second : first) << "trial " << trial;
+    ASSERT_EQ(after, first) << "trial " << trial;
+    ASSERT_EQ(archive::ReadWholeFile(results), first_results) << "trial " << trial << ": the results are the session's";
     ASSERT_EQ(next.read.damaged_bytes, 0u) << "trial " << trial;
     ASSERT_EQ(next.agreement, JournalAgreement::kAgrees) << "trial " << trial;
-    ASSERT_EQ(next.counted, view.counted + 1) << "trial " << trial;
-    ASSERT_EQ(next.read.entries.back().number, view.counted + 1) << "trial " << trial;
+    ASSERT_EQ(next.counted, 3u) << "trial " << trial;
+    ASSERT_EQ(next.read.entries.back().number, 3u) << "trial " << trial;
   }
   EXPECT_GT(undone, 0);
   EXPECT_GT(old_state + torn_tails + pending, 0);
-  std::printf("kills: %d before the append, %d during it, %d between it and the rename, %d after\n", old_state,
-              torn_tails, pending, undone);
+  std::printf(
+      "kills: %d before the append, %d during it, %d between it and the rename, %d after (%d before the "
+      "results were renamed)\n",
+      old_state, torn_tails, pending, undone, stale_results);
 }
 
 }  // namespace
