@@ -239,11 +239,11 @@ JournalOpening OpenJournalOf(const std::filesystem::path& session, std::span<con
                             " и начат новый журнал; старый читает history --journal");
     return opening;
   }
-  for (const std::string& note : view.notes) opening.notes.push_back(note);
   for (const StaleCompanion& stale : StaleCompanions(session, view)) {
     opening.stale_files.push_back(stale.path);
-    opening.notes.push_back(stale.path.filename().string() + " старше файла сессии (запись " +
-                            std::to_string(stale.entry) + " прервана между заменами файлов)");
+    opening.notes.push_back(
+        stale.path.filename().string() + " старше файла сессии (запись " + std::to_string(stale.entry) +
+        " прервана между заменами файлов): его пишет заново пересчет сессии или bridgetool results");
   }
   return opening;
 }

@@ -56,7 +56,7 @@ JournalView ReadJournalFile(const std::filesystem::path& journal, std::span<cons
 // entry wrote (the results file) that are older than the session and not as
 // the entry wrote them are named: a kill fell between the renames.
 struct JournalOpening {
-  std::vector<std::string> notes;                  // UTF-8, for stderr or the screen
+  std::vector<std::string> notes;                  // UTF-8, what it did or found to mend, for stderr or the screen
   std::vector<std::filesystem::path> stale_files;  // to be written again
   std::filesystem::path set_aside;                 // the damaged journal's new name, if any
 };

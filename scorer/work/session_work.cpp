@@ -31,7 +31,9 @@
 #include "scorer/screens/session/movement_screens.h"
 #include "scorer/screens/session/number_screen.h"
 #include "scorer/screens/session/setup_dialogs.h"
+#include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
+#include "scorer/session/session_lock.h"
 #include "scorer/session/setup.h"
 #include "scorer/state/menu_codes.h"
 #include "scorer/state/program_state.h"
@@ -151,6 +153,7 @@ class SessionWork {
     if (choice.cancelled()) return false;
     extension_ = choice.extension;
     path_ = archive::ResolveFile(program_.dir, choice.name);
+    if (!TakeSessionLock()) return false;
     const bool new_session = Mode() == work_mode::kNewSession;
     if (!new_session && (!std::filesystem::exists(path_) || std::filesystem::file_size(path_) == 0)) {
       screen::MessageBox(kit_, 13, CheckSessionFile({}, 0).message, 0);
@@ -158,6 +161,7 @@ class SessionWork {
     }
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    if (!new_session) ShowJournalNotes();
     if (new_session && std::filesystem::file_size(path_) > 0) {
       // The question goes with its answer: the row comes back as it was,
       // not under the dialogs of the setup.
@@ -174,6 +178,25 @@ class SessionWork {
       archive::TypedFile::Create(penalty, archive::kPenaltyRecordSize).Close();
     PreparePairNames();
     return true;
+  }
+
+  // One writer of a session at a time: the lock is held while the session
+  // is open here; a session another program writes is not opened.
+  bool TakeSessionLock() {
+    try {
+      lock_.emplace(path_);
+    } catch (const SessionBusy& busy) {
+      screen::MessageBox(kit_, 13, busy.Cp866Message(), 0);
+      return false;
+    }
+    return true;
+  }
+
+  // What opening the journal found and did (a damaged journal set aside, a
+  // results file left older than the session), each in a message.
+  void ShowJournalNotes() {
+    const JournalOpening opening = OpenJournalOf(path_, archive::ReadWholeFile(path_, kMaxSessionFileBytes));
+    for (const std::string& note : opening.notes) screen::MessageBox(kit_, 13, archive::ToCp866(note), 0);
   }
 
   // The names of the printouts: from the pair archive when it holds the
@@ -603,6 +626,7 @@ class SessionWork {
   SessionState state_;
   SessionSetup setup_;
   PairNumberControl control_;
+  std::optional<SessionLock> lock_;  // before file_: let go of after it is closed
   archive::TypedFile file_;
   std::filesystem::path path_;
   std::string extension_;

@@ -156,7 +156,7 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
   const std::filesystem::path real = archive::FollowLinks(o.file);
   const std::vector<std::uint8_t> session = archive::ReadWholeFile(real, scorer::kMaxSessionFileBytes);
   const scorer::JournalView view = scorer::ReadJournalOf(real, session);
-  if (!opened) Notes(err, o.file, view);
+  Notes(err, o.file, view);
   scorer::UndoTarget target = scorer::ImageAfterEntry(view, session, *o.to);
   if (!target.image) return Failure(err, exit_code::kRefused, o.file, target.refusal);
   const ChangeView changes = ChangesBetween(session, *target.image);

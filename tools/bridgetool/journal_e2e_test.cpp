@@ -5,6 +5,9 @@
 // to what it was after each of them, byte for byte.
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/session/journal_file.h"
+#include "scorer/session/session_lock.h"
 #include "scorer/shell/scorer_run_testing.h"
 #include "tools/bridgetool/history.h"
 #include "tools/bridgetool/tool_run_testing.h"
@@ -218,6 +222,71 @@ TEST_F(Evening, ATornTailEntryIsIgnoredWithAMessage) {
   EXPECT_EQ(view.read.damaged_bytes, 0u);
   EXPECT_EQ(view.counted, 21u);
   EXPECT_EQ(view.read.entries.back().number, 21u);
+}
+
+// A byte flipped inside entry 5: the ordinary score appends and cuts
+// nothing; the command that opens the session to change it sets the whole
+// journal aside, says so, and history reads the set-aside journal.
+TEST_F(Evening, AJournalDamagedInsideIsSetAsideWholeAndStillRead) {
+  PlayTheEvening();
+  const auto session = dir / "boards.001", journal = dir / "journal.001";
+  Bytes bytes = archive::ReadWholeFile(journal);
+  const JournalRead read = ParseJournal(bytes);
+  bytes[read.ends[3] + 30] ^= 0x01;
+  archive::RewriteFile(journal, bytes);
+
+  ToolRun history = RunTool({"history", session.string()});
+  EXPECT_EQ(history.status, 0);
+  EXPECT_NE(history.err.find("пропущена"), std::string::npos) << history.err;
+  EXPECT_NE(history.out.find("  20  "), std::string::npos) << "the entries after the damage are listed too";
+
+  ToolRun score = RunTool({"recount", session.string(), "--imp"});
+  ASSERT_EQ(score.status, 0) << score.err;
+  EXPECT_NE(score.err.find("отложен целиком как journal.001.damaged"), std::string::npos) << score.err;
+  EXPECT_EQ(archive::ReadWholeFile(dir / "journal.001.damaged"), bytes) << "set aside whole";
+  const JournalView fresh = ReadJournalOf(session, archive::ReadWholeFile(session));
+  ASSERT_EQ(fresh.counted, 2u);
+  EXPECT_EQ(fresh.read.entries[0].operation, JournalOperation::kSetAside);
+  EXPECT_EQ(fresh.read.entries[0].number, 21u);
+  EXPECT_EQ(fresh.read.entries[1].number, 22u);
+
+  ToolRun old = RunTool({"history", session.string(), "--journal", (dir / "journal.001.damaged").string()});
+  EXPECT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.out.find("   1  "), std::string::npos);
+  EXPECT_NE(old.out.find("  20  "), std::string::npos);
+  ToolRun now = RunTool({"history", session.string()});
+  EXPECT_NE(now.out.find("журнал начат заново"), std::string::npos) << now.out;
+}
+
+// While another program holds the session, the scorer does not open it and
+// says who writes it.
+TEST_F(Evening, TheScorerOpensNoSessionAnotherProgramWrites) {
+  PlayTheEvening();
+  const auto session = dir / "boards.001";
+  const Bytes before = archive::ReadWholeFile(session);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    SessionLock lock(session);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char x = 0;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  std::string screen;
+  SelectFirstSession();
+  Choose(3);  // "Корректировка бланков"
+  Snapshot(screen);
+  ui.Press(" ");
+  End();
+  Run();
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_NE(screen.find("Сессию сейчас записывает"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("(pid " + std::to_string(holder) + ")"), std::string::npos) << screen;
+  EXPECT_EQ(archive::ReadWholeFile(session), before);
 }
 
 }  // namespace
