@@ -7,6 +7,7 @@
 // byte, and no undo file may be left behind.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -157,6 +158,38 @@ TEST(KilledPlayerArchiveWrite, EveryRecordIsOldOrNewAfterAKillAtAnyMoment) {
         EXPECT_FALSE(std::filesystem::exists(archive::UndoFilePath(work / name))) << what;
     }
     EXPECT_GT(killed, 10) << kind.name << ": too few kills landed inside the operation";
+  }
+}
+
+// The same save of a new card stopped at every few bytes of its record: the
+// file size limit kills the writer (SIGXFSZ) the moment its write passes it,
+// a torn write that a random kill seldom hits.
+TEST(KilledPlayerArchiveWrite, ANewCardCutOffAtAnyByteLeavesWholeRecords) {
+  archive::TempDir work, reference;
+  WriteArchive(work.path());
+  const Files start = Snapshot(work.path());
+  const Operation save = SaveCard(kPlayers + 1, 1);
+  Restore(reference.path(), start);
+  save(reference.path());
+  const Files after = Snapshot(reference.path());
+  for (std::size_t cut = 0; cut <= archive::kPlayerRecordSize; cut += 17) {
+    Restore(work.path(), start);
+    pid_t child = ::fork();
+    if (child == 0) {
+      const rlim_t limit = start.archive.size() + cut;
+      rlimit cap{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &cap);
+      save(work.path());
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string what = "cut after " + std::to_string(cut) + " bytes";
+    if (cut < archive::kPlayerRecordSize) EXPECT_TRUE(WIFSIGNALED(status)) << what;
+    archive::PlayerArchive::Open(work.path());
+    const Files now = Snapshot(work.path());
+    ExpectOldOrNewRecords(now.archive, start.archive, after.archive, archive::kPlayerRecordSize, "kvam.arx", what);
+    ExpectOldOrNewRecords(now.index, start.index, after.index, archive::kAlphaIndexRecordSize, "abc.arx", what);
   }
 }
 
