@@ -21,6 +21,12 @@ inline long double DecodeReal48(const Real48Bytes& bytes) { return DecodeReal48(
 Real48Bytes EncodeReal48(long double value);
 void EncodeReal48(long double value, std::uint8_t* out);
 
+// The value units * 2^-fraction_bits for a whole number of at most 40
+// significant bits (|units| < 2^40), which the format holds exactly: the
+// bytes EncodeReal48 gives that value, found by integer operations alone.
+// The exponent must stay within the format (fraction_bits from -87 to 129).
+void EncodeScaledReal48(std::int64_t units, int fraction_bits, std::uint8_t* out);
+
 // Whether value - error and value + error are written as the same six bytes
 // (so is everything between them, the rounding being monotonic). Mostly
 // answered from the bits of the value alone, without encoding either end.

@@ -84,6 +84,36 @@ TEST(Real48, TinyValuesGoToZeroOrTheSmallestValue) {
 // The quick answer from the value's bits must be the answer of encoding
 // both ends, above all next to the edges it reasons about: the midpoint of
 // two stored values, the stored values themselves, a power of two, zero.
+TEST(Real48, ScaledWholeNumbersEncodeAsTheirValues) {
+  std::mt19937_64 random(40);
+  const std::int64_t edges[] = {1,
+                                -1,
+                                2,
+                                3,
+                                65535,
+                                65536,
+                                -65536,
+                                (std::int64_t{1} << 39) + 1,
+                                (std::int64_t{1} << 40) - 1,
+                                -((std::int64_t{1} << 40) - 1)};
+  for (int fraction_bits : {0, 16, 48, -20, 120}) {
+    for (std::int64_t units : edges) {
+      Real48Bytes scaled{};
+      EncodeScaledReal48(units, fraction_bits, scaled.data());
+      ASSERT_EQ(scaled, EncodeReal48(std::ldexp(static_cast<long double>(units), -fraction_bits)))
+          << units << " / 2^" << fraction_bits;
+    }
+  }
+  for (int trial = 0; trial < 100000; ++trial) {
+    const int bits = static_cast<int>(random() % 41);  // significant bits, 0 to 40
+    auto units = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    if (random() % 2) units = -units;
+    Real48Bytes scaled{};
+    EncodeScaledReal48(units, 16, scaled.data());
+    ASSERT_EQ(scaled, EncodeReal48(std::ldexp(static_cast<long double>(units), -16))) << units;
+  }
+}
+
 TEST(Real48, StoredAlikeWithinAgreesWithEncodingBothEnds) {
   auto by_encoding = [](long double x, long double e) { return EncodeReal48(x - e) == EncodeReal48(x + e); };
   std::mt19937_64 random(48);

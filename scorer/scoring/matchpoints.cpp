@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
@@ -71,6 +73,26 @@ bool ComparisonIsExact(const Valuation& v) {
   return fits(v.a) && fits(v.b / 2);
 }
 
+// In that case every value met is a whole number of 2^-16, and so are the
+// results of the counts: with them as such numbers (and none of them past
+// the 40 bits a stored real holds) the results are coded by integer
+// operations alone, into the same bytes.
+constexpr int kGridBits = 16;
+struct GridValuation {
+  std::int64_t a = 0, half = 0, top = 0;  // A, B/2 and the top in units of 2^-16
+};
+
+std::optional<GridValuation> OnTheGrid(const Valuation& v, int top) {
+  if (!ComparisonIsExact(v)) return std::nullopt;
+  const GridValuation g{static_cast<std::int64_t>(std::ldexp(v.a, kGridBits)),
+                        static_cast<std::int64_t>(std::ldexp(v.b / 2, kGridBits)),
+                        std::int64_t{top} * (std::int64_t{1} << kGridBits)};
+  // A result is A less at most 2 * 84 halves, or the top less that.
+  const std::int64_t reach = std::abs(g.a) + 2 * kMaxRecordsPerTraveller * std::abs(g.half) + std::abs(g.top);
+  if (reach >= (std::int64_t{1} << 40)) return std::nullopt;
+  return g;
+}
+
 // Otherwise the record-order comparison and the value from the counts differ
 // by a few roundings of extended precision: at most 84 steps of 2^-64 of the
 // largest magnitude met. This bound is 2^-54 of it, well above that.
@@ -87,11 +109,12 @@ void StoreEw(TravellerRecord& record, long double ew) { archive::PutReal(record.
 void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> members, const Valuation& v, int top,
                   Side side) {
   const int n = static_cast<int>(members.size());
-  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted{};
+  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted;  // the first n are set
   for (int m = 0; m < n; ++m) sorted[m] = ScoreAndPlaceOf(records[members[m]].code, m);
   std::sort(sorted.begin(), sorted.begin() + n);
 
-  const bool exact = ComparisonIsExact(v);
+  const std::optional<GridValuation> grid = OnTheGrid(v, top);
+  const bool exact = grid.has_value() || ComparisonIsExact(v);
   const long double error = exact ? 0 : RecordOrderError(v, top);
   const long double half = v.b / 2;
   for (int run = 0; run < n;) {
@@ -99,15 +122,23 @@ void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> membe
     while (end < n && ScoreOf(sorted[end]) == ScoreOf(sorted[run])) ++end;
     const int equal = end - run - 1;
     const int beaten_by = side == Side::kNs ? n - end : run;  // higher scores beat NS, lower ones EW
-    const long double counted = v.a - static_cast<long double>(2 * beaten_by + equal) * half;
-    // Near a rounding edge of the stored real only the comparison in record
-    // order gives its bytes.
-    const bool counted_stores_alike =
-        exact || (archive::StoredAlikeWithin(counted, error) &&
-                  (side == Side::kEw || archive::StoredAlikeWithin(top - counted, error)));
+    const int halves = 2 * beaten_by + equal;
     // Equal scores get equal results: the reals are coded once for the run.
-    const archive::Real48Bytes ns_bytes = archive::EncodeReal48(counted);
-    const archive::Real48Bytes ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
+    archive::Real48Bytes ns_bytes, ew_bytes;
+    bool counted_stores_alike = true;
+    if (grid) {
+      const std::int64_t counted = grid->a - halves * grid->half;
+      archive::EncodeScaledReal48(counted, kGridBits, ns_bytes.data());
+      archive::EncodeScaledReal48(side == Side::kNs ? grid->top - counted : counted, kGridBits, ew_bytes.data());
+    } else {
+      const long double counted = v.a - static_cast<long double>(halves) * half;
+      // Near a rounding edge of the stored real only the comparison in
+      // record order gives its bytes.
+      counted_stores_alike = exact || (archive::StoredAlikeWithin(counted, error) &&
+                                       (side == Side::kEw || archive::StoredAlikeWithin(top - counted, error)));
+      ns_bytes = archive::EncodeReal48(counted);
+      ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
+    }
     for (int k = run; k < end; ++k) {
       const int own = members[PlaceOf(sorted[k])];
       TravellerRecord& record = records[own];
@@ -142,7 +173,7 @@ bool ScoreTraveller(std::span<TravellerRecord> records, const MatchpointFigures&
   } else {
     v = Neuberg(f.expected, f.top, f.adjusted);
   }
-  std::array<int, kMaxRecordsPerTraveller> members{};
+  std::array<int, kMaxRecordsPerTraveller> members;  // the first count are set
   int count = OrdinaryMembers(records, members);
   ScoreMembers(records, std::span<const int>(members.data(), static_cast<std::size_t>(count)), v, f.top, side);
   return true;
