@@ -122,10 +122,12 @@ class Entry {
     const std::vector<SeatPair> original_pairs = t_.pairs;
     Prepare();
     if (Lines() == 0) return result_;
-    // The lines are drawn as they came, blanks and all; only then do the
-    // texts lose their leading blanks.
+    // The lines are drawn as they came, blanks and all; then the texts lose
+    // their leading blanks and stand again as the field shows them, so that
+    // the line being edited keeps in line with the others.
     DrawAll();
     for (std::string& text : t_.texts) text = WithoutLeadingBlanks(text);
+    for (int line = 1; line <= Lines(); ++line) DrawText(line, kScreenTextWidth);
     cursor_ = StartLine();
     WriteMode();
     while (!Step()) {

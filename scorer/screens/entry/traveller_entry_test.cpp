@@ -161,12 +161,13 @@ TEST(TravellerEntry, CorrectionWorkStartsOnLineOneWhateverTheTexts) {
   EXPECT_TRUE(e.correction);
 }
 
-TEST(TravellerEntry, LinesAreDrawnAsTheyCameThenLoseTheirLeadingBlanks) {
+TEST(TravellerEntry, LinesLoseTheirLeadingBlanksAndStandInLineWithTheField) {
   EntryScreen e(MakeTraveller({3}));
   e.t.texts = {"  420", "  -50", " 50%50%"};
   e.ui.Then([&] {
-    EXPECT_EQ(e.ui.Text(12, 3, 8), "  420   ");
-    EXPECT_EQ(e.ui.Text(12, 4, 8), "  -50   ");
+    EXPECT_EQ(e.ui.Text(12, 3, 8), "420     ");
+    EXPECT_EQ(e.ui.Text(12, 4, 8), "-50     ");
+    EXPECT_EQ(e.ui.Text(12, 5, 8), "50%50%  ");  // the line being edited
   });
   e.ui.Press(keys::Up, keys::Up);  // from line 3 to line 1, drawing the lines left
   e.ui.Then([&] { EXPECT_EQ(e.ui.Text(12, 4, 8), "-50     "); });
