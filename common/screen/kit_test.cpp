@@ -50,6 +50,16 @@ TEST(KitWindowTest, FrameInTheLastCellDoesNotScroll) {
   EXPECT_EQ(ui.Text(60, 20, 1), "╔");
 }
 
+TEST(KitWindowTest, ARowAsBytesAndAsText) {
+  TestUi ui;
+  ui.kit.screen.FastWrite(3, 2, archive::ToCp866("Пара ║"), 7);
+  const std::string bytes = ui.kit.screen.RowBytes(2);
+  ASSERT_EQ(bytes.size(), 80u);
+  EXPECT_EQ(bytes.substr(0, 9), "  " + archive::ToCp866("Пара ║") + " ");
+  EXPECT_EQ(ui.kit.screen.RowText(2), archive::ToUtf8(bytes));
+  EXPECT_EQ(ui.kit.screen.RowBytes(26), "");
+}
+
 TEST(KitWindowTest, WritingWrapsAndScrollsInsideTheWindow) {
   TestUi ui;
   OpenWindow(ui.kit, 1, 1, 5, 2, Plain(kBlack, kLightGray));

@@ -137,13 +137,19 @@ void Screen::Fill(const Rect& r, Cell cell) {
     for (int col = std::max(r.left, 1); col <= std::min(r.right, columns_); ++col) cells_[Index(col, row)] = cell;
 }
 
-std::string Screen::RowText(int row) const {
+std::string Screen::RowBytes(int row) const {
   std::string out;
   if (row < 1 || row > rows_) return out;
   for (int col = 1; col <= columns_; ++col) {
     std::uint8_t ch = cells_[Index(col, row)].ch;
-    archive::AppendUtf8(ch == 0 ? U' ' : archive::kCp866ToUnicode[ch], out);
+    out += static_cast<char>(ch == 0 ? ' ' : ch);
   }
+  return out;
+}
+
+std::string Screen::RowText(int row) const {
+  std::string out;
+  for (char ch : RowBytes(row)) archive::AppendUtf8(archive::kCp866ToUnicode[static_cast<std::uint8_t>(ch)], out);
   return out;
 }
 

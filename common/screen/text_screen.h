@@ -108,8 +108,9 @@ class Screen {
   void ChangeAttribute(int column, int row, int count, std::uint8_t attr);
   void Fill(const Rect& r, Cell cell);
 
-  // UTF-8 text of an absolute row (all its columns; code 0 as a blank), and
-  // the whole screen as rows joined with '\n'.
+  // The CP866 bytes and the UTF-8 text of an absolute row (all its columns;
+  // code 0 as a blank), and the whole screen as rows joined with '\n'.
+  std::string RowBytes(int row) const;
   std::string RowText(int row) const;
   std::string Dump() const;
 

@@ -176,11 +176,6 @@ void EndOfRun(Shell& shell) {
 
 }  // namespace
 
-void ActionTable::Run(Shell& shell, int c) const {
-  auto found = actions_.find(c);
-  if (found != actions_.end()) found->second(shell, c);
-}
-
 std::string SoundMessage(bool on) {
   return std::string("Звуковые эффекты "_cp) + std::string(on ? "в"_cp : "вы"_cp) + std::string("ключены"_cp);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/screen/action_table.h"
 #include "common/screen/menu.h"
 #include "registry/players/program_state.h"
 #include "registry/screens/common/screen_context.h"
@@ -25,18 +26,9 @@ struct Shell {
   std::unique_ptr<screen::PullDownMenu> menu;
 };
 
-using MenuAction = std::function<void(Shell&, int code)>;
-
 // The actions by menu code; a code without an action runs nothing.
-class ActionTable {
- public:
-  void Set(int code, MenuAction action) { actions_[code] = std::move(action); }
-  void Run(Shell& shell, int code) const;
-  bool Has(int code) const { return actions_.count(code) != 0; }
-
- private:
-  std::map<int, MenuAction> actions_;
-};
+using ActionTable = screen::ActionTable<Shell>;
+using MenuAction = ActionTable::Action;
 
 ActionTable StandardActions();
 

@@ -272,11 +272,6 @@ void EndOfRun(Shell& shell) {
 
 }  // namespace
 
-void ActionTable::Run(Shell& shell, int code) const {
-  auto found = actions_.find(code);
-  if (found != actions_.end()) found->second(shell, code);
-}
-
 ActionTable StandardActions() {
   ActionTable t;
   t.Set(kInstructions, [](Shell& s, int) { ShowInstructions(s.kit, s.state, "readme.028", 1); });

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/screen/action_table.h"
 #include "common/screen/menu.h"
 #include "scorer/shell/menu_tree.h"
 #include "scorer/state/program_state.h"
@@ -30,19 +31,10 @@ struct Shell {
   bool rebuild_menu = false;  // after the menu delay
 };
 
-using MenuAction = std::function<void(Shell&, int code)>;
-
 // The actions by menu code; a code without an action runs nothing. Later
 // work adds its codes with Set.
-class ActionTable {
- public:
-  void Set(int code, MenuAction action) { actions_[code] = std::move(action); }
-  void Run(Shell& shell, int code) const;
-  bool Has(int code) const { return actions_.count(code) != 0; }
-
- private:
-  std::map<int, MenuAction> actions_;
-};
+using ActionTable = screen::ActionTable<Shell>;
+using MenuAction = ActionTable::Action;
 
 ActionTable StandardActions();
 

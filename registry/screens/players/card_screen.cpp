@@ -471,13 +471,7 @@ std::optional<int> AskNumber(ScreenContext& ctx, int offered) {
 std::vector<std::string> CardPrintLines(const screen::Kit& kit) {
   std::vector<std::string> lines;
   for (int row = 1; row <= 24; ++row) {
-    if (row == 23) continue;
-    std::string line;
-    for (int column = 1; column <= 80; ++column) {
-      std::uint8_t ch = kit.screen.At(column, row).ch;
-      line += static_cast<char>(ch == 0 ? ' ' : ch);
-    }
-    lines.push_back(line);
+    if (row != 23) lines.push_back(kit.screen.RowBytes(row));
   }
   return lines;
 }
