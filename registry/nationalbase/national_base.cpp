@@ -27,6 +27,29 @@ namespace {
 // month and day of birth; the three national figures), field 13 the seven
 // three-digit values from the rating points three years back to the fee.
 constexpr int kWidths[] = {4, 10, 15, 15, 10, 4, 4, 3, 2, 8, 4, 8, 3, 3, 3, 3, 3, 3, 3, 1, 4};
+// What each field holds, for the message about a header of other fields.
+constexpr std::string_view kFieldNames[] = {"номер"_cp,
+                                            "имя"_cp,
+                                            "отчество"_cp,
+                                            "фамилия"_cp,
+                                            "город"_cp,
+                                            "не используется"_cp,
+                                            "мастерские баллы"_cp,
+                                            "призовые баллы"_cp,
+                                            "разряд"_cp,
+                                            "дата рождения"_cp,
+                                            "рейтинг"_cp,
+                                            "показатели"_cp,
+                                            "очки 3 года назад"_cp,
+                                            "очки 2 года назад"_cp,
+                                            "очки прошлого года"_cp,
+                                            "очки года"_cp,
+                                            "выездные баллы"_cp,
+                                            "число турниров"_cp,
+                                            "взнос"_cp,
+                                            "пол"_cp,
+                                            "баллы до начала года"_cp};
+static_assert(std::size(kFieldNames) == std::size(kWidths));
 constexpr char kKeyFloor = '<';
 constexpr std::size_t kMaxKey = 20;
 
@@ -35,39 +58,81 @@ struct DbfCloser {
 };
 using Dbf = std::unique_ptr<DBFInfo, DbfCloser>;
 
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\0')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  return text;
+}
+
+// A number field of the base: its width, the range of the player record's
+// field it goes to, and its name in the list of unread fields.
+struct NumberField {
+  std::size_t width;
+  long min, max;
+  std::string_view name;
+};
+
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view record) : record_(record), at_(1) {}  // byte 0: the deletion flag
+  FieldReader(std::string_view record, std::vector<std::string>& unread)
+      : record_(record), at_(1), unread_(unread) {}  // byte 0: the deletion flag
   std::string_view Next(std::size_t width) {
     std::string_view field = at_ < record_.size() ? record_.substr(at_, width) : std::string_view{};
     at_ += width;
     return field;
   }
-  long Number(std::size_t width) { return ParseNumber(Next(width)); }
-  long double Real(std::size_t width) {
-    std::string text(Trimmed(Next(width)));
-    if (text.empty()) return 0;
+  // The value of the field, or new_card when it is blank, not a number or
+  // out of range (the last two noted).
+  long Number(const NumberField& f, long new_card) {
+    std::string_view text = Trimmed(Next(f.width));
+    if (text.empty()) return new_card;
+    std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+    long value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value < f.min || value > f.max) {
+      Unread(f.name, text);
+      return new_card;
+    }
+    return value;
+  }
+  long double Real(const NumberField& f, long double new_card) {
+    std::string text(Trimmed(Next(f.width)));
+    if (text.empty()) return new_card;
     char* end = nullptr;
     long double value = std::strtold(text.c_str(), &end);
-    return end == text.c_str() + text.size() ? value : 0;
+    if (end != text.c_str() + text.size() || !(value >= f.min && value <= f.max)) {
+      Unread(f.name, text);
+      return new_card;
+    }
+    return value;
   }
 
  private:
-  static std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-  }
-  static long ParseNumber(std::string_view field) {
-    std::string_view text = Trimmed(field);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    long value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+  void Unread(std::string_view name, std::string_view text) {
+    unread_.push_back(std::string(name) + " \"" + std::string(text) + "\"");
   }
   std::string_view record_;
   std::size_t at_;
+  std::vector<std::string>& unread_;
 };
+
+// The ranges of the player record (master points as the card takes them).
+constexpr long kMaxPoints = 32500;
+const NumberField kMasterPoints{4, 0, kMaxPoints, "мастерские баллы"_cp};
+const NumberField kPrizePoints{3, 0, 999, "призовые баллы"_cp};
+const NumberField kRank{2, -5, 6, "разряд"_cp};
+const NumberField kBirthYear{4, 1900, 2100, "год рождения"_cp};
+const NumberField kBirthMonth{2, 0, 12, "месяц рождения"_cp};
+const NumberField kBirthDay{2, 0, 31, "день рождения"_cp};
+const NumberField kRating{4, 0, 9999, "рейтинг"_cp};
+const NumberField kFigureA{4, -32768, 32767, "показатель A"_cp};
+const NumberField kFigureB{2, -32768, 32767, "показатель B"_cp};
+const NumberField kFigureC{2, -32768, 32767, "показатель C"_cp};
+const NumberField kRatingPoints{3, 0, 9999, "рейтинговые очки"_cp};
+const NumberField kAwayPoints{3, 0, kMaxPoints, "выездные баллы"_cp};
+const NumberField kTournamentPair{3, 0, 0xFFFF, "число турниров"_cp};
+const NumberField kFee{3, 0, 999, "взнос"_cp};
+const NumberField kBeforePoints{4, 0, kMaxPoints, "баллы до начала года"_cp};
 
 template <typename T>
 T As(long value) {
@@ -84,19 +149,30 @@ std::string Formatted(const char* format, long double value) {
 
 using archive::RightAligned;
 
+// "N имя (ширина)" of field i (from 0).
+std::string ExpectedField(std::size_t i) {
+  return std::to_string(i + 1) + " " + std::string(kFieldNames[i]) + " (" + std::to_string(kWidths[i]) + ")";
+}
+
+// Every field that differs is named at once, with what it must be.
 std::string Check(DBFInfo* dbf) {
   const int fields = DBFGetFieldCount(dbf);
-  if (fields != static_cast<int>(std::size(kWidths)))
-    return std::string("Файл kvam.dbf: полей "_cp) + std::to_string(fields) + std::string(" вместо 21"_cp);
+  if (fields != static_cast<int>(std::size(kWidths))) {
+    std::string all;
+    for (std::size_t i = 0; i < std::size(kWidths); ++i) all += (i ? ", " : "") + ExpectedField(i);
+    return std::string("Файл kvam.dbf: полей "_cp) + std::to_string(fields) +
+           std::string(" вместо 21. Нужны поля: "_cp) + all;
+  }
+  std::string wrong;
   for (int i = 0; i < fields; ++i) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, decimals = 0;
     DBFGetFieldInfo(dbf, i, name, &width, &decimals);
-    if (width != kWidths[i])
-      return std::string("Файл kvam.dbf: ширина поля "_cp) + std::to_string(i + 1) + " " + std::to_string(width) +
-             std::string(" вместо "_cp) + std::to_string(kWidths[i]);
+    if (width == kWidths[i]) continue;
+    wrong += (wrong.empty() ? "" : ", ") + ExpectedField(static_cast<std::size_t>(i)) + std::string(" - ширина "_cp) +
+             std::to_string(width);
   }
-  return {};
+  return wrong.empty() ? std::string() : std::string("Файл kvam.dbf: поля другой ширины: "_cp) + wrong;
 }
 
 }  // namespace
@@ -119,31 +195,36 @@ NationalPlayer NationalPlayerOf(std::string_view record) {
   NationalPlayer out;
   PlayerRecord& p = out.player;
   p = archive::NewPlayer(0);
-  FieldReader f(record);
+  const PlayerRecord card = p;  // what a new card holds
+  FieldReader f(record, out.unread);
   f.Next(4);
   p.first_name = NameText(f.Next(10)) + std::string(5, '\0');
   p.patronymic = NameText(f.Next(15));
   p.surname = NameText(f.Next(15));
-  out.city_key = CityKey(f.Next(10));
+  std::string_view city = f.Next(10);
+  out.city_key = CityKey(city);
+  out.city_name = std::string(Trimmed(city));
   f.Next(4);
-  p.master_points_total = As<std::int16_t>(f.Number(4));
-  p.prize_points = As<std::uint16_t>(f.Number(3));
-  p.rank = f.Real(2);
-  p.birth_year = As<std::uint16_t>(f.Number(4));
-  p.birth_month = As<std::uint16_t>(f.Number(2));
-  p.birth_day = As<std::uint16_t>(f.Number(2));
-  p.rating = As<std::uint16_t>(f.Number(4));
-  p.national_figures[0] = As<std::int16_t>(f.Number(4));
-  p.national_figures[1] = As<std::int16_t>(f.Number(2));
-  p.national_figures[2] = As<std::int16_t>(f.Number(2));
-  for (auto& points : p.rating_points) points = As<std::uint16_t>(f.Number(3));
-  p.away_master_points = As<std::int16_t>(f.Number(3));
-  auto pair = As<std::uint16_t>(f.Number(3));  // the reserved byte and the tournament count, one word
+  p.master_points_total = As<std::int16_t>(f.Number(kMasterPoints, card.master_points_total));
+  p.prize_points = As<std::uint16_t>(f.Number(kPrizePoints, card.prize_points));
+  p.rank = f.Real(kRank, card.rank);
+  p.birth_year = As<std::uint16_t>(f.Number(kBirthYear, card.birth_year));
+  p.birth_month = As<std::uint16_t>(f.Number(kBirthMonth, card.birth_month));
+  p.birth_day = As<std::uint16_t>(f.Number(kBirthDay, card.birth_day));
+  p.rating = As<std::uint16_t>(f.Number(kRating, card.rating));
+  p.national_figures[0] = As<std::int16_t>(f.Number(kFigureA, 0));
+  p.national_figures[1] = As<std::int16_t>(f.Number(kFigureB, 0));
+  p.national_figures[2] = As<std::int16_t>(f.Number(kFigureC, 0));
+  for (auto& points : p.rating_points) points = As<std::uint16_t>(f.Number(kRatingPoints, 0));
+  p.away_master_points = As<std::int16_t>(f.Number(kAwayPoints, card.away_master_points));
+  // The reserved byte and the tournament count are one word of the base:
+  // its low byte and its high byte.
+  auto pair = As<std::uint16_t>(f.Number(kTournamentPair, 0));
   p.reserved_458 = static_cast<std::uint8_t>(pair & 0xFF);
   p.rating_tournament_count = static_cast<std::uint8_t>(pair >> 8);
-  p.fee = As<std::uint16_t>(f.Number(3));
+  p.fee = As<std::uint16_t>(f.Number(kFee, card.fee));
   p.female = f.Next(1) != "T";
-  p.master_points_before = As<std::int16_t>(f.Number(4));
+  p.master_points_before = As<std::int16_t>(f.Number(kBeforePoints, card.master_points_before));
   // The base gives the total, the points before the year and the away
   // points: the points of the year and the local ones follow, so that the
   // derived values of the record stay consistent.
@@ -185,6 +266,31 @@ NationalBase ReadNationalBase(const std::filesystem::path& path) {
     base.players.push_back(NationalPlayerOf(std::string_view(tuple, length)));
   }
   return base;
+}
+
+std::vector<std::string> UnreadFields(const std::vector<NationalPlayer>& base) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < base.size(); ++k)
+    for (const std::string& field : base[k].unread)
+      out.push_back(std::string("запись "_cp) + std::to_string(k + 1) + ": " + field);
+  return out;
+}
+
+std::vector<std::string> AssignCityCodes(std::vector<NationalPlayer>& base, const archive::CityDirectory& cities) {
+  std::vector<std::string> unmatched;
+  for (NationalPlayer& national : base) {
+    int code = 0;
+    for (int c = 1; c <= cities.count && code == 0; ++c)
+      if (!national.city_key.empty() && CityKey(cities.names[static_cast<std::size_t>(c)]) == national.city_key)
+        code = c;
+    if (code != 0) {
+      national.player.city_code = static_cast<std::uint8_t>(code);
+    } else if (!national.city_name.empty() &&
+               std::find(unmatched.begin(), unmatched.end(), national.city_name) == unmatched.end()) {
+      unmatched.push_back(national.city_name);
+    }
+  }
+  return unmatched;
 }
 
 std::string HomeCityKey(const std::filesystem::path& dir, const archive::CityDirectory& cities) {

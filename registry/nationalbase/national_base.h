@@ -32,6 +32,11 @@ std::string CityKey(std::string_view name);
 struct NationalPlayer {
   archive::PlayerRecord player;  // the fields the base gives, over NewPlayer
   std::string city_key;
+  std::string city_name;  // the city field without its padding
+  // The number fields that did not read as a number, or lay outside their
+  // field's range, each as "<field> \"<text>\"" (CP866): they keep the value
+  // of a new card.
+  std::vector<std::string> unread;
 };
 
 struct NationalBase {
@@ -39,12 +44,24 @@ struct NationalBase {
   std::string error;                    // CP866; empty when the file was read
 };
 
+// The fields of the players that could not be read, one text per field:
+// "запись <n>: <field> \"<text>\"", n counted from 1 in file order.
+std::vector<std::string> UnreadFields(const std::vector<NationalPlayer>& base);
+
+// The city code of each national player from the directory: the city whose
+// name gives the player's city key; a player of no city of the directory
+// keeps code 1. Returns the city names found in no city, each once, in
+// file order.
+std::vector<std::string> AssignCityCodes(std::vector<NationalPlayer>& base, const archive::CityDirectory& cities);
+
 // The widths the base's header must give, field by field.
 const std::vector<int>& NationalFieldWidths();
 
 // The national player of one raw record (deletion flag first, then the
-// fields); numbers that do not read as numbers are 0. The bytes of the
-// names stay as they are (CP866).
+// fields). A blank number field, one that does not read as a number and one
+// outside the range of its field in the player record take the value of a
+// new card; the last two are noted in unread. The bytes of the names stay
+// as they are (CP866).
 NationalPlayer NationalPlayerOf(std::string_view record);
 
 // Reads the base with shapelib. A header whose fields do not have the

@@ -89,15 +89,63 @@ TEST(NationalBase, FieldsReachThePlayerRecordWithTheirBytesUnchanged) {
   EXPECT_TRUE(base.players[1].player.female);
 }
 
-TEST(NationalBase, ANumberFieldThatIsNotANumberReadsAsZero) {
-  std::string record(114, ' ');
-  record.replace(1 + 4 + 10 + 15 + 15 + 10 + 4, 4, "12x4");  // master points
-  record.replace(1 + 4 + 10 + 15 + 15 + 10 + 4 + 4, 3, " 17");
-  NationalPlayer p = NationalPlayerOf(record);
-  EXPECT_EQ(p.player.master_points_total, 0);
-  EXPECT_EQ(p.player.prize_points, 17);
-  EXPECT_EQ(p.player.rank, 0.0L);
-  EXPECT_EQ(NationalPlayerOf("").player.birth_year, 0);  // a short record reads as blanks
+// A number field the record cannot take keeps what a new card holds and is
+// noted; a blank one is not given and is not noted. The word of field 22
+// gives its low byte to byte 458 and its high byte to the tournament count.
+TEST(NationalBase, ANumberFieldItCannotTakeKeepsTheNewCardValueAndIsNoted) {
+  using P = archive::PlayerRecord;
+  constexpr std::size_t kMaster = 59, kPrize = 63, kRank = 66, kYear = 68, kPair = 103, kFee = 106;
+  struct Case {
+    std::size_t at;
+    std::string text;
+    long (*value)(const P&);
+    long expected;
+    std::string noted;  // empty: nothing noted
+  } cases[] = {
+      {kMaster, "12x4", [](const P& p) -> long { return p.master_points_total; }, 0, "мастерские баллы \"12x4\""},
+      {kMaster, "-999", [](const P& p) -> long { return p.master_points_total; }, 0, "мастерские баллы \"-999\""},
+      {kMaster, " 120", [](const P& p) -> long { return p.master_points_total; }, 120, ""},
+      {kPrize, "-99", [](const P& p) -> long { return p.prize_points; }, 0, "призовые баллы \"-99\""},
+      {kPrize, " 17", [](const P& p) -> long { return p.prize_points; }, 17, ""},
+      {kRank, "zz", [](const P& p) -> long { return static_cast<long>(p.rank * 10); }, 50, "разряд \"zz\""},
+      {kRank, "  ", [](const P& p) -> long { return static_cast<long>(p.rank * 10); }, 50, ""},
+      {kRank, "-2", [](const P& p) -> long { return static_cast<long>(p.rank * 10); }, -20, ""},
+      {kYear, "19a0", [](const P& p) -> long { return p.birth_year; }, 1900, "год рождения \"19a0\""},
+      {kYear, "1899", [](const P& p) -> long { return p.birth_year; }, 1900, "год рождения \"1899\""},
+      {kFee, "+25", [](const P& p) -> long { return p.fee; }, 25, ""},
+      {kPair, "513", [](const P& p) -> long { return p.reserved_458; }, 1, ""},
+      {kPair, "513", [](const P& p) -> long { return p.rating_tournament_count; }, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::string record(114, ' ');
+    record.replace(c.at, c.text.size(), c.text);
+    NationalPlayer p = NationalPlayerOf(record);
+    EXPECT_EQ(c.value(p.player), c.expected) << c.at << " " << c.text;
+    std::vector<std::string> noted;
+    if (!c.noted.empty()) noted.push_back(Cp(c.noted));
+    EXPECT_EQ(p.unread, noted) << c.at << " " << c.text;
+  }
+  EXPECT_EQ(NationalPlayerOf("").player.birth_year, 1900);  // a short record reads as blanks
+  std::vector<NationalPlayer> base(2);
+  base[1].unread = {Cp("взнос \"x\"")};
+  EXPECT_EQ(UnreadFields(base), std::vector<std::string>{Cp("запись 2: взнос \"x\"")});
+}
+
+// A national player takes the code of the city his city field names (its
+// key: blanks, digits, points and hyphens aside); the others keep 1 and
+// their city names are listed once.
+TEST(NationalBase, CityCodesComeFromTheDirectory) {
+  archive::TempDir dir;
+  std::vector<NationalRow> rows = ThreePlayers();  // Москва, С.-Петербург, Н.Новгород 2
+  rows.push_back(rows[1]);
+  testing::WriteNationalBase(dir / "kvam.dbf", rows);
+  NationalBase base = ReadNationalBase(dir / "kvam.dbf");
+  archive::CityDirectory cities =
+      archive::BuildCityDirectory({{Cp("Россия"), ""}, {Cp("Тверь"), ""}, {Cp("Москва"), ""}, {Cp("Н-Новгород"), ""}});
+  EXPECT_EQ(AssignCityCodes(base.players, cities), std::vector<std::string>{Cp("С.-Петербу")});  // 10 wide
+  std::vector<int> codes;
+  for (const auto& p : base.players) codes.push_back(p.player.city_code);
+  EXPECT_EQ(codes, (std::vector<int>{2, 1, 3, 1}));
 }
 
 TEST(NationalBase, AHeaderOfOtherFieldsIsRefused) {
@@ -105,6 +153,11 @@ TEST(NationalBase, AHeaderOfOtherFieldsIsRefused) {
   std::vector<int> widths = NationalFieldWidths();
   widths[2] = 20;
   testing::WriteNationalBase(dir / "wide.dbf", ThreePlayers(), widths);
+  widths[8] = 4;
+  testing::WriteNationalBase(dir / "two.dbf", ThreePlayers(), widths);
+  // Every field of other width is named at once, with its name and width.
+  EXPECT_EQ(ReadNationalBase(dir / "two.dbf").error,
+            Cp("Файл kvam.dbf: поля другой ширины: 3 отчество (15) - ширина 20, 9 разряд (2) - ширина 4"));
   widths = NationalFieldWidths();
   widths.pop_back();
   testing::WriteNationalBase(dir / "short.dbf", ThreePlayers(), widths);

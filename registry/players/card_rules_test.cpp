@@ -37,6 +37,11 @@ TEST(CardValues, TournamentResultsGiveTheYearsPointsCountAndRating) {
   EXPECT_EQ(p.tournament_results, (std::array<std::uint16_t, 10>{999, 30, 10, 7, 6, 5, 4, 3, 2, 1}));
   EXPECT_EQ(p.rating_tournament_count, 10);
   EXPECT_EQ(p.rating_points[3], 1067);
+  // Nine non-zero results keep the order they were typed in.
+  p.tournament_results = {10, 7, 30, 1, 2, 3, 4, 5, 6, 0};
+  ApplyTournamentResults(p);
+  EXPECT_EQ(p.tournament_results, (std::array<std::uint16_t, 10>{10, 7, 30, 1, 2, 3, 4, 5, 6, 0}));
+  EXPECT_EQ(p.rating_tournament_count, 9);
 }
 
 TEST(CardValues, SavingTakesTheNumberAndTheStatusFromTheFee) {

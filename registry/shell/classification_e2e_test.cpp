@@ -79,6 +79,7 @@ class NationalRun : public ::testing::Test {
     ui.Press(Enter);          // "Создание новой российской базы"
     ui.Press(" ", "Y", "Y");  // the warning, the creation, the players of the other cities
     ui.Press(" ");            // the message that the archive is made
+    ui.Press(" ");            // the cities of no code: С.-Петербург
     ui.Press(Esc);            // the menu stood on "Создание": back to the bar
     Choose(4, 0, 3);          // "Игроки", "Сортировка": the full rebuild of the index
     ui.Press("Y");            // the question under its warning
@@ -89,6 +90,7 @@ class NationalRun : public ::testing::Test {
   void SortByRating(const char* list) {
     ui.Press(Enter, " ", "Y", Down, Down, Enter, "N");
     ui.Press(Esc, list, Enter);  // no list of the chooser taken: a new name typed
+    ui.Press(Esc);               // the list shown in the browser
   }
   std::vector<std::string> FileLines(const std::string& name) {
     std::vector<std::string> lines;
@@ -107,6 +109,9 @@ TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
   Choose(0, 1, 1);            // "Классификация", "Сортировка"
   ui.Press(" ", "Y", Enter);  // the warning, the question, by rank
   ui.Press("rank", Enter);    // no list yet: the chooser asks for a name at once
+  std::string shown;
+  ui.Then([&] { shown = ui.Dump(); });
+  ui.Press(Esc);  // the list shown in the browser
   SortByRating("rating");
   ui.Press(Down, Down, Enter);  // "Просмотр"
   ui.Press(Enter, Enter);       // the first list, rank.lst, and OK
@@ -174,6 +179,7 @@ TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
   ASSERT_GE(lines.size(), rating.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(rating.size())), rating);
 
+  EXPECT_THAT(shown, HasSubstr("K Л А С С И Ф И К А Ц И Я"));  // the sort showed its list
   // The search found "Орлов" ignoring the case: the cursor on its line.
   EXPECT_THAT(found, HasSubstr("Строка : 19"));
 }
@@ -198,7 +204,7 @@ TEST_F(NationalRun, ACreationKeepsTheHomePlayersAndTheOldArchiveAndRebuildsTheIn
   ui.Press("Y", "Y");
   std::string done;
   ui.Then([&] { done = ui.Dump(); });
-  ui.Press(" ", Esc, Esc);
+  ui.Press(" ", " ", Esc, Esc);  // the message of the creation, the city of no code
   EXPECT_EQ(Run(), 0);
   EXPECT_THAT(question, HasSubstr("Прежний архив - в kvamold1.arx. Подтвердите создание"));
   EXPECT_THAT(done, HasSubstr("Игроков города сохранено: 2"));
@@ -215,6 +221,42 @@ TEST_F(NationalRun, ACreationKeepsTheHomePlayersAndTheOldArchiveAndRebuildsTheIn
   EXPECT_EQ(listed, (std::vector<int>{0, 1, 1002, 1003, 1001, 2}));
 }
 
+// A sort offered a list that is there already writes over it only when
+// told to; the chooser shows names of twelve characters whole.
+TEST_F(NationalRun, ASortAsksBeforeWritingOverAList) {
+  archive::RewriteFile(dir / "abcpairs.lst", std::vector<std::uint8_t>{'x'});
+  const auto before = archive::ReadWholeFile(dir / "abcpairs.lst");
+  ImportAndRebuild();
+  Choose(0, 1, 1);            // "Классификация", "Сортировка"
+  ui.Press(" ", "Y", Enter);  // the warning, the question, by rank
+  std::string chooser, question;
+  ui.Then([&] { chooser = ui.Dump(); });
+  ui.Press(Enter, Enter);  // abcpairs.lst picked, and OK
+  ui.Then([&] { question = ui.Dump(); });
+  ui.Press("N", Esc, "rank", Enter);  // not over it: a new name instead
+  ui.Press(Esc, Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(chooser, HasSubstr(" abcpairs.lst "));
+  EXPECT_THAT(question, HasSubstr("Файл abcpairs.lst уже есть. Записать поверх (Y/N) ?"));
+  EXPECT_EQ(archive::ReadWholeFile(dir / "abcpairs.lst"), before);
+  EXPECT_GT(FileLines("rank.lst").size(), 10u);
+}
+
+// A key ends the creation's slowly typed warning at once (typed out whole
+// it takes some 13 seconds); refused, the creation writes nothing.
+TEST_F(NationalRun, AKeyEndsTheCreationsWarningAtOnce) {
+  ui.Press(" ");  // kvam.arx is missing
+  Choose(0, 4, 1);
+  std::int64_t start = 0, end = 0;
+  ui.Then([&] { start = ui.Now(); });
+  ui.Press(Enter, " ");  // "Создание новой российской базы"; a key while the warning is typed
+  ui.Then([&] { end = ui.Now(); });
+  ui.Press("N", Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_LT(end - start, 2000);
+  EXPECT_FALSE(std::filesystem::exists(dir / "kvam.arx"));
+}
+
 TEST_F(NationalRun, TheTextFileLeavesTheHomeCityOutAndTheSlicesAreCut) {
   ImportAndRebuild();
   Choose(0, 4, 1);        // "Базы", "Создание"
@@ -229,10 +271,10 @@ TEST_F(NationalRun, TheTextFileLeavesTheHomeCityOutAndTheSlicesAreCut) {
   ASSERT_EQ(text.size(), 3u);
   EXPECT_THAT(text[0], HasSubstr("Сидоров         Иван"));
   EXPECT_THAT(text[0], HasSubstr(" -2.0   7  120"));
-  // Every national player keeps the city code of a new card (1).
-  auto slice = archive::ReadWholeFile(dir / "Kvam001.Arx");
-  EXPECT_EQ(slice.size(), 4 * archive::kPlayerRecordSize);
-  EXPECT_EQ(archive::ReadWholeFile(dir / "Kvam002.Arx").size(), archive::kPlayerRecordSize);
+  // The players of Москва (code 2) are in its slice; the one of a city the
+  // directory does not hold keeps code 1.
+  EXPECT_EQ(archive::ReadWholeFile(dir / "Kvam001.Arx").size(), 2 * archive::kPlayerRecordSize);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "Kvam002.Arx").size(), 3 * archive::kPlayerRecordSize);
 }
 
 }  // namespace
@@ -253,12 +295,16 @@ TEST_F(PairRun, DispersalIntoTwoLinesWithItsListingAndTheParticipantList) {
   }
   archive::testing::WriteArchive(dir.path(), pairs);
   archive::RebuildAlphaIndex(dir.path());
-  ui.Press(" ");                           // kvam.arx is missing
-  Choose(0, 2, 4);                         // "Пары", "Сортировка"
-  ui.Press(Enter, "50", Enter, "N", "N");  // 2 lines, step 50, no random order, no printing
-  ui.Press(Down, Down, Enter, " ");        // "Печать": the participant list and its message
+  ui.Press(" ");    // kvam.arx is missing
+  Choose(0, 2, 4);  // "Пары", "Сортировка"
+  std::string random;
+  ui.Press(Enter, "50", Enter);  // 2 lines, step 50
+  ui.Then([&] { random = ui.Row(15); });
+  ui.Press("N", "N");                // no random order, no printing
+  ui.Press(Down, Down, Enter, " ");  // "Печать": the participant list and its message
   ui.Press(Esc, Esc);
   EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(random, HasSubstr("Сделать случайное распределение внутри линии (Y/N) ? Y"));  // the whole question
   std::vector<std::string> listing = FileLines("pairsort.trn");
   ASSERT_EQ(listing.size(), 8u);
   EXPECT_EQ(listing[0], "           Линия 1");

@@ -27,6 +27,7 @@ using screen::keys::Esc;
 using screen::keys::F1;
 using screen::keys::F10;
 using screen::keys::F2;
+using screen::keys::F4;
 using screen::keys::F5;
 using screen::keys::Home;
 using screen::keys::Left;
@@ -179,6 +180,43 @@ TEST_F(RegistryRun, WithoutAPlayerArchiveTheItemsSaySoAndTheFirstPlayerCanBeRegi
   EXPECT_EQ(players[0].number, 1);
   EXPECT_EQ(archive::ToUtf8(players[0].initials_surname), "А.Попова");
   EXPECT_THAT(IndexSurnames(), testing::ElementsAre("Попова"));
+}
+
+// The slices of all cities need the archive: without it nothing is cut and
+// the keeper is told why.
+TEST_F(RegistryRun, TheSlicesOfAllCitiesWithoutAnArchiveSayWhy) {
+  std::filesystem::remove(dir / "kvam.arx");
+  ui.Press(" ");                      // the note at start-up
+  Choose(4, 1);                       // "Базы", "Создание"
+  ui.Press(Down, Down, Down, Enter);  // "Создание баз для всех городов"
+  std::string message;
+  Snapshot(message);
+  ui.Press(" ", Esc, Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(message, HasSubstr("В каталоге отсутствует файл kvam.arx !"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "Kvam001.Arx"));
+}
+
+// On the local master points the key line names F9, the way to the points
+// before the year; the help says what the arrows do on the card.
+TEST_F(RegistryRun, TheCardNamesF9OnTheLocalPointsAndItsHelpTheArrows) {
+  Choose(0, 1);
+  std::string elsewhere, on_points, help;
+  ui.Press("1", Enter);
+  ui.Then([&] { elsewhere = ui.Row(25); });
+  ui.Press(PgDn);  // field 20
+  ui.Then([&] { on_points = ui.Row(25); });
+  ui.Press(F4);
+  ui.Then([&] { help = ui.Dump(); });
+  ui.Press(" ", Esc, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(elsewhere, HasSubstr("F7 Справка"));
+  EXPECT_THAT(elsewhere, testing::Not(HasSubstr("F9")));
+  EXPECT_THAT(on_points, HasSubstr("F9 До 2026 года"));
+  EXPECT_THAT(on_points, HasSubstr("F10/ESC Выход"));
+  EXPECT_THAT(help, HasSubstr("↑ ↓ - предыдущее/следующее поле"));
+  EXPECT_THAT(help, HasSubstr("F9 - баллы до начала года"));
 }
 
 TEST_F(RegistryRun, WhatToDoNamesTheFileItDidNotFind) {

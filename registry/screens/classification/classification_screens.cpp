@@ -217,6 +217,23 @@ bool ClassificationForm(ScreenContext& ctx) {
   }
 }
 
+// The file a sort writes its list to: a list that is there already is
+// written over only when the keeper says so.
+std::string ChooseNewList(ScreenContext& ctx) {
+  for (;;) {
+    bool existing = false;
+    std::string name = ChooseFile(ctx.kit, ctx.state.dir, kListPattern, existing);
+    if (name.empty() || !existing) return name;
+    const std::string question = std::string("Файл "_cp) + name + std::string(" уже есть. Записать поверх "_cp);
+    screen::PushScreen(ctx.kit, kFormSlot);
+    OpenStyledWindow(ctx.kit, QuestionRect(question), screen::kMessageWindow);
+    ctx.kit.screen.GotoXY(2, 1);
+    const bool yes = screen::AskYesNo(ctx.kit, question, 'N');
+    screen::PopScreen(ctx.kit, kFormSlot);
+    if (yes) return name;
+  }
+}
+
 ClassifyOutcome Classify(ScreenContext& ctx, ClassifyMode mode, const std::filesystem::path& list_path) {
   screen::Kit& kit = ctx.kit;
   ProgramState& state = ctx.state;
@@ -254,12 +271,13 @@ ClassifyOutcome Classify(ScreenContext& ctx, ClassifyMode mode, const std::files
     if (kit.sound_on) screen::Arpeggio(kit.speaker);
     screen::ProgressTitle(kit, kProgressRow, "Запись на диск обновленных данных. Минуточку..."_cp);
     archive::RewriteFile(archive::ResolveFile(state.dir, ClassificationFile(s.sort_kind)), EncodeClassFile(table));
-    bool existing = false;
-    std::string name = ChooseFile(kit, state.dir, kListPattern, existing);
+    std::string name = ChooseNewList(ctx);
     if (name.empty()) return ClassifyOutcome::kEscaped;
     path = archive::ResolveFile(state.dir, name);
   }
   WriteList(ctx, path, ClassificationList(table, s, state.today, players, state.cities));
+  // The sort shows the list it wrote, as the view does.
+  if (mode != ClassifyMode::kView) state.list_shown_empty = !BrowseFile(ctx, path.filename().string());
   return ClassifyOutcome::kWritten;
 }
 

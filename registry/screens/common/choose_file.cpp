@@ -53,7 +53,8 @@ std::string ChooseFile(screen::Kit& kit, const std::filesystem::path& dir, std::
   screen::PickColours colours{screen::MakeAttr(kLightBlue, kWhite),     screen::MakeAttr(kLightBlue, kYellow),
                               screen::MakeAttr(kLightBlue, kYellow),    screen::MakeAttr(kCyan, kBlack),
                               screen::MakeAttr(kLightBlue, kLightCyan), screen::MakeAttr(kLightBlue, kWhite)};
-  screen::FilePickResult picked = screen::PickFile(kit, dir, pattern, 7, 10, 6, colours);
+  // Five columns leave room for names of twelve characters ("abcpairs.lst").
+  screen::FilePickResult picked = screen::PickFile(kit, dir, pattern, 7, 10, 5, colours);
   if (picked.no_files && kit.sound_on) screen::FailureSignal(kit.speaker);
   std::string name = picked.name;
   bool typed = name.empty();

@@ -33,6 +33,25 @@ bool Ask(ScreenContext& ctx, std::string_view question, char offered) {
   return yes;
 }
 
+// A list of texts in one message, the first few and how many more.
+std::string Listed(const std::vector<std::string>& texts, std::string_view separator) {
+  constexpr std::size_t kShown = 4;
+  std::string out;
+  for (std::size_t i = 0; i < texts.size() && i < kShown; ++i) out += (i ? std::string(separator) : "") + texts[i];
+  if (texts.size() > kShown) out += std::string(" и еще "_cp) + std::to_string(texts.size() - kShown);
+  return out;
+}
+
+// What the import could not take as it stood: the number fields that kept
+// the value of a new card, the cities of no code.
+void ShowImportNotes(screen::Kit& kit, const std::vector<std::string>& unread,
+                     const std::vector<std::string>& unmatched) {
+  if (!unread.empty())
+    ShowMessage(kit, 10, std::string("Не прочитаны (взято значение новой карточки): "_cp) + Listed(unread, "; "));
+  if (!unmatched.empty())
+    ShowMessage(kit, 10, std::string("Нет в справочнике городов (код 1): "_cp) + Listed(unmatched, ", "));
+}
+
 std::string_view TypedQuestion() { return "Подтвердите создание "_cp; }
 
 bool EscPressed(screen::Kit& kit) { return screen::KeyWaiting(kit) && kit.last_key == keys::Esc; }
@@ -109,13 +128,17 @@ void ImportNationalBase(ScreenContext& ctx, bool to_text) {
     return;
   }
   screen::ProgressStep(kit, kProgressRow, static_cast<long>(base.players.size()), 2000);
+  const std::vector<std::string> unread = UnreadFields(base.players);
   if (!to_text) {
+    const std::vector<std::string> unmatched = AssignCityCodes(base.players, state.cities);
     CreateArchive(ctx, base.players, write_national, backup);
+    if (write_national) ShowImportNotes(kit, unread, unmatched);
     return;
   }
   archive::TextFileWriter writer(archive::ResolveFile(state.dir, kNationalTextFile));
   for (const auto& line : NationalTextLines(base.players, HomeCityKey(state.dir, state.cities))) writer.Line(line);
   writer.Commit();
+  ShowImportNotes(kit, unread, {});
 }
 
 bool MakeCitySliceScreen(ScreenContext& ctx, int city) {

@@ -274,11 +274,17 @@ class Card {
     Value(Inside(37, 20), archive::SexName(p_.SexCode()), 7);
   }
 
-  void DrawKeyLine() {
-    std::string line;
-    const std::pair<std::string_view, std::string_view> items[] = {
+  // On the local master points F9 leads on to the points before the year:
+  // the key line names it there, in place of F6 and F7.
+  void DrawKeyLine(bool before_year_key = false) {
+    const std::string before = std::string(" До "_cp) + std::to_string(year()) + std::string(" года "_cp);
+    std::vector<std::pair<std::string_view, std::string_view>> items = {
         {"F2"_cp, " Город "_cp}, {"F3"_cp, " Статус "_cp},  {"F4"_cp, " Помощь "_cp}, {"F5"_cp, " Печать "_cp},
-        {"F6"_cp, " Архив "_cp}, {"F7"_cp, " Справка "_cp}, {"F8"_cp, " Звук "_cp},   {"F10/ESC"_cp, " Выход "_cp}};
+        {"F6"_cp, " Архив "_cp}, {"F7"_cp, " Справка "_cp}, {"F8"_cp, " Звук "_cp},   {"F10/ESC"_cp, " Выход"_cp}};
+    if (before_year_key) {
+      items.erase(items.begin() + 4, items.begin() + 6);
+      items.insert(items.begin() + 4, {"F9"_cp, before});
+    }
     Put(kit_, 1, 25, std::string(80, ' '), kKeyLine);
     int column = 1;
     for (const auto& [name, text] : items) {
@@ -346,6 +352,7 @@ class Card {
   // key that ended the editor.
   screen::Key EditField(int field) {
     const CardField& f = FieldOf(field);
+    DrawKeyLine(field == kLocalMasterPoints);
     screen::Key key;
     if (std::string* text = TextOf(p_, field)) {
       const std::string old = *text;

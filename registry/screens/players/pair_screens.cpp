@@ -38,7 +38,10 @@ std::optional<int> AskNumber(ScreenContext& ctx, std::string_view prompt, int of
 
 bool AskOnRow(ScreenContext& ctx, std::string_view question, char offered) {
   screen::Kit& kit = ctx.kit;
-  OpenStyledWindow(kit, {15, 14, 65, 16}, screen::kMessageWindow);
+  screen::Rect rect = QuestionRect(question);  // as wide as the question and its answer
+  rect.top = 14;
+  rect.bottom = 16;
+  OpenStyledWindow(kit, rect, screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   return screen::AskYesNo(kit, question, offered);
 }

@@ -141,11 +141,14 @@ std::optional<int> PickStatus(ScreenContext& ctx) {
 }
 
 void ShowKeyHelp(screen::Kit& kit, KeyHelp which) {
+  // On the card the arrows walk the fields; in the pick list they move the
+  // bar, which is how a player is looked for.
   std::vector<std::string> lines = {std::string("    Использование клавиш "_cp),
-                                    std::string(" Поиск - "_cp) + "\x18 \x19"};
-  const std::vector<std::string_view> card = {" PgDn - Мастерские баллы/пол "_cp, " PgUp - начало карточки       "_cp,
+                                    which == KeyHelp::kCard ? std::string(" \x18 \x19 - предыдущее/следующее поле"_cp)
+                                                            : std::string(" Поиск - "_cp) + "\x18 \x19"};
+  const std::vector<std::string_view> card = {" PgDn - Мастерские баллы/пол "_cp,  " PgUp - начало карточки       "_cp,
                                               " F2, F3 - выбор из меню       "_cp, " F6 - текстовый архив за год"_cp,
-                                              " F7 - текст классификации"_cp};
+                                              " F7 - текст классификации"_cp,      " F9 - баллы до начала года"_cp};
   const std::vector<std::string_view> pick = {" PgUp - предыдущая страница   "_cp, " PgDn - следующая страница    "_cp,
                                               " Home - начало страницы       "_cp, " End - конец страницы         "_cp,
                                               " ^PgDn - последняя страница   "_cp, " ^PgUp - первая страница      "_cp,
