@@ -26,6 +26,13 @@ FinalPair PairOf(const std::vector<FinalPair>& pairs, int pair) {
   return fallback;
 }
 
+// The place and the congress number that start a row of the table.
+std::string RowStart(const FinalRow& row, const FinalPair& pair) {
+  return Whole(row.place, 3) + ".<" + Whole(pair.number, 4) + ">";
+}
+
+constexpr std::string_view kTableHeading = "  M    #";
+
 }  // namespace
 
 std::string SessionTableName(std::string_view extension) { return "Sess" + std::string(extension) + ".trn"; }
@@ -149,7 +156,7 @@ std::vector<std::string> SessionTableLines(const FinalTable& table, const std::v
   std::vector<std::string> lines;
   lines.push_back("       " + options.date_line);
   if (!options.title.empty()) lines.push_back("           " + options.title);
-  std::string heading = "  M    #" + std::string(longest, ' ');
+  std::string heading = std::string(kTableHeading) + std::string(longest, ' ');
   if (options.cities) heading += "    г о р о д    "_cp;
   if (options.ranks) heading += "   R    ";
   if (options.penalties) heading += "  Штрафы "_cp;
@@ -158,14 +165,11 @@ std::vector<std::string> SessionTableLines(const FinalTable& table, const std::v
 
   for (const FinalRow& row : table.rows) {
     const FinalPair pair = PairOf(pairs, row.pair);
-    std::string line = Whole(row.place, 3) + ".<" + Whole(pair.number, 4) + ">" + PaddedTo(pair.name, longest);
+    std::string line = RowStart(row, pair) + PaddedTo(pair.name, longest);
     if (options.cities) line += " " + PaddedTo(pair.city.substr(0, 15), 15);
     if (options.ranks) line += "[" + Fixed(pair.rank_value, 5, 2) + "] ";
     if (options.penalties) line += row.penalty != 0 ? " [" + Fixed(row.penalty, 5, 2) + "] " : std::string(9, ' ');
-    line += table.matchpoints ? Fixed(row.total, 9, 3) + Fixed(row.percent, 8, 3) : Fixed(row.total, 8, 1);
-    if (row.place <= kMasterPointPlaces)
-      line += row.master_points > 0.5L ? Fixed(row.master_points, 4, 0) : std::string(3, ' ');
-    lines.push_back(line);
+    lines.push_back(line + TableRowFigures(row, table.matchpoints));
   }
 
   lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) +
@@ -176,6 +180,29 @@ std::vector<std::string> SessionTableLines(const FinalTable& table, const std::v
   lines.push_back("");
   lines.push_back("");
   return lines;
+}
+
+std::string TableRowFigures(const FinalRow& row, bool matchpoints) {
+  std::string figures = matchpoints ? Fixed(row.total, 9, 3) + Fixed(row.percent, 8, 3) : Fixed(row.total, 8, 1);
+  if (row.place <= kMasterPointPlaces)
+    figures += row.master_points > 0.5L ? Fixed(row.master_points, 4, 0) : std::string(3, ' ');
+  return figures;
+}
+
+bool TableLinesShow(const std::vector<std::string>& lines, const FinalTable& table,
+                    const std::vector<FinalPair>& pairs) {
+  auto heading =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with(kTableHeading); });
+  if (heading == lines.end() || static_cast<std::size_t>(lines.end() - heading - 1) < table.rows.size()) return false;
+  auto written = heading + 1;
+  for (const FinalRow& row : table.rows) {
+    const std::string& line = *written++;
+    if (!line.starts_with(RowStart(row, PairOf(pairs, row.pair))) ||
+        !line.ends_with(TableRowFigures(row, table.matchpoints)))
+      return false;
+  }
+  // No further pair follows the last one.
+  return written == lines.end() || written->find(".<") != 3;
 }
 
 void StoreSessionResults(archive::CongressPairTable& pairs, int session, const FinalTable& table) {

@@ -106,6 +106,14 @@ struct TableOptions {
 // The lines of "Sess00n.trn" (CP866).
 std::vector<std::string> SessionTableLines(const FinalTable& table, const std::vector<FinalPair>& pairs,
                                            const TableOptions& options);
+// The figures that end a row of the table: the total and the percentage
+// (matchpoints) or the IMPs, then the master points of the first 84 places.
+std::string TableRowFigures(const FinalRow& row, bool matchpoints);
+// True when the rows of a written "Sess00n.trn" are the rows of `table`:
+// the same places, pair numbers and figures, one for one, whatever the
+// options (cities, ranks, penalties) it was printed with.
+bool TableLinesShow(const std::vector<std::string>& lines, const FinalTable& table,
+                    const std::vector<FinalPair>& pairs);
 
 // Result and place of every pair of the table in the slot of session
 // (1..9), in the entries 1..count of the pair table; pairs not listed get

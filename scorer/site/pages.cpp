@@ -246,8 +246,12 @@ std::string BoardLinks(const SessionSite& s) {
   return out + "</p>\n";
 }
 
-std::string StandingsPage(const SessionSite& s) {
-  std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n<table class=\"standings\">\n";
+// The running standings before the final results: the session's results
+// without penalties, said to be provisional.
+std::string ProvisionalStandingsPage(const SessionSite& s) {
+  std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n";
+  body += "<p class=\"note\">Предварительные итоги, без штрафов: итоги сессии ещё не подведены.</p>\n";
+  body += "<table class=\"standings\">\n";
   body += Imps(s) ? HeadRow({"Место", "Пара", "Игроки", "Город", "IMP"})
                   : HeadRow({"Место", "Пара", "Игроки", "Город", "Сумма", "%"});
   body += "<tbody>\n";
@@ -259,6 +263,40 @@ std::string StandingsPage(const SessionSite& s) {
   }
   body += "</tbody>\n</table>\n" + BoardLinks(s);
   return Page(SessionName(s) + ": итоги", SessionNav(s), body);
+}
+
+// The master points of a row as the table prints them: blank below one.
+std::string MasterPoints(const scorer::FinalRow& row) {
+  if (row.place > scorer::kMasterPointPlaces || row.master_points <= 0.5L) return "";
+  return Format("%.0Lf", row.master_points);
+}
+
+// The official table, row for row as "Sess<ext>.trn": shared places,
+// penalties, totals after them, master points.
+std::string OfficialStandingsPage(const SessionSite& s, const scorer::FinalTable& table) {
+  std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n<table class=\"standings\">\n";
+  std::vector<std::string_view> heads = {"Место", "Пара", "Игроки", "Город", "Штраф"};
+  if (table.matchpoints) heads.insert(heads.end(), {"Сумма", "%"});
+  else heads.push_back("IMP");
+  if (s.master_points) heads.push_back("Мб");
+  body += "<thead><tr>";
+  for (std::string_view h : heads) body += "<th>" + std::string(h) + "</th>";
+  body += "</tr></thead>\n<tbody>\n";
+  for (const scorer::FinalRow& row : table.rows) {
+    body += "<tr>" + Cell(std::to_string(row.place), "n") + Cell(PairLink(s, row.pair), "n") +
+            Cell(PairName(s, row.pair)) + Cell(Html(CityOf(s, row.pair))) +
+            Cell(row.penalty != 0 ? Format("%.2Lf", row.penalty) : std::string(), "n");
+    body += table.matchpoints ? Cell(Format("%.3Lf", row.total), "n") + Cell(Format("%.3Lf", row.percent), "n")
+                              : Cell(Format("%.1Lf", row.total), "n");
+    if (s.master_points) body += Cell(MasterPoints(row), "n");
+    body += "</tr>\n";
+  }
+  body += "</tbody>\n</table>\n" + BoardLinks(s);
+  return Page(SessionName(s) + ": итоги", SessionNav(s), body);
+}
+
+std::string StandingsPage(const SessionSite& s) {
+  return s.final_table ? OfficialStandingsPage(s, *s.final_table) : ProvisionalStandingsPage(s);
 }
 
 int SectionOfRecord(const SessionSite& s, int index) {

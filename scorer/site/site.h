@@ -5,17 +5,20 @@
 // the pages only lay them out.
 //
 //   index.html          the sessions and the congress totals
-//   s<ext>.html         the standings of a session
+//   s<ext>.html         the standings of a session: the official table of
+//                       "Sess<ext>.trn" once made, provisional before
 //   s<ext>-final.html   the final session results ("Sess<ext>.trn"), when written
 //   s<ext>-b<t>.html    traveller t with its deal and double-dummy analysis
 //   s<ext>-p<k>.html    the card of session pair k
 //   congress.html       the congress totals ("Congress.trn"), when written
 //   style.css           the screen and print style
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/archive/deal_file.h"
+#include "scorer/congress/final_results.h"
 #include "scorer/deals/deal.h"
 #include "scorer/doubledummy/analysis.h"
 #include "scorer/scoring/results_text.h"
@@ -41,6 +44,11 @@ struct SessionSite {
   // shown as they are written.
   std::vector<archive::DealLines> deal_file;
   std::vector<std::string> final_results;  // lines of "Sess<ext>.trn"; empty when not written
+  // The official table: the final results as "Sess<ext>.trn" has them
+  // (places shared by the rule, penalties, master points); nothing before
+  // the final results were made, when the standings are provisional.
+  std::optional<scorer::FinalTable> final_table;
+  bool master_points = true;  // false when the table's congress figures could not be told
 };
 
 struct CongressSite {

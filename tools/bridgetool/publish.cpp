@@ -13,6 +13,7 @@
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_table.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress_totals.h"
@@ -23,7 +24,6 @@
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
 #include "tools/bridgetool/messages.h"
-#include "tools/bridgetool/pair_names.h"
 #include "tools/bridgetool/recount.h"
 
 namespace bridgetool {
@@ -134,9 +134,41 @@ std::vector<std::string> ContractsOfSession(const std::filesystem::path& dir, st
   return contracts;
 }
 
+// The pairs of the congress as the session's printouts show them.
+struct CongressPairs {
+  std::vector<scorer::PairLabel> labels;     // by session pair number
+  std::vector<std::string> cities;           // by session pair number
+  std::vector<scorer::FinalPair> finalists;  // as the final table takes them
+};
+
+// The final results of "Sess<ext>.trn" worked out again from the session and
+// its penalties. The congress figures the director used are not kept in any
+// file: those the scorer starts with, or the boards played by this session or
+// by every session published so far, under either tournament kind; the one
+// whose table the file shows is taken. When none is, the figures that do not
+// depend on them (places, penalties, totals) are shown without master points.
+void FindOfficialTable(const std::filesystem::path& dir, const scorer::SessionValue& value,
+                       const scorer::SessionStandings& standings, const CongressPairs& pairs, int boards_so_far,
+                       site::SessionSite& s, std::vector<std::string>& warnings) {
+  const scorer::CompletedSession completed = scorer::CompletedSessionOf(value, standings, s.extension);
+  const std::vector<long double> penalties = archive::ReadPenalties(dir, s.extension, scorer::PenaltyPairs(completed));
+  for (int boards : {scorer::FinalFigures{}.boards_in_congress, value.header.boards_played, boards_so_far})
+    for (scorer::TournamentKind kind : {scorer::TournamentKind::kOrdinary, scorer::TournamentKind::kLocal}) {
+      scorer::FinalTable table = scorer::FinalResultsOf(completed, penalties, pairs.finalists, {boards, kind});
+      if (!scorer::TableLinesShow(s.final_results, table, pairs.finalists)) continue;
+      s.final_table = std::move(table);
+      return;
+    }
+  s.final_table = scorer::FinalResultsOf(completed, penalties, pairs.finalists, {});
+  s.master_points = false;
+  warnings.push_back(scorer::SessionTableName(s.extension) + " is not the final results of boards." + s.extension +
+                     " and its penalties as they stand now (make them again): the standings show places, penalties "
+                     "and totals without master points");
+}
+
 site::SessionSite LoadSession(const std::filesystem::path& dir, const std::string& extension, Session& session,
-                              const std::vector<scorer::PairLabel>& labels, const std::vector<std::string>& cities,
-                              std::vector<std::string>& warnings) {
+                              const CongressPairs& pairs, int& boards_so_far, std::vector<std::string>& warnings) {
+  const std::vector<scorer::PairLabel>& labels = pairs.labels;
   const scorer::SessionState& state = *session.state;
   site::SessionSite s;
   s.extension = extension;
@@ -149,7 +181,7 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   s.totals = standings.totals;
   s.results = standings.results;
   s.labels = labels;
-  s.cities = cities;
+  s.cities = pairs.cities;
 
   const std::string results_name = "Results." + extension;
   if (LinesIfPresent(dir, results_name, warnings) != scorer::ResultsFileLines(s.totals, s.results, labels))
@@ -165,6 +197,8 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
     for (int t = 1; t <= state.travellers; ++t) s.deal_file.push_back(archive::DealOfBoard(file, t));
   }
   s.final_results = LinesIfPresent(dir, scorer::SessionTableName(extension), warnings);
+  boards_so_far += value.header.boards_played;
+  if (!s.final_results.empty()) FindOfficialTable(dir, value, standings, pairs, boards_so_far, s, warnings);
   return s;
 }
 
@@ -195,22 +229,24 @@ std::string KeptDealsFileName(std::string_view extension) { return "hands" + std
 
 site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
   site::CongressSite congress;
-  std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-  std::vector<std::string> cities(scorer::kMaxPairs + 1);
+  // The table lives on the heap: 169 pair records are too many for a stack.
+  auto table = std::make_unique<archive::CongressPairTable>();
   if (archive::FindFile(dir, archive::kPairArchiveFile)) {
-    auto table = std::make_unique<archive::CongressPairTable>();
     archive::LoadPairTable(dir, *table);
     congress.title = table->title();
-    for (int k = 1; k <= table->count; ++k)
-      cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
   }
+  CongressPairs pairs{scorer::SessionPairLabels(*table), std::vector<std::string>(scorer::kMaxPairs + 1), {}};
+  for (int k = 1; k <= table->count && k <= scorer::kMaxPairs; ++k)
+    pairs.cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
+  pairs.finalists = scorer::FinalPairsOf(*table, pairs.labels);
+  int boards_so_far = 0;
   for (const std::string& extension : SessionsWithResults(dir, warnings)) {
     Session session;
     if (std::optional<std::string> why = ReadSession(dir, extension, session)) {
       warnings.push_back(*why + ": the session is left out");
       continue;
     }
-    congress.sessions.push_back(LoadSession(dir, extension, session, labels, cities, warnings));
+    congress.sessions.push_back(LoadSession(dir, extension, session, pairs, boards_so_far, warnings));
   }
   congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName, warnings);
   return congress;

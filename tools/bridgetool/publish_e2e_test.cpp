@@ -7,13 +7,20 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 
 #include "common/archive/deal_file.h"
+#include "common/archive/pair_table.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
 #include "scorer/deals/diagram.h"
+#include "scorer/figures/session_figures.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
+#include "tools/newinstall/install.h"
 
 namespace {
 
@@ -145,3 +152,137 @@ TEST(PublishCommand, OnlySessionsThatCanBeReadArePublishedAndTheOthersAreSaid) {
 }
 
 }  // namespace
+
+namespace official {
+
+using namespace scorer;
+
+// The cells of every row of the table of class `cls` on a page.
+std::vector<std::vector<std::string>> TableRows(const std::string& page, const std::string& cls) {
+  std::vector<std::vector<std::string>> rows;
+  const std::size_t start = page.find("<table class=\"" + cls + "\">");
+  if (start == std::string::npos) return rows;
+  const std::string table = page.substr(start, page.find("</table>", start) - start);
+  static const std::regex row("<tr>(.*?)</tr>"), cell("<t[dh][^>]*>(.*?)</t[dh]>"), tag("<[^>]*>");
+  for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
+    std::vector<std::string> cells;
+    const std::string text = (*r)[1];
+    for (auto c = std::sregex_iterator(text.begin(), text.end(), cell); c != std::sregex_iterator(); ++c)
+      cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A figure of the printed table as the page writes it: without its blanks
+// and brackets.
+std::string Bare(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '[' || c == ']'; });
+  return text;
+}
+
+// The demo congress, its session with penalties that make a shared place of
+// a pair above another (98.2 against 98) beside the pairs exactly level
+// (91 and 91), and its final table made as the scorer makes it with the
+// penalties printed, for the congress figures given.
+void MakeFinalResults(const std::filesystem::path& dir, const FinalFigures& figures) {
+  install::PrepareWorkingDirectory(dir, {"г. Москва", true});
+  SessionValue session;
+  ASSERT_EQ(DecodeSessionValue(archive::ReadWholeFile(dir / "boards.001"), session).status, SessionFileStatus::kReady);
+  const auto table = std::make_unique<archive::CongressPairTable>();
+  archive::LoadPairTable(dir, *table);
+  const SessionStandings standings = FinalStandings(session);
+  const CompletedSession completed = CompletedSessionOf(session, standings, "001");
+  std::vector<long double> penalties(17, 0);
+  penalties[static_cast<std::size_t>(completed.order[1])] = PenaltyOfEntry(13, true, session.header.top);
+  penalties[static_cast<std::size_t>(completed.order[9])] = PenaltyOfEntry(-1, true, session.header.top);
+  archive::WritePenalties(dir, "001", penalties, 16);
+  const std::vector<FinalPair> pairs = FinalPairsOf(*table, SessionPairLabels(*table));
+  const FinalTable final_table = FinalResultsOf(completed, penalties, pairs, figures);
+  archive::TextFileWriter writer(dir / "Sess001.trn");
+  for (const std::string& line : SessionTableLines(final_table, pairs, {"date", "title", true, true, true}))
+    writer.Line(line);
+  writer.Commit();
+}
+
+struct OfficialCase {
+  const char* name;
+  FinalFigures figures;
+};
+
+class OfficialTable : public ::testing::TestWithParam<OfficialCase> {};
+
+TEST_P(OfficialTable, TheStandingsPageIsTheFinalTableRowByRow) {
+  TempDir dir, out;
+  ASSERT_NO_FATAL_FAILURE(MakeFinalResults(dir.path(), GetParam().figures));
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Sess001.trn is not"), std::string::npos) << run.err;
+  const std::vector<std::vector<std::string>> rows = TableRows(ReadText(out / "site" / "s001.html"), "standings");
+  const std::vector<std::string> lines = archive::ReadTextLines(dir / "Sess001.trn");
+  ASSERT_EQ(rows.size(), 1u + 16u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Место", "Пара", "Игроки", "Город", "Штраф", "Сумма", "%", "Мб"}));
+  int shared = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    // "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6": the
+    // rank, then the penalty when there is one, then the total, the
+    // percentage and the master points.
+    const std::string line = archive::ToUtf8(lines[i + 2]);
+    std::smatch start;
+    ASSERT_TRUE(std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) << line;
+    const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
+    const std::string penalty_text =
+        penalty == std::string::npos ? "" : Bare(line.substr(penalty, line.find(']', penalty) - penalty));
+    std::istringstream figures(line.substr(line.rfind(']') + 1));
+    std::string total, percent, master_points;
+    figures >> total >> percent >> master_points;
+    const std::vector<std::string>& row = rows[i];
+    EXPECT_EQ(row[0], start[1].str());
+    EXPECT_EQ(row[1], start[2].str());
+    EXPECT_EQ(row[4], penalty_text);
+    EXPECT_EQ(row[5], total);
+    EXPECT_EQ(row[6], percent);
+    EXPECT_EQ(row[7], master_points);
+    if (i > 1 && row[0] == rows[i - 1][0]) ++shared;
+  }
+  // The penalised pair, 0.2 above the next, shares its place; so do the
+  // pairs exactly level further down.
+  EXPECT_EQ(rows[2][4], "7.80");
+  EXPECT_EQ(rows[2][0], "2");
+  EXPECT_EQ(rows[3][0], "2");
+  EXPECT_GE(shared, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, OfficialTable,
+                         ::testing::Values(OfficialCase{"AtStartUp", {}},
+                                           OfficialCase{"BoardsOfTheSessionLocal", {14, TournamentKind::kLocal}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OfficialTable, BeforeTheFinalResultsTheStandingsAreProvisionalAndWithoutPenalties) {
+  TempDir dir, out;
+  ASSERT_NO_FATAL_FAILURE(MakeFinalResults(dir.path(), {}));
+  std::filesystem::remove(dir / "Sess001.trn");
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string page = ReadText(out / "site" / "s001.html");
+  EXPECT_NE(page.find("Предварительные итоги, без штрафов"), std::string::npos);
+  const std::vector<std::vector<std::string>> rows = TableRows(page, "standings");
+  ASSERT_EQ(rows.size(), 1u + 16u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Место", "Пара", "Игроки", "Город", "Сумма", "%"}));
+  EXPECT_EQ(rows[2][4], "106") << "the total before its penalty";
+}
+
+TEST(OfficialTable, AFinalTableThatNoLongerFitsItsSessionIsSaidAndShownWithoutMasterPoints) {
+  TempDir dir, out;
+  ASSERT_NO_FATAL_FAILURE(MakeFinalResults(dir.path(), {}));
+  archive::WritePenalties(dir.path(), "001", std::vector<long double>(17, 0), 16);  // taken back since
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Sess001.trn is not the final results of boards.001"), std::string::npos) << run.err;
+  const std::vector<std::vector<std::string>> rows = TableRows(ReadText(out / "site" / "s001.html"), "standings");
+  ASSERT_EQ(rows.size(), 1u + 16u);
+  EXPECT_EQ(rows[0].back(), "%");
+}
+
+}  // namespace official
