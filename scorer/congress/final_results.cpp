@@ -6,6 +6,8 @@
 #include <numeric>
 
 #include "common/archive/cp866.h"
+#include "common/archive/file_names.h"
+#include "common/archive/penalty_file.h"
 #include "scorer/congress/report_figures.h"
 
 namespace scorer {
@@ -33,6 +35,9 @@ std::string RowStart(const FinalRow& row, const FinalPair& pair) {
 
 constexpr std::string_view kTableHeading = "  M    #";
 
+// A penalty file holds record 0 and one record per pair of the congress.
+constexpr std::uintmax_t kLargestPenaltyFile = (archive::kMaxCongressPairs + 1) * archive::kPenaltyRecordSize;
+
 }  // namespace
 
 std::string SessionTableName(std::string_view extension) { return "Sess" + std::string(extension) + ".trn"; }
@@ -44,6 +49,32 @@ long double PenaltyOfEntry(long double entry, bool matchpoints, int top) {
 long double EntryOfPenalty(long double penalty, bool matchpoints, int top) {
   if (!matchpoints) return penalty;
   return top > 0 ? 20 * penalty / top : 0;
+}
+
+std::vector<long double> ConvertedPenalties(std::span<const long double> penalties, bool from_matchpoints, int top) {
+  std::vector<long double> converted;
+  converted.reserve(penalties.size());
+  for (long double penalty : penalties)
+    converted.push_back(PenaltyOfEntry(EntryOfPenalty(penalty, from_matchpoints, top), !from_matchpoints, top));
+  return converted;
+}
+
+std::vector<long double> ReadPenaltiesAsTheyStand(const std::filesystem::path& dir, std::string_view extension,
+                                                  int pairs) {
+  auto found = archive::FindFile(dir, archive::PenaltyFileName(extension));
+  if (!found) return std::vector<long double>(static_cast<std::size_t>(std::max(pairs, 0)) + 1, 0.0L);
+  return archive::DecodePenalties(archive::ReadWholeFile(*found, kLargestPenaltyFile), pairs);
+}
+
+void AddConvertedPenaltyFile(const std::filesystem::path& dir, std::string_view extension, bool from_matchpoints,
+                             int top, archive::FileSetRewrite& files) {
+  auto found = archive::FindFile(dir, archive::PenaltyFileName(extension));
+  if (!found) return;
+  const std::vector<std::uint8_t> bytes = archive::ReadWholeFile(*found, kLargestPenaltyFile);
+  const int pairs = static_cast<int>(bytes.size() / archive::kPenaltyRecordSize) - 1;
+  const std::vector<long double> penalties = archive::DecodePenalties(bytes, pairs);
+  if (std::all_of(penalties.begin(), penalties.end(), [](long double p) { return p == 0; })) return;
+  files.Add(*found, archive::EncodePenalties(ConvertedPenalties(penalties, from_matchpoints, top), pairs));
 }
 
 std::vector<int> ListedPairs(const CompletedSession& s) {

@@ -4,11 +4,14 @@
 // and each pair's result and place stored into the pair archive.
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/archive/pair_table.h"
+#include "common/archive/typed_file.h"
 #include "scorer/congress/tournament_rank.h"
 
 namespace scorer {
@@ -37,6 +40,22 @@ long double PenaltyOfEntry(long double entry, bool matchpoints, int top);
 // The entry that gives the penalty back (20 x penalty / top), 0 without a top.
 long double EntryOfPenalty(long double penalty, bool matchpoints, int top);
 inline constexpr double kPenaltyEntryLimit = 1000;
+
+// The penalties of a session whose scoring method changes. Each keeps the
+// figure the director typed for it, its entry: a count of 5 % penalties
+// under matchpoints becomes as many IMPs, and IMPs become as many penalties,
+// so a session converted and converted back has every penalty it had.
+std::vector<long double> ConvertedPenalties(std::span<const long double> penalties, bool from_matchpoints, int top);
+
+// The session's penalty file as it stands, without changing it: the
+// penalties of pairs 1..pairs (0 where the file ends or when there is none).
+std::vector<long double> ReadPenaltiesAsTheyStand(const std::filesystem::path& dir, std::string_view extension,
+                                                  int pairs);
+// When the session in dir changes its method (from_matchpoints: it was
+// scored by matchpoints): its penalty file, converted, added to the files
+// of the change; nothing when it has no penalty file or no penalty.
+void AddConvertedPenaltyFile(const std::filesystem::path& dir, std::string_view extension, bool from_matchpoints,
+                             int top, archive::FileSetRewrite& files);
 
 // The pairs listed, in the order of the standings: every pair that played a
 // board; in a matchpoint session not those whose total is 0.

@@ -212,5 +212,20 @@ TEST(FinalTable, StoredResultsAndTheRecountOfSessionsPlayed) {
   EXPECT_EQ(pairs.entries[1], before.entries[1]);
 }
 
+TEST(ConvertedPenalties, EachKeepsItsEntryAndTheWayBackGivesItAgain) {
+  // At a top of 14: 2.5 IMPs are 2.5 penalties of 0.7; 1.4 matchpoints are
+  // 2 penalties, so 2 IMPs; a bonus stays a bonus.
+  const std::vector<long double> imps = {0, 2.5L, 0, -1};
+  const std::vector<long double> matchpoints = ConvertedPenalties(imps, false, 14);
+  ASSERT_EQ(matchpoints.size(), imps.size());
+  EXPECT_NEAR(static_cast<double>(matchpoints[1]), 1.75, 1e-12);
+  EXPECT_NEAR(static_cast<double>(matchpoints[3]), -0.7, 1e-12);
+  EXPECT_EQ(matchpoints[2], 0);
+  const std::vector<long double> back = ConvertedPenalties(matchpoints, true, 14);
+  for (std::size_t p = 0; p < imps.size(); ++p)
+    EXPECT_NEAR(static_cast<double>(back[p]), static_cast<double>(imps[p]), 1e-12);
+  EXPECT_NEAR(static_cast<double>(ConvertedPenalties(std::vector<long double>{0, 1.4L}, true, 14)[1]), 2, 1e-12);
+}
+
 }  // namespace
 }  // namespace scorer

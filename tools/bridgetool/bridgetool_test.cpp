@@ -19,6 +19,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/fields.h"
 #include "common/archive/pair_record.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/player_record.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
@@ -420,6 +421,27 @@ TEST(Recount, SixtyFortyBecomesPlusTwoMinusTwoImpsAndBack) {
   EXPECT_NEAR(static_cast<double>(back.EwResult()), 0.4 * state->top, 1e-9);
   // Without an archive the pairs are shown under their own numbers.
   EXPECT_NE(ReadText(dir / "Results.002").find(archive::ToCp866("Имя не введено")), std::string::npos);
+}
+
+// A penalty keeps the figure the director typed through a change of method
+// and back: 2 penalties of 5 % are 2 IMPs, and 2 penalties again.
+TEST(Recount, PenaltiesChangeTheirMethodWithTheSessionAndComeBackAsTheyWere) {
+  TempDir dir;
+  std::filesystem::path path = dir / "boards.001";
+  auto state = MakeSession(path, {1, 4, 4, 1}, ScoringMethod::kMatchpoints, {});
+  const std::vector<long double> penalties = {0, 0.1L * state->top, 0, -0.05L * state->top};
+  archive::WritePenalties(dir.path(), "001", penalties, 8);
+  const Bytes before = archive::ReadWholeFile(dir / "penalty.001");
+  auto penalty = [&](int pair) { return archive::ReadPenalties(dir.path(), "001", 8)[static_cast<std::size_t>(pair)]; };
+
+  ASSERT_EQ(RunTool({"recount", path.string()}).status, 0);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "penalty.001"), before) << "a recount under its method keeps them";
+  ASSERT_EQ(RunTool({"recount", path.string(), "--imp"}).status, 0);
+  EXPECT_NEAR(static_cast<double>(penalty(1)), 2, 1e-9);
+  EXPECT_NEAR(static_cast<double>(penalty(3)), -1, 1e-9);
+  EXPECT_EQ(penalty(2), 0);
+  ASSERT_EQ(RunTool({"recount", path.string(), "--mp"}).status, 0);
+  EXPECT_EQ(archive::ReadWholeFile(dir / "penalty.001"), before);
 }
 
 TEST(Recount, AdjustedCodeOfZeroAndHundredPercentGetsItsResults) {

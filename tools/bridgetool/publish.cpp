@@ -13,7 +13,6 @@
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_table.h"
-#include "common/archive/penalty_file.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress_totals.h"
@@ -151,7 +150,8 @@ void FindOfficialTable(const std::filesystem::path& dir, const scorer::SessionVa
                        const scorer::SessionStandings& standings, const CongressPairs& pairs, int boards_so_far,
                        site::SessionSite& s, std::vector<std::string>& warnings) {
   const scorer::CompletedSession completed = scorer::CompletedSessionOf(value, standings, s.extension);
-  const std::vector<long double> penalties = archive::ReadPenalties(dir, s.extension, scorer::PenaltyPairs(completed));
+  const std::vector<long double> penalties =
+      scorer::ReadPenaltiesAsTheyStand(dir, s.extension, scorer::PenaltyPairs(completed));
   for (int boards : {scorer::FinalFigures{}.boards_in_congress, value.header.boards_played, boards_so_far})
     for (scorer::TournamentKind kind : {scorer::TournamentKind::kOrdinary, scorer::TournamentKind::kLocal}) {
       scorer::FinalTable table = scorer::FinalResultsOf(completed, penalties, pairs.finalists, {boards, kind});

@@ -5,6 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/congress/final_results.h"
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
 #include "scorer/scoring/results_text.h"
@@ -75,14 +76,21 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);
   recount.method = request.method.value_or(state->file_method);
   recount.ignore_non_standard = request.ignore_non_standard;
+  const bool from_matchpoints = state->file_method == scorer::ScoringMethod::kMatchpoints;
+  const bool converts = recount.method != state->file_method;
   scorer::RecountOutcome done = scorer::RecountSession(session, *state, recount);
   report.outcome = OutcomeOf(done);
   if (done.status != scorer::RecountStatus::kDone) return report;
   // The session file goes first: the results file is derived from it, and
-  // writing it again from the session mends it.
-  scorer::CommitSession(
-      session_file, done.content, {scorer::JournalOperation::kToolRecount},
-      [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
+  // writing it again from the session mends it. Penalties go with a change
+  // of method.
+  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolRecount},
+                        [&](archive::FileSetRewrite& files) {
+                          AddResults(session_file, done.content, *state, files, report);
+                          if (converts)
+                            scorer::AddConvertedPenaltyFile(DirectoryOf(session_file), SessionExtension(session_file),
+                                                            from_matchpoints, state->top, files);
+                        });
   return report;
 }
 

@@ -140,7 +140,10 @@ screen::Key EditPenalty(screen::Kit& kit, Listing& l, std::size_t index, int pai
   field.field_attr = Attr(kRed, kWhite);
   field.right_aligned = true;  // where the count is drawn
   screen::EditResult result = screen::EditReal(kit, field, entry, 1, -kPenaltyEntryLimit, kPenaltyEntryLimit);
-  if (result.key != keys::Esc) penalty = PenaltyOfEntry(entry, l.session.matchpoints, l.session.top);
+  // Only a count the director typed is worked out again: the one-decimal
+  // count of a penalty left alone would change it (1.3 at a top of 24 shows
+  // 1.1, which is 1.32).
+  if (result.key != keys::Esc && result.typed) penalty = PenaltyOfEntry(entry, l.session.matchpoints, l.session.top);
   DrawPenalty(kit, l, index, pair);
   return result.key;
 }

@@ -106,6 +106,22 @@ TEST_F(FinalResultsTest, OnePenaltyAtATopOf24DeductsOnePointTwoAndShowsOneAgain)
   }
 }
 
+TEST_F(FinalResultsTest, APenaltyNobodyTouchesKeepsItsValue) {
+  // 1.3 matchpoints at a top of 24 show as the count 1.1, which would be
+  // 1.32: the field opens on the first pair and is left with F10 untouched.
+  std::vector<long double> penalties(4, 0);
+  penalties[3] = 1.3L;
+  archive::WritePenalties(dir.path(), "001", penalties, 3);
+  ui.Press(keys::Enter, keys::Down, keys::Enter);
+  ui.Then([&] { EXPECT_EQ(ui.Text(31, 2, 4), " 1.1"); });
+  ui.Press(keys::F10, " ", keys::Enter);
+  ASSERT_EQ(Run(), "Sess001.trn");
+  EXPECT_EQ(Penalty(3), Stored(1.3L));
+  const auto lines = archive::ReadTextLines(dir / "Sess001.trn");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(0, 41), "  1.<   3>P3 - Q                  104.700");
+}
+
 TEST_F(FinalResultsTest, AnImpPenaltyIsTypedInImpsAndEveryPairIsListed) {
   session.matchpoints = false;
   session.totals[2] = 0;  // an IMP total of 0 is listed, and so is one below 0
