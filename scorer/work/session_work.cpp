@@ -354,7 +354,7 @@ class SessionWork {
     state_.current_traveller = t;
     ReadTraveller(file_, state_, t, !correction && ConvertsOnRead(state_));
     UseEntryMode(kit_, state_);
-    ShowTraveller(kit_, state_, t, standings_->labels, false);
+    ShowTravellerBeforeEntry(kit_, state_, t, standings_->labels);
     EntryTraveller traveller = EntryTravellerOf(state_, t);
     EntrySetup setup;
     setup.method = state_.method;

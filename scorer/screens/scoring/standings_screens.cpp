@@ -469,6 +469,12 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
   }
 }
 
+void ShowTravellerBeforeEntry(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels) {
+  const bool entered =
+      traveller >= 1 && traveller <= kMaxTravellers && state.entered[static_cast<std::size_t>(traveller)] > 0;
+  ShowTraveller(kit, state, traveller, labels, entered && state.method == ScoringMethod::kMatchpoints);
+}
+
 void UseEntryMode(screen::Kit& kit, const SessionState& state) {
   const screen::Mode mode =
       EntryNeedsFiftyRows(state.records) ? screen::TallModeFor(kit.backend.DisplayRows()) : screen::Mode::k80x25;

@@ -75,6 +75,11 @@ void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, P
 // the entry (0 or Esc).
 int ShowStandings(StandingsContext& context, const SessionStandings& standings, int proposed);
 
+// The traveller before its entry screen: one that has entered records shows
+// the points it holds where they keep the grid of the entry screen (under
+// matchpoints), so that a correction sees them; otherwise as unscored.
+void ShowTravellerBeforeEntry(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels);
+
 // The next traveller to propose after t: the first one after it (going round)
 // without entered records; 0 when every traveller has them.
 int NextTravellerToEnter(const SessionState& state, int t);

@@ -316,6 +316,32 @@ TEST(TravellerView, SixSectionsOfFourteenRecordsShowEveryFigureApart) {
   }
 }
 
+// Before a correction the points of an entered traveller stand beside the
+// grid of the entry screen; a traveller not yet entered, or one under IMPs
+// (whose scored columns leave that grid), shows none.
+TEST(TravellerView, BeforeACorrectionTheStoredPointsShow) {
+  struct Case {
+    ScoringMethod method;
+    int entered;
+    std::string points;
+  } cases[] = {{ScoringMethod::kMatchpoints, 2, "   2  12"},
+               {ScoringMethod::kMatchpoints, 0, "        "},
+               {ScoringMethod::kImps, 2, "        "}};
+  for (const Case& c : cases) {
+    screen::TestUi ui;
+    SessionState s;
+    s.method = c.method;
+    s.sections = 2;
+    s.Section(1) = s.Section(2) = {MovementKind::kMitchell, 1, 1, 1};
+    s.records = 2;
+    s.travellers = 1;
+    s.entered[1] = static_cast<std::uint8_t>(c.entered);
+    s.buffer[0] = ScoredRecord(1, 2, 420, 2, 12);
+    ShowTravellerBeforeEntry(ui.kit, s, 1, {});
+    EXPECT_EQ(ui.Text(19, 3, 8), c.points) << c.entered;
+  }
+}
+
 TEST(TravellerView, TheModeOfTheEntryScreenWhereTheDisplayHasIt) {
   struct Case {
     int records, display, rows;
