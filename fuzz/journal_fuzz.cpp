@@ -24,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> input(data, size);
   JournalView raw = ViewJournal(input, {});
   for (const JournalEntry& e : raw.Counted()) Check(ParseJournal(EncodeEntry(e)).entries.front() == e);
+  // The last entry found from the end is the last one read from the start.
+  LastEntry last = ParseLastEntry(input);
+  if (last.entry && raw.read.damage == JournalDamage::kNone) {
+    JournalEntry head = raw.read.entries.back();
+    head.runs.clear();
+    Check(*last.entry == head);
+  }
+  // Read around damage, a journal still gives every entry read from the start.
+  SalvagedJournal salvaged = SalvageJournal(input);
+  Check(salvaged.entries.size() >= raw.read.entries.size());
+  for (std::size_t i = 0; i < raw.read.entries.size(); ++i) Check(salvaged.entries[i] == raw.read.entries[i]);
   if (size < 4) return 0;
 
   // Images: up to four pieces of the input after a 4-byte head.

@@ -19,11 +19,12 @@ constexpr std::size_t kHeadFields = 1 + 1 + 4 + 8 + 4 + 4 * 4;  // up to the fil
 constexpr std::size_t kRunHead = 8;
 // No session file reaches this: 38 x 84 records of 19 bytes, twice, with room.
 constexpr std::uint32_t kMaxBody = 1u << 24;
-// zstd at its fastest level: a change of every record of the largest session
-// (120 KB of runs) takes about a tenth of a millisecond and comes out about
-// as small as zlib's best, which took 36 ms; the images are mostly repeated
-// defaults, which any level finds.
-constexpr int kZstdLevel = 1;
+// zstd at its default level: a change of every record of the largest
+// session (120 KB of runs) compresses in about 0.2 ms to 12 KB, where zlib's
+// best level took 16 ms for 29 KB and its fastest 0.8 ms for 32 KB; zstd's
+// fastest level is hardly faster (0.19 ms) and its entries half as large
+// again, so that the journal would keep less history under its limit.
+constexpr int kZstdLevel = 3;
 
 // The two framings: magic, length, body, [length,] CRC-32.
 struct Framing {
