@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/archive/errors.h"
+#include "common/archive/typed_file.h"
 
 namespace archive {
 namespace {
@@ -58,16 +59,6 @@ class Fd {
  private:
   int fd_;
 };
-
-void WriteAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t at, const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowWriteError(errno != 0 ? errno : EIO, "write", path);
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 Bytes ReadAt(int fd, std::uint64_t at, std::size_t count, const std::filesystem::path& path) {
   Bytes bytes(count);
@@ -152,7 +143,7 @@ void WriteUndo(const LockedUndo& undo_file, const std::filesystem::path& path, s
 
   const std::filesystem::path undo_path = UndoFilePath(path);
   if (::ftruncate(undo_file.fd(), 0) != 0) ThrowIoError("truncate", undo_path.string());
-  WriteAt(undo_file.fd(), undo, 0, undo_path);
+  WriteAllAt(undo_file.fd(), undo, 0, undo_path);
   if (::fdatasync(undo_file.fd()) != 0) ThrowIoError("flush", undo_path.string());
   // The undo file's name must be on the disk before the records change.
   SyncFolder(undo_path);
@@ -176,7 +167,7 @@ bool ApplyUndo(const LockedUndo& held, const std::filesystem::path& path) {
   const std::uint64_t offset = GetU64(undo, 20), size = GetU64(undo, 28);
   Fd file(path, O_WRONLY);
   if (!file.ok()) ThrowWriteError(errno, "open", path);
-  WriteAt(file.get(), std::span(undo).subspan(kHead, count), offset, path);
+  WriteAllAt(file.get(), std::span(undo).subspan(kHead, count), static_cast<off_t>(offset), path);
   if (static_cast<std::uint64_t>(st.st_size) > size && ::ftruncate(file.get(), static_cast<off_t>(size)) != 0)
     ThrowIoError("truncate", path.string());
   if (::fdatasync(file.get()) != 0) ThrowIoError("flush", path.string());
