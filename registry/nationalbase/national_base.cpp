@@ -141,12 +141,6 @@ T As(long value) {
 
 std::string NameText(std::string_view name) { return std::string(name); }
 
-std::string Formatted(const char* format, long double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, static_cast<double>(value));
-  return text;
-}
-
 using archive::RightAligned;
 
 // "N имя (ширина)" of field i (from 0).
@@ -354,8 +348,9 @@ std::vector<std::string> NationalTextLines(const std::vector<NationalPlayer>& ba
   for (const NationalPlayer& national : base) {
     if (national.city_key == home_key) continue;
     const PlayerRecord& p = national.player;
-    lines.push_back(p.surname + " " + p.first_name + " " + p.patronymic + " " + Formatted("%5.1f", p.rank) + " " +
-                    RightAligned(p.prize_points, 3) + RightAligned(p.master_points_total, 5));
+    lines.push_back(p.surname + " " + p.first_name + " " + p.patronymic + " " +
+                    archive::Format("%5.1f", static_cast<double>(p.rank)) + " " + RightAligned(p.prize_points, 3) +
+                    RightAligned(p.master_points_total, 5));
   }
   return lines;
 }

@@ -124,26 +124,20 @@ AdjustedValues SplitAdjustedText(std::string_view text, ScoringMethod method) {
                                                : SplitImpText(std::string(text));
 }
 
-std::string Formatted(const char* format, int a, int b) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, format, a, b);
-  return buffer;
-}
-
 }  // namespace
 
 std::string ScoreDisplayText(int code, ScoringMethod method) {
   std::string text;
   if (!IsAdjustedCode(code)) {
-    text = Formatted("%7d", code, 0);
+    text = archive::Format("%7d", code);
   } else if (method == ScoringMethod::kImps) {
-    text = Formatted("%3d/%3d", SignedImpValue(AdjustedNs(code)), SignedImpValue(AdjustedEw(code)));
+    text = archive::Format("%3d/%3d", SignedImpValue(AdjustedNs(code)), SignedImpValue(AdjustedEw(code)));
   } else if (code == 10100) {
     text = " 0% 100";  // " 0% 100%" cut to the display width
   } else if (code == 20000) {
     text = " 100% 0";
   } else {
-    text = Formatted("%3d%%%2d%%", AdjustedNs(code), AdjustedEw(code));
+    text = archive::Format("%3d%%%2d%%", AdjustedNs(code), AdjustedEw(code));
   }
   text.resize(kDisplayWidth, ' ');
   return text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/test_ui.h"
 #include "scorer/entry/notation.h"
 
@@ -18,11 +19,6 @@ using ::testing::StartsWith;
 namespace keys = screen::keys;
 
 constexpr const char* kDefault = "50%50%";  // a record never entered
-
-std::string Padded(int n, int width) {
-  std::string text = std::to_string(n);
-  return std::string(static_cast<std::size_t>(std::max(width - static_cast<int>(text.size()), 0)), ' ') + text;
-}
 
 // A traveller of the given sections; every line holds `text`, line k is
 // played by pairs k (NS) and 100 + k (EW).
@@ -613,7 +609,8 @@ TEST(TravellerEntryLayout, TheLargestTravellersFollowTheCursor) {
       EXPECT_EQ(rows, c.display);
       EXPECT_GE(e.CursorRow(), 2);
       EXPECT_LE(e.CursorRow(), rows - 4);
-      EXPECT_EQ(e.ui.Text(e.CursorColumn() - 12, e.CursorRow(), 11), Padded(lines, 4) + Padded(100 + lines, 4) + " 11");
+      EXPECT_EQ(e.ui.Text(e.CursorColumn() - 12, e.CursorRow(), 11),
+                archive::RightAligned(lines, 4) + archive::RightAligned(100 + lines, 4) + " 11");
       EXPECT_THAT(e.ui.Row(rows - 1), HasSubstr("Включен режим"));
       EXPECT_THAT(e.ui.Row(rows), StartsWith("F1 Помощь"));
     });
