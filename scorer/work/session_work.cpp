@@ -325,6 +325,9 @@ class SessionWork {
       state_.entry_passes = state_.results_expected;
       first_traveller_ = state_.next_traveller == state_.travellers ? 1 : std::max(state_.next_traveller, 1);
     }
+    // The session as one value in memory: each traveller goes into it as it
+    // is stored, and the running standings come from it, not from the file.
+    SessionValue session = ReadSessionValue(file_, state_);
     int t = first_traveller_;
     while (t > 0) {
       // Every traveller starts in initial entry; the screen itself turns to
@@ -336,7 +339,8 @@ class SessionWork {
         done_ = false;
         break;
       }
-      const SessionStandings running = RunningStandings(ReadSessionValue(file_, state_), state_.entered);
+      std::copy_n(state_.buffer.begin(), state_.records, session.travellers.Traveller(t).begin());
+      const SessionStandings running = RunningStandings(session, state_.entered);
       t = ShowStandings(*standings_, running, NextTravellerToEnter(state_, t));
     }
     StoreHeader(file_, state_, {EntryOperation(Entry::kOfTheWork)});
