@@ -277,6 +277,14 @@ void RestoreRow(Kit& kit, int row) {
     kit.screen.Put(w.left + static_cast<int>(c), w.top + row - 1, kit.row_buffer[c]);
 }
 
+RowCopy::RowCopy(const Kit& kit, int row) : row_(kit.window.top + row - 1), left_(kit.window.left) {
+  for (int c = 0; c < kit.window.width; ++c) cells_.push_back(kit.screen.At(left_ + c, row_));
+}
+
+void RowCopy::Restore(Kit& kit) const {
+  for (std::size_t c = 0; c < cells_.size(); ++c) kit.screen.Put(left_ + static_cast<int>(c), row_, cells_[c]);
+}
+
 void PaintBar(Kit& kit, int width, std::uint8_t attribute) {
   kit.screen.ChangeAttribute(kit.screen.window().left, kit.screen.CursorRow(), width, attribute);
 }

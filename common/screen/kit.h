@@ -180,6 +180,51 @@ class ScreenCopy {
   WindowState window_;
 };
 
+// What a window covers, kept by the one that opens it: made before the
+// window is drawn, it puts the screen (cells, text mode, window, cursor)
+// back when it goes out of scope, whatever path the window leaves by
+// (return, Esc, an exception). Each opener holds its own copy, so no other
+// screen can overwrite it.
+//
+//   {
+//     screen::ScreenLayer layer(kit);
+//     screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow);
+//     ...
+//   }  // the screen under the window is back
+class ScreenLayer {
+ public:
+  explicit ScreenLayer(Kit& kit) : kit_(kit), covered_(kit) {}
+  ~ScreenLayer() {
+    if (restores_) covered_.Restore(kit_);
+  }
+  ScreenLayer(const ScreenLayer&) = delete;
+  ScreenLayer& operator=(const ScreenLayer&) = delete;
+
+  // Brings the covered screen back now (a window that redraws on it); the
+  // end of the scope still brings it back.
+  void Restore() const { covered_.Restore(kit_); }
+  // Leaves what stands when the scope ends (a screen that hands its result
+  // on to the next one).
+  void Keep() { restores_ = false; }
+
+ private:
+  Kit& kit_;
+  ScreenCopy covered_;
+  bool restores_ = true;
+};
+
+// One row of the current window kept to be put back (a prompt written over
+// a key line).
+class RowCopy {
+ public:
+  RowCopy(const Kit& kit, int row);  // row relative to the window
+  void Restore(Kit& kit) const;
+
+ private:
+  int row_ = 0, left_ = 0;
+  std::vector<Cell> cells_;
+};
+
 // Selection bar and lists.
 void PaintBar(Kit& kit, int width, std::uint8_t attribute);
 void DrawListPage(Kit& kit, int first_line);

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/archive/cp866.h"
@@ -15,6 +19,7 @@ namespace {
 using namespace archive::literals;
 using enum Colour;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 TEST(KitWindowTest, OpenWindowDrawsFrameShadowAndClearsInside) {
@@ -151,6 +156,126 @@ TEST(KitSlotTest, SaveRowAndRestoreRow) {
   ui.kit.screen.ClearWindow();
   RestoreRow(ui.kit, 3);
   EXPECT_EQ(ui.Text(11, 3, 9), "row three");
+}
+
+// A window on top of a framed one, the screen kept by a layer.
+class ScreenLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
+    ui.kit.screen.GotoXY(3, 2);
+    before = ui.Dump();
+  }
+  void CoverEverything() {
+    ClearScreen(ui.kit, kRed);
+    OpenWindow(ui.kit, 40, 2, 70, 20, DoubleFrame(kGreen, kWhite, kWhite).Shadowed());
+    ui.kit.screen.Write("covering");
+  }
+  void ExpectTheFirstWindowBack() {
+    EXPECT_EQ(ui.Dump(), before);
+    EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
+    EXPECT_EQ(ui.kit.screen.WhereX(), 3);
+    EXPECT_EQ(ui.kit.screen.WhereY(), 2);
+    EXPECT_EQ(ui.kit.window.background, kBlue);
+  }
+  TestUi ui;
+  std::string before;
+};
+
+TEST_F(ScreenLayerTest, TheEndOfTheScopeBringsBackWhatTheWindowCovered) {
+  {
+    ScreenLayer layer(ui.kit);
+    CoverEverything();
+  }
+  ExpectTheFirstWindowBack();
+}
+
+TEST_F(ScreenLayerTest, AnExceptionLeavingTheWindowBringsItBackToo) {
+  EXPECT_THROW(
+      {
+        ScreenLayer layer(ui.kit);
+        CoverEverything();
+        throw archive::RunTimeError(101, "disk");
+      },
+      archive::RunTimeError);
+  ExpectTheFirstWindowBack();
+}
+
+// Nested windows each put back their own screen, and an inner one can no
+// longer spoil the outer one's copy (as two owners of one slot did).
+TEST_F(ScreenLayerTest, NestedLayersComeBackInTurn) {
+  {
+    ScreenLayer outer(ui.kit);
+    OpenWindow(ui.kit, 20, 12, 60, 14, Plain(kCyan, kBlack));
+    ui.kit.screen.Write("outer");
+    const std::string with_outer = ui.Dump();
+    {
+      ScreenLayer inner(ui.kit);
+      CoverEverything();
+      SetMode(ui.kit, Mode::k80x50);
+    }
+    EXPECT_EQ(ui.kit.screen.rows(), 25);
+    EXPECT_EQ(ui.Dump(), with_outer);
+  }
+  ExpectTheFirstWindowBack();
+}
+
+TEST_F(ScreenLayerTest, RestoreRedrawsEarlyAndKeepLeavesTheScreen) {
+  {
+    ScreenLayer layer(ui.kit);
+    CoverEverything();
+    layer.Restore();
+    ExpectTheFirstWindowBack();
+    CoverEverything();
+    layer.Keep();
+  }
+  EXPECT_THAT(ui.Row(3), HasSubstr("covering"));
+}
+
+TEST(RowCopyTest, PutsBackOneRowOfTheWindow) {
+  TestUi ui;
+  OpenWindow(ui.kit, 11, 1, 20, 5, Plain(kBlack, kLightGray));
+  ui.kit.screen.GotoXY(1, 3);
+  ui.kit.screen.Write("row three");
+  const RowCopy row(ui.kit, 3);
+  ui.kit.screen.ClearWindow();
+  row.Restore(ui.kit);
+  EXPECT_EQ(ui.Text(11, 3, 9), "row three");
+  EXPECT_EQ(ui.Text(11, 2, 9), "         ");
+}
+
+TEST(ScreenIsTest, ComparesEveryRowTrailingBlanksAndBottomRowsLeftOut) {
+  TestUi ui;
+  ui.kit.screen.FastWrite(1, 1, "Главное меню"_cp, 7);
+  ui.kit.screen.FastWrite(5, 3, "F10 - выход"_cp, 7);
+  EXPECT_TRUE(ui.ScreenIs(R"(
+Главное меню
+
+    F10 - выход
+)"));
+  const auto wrong = ui.ScreenIs(R"(
+Главное меню
+
+    F10 - вход
+)");
+  ASSERT_FALSE(wrong);
+  EXPECT_THAT(wrong.message(), HasSubstr("row  3 expected |    F10 - вход|\n       actual   |    F10 - выход|"));
+  EXPECT_THAT(wrong.message(), Not(HasSubstr("row  1")));
+  EXPECT_THAT(wrong.message(), HasSubstr("R\"(\nГлавное меню\n\n    F10 - выход\n)\""));
+  EXPECT_FALSE(ui.ScreenIs("Главное меню"));  // a row missing is a difference
+}
+
+TEST(ScreenIsTest, WritesTheScreenOutWhenAskedTo) {
+  TestUi ui;
+  ui.kit.screen.FastWrite(1, 2, "новый тест"_cp, 7);
+  const std::string file = ::testing::TempDir() + "golden_out.txt";
+  std::remove(file.c_str());
+  setenv("BRIDGE_GOLDEN_OUT", file.c_str(), 1);
+  (void)ui.ScreenIs("");
+  unsetenv("BRIDGE_GOLDEN_OUT");
+  std::ifstream in(file);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "// ScreenIsTest.WritesTheScreenOutWhenAskedTo\nR\"(\n\nновый тест\n)\"\n\n");
 }
 
 class BarMenuTest : public ::testing::Test {

@@ -8,6 +8,10 @@
 //   RunTheScreen(ui.kit);
 //   EXPECT_THAT(ui.Row(23), HasSubstr("Выход"));
 //   EXPECT_EQ(ui.Attr(1, 23), 0x4E);
+//   EXPECT_TRUE(ui.ScreenIs(R"(
+//   ╔══ Title ══╗
+//   ...
+//   )"));                                  // the whole screen, row by row
 //
 // A program that waits for a key after the script has run out throws
 // screen::ScriptEnded.
@@ -15,6 +19,8 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 
@@ -43,6 +49,16 @@ class TestUi {
   // UTF-8 text of count cells from an absolute place.
   std::string Text(int column, int row, int count) const;
   std::int64_t Now() { return backend.NowMs(); }
+
+  // The whole screen against a literal: UTF-8, one line per row from the
+  // top (a first empty line, as after R"( , is skipped). Blanks at the end of
+  // a line and blank rows at the bottom may be left out; attributes are not
+  // compared. A failure shows each row that differs, expected above actual,
+  // and then the whole screen as a literal to paste into a new test. With
+  // BRIDGE_GOLDEN_OUT naming a file, every screen compared is appended to it
+  // in that form (to write the literal of a new test: run it with an empty
+  // one, check the screen, paste it).
+  ::testing::AssertionResult ScreenIs(std::string_view golden) const;
 
   HeadlessBackend backend;
   RecordingSpeaker speaker;
