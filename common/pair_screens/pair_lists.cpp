@@ -18,8 +18,6 @@ using namespace pair_kit;
 
 namespace {
 
-constexpr int kListSlot = 1;
-constexpr int kHelpSlot = 4;
 constexpr std::uint8_t kBarAttr = Attr(kBlue, kWhite);
 // The player and pair lists: black on cyan in a white single frame.
 constexpr screen::WindowStyle kListStyle = screen::SingleFrame(kCyan, kBlack, kWhite).Listing();
@@ -103,7 +101,7 @@ std::vector<archive::AlphaIndexRecord> PlayersToList(screen::Kit& kit, PairScree
 }  // namespace
 
 int LookupPlayer(screen::Kit& kit, PairScreenWork& work) {
-  screen::PushScreen(kit, kListSlot);
+  const screen::ScreenLayer layer(kit);
   std::vector<archive::AlphaIndexRecord> players = PlayersToList(kit, work);
   int chosen = 0;
   if (players.empty()) {
@@ -122,12 +120,11 @@ int LookupPlayer(screen::Kit& kit, PairScreenWork& work) {
       chosen = work.memory.last_read.number;
     }
   }
-  screen::PopScreen(kit, kListSlot);
   return chosen;
 }
 
 std::uint8_t ChooseCity(screen::Kit& kit, const PairScreenWork& work) {
-  screen::PushScreen(kit, kListSlot);
+  const screen::ScreenLayer layer(kit);
   const int rows = kit.screen.rows();
   screen::OpenWindow(kit, 53, 1, 80, rows, screen::SingleFrame(kCyan, kBlack, kBlack));
   Put(kit, 54, rows - 1, " ESC - Вся Россия"_cp, Attr(kCyan, kBlack));
@@ -136,7 +133,6 @@ std::uint8_t ChooseCity(screen::Kit& kit, const PairScreenWork& work) {
   std::vector<std::string> lines;
   for (const auto& city : chooser) lines.push_back(CityChooserRow(city));
   int line = BrowseList(kit, lines, KeyHelp::kPlayerList, work.variant, false);
-  screen::PopScreen(kit, kListSlot);
   return line > 0 ? static_cast<std::uint8_t>(chooser[static_cast<std::size_t>(line - 1)].code) : 0;
 }
 
@@ -146,7 +142,7 @@ int PickPair(screen::Kit& kit, const PairScreenWork& work) {
   std::erase_if(entries, [&pairs](const archive::AlphaEntry& e) {
     return e.pair_index < 1 || static_cast<std::size_t>(e.pair_index) >= pairs.size();
   });
-  screen::PushScreen(kit, kListSlot);
+  const screen::ScreenLayer layer(kit);
   const int rows = kit.screen.rows();
   screen::OpenWindow(kit, 17, 1, 64, rows, kListStyle);
   Put(kit, 28, rows, kKeysLabel, Attr(kCyan, kRed));
@@ -154,7 +150,6 @@ int PickPair(screen::Kit& kit, const PairScreenWork& work) {
   for (const auto& entry : entries)
     lines.push_back(PairPickRow(entry, pairs[static_cast<std::size_t>(entry.pair_index)]));
   int line = BrowseList(kit, lines, KeyHelp::kPairList, work.variant, false);
-  screen::PopScreen(kit, kListSlot);
   return line > 0 ? entries[static_cast<std::size_t>(line - 1)].pair_index : 0;
 }
 
@@ -179,7 +174,7 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp kind, const PairScreenVariant& varian
       lines.push_back(" ^F2 - ^F10 - (2 - 10) страниц"_cp);
     }
   }
-  screen::PushScreen(kit, kHelpSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   // The registry's window holds its lines and the closing line, no more.
   const int h = return_line ? (kind == KeyHelp::kPairList ? 10 : 12) : static_cast<int>(lines.size()) + 1;
@@ -194,7 +189,6 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp kind, const PairScreenVariant& varian
     kit.screen.GotoXY(1, static_cast<int>(lines.size()) + 1);
     screen::PressAnyKey(kit);
   }
-  screen::PopScreen(kit, kHelpSlot);
 }
 
 void ShowHelpLine(screen::Kit& kit, HelpLine kind, const PairScreenVariant& variant) {

@@ -373,7 +373,7 @@ void WriteCentred(Kit& kit, int row, std::string_view text, std::uint8_t attr) {
 }
 
 void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms) {
-  PushScreen(kit, 0);
+  const ScreenLayer layer(kit);
   const int columns = kit.screen.columns();
   const int length = static_cast<int>(text.size());
   const int extra = length / (columns - 5);
@@ -398,7 +398,6 @@ void MessageBox(Kit& kit, int row, std::string_view text, int delay_ms) {
     if (kit.sound_on) DoubleChirp(kit.speaker, 5);
     Delay(kit, 10);
   }
-  PopScreen(kit, 0);
 }
 
 YesNo AskYesNoOrEsc(Kit& kit, std::string_view prompt, char default_answer) {

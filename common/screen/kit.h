@@ -213,6 +213,14 @@ class ScreenLayer {
   bool restores_ = true;
 };
 
+// Runs draw under a layer of its own: what it draws goes when it returns.
+//   const int chosen = screen::InLayer(kit, [&] { return ChooseRow(kit, ...); });
+template <typename Draw>
+auto InLayer(Kit& kit, Draw&& draw) {
+  const ScreenLayer layer(kit);
+  return draw();
+}
+
 // One row of the current window kept to be put back (a prompt written over
 // a key line).
 class RowCopy {

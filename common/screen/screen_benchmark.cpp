@@ -147,17 +147,17 @@ void BM_DrawFullScreenHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFullScreenHeadless)->Unit(benchmark::kMicrosecond);
 
-void BM_PushAndPopScreen(benchmark::State& state) {
+void BM_ScreenLayer(benchmark::State& state) {
   screen::HeadlessBackend backend;
   screen::SilentSpeaker speaker;
   screen::Kit kit(backend, speaker);
   screen::InitScreens(kit);
   for (auto _ : state) {
-    screen::PushScreen(kit, 1);
-    screen::PopScreen(kit, 1);
+    const screen::ScreenLayer layer(kit);
+    benchmark::DoNotOptimize(kit.screen.cells().data());
   }
 }
-BENCHMARK(BM_PushAndPopScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenLayer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

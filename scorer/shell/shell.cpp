@@ -149,9 +149,8 @@ void AddPrinterActions(ActionTable& t) {
 
 void AddArchiveActions(ActionTable& t) {
   t.Set(kUpdatePairArchive, [](Shell& s, int) {
-    screen::PushScreen(s.kit, 1);
+    const screen::ScreenLayer layer(s.kit);
     archive::CompactPairArchive(s.state.dir, s.state.pairs, AlphaIndexProgress(s.kit));
-    screen::PopScreen(s.kit, 1);
   });
   t.Set(kClearSessionData, [](Shell& s, int) {
     if (ConfirmInWindow(s.kit, 10, 19, 70, 22,
@@ -218,8 +217,7 @@ void RunChoice(Shell& shell, const ActionTable& actions, int code) {
   auto& kit = shell.kit;
   if (shell.state.session.selected == 0 && WantsSession(code))
     screen::MessageBox(kit, 13, " Не выбрана сессия для обработки !"_cp, 0);
-  // Not a numbered slot: the action's own pop-ups use those (a screen in the
-  // 50-row mode even uses two) and would leave their screen behind.
+  // The action's screen goes when it ends, whatever it drew.
   const screen::ScreenCopy before(kit);
   int column = kit.screen.CursorColumn(), row = kit.screen.CursorRow();
   RefusingProtectedWrites(kit, [&] { actions.Run(shell, code); });

@@ -72,7 +72,23 @@ void DrawResultPage(screen::Kit& kit, const std::vector<std::string>& lines, con
                          screen::MakeAttr(kWhite, kRed));
 }
 
+// The viewer's screen goes when it ends; Esc or F5 ends it.
+screen::Key ViewResultFile(screen::Kit& kit, const std::vector<std::string>& lines) {
+  const screen::ScreenLayer layer(kit);
+  screen::SetBrightBackgrounds(kit, true);
+  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kWhite, kBlack));
+  ResultView view = ResultViewOf(lines, kit.screen.columns());
+  DrawResultPage(kit, lines, view);
+  for (;;) {
+    const screen::Key key = screen::ReadKey(kit);
+    if (key == screen::keys::Esc || key == screen::keys::F5) return key;
+    const ResultView next = view.After(key);
+    if (next.page != view.page || next.shift != view.shift) DrawResultPage(kit, lines, view = next);
+  }
+}
+
 int AskCopies(screen::Kit& kit) {
+  const screen::ScreenLayer layer(kit);
   screen::OpenWindow(kit, 10, 19, 70, 21, screen::DoubleFrame(kBlue, kYellow, kYellow));
   int copies = 1;
   auto result = screen::EditInt(kit, screen::Field{12, 20, "  Сколько экземпляров напечатать ? "_cp, 1}, copies, 0, 5);
@@ -145,7 +161,7 @@ bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int co
 
 void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view name, int first_page) {
   bool sound = state.sound_on();
-  screen::PushScreen(kit, 1);
+  const screen::ScreenLayer layer(kit);
   if (sound) screen::RisingSweep(kit.speaker);
   screen::OpenWindow(kit, 6, 6, 74, 24, screen::DoubleFrame(kYellow, kRed, kRed));
   int page = std::clamp(first_page, 1, kInstructionPages);
@@ -169,16 +185,14 @@ void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view na
       break;
     }
   }
-  screen::PopScreen(kit, 1);
 }
 
 void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name_or_mask) {
   std::string name(name_or_mask);
   if (name.find('*') != std::string::npos) {
-    screen::PushScreen(kit, 2);
+    const screen::ScreenLayer layer(kit);
     ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.last_menu_code};
     name = ChooseSessionOrFile(kit, context, name_or_mask).name;
-    screen::PopScreen(kit, 2);
     if (name.empty()) return;
   }
   auto path = Existing(state, name);
@@ -189,20 +203,7 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   }
   auto lines = archive::ReadTextLines(*path, kResultLineWidth);
   if (lines.size() > static_cast<std::size_t>(kResultViewLines)) lines.resize(kResultViewLines);
-  screen::PushScreen(kit, 1);
-  screen::SetBrightBackgrounds(kit, true);
-  screen::OpenWindow(kit, 1, 1, 80, 25, screen::Plain(kWhite, kBlack));
-  ResultView view = ResultViewOf(lines, kit.screen.columns());
-  DrawResultPage(kit, lines, view);
-  screen::Key key;
-  for (;;) {
-    key = screen::ReadKey(kit);
-    if (key == screen::keys::Esc || key == screen::keys::F5) break;
-    const ResultView next = view.After(key);
-    if (next.page != view.page || next.shift != view.shift) DrawResultPage(kit, lines, view = next);
-  }
-  screen::PopScreen(kit, 1);
-  if (key == screen::keys::F5) PrintFile(kit, state, *path);
+  if (ViewResultFile(kit, lines) == screen::keys::F5) PrintFile(kit, state, *path);
 }
 
 }  // namespace scorer

@@ -45,7 +45,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr int kWindowSlot = 4;
 
 // Texts of the dispatcher (CP866).
 constexpr std::string_view kStopQuestion = "STOP! Bы формируете новый файл вместо уже введенного. Продолжить "_cp;
@@ -65,7 +64,7 @@ constexpr std::string_view kNameNotGiven = "Имя не введено"_cp;
 // A red question window of one or two lines and the question below them.
 screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::string_view> lines,
                                std::string_view question, char answer) {
-  screen::PushScreen(kit, kWindowSlot);
+  const screen::ScreenLayer layer(kit);
   const int top = 17 - static_cast<int>(lines.size());
   screen::OpenWindow(kit, 5, top, 76, 21, screen::kMessageWindow);
   int row = 1;
@@ -75,7 +74,6 @@ screen::YesNo AskInWindowOrEsc(screen::Kit& kit, std::initializer_list<std::stri
   }
   kit.screen.GotoXY(1, row);
   screen::YesNo yes = screen::AskYesNoOrEsc(kit, question, answer);
-  screen::PopScreen(kit, kWindowSlot);
   return yes;
 }
 
@@ -86,13 +84,12 @@ bool AskInWindow(screen::Kit& kit, std::initializer_list<std::string_view> lines
 
 // A number on a window row; nothing for Esc.
 std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, int value, int min, int max) {
-  screen::PushScreen(kit, kWindowSlot);
+  const screen::ScreenLayer layer(kit);
   const int width = static_cast<int>(prompt.size()) + 8;
   const int left = std::max(1, (80 - width) / 2);
   screen::OpenWindow(kit, left, 11, left + width, 13, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   screen::Field field{.column = left + 2, .row = 12, .prompt = prompt, .width = 3};
   screen::EditResult result = screen::EditInt(kit, field, value, min, max);
-  screen::PopScreen(kit, kWindowSlot);
   if (result.key == keys::Esc) return std::nullopt;
   return value;
 }
@@ -136,10 +133,9 @@ class SessionWork {
     // The list hangs from its title line, which stands in a window of its own
     // here as the title screen holds it under the main menu; the work's
     // screen comes back once a session is picked.
-    screen::PushScreen(kit_, kWindowSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::OpenWindow(kit_, 21, 11, 60, 13, screen::DoubleFrame(kLightBlue, kYellow, kYellow));
     SelectSession(kit_, p.congress, p.session, kLightBlue, kYellow, p.output.edited_title);
-    screen::PopScreen(kit_, kWindowSlot);
     return p.session.selected != 0;
   }
 
@@ -166,10 +162,10 @@ class SessionWork {
       // The question goes with its answer: the row comes back as it was,
       // not under the dialogs of the setup.
       const int row = kit_.screen.rows() - 1;
-      screen::SaveRow(kit_, row);
+      const screen::RowCopy under_question(kit_, row);
       kit_.screen.GotoXY(1, row);
       const bool go_on = screen::AskYesNo(kit_, kStopQuestion, 'N');
-      screen::RestoreRow(kit_, row);
+      under_question.Restore(kit_);
       if (!go_on) return false;
     }
     // In a directory that cannot be written the session is still viewed.
@@ -467,16 +463,20 @@ class SessionWork {
     return true;
   }
 
-  // Pair numbers of one traveller after another, and of its board set.
-  void PairNumbers() {
-    screen::PushScreen(kit_, kWindowSlot);
+  // Esc in the window takes the control off.
+  bool KeepControlAsked() {
+    const screen::ScreenLayer layer(kit_);
     screen::OpenWindow(kit_, 5, 17, 76, 20, screen::kMessageWindow);
     kit_.screen.GotoXY(1, 1);
     kit_.screen.Write(kControlLine1);
     kit_.screen.GotoXY(1, 2);
     kit_.screen.Write(kControlLine2);
-    if (screen::ReadKey(kit_) == keys::Esc) control_.on = false;
-    screen::PopScreen(kit_, kWindowSlot);
+    return screen::ReadKey(kit_) != keys::Esc;
+  }
+
+  // Pair numbers of one traveller after another, and of its board set.
+  void PairNumbers() {
+    if (!KeepControlAsked()) control_.on = false;
     int proposed = 1;
     for (;;) {
       auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);

@@ -115,9 +115,7 @@ bool CongressParameters(screen::Kit& kit, const CongressParametersContext& c, bo
   } else {
     std::string title35 = c.title.substr(0, archive::kPairTitleLength);
     DialogValues values{c.setup.counts, c.setup.matchpoints ? 1 : 2, title35};
-    screen::PushScreen(kit, 1);
-    bool confirmed = RunDialog(kit, values);
-    screen::PopScreen(kit, 1);
+    const bool confirmed = screen::InLayer(kit, [&] { return RunDialog(kit, values); });
     if (!confirmed) return false;
     c.setup.counts = values.counts;
     c.setup.matchpoints = values.method != 2;
@@ -206,11 +204,12 @@ long double SessionWeight(screen::Kit& kit, const std::filesystem::path& dir, co
   std::string name = session >= 1 && session <= static_cast<int>(rows.size())
                          ? SessionDisplayName(rows[static_cast<std::size_t>(session - 1)])
                          : std::string();
-  screen::PushScreen(kit, 2);
-  screen::OpenWindow(kit, 1, 19, 80, 21, screen::DoubleFrame(kRed, kWhite, kYellow));
-  std::string prompt = name + std::string(". Введите весовой коэффициент "_cp);
-  screen::EditReal(kit, screen::Field{2, 20, prompt, 8}, weight, 5, 0, static_cast<double>(kMaxSessionWeight));
-  screen::PopScreen(kit, 2);
+  {
+    const screen::ScreenLayer layer(kit);
+    screen::OpenWindow(kit, 1, 19, 80, 21, screen::DoubleFrame(kRed, kWhite, kYellow));
+    std::string prompt = name + std::string(". Введите весовой коэффициент "_cp);
+    screen::EditReal(kit, screen::Field{2, 20, prompt, 8}, weight, 5, 0, static_cast<double>(kMaxSessionWeight));
+  }
   WriteSessionWeight(dir, session, weight);
   return weight;
 }

@@ -28,8 +28,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr int kQuestionSlot = 2;
-constexpr int kDialogSlot = 3;
 // A column of the listing: number, name and total in 39 positions and a
 // blank, so that a 3-digit number of the second column stands apart from
 // the first column's total; the penalty count and the sum take the place of
@@ -178,9 +176,9 @@ void EnterPenalties(screen::Kit& kit, Listing& l, const std::vector<int>& page) 
 // The question after a page; true when penalties were entered.
 bool PenaltyQuestion(screen::Kit& kit, Listing& l, const std::vector<int>& page) {
   const int rows = kit.screen.rows();
-  screen::PushScreen(kit, kQuestionSlot);
-  const int chosen = ChooseRow(kit, 26, rows - 3, 54, rows, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
-  screen::PopScreen(kit, kQuestionSlot);
+  const int chosen = screen::InLayer(kit, [&] {
+    return ChooseRow(kit, 26, rows - 3, 54, rows, kRed, {" Пропустить ввод штрафов"_cp, " Ввести штрафы"_cp});
+  });
   if (chosen != 2) return false;
   EnterPenalties(kit, l, page);
   return true;
@@ -261,11 +259,10 @@ void ChooseTournamentKind(screen::Kit& kit, TournamentKind& kind, bool interacti
     kind = TournamentKind::kOrdinary;
     return;
   }
-  screen::PushScreen(kit, kDialogSlot);
+  const screen::ScreenLayer layer(kit);
   const int chosen = ChooseRow(kit, 30, 7, 49, 10, kLightBlue, {" Обычный турнир"_cp, " Локальный турнир"_cp},
                                static_cast<int>(kind) + 1, " Вид турнира ? "_cp);
   if (chosen != 0) kind = chosen == 2 ? TournamentKind::kLocal : TournamentKind::kOrdinary;
-  screen::PopScreen(kit, kDialogSlot);
 }
 
 // --- The congress totals ------------------------------------------------------
@@ -322,7 +319,7 @@ bool ChooseCongressSessions(screen::Kit& kit, const std::vector<std::string>& ro
 
 std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, screen::Colour background,
                              std::string_view prompt, int value, int max) {
-  screen::PushScreen(kit, kDialogSlot);
+  const screen::ScreenLayer layer(kit);
   FramedBox(kit, left, top, right, top + 2, background, kWhite);
   // The number stands apart from the text and in its own colour, so that a
   // prompt ending in a number ("на  16  пар") does not run into it.
@@ -330,7 +327,6 @@ std::optional<int> AskNumber(screen::Kit& kit, int left, int top, int right, scr
   screen::Field field{left + 1, top + 1, spaced, 3};
   field.field_attr = Attr(background, kYellow);
   screen::EditResult result = screen::EditInt(kit, field, value, 0, max);
-  screen::PopScreen(kit, kDialogSlot);
   if (result.key == keys::Esc) return std::nullopt;
   return value;
 }
@@ -364,14 +360,8 @@ void ShowRanking(screen::Kit& kit, const CongressRanking& ranking, const std::ve
 }  // namespace
 
 std::optional<std::string> CongressTotals(screen::Kit& kit, CongressTotalsContext& c, bool full_table) {
-  screen::PushScreen(kit, 1);
-  struct PopAtEnd {
-    screen::Kit& kit;
-    ~PopAtEnd() {
-      UseRows(kit, 25);
-      screen::PopScreen(kit, 1);
-    }
-  } pop{kit};
+  // The totals' screens go on every way out, the 50-row mode with them.
+  const screen::ScreenLayer layer(kit);
 
   const std::vector<std::string> rows = BuildSessionList(c.setup.counts);
   CongressChoice choice;

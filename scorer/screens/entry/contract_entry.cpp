@@ -53,9 +53,6 @@ constexpr std::uint8_t kScoreAttr = 0x17;
 constexpr std::uint8_t kFieldAttr = 0x3F;
 using enum screen::Colour;
 
-// Slots: 0 (1) the message window, 2 (3) the pop-ups, 4 (5) the deal.
-constexpr int kPopUpSlot = 2;
-constexpr int kDealSlot = 4;
 constexpr int kMemoryColumn = 65;
 constexpr int kContractCells = 9;
 constexpr int kScoreCells = 6;
@@ -81,7 +78,7 @@ class ContractScreen {
     std::optional<ContractEnd> end;
     while (!(end = Step())) {
     }
-    if (deal_shown_) HideDeal(kit_, kDealSlot);
+    deal_.Hide();
     if (*end == ContractEnd::kLeave) t_.contracts = original;
     return *end;
   }
@@ -215,14 +212,12 @@ class ContractScreen {
 
   void ToggleDeal() {
     if (!setup_.deal) return;
-    if (deal_shown_) {
-      HideDeal(kit_, kDealSlot);
-      deal_shown_ = false;
+    if (deal_.shown()) {
+      deal_.Hide();
       DrawAll();
       return;
     }
-    ShowDeal(kit_, *setup_.deal, kDealSlot);
-    deal_shown_ = true;
+    deal_.Show(*setup_.deal);
   }
 
   void Help() {
@@ -231,18 +226,17 @@ class ContractScreen {
     lines.push_back(kHelpMemory);
     lines.push_back(kHelpSections);
     const int top = Rows() - static_cast<int>(lines.size()) - 1;
-    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::OpenWindow(kit_, 1, top, 80, Rows(), screen::DoubleFrame(kCyan, kWhite, kYellow));
     screen::WriteCentred(kit_, top, correction_ ? kCorrectionHelpTitle : kInitialHelpTitle, 0x3E);
     for (std::size_t i = 0; i < lines.size(); ++i)
       kit_.screen.FastWrite(3, top + 1 + static_cast<int>(i), lines[i], 0x3F);
     screen::ReadKey(kit_);
-    screen::PopScreen(kit_, kPopUpSlot);
   }
 
   // 1 save, 2 leave without saving, 3 go on.
   int ExitWindow() {
-    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ScreenLayer layer(kit_);
     const screen::ListChoice list{.left = 23,
                                   .top = Rows() - 8,
                                   .right = 57,
@@ -251,7 +245,6 @@ class ContractScreen {
                                   .highlight = screen::MakeAttr(kGreen, kWhite)};
     const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};
     const int choice = screen::ChooseFromList(kit_, list, lines).value_or(3);
-    screen::PopScreen(kit_, kPopUpSlot);
     return choice;
   }
 
@@ -262,7 +255,7 @@ class ContractScreen {
   ContractMemory memory_;
   int cursor_ = 1;
   bool correction_ = false;
-  bool deal_shown_ = false;
+  DealWindow deal_{kit_};
 };
 
 }  // namespace

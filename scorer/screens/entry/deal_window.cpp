@@ -13,8 +13,10 @@ constexpr std::size_t kFirstShownLine = 1;  // the first line of the record is n
 
 }  // namespace
 
-void ShowDeal(screen::Kit& kit, const archive::DealLines& deal, int slot) {
-  screen::PushScreen(kit, slot);
+void DealWindow::Show(const archive::DealLines& deal) {
+  if (covered_) covered_->Keep();
+  covered_.emplace(kit_);
+  screen::Kit& kit = kit_;
   const int rows = kit.screen.rows();
   const int top = rows - 14;
   screen::OpenWindow(kit, kLeft, top, 80, rows - 1, screen::Plain(kGreen, kWhite));
@@ -22,7 +24,5 @@ void ShowDeal(screen::Kit& kit, const archive::DealLines& deal, int slot) {
     kit.screen.FastWrite(kLeft, top + static_cast<int>(i - kFirstShownLine),
                          archive::ConvertSuitMarks(deal[i], archive::SuitMarks::kForShowing), kDealAttr);
 }
-
-void HideDeal(screen::Kit& kit, int slot) { screen::PopScreen(kit, slot); }
 
 }  // namespace scorer

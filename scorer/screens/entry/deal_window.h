@@ -3,17 +3,26 @@
 // record of the deal file, suits shown as suit characters, white on green,
 // from column 44 to the right edge, on the 14 rows above the last.
 
-#include "common/archive/deal_file.h"
+#include <optional>
 
-namespace screen {
-class Kit;
-}
+#include "common/archive/deal_file.h"
+#include "common/screen/kit.h"
 
 namespace scorer {
 
-// Saves the screen under the window into slot (and the next slot on 50
-// rows) and shows the deal; HideDeal with the same slot puts the screen back.
-void ShowDeal(screen::Kit& kit, const archive::DealLines& deal, int slot);
-void HideDeal(screen::Kit& kit, int slot);
+// The window keeps the screen it covers while it is shown; hiding it, or the
+// end of its owner, puts that screen back.
+class DealWindow {
+ public:
+  explicit DealWindow(screen::Kit& kit) : kit_(kit) {}
+  bool shown() const { return covered_.has_value(); }
+  // Shown again over a redrawn screen, it keeps that screen instead.
+  void Show(const archive::DealLines& deal);
+  void Hide() { covered_.reset(); }
+
+ private:
+  screen::Kit& kit_;
+  std::optional<screen::ScreenLayer> covered_;
+};
 
 }  // namespace scorer

@@ -88,11 +88,6 @@ constexpr Key kLineExits[] = {keys::Enter,    screen::Char('+'), screen::Char('-
 constexpr std::uint8_t kNormalAttr = 0x1F;  // white on blue
 constexpr std::uint8_t kNameAttr = 0x1E;
 
-// Slots: 0 (and 1 on 50 rows) belong to the message window, 2 (3) to the
-// pop-ups of this screen, 4 (5) to the deal shown beside them.
-constexpr int kPopUpSlot = 2;
-constexpr int kDealSlot = 4;
-
 constexpr int kNameColumn = 21;
 constexpr std::size_t kNameCells = 80 - kNameColumn + 1;  // to the right edge
 constexpr int kMaxGroup = 9;
@@ -267,7 +262,7 @@ class Entry {
     view_top_ = top;
     DrawBody();
     for (int s = 1; s <= Sections(); ++s) DrawSection(s);
-    if (deal_shown_) ShowDeal(kit_, *setup_.deal, kDealSlot);
+    if (deal_.shown()) deal_.Show(*setup_.deal);
   }
   void DrawKeyBar() { scorer::DrawKeyBar(kit_, Rows(), kKeyBar); }
   void WriteMode() { WriteEntryMode(kit_, Rows() - 1, correction_); }
@@ -456,7 +451,7 @@ class Entry {
   // A bar menu of the given lines in a red window; the row chosen with
   // Enter, or 0.
   int ChooseFrom(int top, int bottom, std::initializer_list<std::string_view> lines) {
-    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ScreenLayer layer(kit_);
     const screen::ListChoice list{.left = 23,
                                   .top = top,
                                   .right = 57,
@@ -464,7 +459,6 @@ class Entry {
                                   .style = screen::kMessageWindow.Shadowed(),
                                   .highlight = 0x2F};
     int choice = screen::ChooseFromList(kit_, list, std::span(lines.begin(), lines.size())).value_or(0);
-    screen::PopScreen(kit_, kPopUpSlot);
     return choice;
   }
   // 1 save, 2 leave without saving, 3 go on.
@@ -483,11 +477,10 @@ class Entry {
     const bool ew = v == deals::Vulnerability::kEastWest || v == deals::Vulnerability::kBoth;
     if (!IsImpossibleScoreText(Text(cursor_), ns, ew)) return true;
     ErrorTone();
-    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::OpenWindow(kit_, 15, Rows() - 9, 66, Rows() - 7, screen::kMessageWindow.Shadowed());
     kit_.screen.GotoXY(2, 1);
     const bool keep = screen::AskYesNo(kit_, kImpossibleScore, 'N');
-    screen::PopScreen(kit_, kPopUpSlot);
     return keep;
   }
 
@@ -502,14 +495,13 @@ class Entry {
     }
     lines.insert(lines.end(), kFouledHelp.begin(), kFouledHelp.end());
     const int top = Rows() - static_cast<int>(lines.size()) - 1;
-    screen::PushScreen(kit_, kPopUpSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::OpenWindow(kit_, 1, top, 80, Rows(), screen::DoubleFrame(kCyan, kWhite, kYellow));
     std::string_view title = correction ? kCorrectionHelpTitle : kInitialHelpTitle;
     screen::WriteCentred(kit_, top, title, 0x3E);
     for (std::size_t i = 0; i < lines.size(); ++i)
       kit_.screen.FastWrite(3, top + 1 + static_cast<int>(i), lines[i], 0x3F);
     screen::ReadKey(kit_);
-    screen::PopScreen(kit_, kPopUpSlot);
   }
 
   void RedrawPairs(int line) {
@@ -574,15 +566,13 @@ class Entry {
 
   void ToggleDeal() {
     if (!setup_.deal) return;
-    if (deal_shown_) {
-      HideDeal(kit_, kDealSlot);
-      deal_shown_ = false;
+    if (deal_.shown()) {
+      deal_.Hide();
       // Lines typed while the deal was shown are drawn again over the old copy.
       for (int s = 1; s <= Sections(); ++s) DrawSection(s);
       return;
     }
-    ShowDeal(kit_, *setup_.deal, kDealSlot);
-    deal_shown_ = true;
+    deal_.Show(*setup_.deal);
   }
 
   void ChooseGroup() {
@@ -648,7 +638,7 @@ class Entry {
   int cursor_ = 1;
   int current_group_ = 1;
   bool show_names_ = false;
-  bool deal_shown_ = false;
+  DealWindow deal_{kit_};
   bool fictitious_moved_ = false;
   int view_top_ = 1;  // the layout's row shown on row 2 is view_top_ + 1
 };

@@ -129,12 +129,10 @@ bool PlainFileName(std::string_view name) {
 
 void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const DateTime& now) {
   s.date_line = MakeDateLine(s.date_with_time, now);
-  if (mode > 2) {
-    screen::PushScreen(kit, 1);
-    screen::ClearScreen(kit, kBlue);
-  } else {
-    screen::ClearScreen(kit, kBrown);
-  }
+  // Whoever asks for the settings gets back the screen they covered (a
+  // viewer opened next would otherwise keep them under its own windows).
+  const screen::ScreenLayer layer(kit);
+  screen::ClearScreen(kit, mode > 2 ? kBlue : kBrown);
   const std::uint8_t note = screen::MakeAttr(kBlue, kWhite);
   screen::WriteCentred(kit, 8, "Измените параметры. На вопрoсы отвечать только Y или N"_cp, note);
   std::string keys_line = std::string("Клавиши  "_cp) + "\x19 \x18" + std::string(" PgUp, PgDn - выбор"_cp);
@@ -153,7 +151,6 @@ void OutputSettingsScreen(screen::Kit& kit, OutputSettings& s, int mode, const D
   s.current_title = s.edited_title;
   kit.sound_on = s.sound_on;
   screen::SetCursor(kit, screen::CursorShape::kNormal);
-  if (mode > 2) screen::PopScreen(kit, 1);
 }
 
 namespace {

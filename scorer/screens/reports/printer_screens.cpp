@@ -27,7 +27,7 @@ bool SendJob(Printer& printer, std::string_view bytes) {
 }  // namespace
 
 void SetPageLength(screen::Kit& kit, Printer& printer) {
-  screen::PushScreen(kit, 1);
+  const screen::ScreenLayer layer(kit);
   screen::OpenWindow(kit, 5, 12, 75, 15, screen::SingleFrame(kMagenta, kWhite, kWhite));
   int lines = std::clamp<int>(printer.state().page_length, 1, kMaxPageLength);
   screen::Field field{7, 13, "Введите длину страницы "_cp, 3};
@@ -41,12 +41,10 @@ void SetPageLength(screen::Kit& kit, Printer& printer) {
     bytes += PageLengthCommand(lines);
     if (!bytes.empty() && !SendJob(printer, bytes)) NotReadyAtCursor(kit);
   }
-  screen::SetColours(kit, kBlack, kWhite);
-  screen::PopScreen(kit, 1);
 }
 
 void SetMargins(screen::Kit& kit, Printer& printer) {
-  screen::PushScreen(kit, 1);
+  const screen::ScreenLayer layer(kit);
   screen::OpenWindow(kit, 12, 14, 68, 17, screen::SingleFrame(kMagenta, kWhite, kWhite));
   auto& state = printer.state();
   int left = std::clamp<int>(state.left_margin, 0, 78);
@@ -64,18 +62,15 @@ void SetMargins(screen::Kit& kit, Printer& printer) {
       if (printer.Ready()) SendJob(printer, RightMarginCommand(right));
     }
   }
-  screen::SetColours(kit, kBlue, kYellow);
-  screen::PopScreen(kit, 1);
 }
 
 void SetLineSpacing(screen::Kit& kit, Printer& printer, int row, int column) {
-  screen::PushScreen(kit, 0);
+  const screen::ScreenLayer layer(kit);
   screen::OpenWindow(kit, column, row, column + 49, row + 2, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   int lines = std::clamp<int>(printer.state().page_length, kMinSheetLines, kMaxSheetLines);
   screen::Field field{column + 3, row + 1, "Введите число строк на листе (45 - 110) "_cp, 3};
   auto result = screen::EditInt(kit, field, lines, kMinSheetLines, kMaxSheetLines);
   if (!Escaped(result) && !printer.SetLineSpacing(lines)) NotReadyAtCursor(kit);
-  screen::PopScreen(kit, 0);
 }
 
 void ResetPrinterItem(screen::Kit& kit, Printer& printer) {
@@ -87,7 +82,7 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
   // be written is reported.
   const bool on_paper = printer.PrintsOnPaper();
   if (!on_paper && printer.Ready()) return true;
-  screen::SaveWindowState(kit, 0);
+  const screen::ScreenLayer layer(kit);
   screen::OpenWindow(kit, 26, 14, 54, 22, screen::DoubleFrame(kRed, kWhite, kYellow));
   const auto& w = kit.screen.window();
   bool esc = false;
@@ -98,10 +93,7 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
     kit.screen.Write("и нажмите любую клавишу"_cp);
     kit.screen.FastWrite(w.left + 12, w.top + 4, " OK ", screen::MakeAttr(kBlack, kYellow));
     esc = screen::ReadKey(kit) == screen::keys::Esc;
-    if (!esc && printer.Ready()) {
-      screen::RestoreWindowState(kit, 0);
-      return true;
-    }
+    if (!esc && printer.Ready()) return true;
   }
   kit.screen.FastWrite(w.left + 4, w.top + 6, "  Принтер не готов !"_cp,
                        kit.screen.bright_backgrounds()
@@ -114,7 +106,6 @@ bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
       screen::Delay(kit, 3000);
     }
   }
-  screen::RestoreWindowState(kit, 0);
   return false;
 }
 

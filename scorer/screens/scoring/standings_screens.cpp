@@ -24,10 +24,6 @@ using namespace archive::literals;
 namespace keys = screen::keys;
 
 using enum screen::Colour;
-constexpr int kSaveSlot = 5;  // the screen under the standings window
-// Pop-ups over the pair history, which may stand in the 50-row mode: that
-// mode keeps the lower half of a slot in the next one, so slot 5 will not do.
-constexpr int kHistorySlot = 2;
 constexpr int kRowsOf25 = 25;
 
 // Texts of the screens (CP866).
@@ -297,7 +293,7 @@ void ShowResultsFile(StandingsContext& c) {
   auto found = archive::FindFile(c.dir, "Results." + c.extension);
   std::vector<std::string> lines;
   if (found) lines = archive::ReadTextLines(*found, 80);
-  screen::PushScreen(kit, kHistorySlot);
+  const screen::ScreenLayer layer(kit);
   {
     TextModeFor fifty(kit, screen::Mode::k80x50);
     // Rows 2 .. 49 inside the frame; the key note takes the last of them
@@ -312,12 +308,11 @@ void ShowResultsFile(StandingsContext& c) {
     const ReadingScreen reading(kit);
     screen::ReadKey(kit);
   }
-  screen::PopScreen(kit, kHistorySlot);
 }
 
 void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
   auto& kit = c.kit;
-  screen::PushScreen(kit, kHistorySlot);
+  const screen::ScreenLayer layer(kit);
   for (;;) {
     auto t = AskNumber(kit, kTravellerQuestion, 0, 0, c.state.travellers);
     if (!t || *t == 0) break;
@@ -325,7 +320,6 @@ void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
     std::copy(records.begin(), records.end(), c.state.buffer.begin());
     ShowTraveller(kit, c.state, *t, c.labels, true);
   }
-  screen::PopScreen(kit, kHistorySlot);
 }
 
 // The rows from `top` on above the key line.
@@ -376,7 +370,7 @@ void ShowPairHistory(StandingsContext& c, const SessionValue& session, int pair,
 }
 
 int ChooseResultsItem(screen::Kit& kit) {
-  screen::PushScreen(kit, kSaveSlot);
+  const screen::ScreenLayer layer(kit);
   const screen::ListChoice list{.left = 26,
                                 .top = 9,
                                 .right = 54,
@@ -386,7 +380,6 @@ int ChooseResultsItem(screen::Kit& kit) {
                                 .other_key = screen::ListChoice::OtherKey::kRestarts};
   const std::string_view lines[] = {kCorrectItem, kViewItem, kContinueItem};
   int chosen = screen::ChooseFromList(kit, list, lines).value_or(3);
-  screen::PopScreen(kit, kSaveSlot);
   return chosen;
 }
 
@@ -491,7 +484,8 @@ int NextTravellerToEnter(const SessionState& state, int t) {
 
 int ShowStandings(StandingsContext& c, const SessionStandings& standings, int proposed) {
   auto& kit = c.kit;
-  screen::SaveScreen(kit, kSaveSlot);
+  // F1 takes the window away; the table and the question stay when it ends.
+  const screen::ScreenCopy under_standings(kit);
   if (c.standings_on) StandingsWindow(c, standings);
   static constexpr screen::Key kExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2};
   for (;;) {
@@ -503,7 +497,7 @@ int ShowStandings(StandingsContext& c, const SessionStandings& standings, int pr
     if (!next) return 0;
     if (key == keys::F1) {
       c.standings_on = !c.standings_on;
-      screen::RestoreScreen(kit, kSaveSlot);
+      under_standings.Restore(kit);
       if (c.standings_on) StandingsWindow(c, standings);
       continue;
     }

@@ -18,7 +18,6 @@ namespace keys = screen::keys;
 
 using enum screen::Colour;
 
-constexpr int kWindowSlot = 4;
 constexpr int kDirectoryLength = 30;
 
 constexpr std::string_view kFileNameLabel = " Имя файла "_cp;
@@ -31,12 +30,10 @@ constexpr std::string_view kOverwrite = "Переписать "_cp;
 // The dialog's window and its rows; kept behind these few calls.
 class ImportWindow {
  public:
-  explicit ImportWindow(screen::Kit& kit) : kit_(kit) {
-    screen::PushScreen(kit_, kWindowSlot);
+  explicit ImportWindow(screen::Kit& kit) : kit_(kit), covered_(kit) {
     screen::SetBrightBackgrounds(kit_, true);
     screen::OpenWindow(kit_, 1, 7, 80, 18, screen::DoubleFrame(kLightBlue, kWhite, kYellow));
   }
-  ~ImportWindow() { screen::PopScreen(kit_, kWindowSlot); }
   ImportWindow(const ImportWindow&) = delete;
   ImportWindow& operator=(const ImportWindow&) = delete;
 
@@ -66,6 +63,7 @@ class ImportWindow {
 
  private:
   screen::Kit& kit_;
+  const screen::ScreenLayer covered_;  // what the window covers comes back with its end
 };
 
 }  // namespace

@@ -21,8 +21,6 @@ constexpr std::string_view kRoundWord = "Тур "_cp;
 constexpr std::string_view kSectionWord = " Секция "_cp;
 constexpr std::string_view kSwitchArrows = ". Повернуть оси "_cp;
 
-constexpr int kBuildSlot = 4;     // the dispatcher's screen while the movement is built
-constexpr int kQuestionSlot = 3;  // a question window
 using enum screen::Colour;
 
 std::string TwoDigits(int n) {
@@ -33,14 +31,13 @@ std::string TwoDigits(int n) {
 
 // A red window with a note above a yes/no question.
 bool AskInWindow(screen::Kit& kit, std::string_view note, std::string_view question, char default_answer) {
-  screen::PushScreen(kit, kQuestionSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   screen::OpenWindow(kit, 18, 10, 62, 13, screen::kMessageWindow.Shadowed());
   kit.screen.GotoXY(1, 1);
   kit.screen.Write(note);
   kit.screen.GotoXY(1, 2);
   bool yes = screen::AskYesNo(kit, question, default_answer);
-  screen::PopScreen(kit, kQuestionSlot);
   return yes;
 }
 
@@ -64,12 +61,11 @@ std::optional<std::vector<Seating>> ScreenMovementAnswers::InitialSeating(const 
 }
 
 bool ScreenMovementAnswers::WantHowellSeating() {
-  screen::PushScreen(kit_, kQuestionSlot);
+  const screen::ScreenLayer layer(kit_);
   screen::SetBrightBackgrounds(kit_, true);
   screen::OpenWindow(kit_, 25, 10, 55, 12, screen::kMessageWindow.Shadowed());
   kit_.screen.GotoXY(2, 1);
   bool yes = screen::AskYesNo(kit_, kTypeHowellSeating, 'N');
-  screen::PopScreen(kit_, kQuestionSlot);
   return yes;
 }
 
@@ -120,16 +116,17 @@ bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionS
     screen::MessageBox(kit, 19, why, 10);
     return false;
   }
-  screen::PushScreen(kit, kBuildSlot);
   bool created = false;
   state.movement.Clear();
-  if (!AskInWindow(kit, kSeatingLater, kSeatNow, 'Y')) {
-    created = true;
-  } else {
-    ScreenMovementAnswers answers(kit, control, static_cast<int>(plan.sections.size()));
-    created = BuildMovement(plan, answers, state.movement) == BuildOutcome::kBuilt;
+  {
+    const screen::ScreenLayer layer(kit);  // the dispatcher's screen while the movement is built
+    if (!AskInWindow(kit, kSeatingLater, kSeatNow, 'Y')) {
+      created = true;
+    } else {
+      ScreenMovementAnswers answers(kit, control, static_cast<int>(plan.sections.size()));
+      created = BuildMovement(plan, answers, state.movement) == BuildOutcome::kBuilt;
+    }
   }
-  screen::PopScreen(kit, kBuildSlot);
   if (created) StartSessionFile(session_file, state);
   return created;
 }

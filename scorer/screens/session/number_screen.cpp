@@ -37,7 +37,6 @@ using screen::Key;
 namespace keys = screen::keys;
 using enum screen::Colour;
 
-constexpr int kSlot = 2;
 constexpr std::uint8_t kAttr = 0x1F;
 constexpr int kFirstRow = 4;
 
@@ -51,12 +50,11 @@ class Numbers {
   }
 
   NumberScreenEnd Run() {
-    screen::PushScreen(kit_, kSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::SetBrightBackgrounds(kit_, true);
     Draw();
     NumberScreenEnd end = Loop();
     control_.on = true;
-    screen::PopScreen(kit_, kSlot);
     return end;
   }
 
@@ -169,7 +167,7 @@ class Numbers {
 
   // The exit window: 1 save, 2 leave without saving, 3 go on.
   int ExitChoice() {
-    screen::PushScreen(kit_, 3);
+    const screen::ScreenLayer layer(kit_);
     const screen::ListChoice list{.left = 25,
                                   .top = 10,
                                   .right = 56,
@@ -178,7 +176,6 @@ class Numbers {
                                   .highlight = 0x1F};
     const std::string_view lines[] = {kExitSaving, kExitNotSaving, kGoOn};
     int choice = screen::ChooseFromList(kit_, list, lines).value_or(3);
-    screen::PopScreen(kit_, 3);
     return choice;
   }
 

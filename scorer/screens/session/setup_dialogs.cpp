@@ -23,8 +23,6 @@ using screen::Key;
 namespace keys = screen::keys;
 using enum screen::Colour;
 
-constexpr int kPanelSlot = 2;
-constexpr int kMenuSlot = 3;
 constexpr std::uint8_t kHighlight = 0x4F;
 constexpr std::uint8_t kPanelAttr = 0x1E;  // yellow on blue
 
@@ -33,7 +31,7 @@ std::string Number(int n) { return std::to_string(n); }
 // A small menu in a framed window; returns the row chosen, or 0 for Esc.
 int SmallMenu(screen::Kit& kit, int left, int top, std::string_view title, std::string_view above,
               const std::vector<std::string_view>& items, int preselected) {
-  screen::PushScreen(kit, kMenuSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   int width = static_cast<int>(title.size()) + 2;
   for (std::string_view item : items) width = std::max(width, static_cast<int>(item.size()) + 2);
@@ -48,7 +46,6 @@ int SmallMenu(screen::Kit& kit, int left, int top, std::string_view title, std::
                                 .initial_row = preselected,
                                 .other_key = screen::ListChoice::OtherKey::kStays};
   const std::optional<int> row = screen::ChooseFromList(kit, list, items);
-  screen::PopScreen(kit, kMenuSlot);
   return row.value_or(0);
 }
 
@@ -80,11 +77,10 @@ class Panel {
   Panel(screen::Kit& kit, SessionState& state, SessionSetup& setup) : kit_(kit), state_(state), setup_(setup) {}
 
   bool Run() {
-    screen::PushScreen(kit_, kPanelSlot);
+    const screen::ScreenLayer layer(kit_);
     screen::SetBrightBackgrounds(kit_, true);
     screen::ClearScreenWith(kit_, kBlue, kYellow);
     bool accepted = Loop();
-    screen::PopScreen(kit_, kPanelSlot);
     return accepted;
   }
 
@@ -287,7 +283,7 @@ class Panel {
 
 // A question window with one numeric field.
 bool AskNumber(screen::Kit& kit, int row, std::string_view prompt, int& value, int min, int max) {
-  screen::PushScreen(kit, kMenuSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   int width = static_cast<int>(prompt.size()) + 8;
   int left = (80 - width) / 2;
@@ -300,7 +296,6 @@ bool AskNumber(screen::Kit& kit, int row, std::string_view prompt, int& value, i
   f.prompt = prompt;
   f.width = 4;
   screen::EditResult result = screen::EditInt(kit, f, value, min, max);
-  screen::PopScreen(kit, kMenuSlot);
   return result.key != keys::Esc;
 }
 
@@ -334,7 +329,7 @@ bool ChooseScoringMethod(screen::Kit& kit, SessionState& state) {
 }
 
 bool EditImpOptions(screen::Kit& kit, SessionState& state) {
-  screen::PushScreen(kit, kMenuSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   screen::OpenWindow(kit, 8, 8, 72, 13, screen::SingleFrame(kBlue, kYellow, kWhite).Shadowed());
   std::string title = std::string(kImpTitle) + "\x18\x19" + std::string(kImpTitleKeys);
@@ -375,7 +370,6 @@ bool EditImpOptions(screen::Kit& kit, SessionState& state) {
     }
     field = result.key == keys::Up ? std::max(field - 1, 0) : std::min(field + 1, 2);
   }
-  screen::PopScreen(kit, kMenuSlot);
   return accepted;
 }
 
