@@ -27,8 +27,6 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kMainLoopSlot = 2;
-constexpr int kQuestionSlot = 4;
 constexpr std::string_view kDescriptionFile = "readme.012";
 
 // --- start-up -------------------------------------------------------------
@@ -91,13 +89,13 @@ bool ArchiveOrOffer(ScreenContext& ctx) {
   if (s.player_archive) return true;
   screen::Kit& kit = ctx.kit;
   const std::string_view question = "Создать пустой архив игроков ? "_cp;
-  screen::PushScreen(kit, kQuestionSlot);
-  OpenStyledWindow(kit, {10, 11, 71, 15}, screen::kMessageWindow);
-  kit.screen.GotoXY(2, 1);
-  kit.screen.Write(archive::MissingFileMessage(archive::kPlayerArchiveFile));
-  kit.screen.GotoXY(2, 3);
-  const bool yes = screen::AskYesNo(kit, question, 'Y');
-  screen::PopScreen(kit, kQuestionSlot);
+  const bool yes = screen::InLayer(kit, [&] {
+    OpenStyledWindow(kit, {10, 11, 71, 15}, screen::kMessageWindow);
+    kit.screen.GotoXY(2, 1);
+    kit.screen.Write(archive::MissingFileMessage(archive::kPlayerArchiveFile));
+    kit.screen.GotoXY(2, 3);
+    return screen::AskYesNo(kit, question, 'Y');
+  });
   if (!yes) return false;
   archive::WriteEmptyPlayerArchive(s.dir);
   archive::PlayerFiles files = archive::OpenPlayerFiles(s.dir);
@@ -148,15 +146,17 @@ void MainLoop(Shell& shell, const ActionTable& actions) {
     shell.menu->SetSound(kit.sound_on);
     screen::MenuChoice choice = shell.menu->Run(kit);
     if (choice.key == screen::keys::Esc) break;
-    screen::SaveScreen(kit, kMainLoopSlot);
-    // An action that meets a file it may not write stops with the message;
-    // every write is whole, so nothing is left half-written.
-    try {
-      actions.Run(shell, choice.code);
-    } catch (const archive::WriteProtected& refused) {
-      ShowMessage(kit, 13, refused.Cp866Message());
+    {
+      // The action's screens go when it ends, whatever they drew.
+      const screen::ScreenLayer layer(kit);
+      // An action that meets a file it may not write stops with the message;
+      // every write is whole, so nothing is left half-written.
+      try {
+        actions.Run(shell, choice.code);
+      } catch (const archive::WriteProtected& refused) {
+        ShowMessage(kit, 13, refused.Cp866Message());
+      }
     }
-    screen::RestoreScreen(kit, kMainLoopSlot);
     kit.screen.SetWholeScreenWindow();
     if (ClosesALevel(choice.code)) shell.menu->CloseLevel(kit);
     if (choice.code == code::kExit) break;

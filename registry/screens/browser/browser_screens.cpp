@@ -17,8 +17,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-constexpr int kBrowserSlot = 4;
-constexpr int kPopUpSlot = 5;
 constexpr std::string_view kTitle = "     Просмотр файла (F1 - помощь)     "_cp;
 
 // The roles of the eight colours the program passes.
@@ -203,14 +201,13 @@ bool BrowserSession::OtherFile() {
 
 void BrowserSession::Help() {
   screen::Kit& kit = ctx_.kit;
-  screen::PushScreen(kit, kPopUpSlot);
+  const screen::ScreenLayer layer(kit);
   const std::uint8_t attr = ColourOf(ctx_, kHelp);
   const auto& help = HelpLines();
   for (int r = 2; r <= 25 && r <= ScreenRows(kit); ++r) Put(kit, 16, r, std::string(50, ' '), attr);
   Put(kit, 16, 2, Fitted("                     Команды "_cp, 50), attr);
   for (std::size_t i = 0; i < help.size(); ++i) Put(kit, 16, static_cast<int>(i) + 3, Fitted(help[i], 50), attr);
   screen::ReadKey(kit);
-  screen::PopScreen(kit, kPopUpSlot);
 }
 
 // Ctrl-Q (quick) or Ctrl-K and its second key.
@@ -281,7 +278,7 @@ bool BrowserSession::HandleKey(Key k) {
 
 bool BrowseFile(ScreenContext& ctx, std::string name) {
   screen::Kit& kit = ctx.kit;
-  screen::PushScreen(kit, kBrowserSlot);
+  const screen::ScreenLayer layer(kit);
   if (name.empty()) name = AskFileName(ctx);
   while (!name.empty() && !archive::FindFile(ctx.state.dir, name)) {
     StatusMessage(ctx, std::string("Файл "_cp) + name + std::string(" не найден. Нажмите любую клавишу..."_cp));
@@ -302,7 +299,6 @@ bool BrowseFile(ScreenContext& ctx, std::string name) {
       }
     }
   }
-  screen::PopScreen(kit, kBrowserSlot);
   return !empty;
 }
 

@@ -18,7 +18,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-constexpr int kUtilitySlot = 5;
 constexpr screen::WindowStyle kUtilityWindow = screen::DoubleFrame(kLightBlue, kYellow, kYellow);
 constexpr screen::WindowStyle kAlarmWindow = screen::DoubleFrame(kRed, kWhite, kYellow);
 
@@ -215,10 +214,11 @@ bool RecomputesWidth(int code) {
          (code >= item::kSpacingFirst && code <= item::kSpacingLast) || code == item::kProportional;
 }
 
-void Run(ScreenContext& ctx, int code, const LineStore& lines, const BrowserView& view) {
+// The item's windows go when it ends.
+void RunItem(ScreenContext& ctx, int code, const LineStore& lines, const BrowserView& view) {
   archive::PrinterUtilityState& s = ctx.state.printer;
   screen::Kit& kit = ctx.kit;
-  screen::PushScreen(kit, kUtilitySlot);
+  const screen::ScreenLayer layer(kit);
   if (code == item::kHelp) {
     std::vector<std::string> text(kDescription.begin(), kDescription.end());
     ShowLinesUntilKey(ctx, {6, 4, 75, 21}, text);
@@ -257,8 +257,11 @@ void Run(ScreenContext& ctx, int code, const LineStore& lines, const BrowserView
   } else if (code == item::kTest) {
     TestPrint(ctx);
   }
-  screen::PopScreen(kit, kUtilitySlot);
-  if (RecomputesWidth(code)) s.line_width = archive::LineWidth(s);
+}
+
+void Run(ScreenContext& ctx, int code, const LineStore& lines, const BrowserView& view) {
+  RunItem(ctx, code, lines, view);
+  if (RecomputesWidth(code)) ctx.state.printer.line_width = archive::LineWidth(ctx.state.printer);
 }
 
 }  // namespace
@@ -302,7 +305,7 @@ int PrintLines(ScreenContext& ctx, const LineStore& lines, int first, int last) 
 
 bool SwitchOnPrinter(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
-  screen::PushScreen(kit, kUtilitySlot);
+  const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, {26, 14, 54, 22}, kAlarmWindow);
   Put(kit, 30, 15, " Включите принтер"_cp, screen::MakeAttr(kRed, kWhite));
   Put(kit, 28, 16, "и нажмите любую клавишу"_cp, screen::MakeAttr(kRed, kWhite));
@@ -319,7 +322,6 @@ bool SwitchOnPrinter(ScreenContext& ctx) {
       }
     }
   }
-  screen::PopScreen(kit, kUtilitySlot);
   return ready;
 }
 

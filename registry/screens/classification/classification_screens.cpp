@@ -24,7 +24,6 @@ namespace keys = screen::keys;
 namespace {
 
 constexpr int kProgressRow = 22;
-constexpr int kFormSlot = 4;
 constexpr std::uint8_t kFormText = screen::MakeAttr(kLightBlue, kWhite);
 constexpr std::uint8_t kFormTitle = screen::MakeAttr(kLightBlue, kYellow);
 constexpr std::uint8_t kFormValue = screen::MakeAttr(kBlack, kLightGreen);
@@ -105,10 +104,7 @@ std::optional<int> PickFromTexts(ScreenContext& ctx, const std::vector<std::stri
                                 .bottom = row + static_cast<int>(texts.size()) + 1,
                                 .style = kKindWindow,
                                 .highlight = 0x3F};
-  screen::PushScreen(ctx.kit, kFormSlot);
-  std::optional<int> chosen = screen::ChooseFromList(ctx.kit, list, lines);
-  screen::PopScreen(ctx.kit, kFormSlot);
-  return chosen;
+  return screen::InLayer(ctx.kit, [&] { return screen::ChooseFromList(ctx.kit, list, lines); });
 }
 
 // F2 on a line with a pick list.
@@ -137,9 +133,7 @@ std::optional<int> ChooseRebuildKind(ScreenContext& ctx) {
       " Классификация по баллам за год"_cp, " Классификация по баллам за учетный период"_cp};
   const screen::ListChoice list{
       .left = 17, .top = 9, .right = 17 + 44, .bottom = 9 + 6, .style = kKindWindow, .highlight = 0x3F};
-  screen::PushScreen(ctx.kit, kFormSlot);
-  std::optional<int> row = screen::ChooseFromList(ctx.kit, list, rows);
-  screen::PopScreen(ctx.kit, kFormSlot);
+  const std::optional<int> row = screen::InLayer(ctx.kit, [&] { return screen::ChooseFromList(ctx.kit, list, rows); });
   if (!row) return std::nullopt;
   return SortKindOfRow(*row);
 }
@@ -178,11 +172,10 @@ bool ConfirmFullSort(ScreenContext& ctx) {
   kit.sound_on = true;
   ShowMessage(kit, 12, "Сортировка нужна только при начальном создании баз !"_cp);
   kit.sound_on = sound;
-  screen::PushScreen(kit, kFormSlot);
+  const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, QuestionRect("Подтвердите полную сортировку "_cp), screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   const bool yes = screen::AskYesNo(kit, "Подтвердите полную сортировку "_cp, 'N');
-  screen::PopScreen(kit, kFormSlot);
   return yes;
 }
 
@@ -247,11 +240,10 @@ ClassifyOutcome Classify(ScreenContext& ctx, ClassifyMode mode, const std::files
     s.sort_kind = *kind;
   }
   if (s.sort_kind == 5) {
-    screen::PushScreen(kit, kFormSlot);
+    const screen::ScreenLayer layer(kit);
     OpenStyledWindow(kit, QuestionRect("Включать разбивку по 10 турнирам "_cp), screen::kMessageWindow);
     kit.screen.GotoXY(2, 1);
     s.ten_tournaments = screen::AskYesNo(kit, "Включать разбивку по 10 турнирам "_cp, s.ten_tournaments ? 'Y' : 'N');
-    screen::PopScreen(kit, kFormSlot);
   }
   ClearWhole(kit, kBlack);
   screen::ProgressTitle(kit, kProgressRow, archive::ReadingNote());

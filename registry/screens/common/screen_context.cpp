@@ -26,11 +26,10 @@ void ClearWhole(screen::Kit& kit, screen::Colour background) {
 void ShowMessage(screen::Kit& kit, int row, std::string_view text) { screen::MessageBox(kit, row, text, 10); }
 
 void TypedWarning(screen::Kit& kit, int row, std::string_view text, int delay_ms) {
-  constexpr int kSlot = 0;
   const std::string_view prompt = "Нажмите любую клавишу..."_cp;
   const int width = static_cast<int>(std::max(text.size(), prompt.size())) + 4;
   const int left = std::max(1, (80 - width) / 2 + 1);
-  screen::PushScreen(kit, kSlot);
+  const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, {left, row, std::min(80, left + width - 1), row + 3}, screen::kMessageWindow);
   const int text_left = left + 2 + static_cast<int>(width - 4 - text.size()) / 2;
   bool skipped = false;
@@ -45,7 +44,6 @@ void TypedWarning(screen::Kit& kit, int row, std::string_view text, int delay_ms
     screen::WriteCentred(kit, row + 2, prompt, kit.window.normal_attr);
     while (!screen::KeyWaiting(kit)) screen::Delay(kit, 10);
   }
-  screen::PopScreen(kit, kSlot);
 }
 
 void Put(screen::Kit& kit, int column, int row, std::string_view text, std::uint8_t attr) {

@@ -13,8 +13,6 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kChooserSlot = 1;
-constexpr int kCardSlot = 3;
 constexpr int kEntryRow = 3;
 constexpr int kNameColumn = 29, kShortNameColumn = 73;
 constexpr std::uint8_t kChooserBar = screen::MakeAttr(kBlue, kYellow);
@@ -57,7 +55,7 @@ CityChoice PickCity(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   const bool edit = ctx.state.city_edit_mode;
   const auto& cities = ctx.state.cities;
-  screen::PushScreen(kit, kChooserSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   const int rows = RowsPerPage(kit, edit);
   OpenStyledWindow(kit, {53, 1, 80, kit.screen.rows()}, kChooserFrame);
@@ -86,7 +84,6 @@ CityChoice PickCity(ScreenContext& ctx) {
       break;
     }
   }
-  screen::PopScreen(kit, kChooserSlot);
   ctx.state.chosen_city = choice.code;
   return choice;
 }
@@ -132,14 +129,13 @@ void CityDirectoryEditor(ScreenContext& ctx) {
 }
 
 std::optional<int> CityForCard(ScreenContext& ctx) {
-  screen::PushScreen(ctx.kit, kCardSlot);
+  const screen::ScreenLayer layer(ctx.kit);
   ctx.state.city_edit_mode = true;
   CityChoice choice = PickCity(ctx);
   std::optional<int> taken;
   if (choice.escaped) taken = EnterCity(ctx, 0);
   else if (!choice.finished && choice.code > 0) taken = choice.code;
   ctx.state.city_edit_mode = false;
-  screen::PopScreen(ctx.kit, kCardSlot);
   return taken;
 }
 

@@ -21,15 +21,13 @@ namespace {
 
 constexpr int kProgressRow = 22;
 constexpr int kAllCitiesRow = 12;
-constexpr int kQuestionSlot = 4;
 
 bool Ask(ScreenContext& ctx, std::string_view question, char offered) {
   screen::Kit& kit = ctx.kit;
-  screen::PushScreen(kit, kQuestionSlot);
+  const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, QuestionRect(question), screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   const bool yes = screen::AskYesNo(kit, question, offered);
-  screen::PopScreen(kit, kQuestionSlot);
   return yes;
 }
 

@@ -413,11 +413,11 @@ class Card {
     std::vector<std::string> lines = CardPrintLines(kit_);
     const bool ready = ctx_.printer.Ready();
     if (!ready) {
-      screen::SaveRow(kit_, 21);
+      const screen::RowCopy key_line(kit_, 21);
       Put(kit_, 28, 21, "Принтер не готов !"_cp, static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kBlack, kYellow)));
       if (kit_.sound_on) screen::PlayTune(kit_.speaker, 5, 1);
       else screen::Delay(kit_, 3000);
-      screen::RestoreRow(kit_, 21);
+      key_line.Restore(kit_);
     }
     archive::TextFileWriter writer(archive::ResolveFile(ctx_.state.dir, CardFileName(p_.number)));
     std::string printed;

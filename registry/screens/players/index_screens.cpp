@@ -12,16 +12,14 @@ using enum screen::Colour;
 namespace {
 
 constexpr int kProgressRow = 22;
-constexpr int kQuestionSlot = 1;
 
 bool ConfirmFullRebuild(screen::Kit& kit) {
-  screen::PushScreen(kit, kQuestionSlot);
+  const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, {13, 18, 67, 21}, screen::kMessageWindow);
   kit.screen.GotoXY(2, 1);
   kit.screen.Write(archive::FullRebuildWarning());
   kit.screen.GotoXY(2, 2);
   bool yes = screen::AskYesNo(kit, archive::FullRebuildQuestion(), 'N');
-  screen::PopScreen(kit, kQuestionSlot);
   return yes;
 }
 

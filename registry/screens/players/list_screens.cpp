@@ -119,9 +119,7 @@ ModeChoice AskFeeListMode(screen::Kit& kit) {
                                 .style = kModeWindow,
                                 .highlight = screen::MakeAttr(kBlue, kYellow),
                                 .initial_row = 2};
-  screen::PushScreen(kit, 1);
-  std::optional<int> row = screen::ChooseFromList(kit, list, lines);
-  screen::PopScreen(kit, 1);
+  const std::optional<int> row = screen::InLayer(kit, [&] { return screen::ChooseFromList(kit, list, lines); });
   if (!row) return ModeChoice::kNone;
   return *row == 1 ? ModeChoice::kPaidOnly : ModeChoice::kAllMembers;
 }

@@ -23,7 +23,6 @@ namespace keys = screen::keys;
 
 namespace {
 
-constexpr int kPairSlot = 1;
 constexpr std::uint8_t kText = screen::MakeAttr(kLightBlue, kWhite);
 
 // A number asked in a window on row 10; nothing on Esc.
@@ -79,7 +78,7 @@ void EditPairArchive(ScreenContext& ctx) {
 
 void UpdatePairArchive(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
-  screen::SaveScreen(kit, kPairSlot);
+  const screen::ScreenLayer layer(kit);
   ClearWhole(kit, kBlack);
   screen::ProgressTitle(kit, 22, archive::AlphaIndexTitle());
   archive::CongressPairTable table;
@@ -88,7 +87,6 @@ void UpdatePairArchive(ScreenContext& ctx) {
     screen::ProgressStep(kit, 22, static_cast<long>(done), static_cast<long>(std::max<std::size_t>(total, 1)));
   };
   archive::CompactPairArchive(ctx.state.dir, table, progress, archive::PairProgram::kRegistry);
-  screen::RestoreScreen(kit, kPairSlot);
 }
 
 void ParticipantListScreen(ScreenContext& ctx) {
@@ -106,20 +104,16 @@ void ParticipantListScreen(ScreenContext& ctx) {
 
 void DispersalScreen(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
-  screen::PushScreen(kit, kPairSlot);
+  const screen::ScreenLayer layer(kit);
   std::optional<int> lines =
       AskNumber(ctx, "Сколько линий сформировать ? "_cp, archive::kDefaultLines, 1, archive::kMaxLines);
   std::optional<int> step;
   if (lines) step = AskNumber(ctx, "Шаг в номерах по линиям ? "_cp, kDefaultNumberStep, kMinNumberStep, kMaxNumberStep);
-  if (!lines || !step) {
-    screen::PopScreen(kit, kPairSlot);
-    return;
-  }
+  if (!lines || !step) return;
   archive::RandomSource random = archive::ClockRandomSource();
   const bool shuffle = *lines > 1 && AskOnRow(ctx, "Сделать случайное распределение внутри линии "_cp, 'Y');
   DisperseIntoLines(ctx.state.dir, *lines, *step, shuffle ? &random : nullptr);
   if (AskOnRow(ctx, "   Вывести на печать "_cp, 'N')) PrintListing(ctx);
-  screen::PopScreen(kit, kPairSlot);
 }
 
 void ClearPairSessions(ScreenContext& ctx) {

@@ -15,9 +15,6 @@ using namespace archive::literals;
 
 namespace {
 
-constexpr int kHelpSlot = 4;
-constexpr int kStatusSlot = 3;
-constexpr int kPickSlot = 2;
 constexpr int kCityNameColumn = 51;
 constexpr std::uint8_t kBar = screen::MakeAttr(kCyan, kBlack);
 
@@ -75,12 +72,11 @@ int PagesOfKey(screen::Key k) {
 std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
   ProgramState& s = ctx.state;
-  screen::PushScreen(kit, kPickSlot);
+  const screen::ScreenLayer layer(kit);
   std::vector<archive::AlphaIndexRecord> entries = PickEntries(ctx);
   if (entries.empty()) {
     std::string city = s.cities.names[static_cast<std::size_t>(std::clamp(s.chosen_city, 0, archive::kMaxCityCode))];
     ShowMessage(kit, 12, std::string(" Список для города "_cp) + city + std::string(" пуст"_cp));
-    screen::PopScreen(kit, kPickSlot);
     return std::nullopt;
   }
   kit.menu_lines.Clear();
@@ -117,7 +113,6 @@ std::optional<int> AlphabeticalPick(ScreenContext& ctx) {
     }
   }
   s.alpha_list_line = (kit.current_page - 1) * rows + row;
-  screen::PopScreen(kit, kPickSlot);
   return chosen;
 }
 
@@ -133,9 +128,7 @@ std::optional<int> PickStatus(ScreenContext& ctx) {
                                 .bottom = 2 + archive::kStatusCount + 1,
                                 .style = kStatusWindow,
                                 .highlight = kBar};
-  screen::PushScreen(kit, kStatusSlot);
-  std::optional<int> row = screen::ChooseFromList(kit, list, lines);
-  screen::PopScreen(kit, kStatusSlot);
+  const std::optional<int> row = screen::InLayer(kit, [&] { return screen::ChooseFromList(kit, list, lines); });
   if (!row) return std::nullopt;
   return *row - 1;
 }
@@ -154,7 +147,7 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp which) {
                                               " ^PgDn - последняя страница   "_cp, " ^PgUp - первая страница      "_cp,
                                               " F2 - F10 + (2 - 10) страниц  "_cp, " ^F2 - ^F10 - (2 - 10) страниц"_cp};
   for (std::string_view l : which == KeyHelp::kCard ? card : pick) lines.emplace_back(l);
-  screen::PushScreen(kit, kHelpSlot);
+  const screen::ScreenLayer layer(kit);
   screen::SetBrightBackgrounds(kit, true);
   const int bottom = 23;
   const int top = bottom - static_cast<int>(lines.size()) - 2;
@@ -165,7 +158,6 @@ void ShowKeyHelp(screen::Kit& kit, KeyHelp which) {
   }
   kit.screen.GotoXY(1, static_cast<int>(lines.size()) + 1);
   screen::PressAnyKey(kit);
-  screen::PopScreen(kit, kHelpSlot);
 }
 
 }  // namespace registry
