@@ -120,6 +120,23 @@ TEST_F(RegistryRun, TitleScreenAndMenuAtStartEscOnTheBarEndsAndDeletesTheCityInd
   EXPECT_TRUE(std::filesystem::exists(dir / "abcpair.arx"));
 }
 
+// The card's question lines go with the card: the menu comes back on the
+// screen it stood on, for this and every later item.
+TEST_F(RegistryRun, EscOnTheCardsQuestionBringsTheMenuBackAsItWas) {
+  std::string before, after;
+  ui.Press(Enter);  // "Игроки" pulled down
+  Snapshot(before);
+  ui.Press(Enter);  // "Коррекция"
+  ui.Press(Esc);    // no player asked for
+  Snapshot(after);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(before, HasSubstr("Коррекция"));
+  EXPECT_EQ(after, before);
+  EXPECT_THAT(after, testing::Not(HasSubstr("Очередной игрок")));
+  EXPECT_THAT(after, testing::Not(HasSubstr("Город, по которому")));
+}
+
 // In a directory that cannot be written the registry says so, writes
 // nothing at start-up or at the end, and the run ends as usual.
 TEST_F(RegistryRun, AReadOnlyDirectoryIsSaidAndNothingIsWritten) {

@@ -177,6 +177,8 @@ TEST_F(AfterSessionRun, ImportAsksBeforeOverwritingAndOffersTheNextTraveller) {
   ui.Press("3", Enter);
   Snapshot(question);
   ui.Press("N");  // traveller 3 stays
+  std::string after_no;
+  Snapshot(after_no);
   bool kept_after_no = false;
   ui.Then([&] { kept_after_no = archive::ReadWholeFile(dir / "boards.001") == main_before; });
   ui.Press("3", Enter, "Y");
@@ -196,6 +198,8 @@ TEST_F(AfterSessionRun, ImportAsksBeforeOverwritingAndOffersTheNextTraveller) {
   EXPECT_THAT(count, HasSubstr("Число бланков в файле other/boards.001 : 14"));
   EXPECT_THAT(question, HasSubstr("В основном бланке 3 уже есть 6 записей"));
   EXPECT_THAT(question, HasSubstr("Переписать (Y/N) ? N"));
+  EXPECT_THAT(after_no, testing::Not(HasSubstr("В основном бланке")));  // the question went with its answer
+  EXPECT_THAT(after_no, testing::Not(HasSubstr("Переписать")));
   EXPECT_THAT(after_3, HasSubstr("Бланк 3 переписан !"));
   EXPECT_THAT(after_3, HasSubstr("(0/<ESC> - конец) 4 "));
   EXPECT_THAT(after_14, HasSubstr("Бланк 14 переписан !"));

@@ -275,6 +275,25 @@ TEST_F(SessionRun, EntryBrokenOffResumesWithContinuedEntryAtTheStoredTraveller) 
   ExpectResultsFile(session);
 }
 
+// The note of the recount goes with the recount: the final results that
+// follow ask for their file name without it.
+TEST_F(SessionRun, TheRecountsWaitNoteGoesBeforeTheFileNameIsAsked) {
+  SelectFirstSession();
+  SetUpMitchell();
+  TypeTravellers(MainSession(), 1, 14);
+  ContinueWork();
+  Choose(4);                   // "Пересчет сессии"
+  ui.Press(Down, Enter, F10);  // " Подсчет от среднего"
+  ContinueToFinalResults();
+  std::string asking;
+  Snapshot(asking);
+  ui.Press(Esc);
+  End();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(asking, HasSubstr("Имя файла с результатами"));
+  EXPECT_THAT(asking, Not(HasSubstr("Минуточку")));
+}
+
 TEST_F(SessionRun, RecountUnderImpsAndBackToMatchpoints) {
   const std::vector<Traveller> session = MainSession();
   Bytes matchpoints, imps, imp_results;

@@ -9,7 +9,10 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "common/screen/test_ui.h"
+#include "scorer/screens/reports/output_screens.h"
 #include "scorer/shell/viewers.h"
+#include "scorer/state/program_state.h"
 
 namespace scorer {
 namespace {
@@ -60,6 +63,30 @@ TEST(Viewers, PagesOfInstructionsAndResults) {
   EXPECT_EQ(ResultPageCount(44), 2);
   EXPECT_EQ(ResultPageCount(0), 1);
   EXPECT_EQ(ResultPageCount(242), 11);
+}
+
+// The final results ask the output settings and then show their table: F5
+// there asks for the copies over the screen the settings covered, not over
+// the settings themselves.
+TEST(Viewers, TheCopiesAreAskedOverTheScreenTheSettingsCovered) {
+  archive::TempDir dir;
+  archive::TextFileWriter table(dir / "Sess001.trn");
+  table.Line(ToCp866("Итоги сессии"));
+  table.Commit();
+  ProgramState state(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
+  screen::TestUi ui;
+  ui.kit.screen.FastWrite(1, 1, ToCp866("Главный экран"), 7);
+  ui.Press(screen::keys::Esc);  // the settings as they are
+  OutputSettingsScreen(ui.kit, state.output, 1, state.clock());
+  std::string asking;
+  ui.Press(screen::keys::F5);
+  ui.Then([&] { asking = ui.Dump(); });
+  ui.Press(screen::keys::Esc);  // no copies
+  ShowResultFile(ui.kit, state, "Sess001.trn");
+  EXPECT_THAT(asking, testing::HasSubstr("Сколько экземпляров напечатать ?"));
+  EXPECT_THAT(asking, testing::Not(testing::HasSubstr("Измените параметры")));
+  EXPECT_THAT(asking, testing::HasSubstr("Главный экран"));
+  EXPECT_THAT(ui.Row(1), testing::StartsWith("Главный экран"));
 }
 
 class PrintingToFile : public ::testing::Test {

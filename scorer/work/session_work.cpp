@@ -440,12 +440,15 @@ class SessionWork {
       done_ = false;
       return false;
     }
-    kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
-    kit_.Flush();
     const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
     const bool from_matchpoints = state_.file_method == ScoringMethod::kMatchpoints;
     const bool converts = state_.method != state_.file_method;
-    RecountOutcome outcome = RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
+    // The note stands while the recount works and goes with it.
+    RecountOutcome outcome = screen::InLayer(kit_, [&] {
+      kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
+      kit_.Flush();
+      return RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
+    });
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
       done_ = false;

@@ -59,6 +59,12 @@ class ImportWindow {
     Line(row, "");
     return screen::AskYesNoOrEsc(kit_, prompt, answer);
   }
+  // A note and its question below it; both go with the answer.
+  screen::YesNo AskUnder(int row, std::string_view note, std::string_view prompt, char answer) {
+    const screen::ScreenLayer question(kit_);
+    Line(row, note);
+    return Ask(row + 1, prompt, answer);
+  }
   void Message(std::string_view text) { screen::MessageBox(kit_, 20, text, 10); }
 
  private:
@@ -107,9 +113,7 @@ bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile&
     const int now_entered = state.entered[static_cast<std::size_t>(*t)];
     state.entered[static_cast<std::size_t>(*t)] = static_cast<std::uint8_t>(entered);
     if (now_entered > 0) {
-      window.Line(7, AlreadyEnteredLine(*t, now_entered));
-      const screen::YesNo overwrite = window.Ask(8, kOverwrite, 'N');
-      window.Line(8, "");
+      const screen::YesNo overwrite = window.AskUnder(7, AlreadyEnteredLine(*t, now_entered), kOverwrite, 'N');
       if (overwrite == screen::YesNo::kEscaped) return false;
       if (overwrite == screen::YesNo::kNo) {
         proposed = std::min(*t + 1, state.travellers);
