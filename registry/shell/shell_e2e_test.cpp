@@ -120,14 +120,15 @@ TEST_F(RegistryRun, TitleScreenAndMenuAtStartEscOnTheBarEndsAndDeletesTheCityInd
   EXPECT_TRUE(std::filesystem::exists(dir / "abcpair.arx"));
 }
 
-// The card's question lines go with the card: the menu comes back on the
-// screen it stood on, for this and every later item.
+// The card's question lines go with the card, even after a look into the
+// alphabetical list: the menu comes back on the screen it stood on.
 TEST_F(RegistryRun, EscOnTheCardsQuestionBringsTheMenuBackAsItWas) {
   std::string before, after;
   ui.Press(Enter);  // "Игроки" pulled down
   Snapshot(before);
-  ui.Press(Enter);  // "Коррекция"
-  ui.Press(Esc);    // no player asked for
+  ui.Press(Enter);    // "Коррекция"
+  ui.Press(F1, Esc);  // the alphabetical list, left
+  ui.Press(Esc);      // no player asked for
   Snapshot(after);
   EndFromSubmenu();
   EXPECT_EQ(Run(), 0);
