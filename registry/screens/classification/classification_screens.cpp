@@ -218,11 +218,11 @@ std::string ChooseNewList(ScreenContext& ctx) {
     std::string name = ChooseFile(ctx.kit, ctx.state.dir, kListPattern, existing);
     if (name.empty() || !existing) return name;
     const std::string question = std::string("Файл "_cp) + name + std::string(" уже есть. Записать поверх "_cp);
-    screen::PushScreen(ctx.kit, kFormSlot);
-    OpenStyledWindow(ctx.kit, QuestionRect(question), screen::kMessageWindow);
-    ctx.kit.screen.GotoXY(2, 1);
-    const bool yes = screen::AskYesNo(ctx.kit, question, 'N');
-    screen::PopScreen(ctx.kit, kFormSlot);
+    const bool yes = screen::InLayer(ctx.kit, [&] {
+      OpenStyledWindow(ctx.kit, QuestionRect(question), screen::kMessageWindow);
+      ctx.kit.screen.GotoXY(2, 1);
+      return screen::AskYesNo(ctx.kit, question, 'N');
+    });
     if (yes) return name;
   }
 }
