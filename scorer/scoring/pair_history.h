@@ -24,6 +24,12 @@ struct PairBoard {
   long double running_percent = 0;  // matchpoints: the running total over the boards so far
 };
 
-std::vector<PairBoard> PairBoards(const SessionTravellers& session, const PairHistoryFigures& figures, int pair);
+// The history screen and the "Total" file list the boards in traveller
+// order; the pair's card on the site lists them as they were played, round
+// by round, the running figures added up in that order.
+enum class BoardOrder { kTraveller, kPlayed };
+
+std::vector<PairBoard> PairBoards(const SessionTravellers& session, const PairHistoryFigures& figures, int pair,
+                                  BoardOrder order = BoardOrder::kTraveller);
 
 }  // namespace scorer

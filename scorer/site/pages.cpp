@@ -217,28 +217,50 @@ const doubledummy::BoardAnalysis* AnalysisOfBoard(const SessionSite& s, int boar
 
 // --- Pages ----------------------------------------------------------------------
 
+// Phone first: the text at the phone's width, tables that are wider than
+// the page scroll inside their own box, the diagram keeps its cross; wider
+// screens only get more room. Printing drops the navigation and the colours.
 std::string StyleSheet() {
-  return "body { font-family: sans-serif; margin: 1em; color: #111; }\n"
-         "nav { margin-bottom: 1em; }\n"
-         "table { border-collapse: collapse; margin: 0.5em 0; }\n"
-         "th, td { border: 1px solid #bbb; padding: 0.15em 0.5em; }\n"
-         "td.n, td.r { text-align: right; }\n"
-         "table.deal td { border: none; vertical-align: top; padding: 0.3em 1em; }\n"
+  return "html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }\n"
+         "body { font-family: sans-serif; margin: 0.5em; color: #111; line-height: 1.3; }\n"
+         "h1 { font-size: 1.25em; margin: 0.4em 0; }\n"
+         "nav { margin-bottom: 0.6em; }\n"
+         "nav a, .boards a { display: inline-block; padding: 0.2em 0.1em; }\n"
+         ".wide { overflow-x: auto; max-width: 100%; }\n"
+         "table { border-collapse: collapse; margin: 0.5em 0; font-size: 0.9em; }\n"
+         "th, td { border: 1px solid #bbb; padding: 0.15em 0.35em; }\n"
+         "th { background: #eee; white-space: nowrap; }\n"
+         "td.n, td.r { text-align: right; white-space: nowrap; }\n"
+         "table.deal { font-size: 0.85em; }\n"
+         "table.deal td { border: none; vertical-align: top; padding: 0.2em 0.4em; white-space: nowrap; }\n"
          "table.deal td.centre { border: 1px solid #bbb; text-align: center; vertical-align: middle; }\n"
          ".h, .d { color: #c00; }\n"
-         ".layout { display: flex; flex-wrap: wrap; gap: 2em; align-items: flex-start; }\n"
-         "table.dd caption { text-align: left; font-weight: bold; white-space: nowrap; }\n"
-         ".boards a { margin-right: 0.5em; }\n"
-         "pre { font-family: monospace; }\n"
+         ".layout { display: flex; flex-wrap: wrap; gap: 0.5em 2em; align-items: flex-start; }\n"
+         "table.dd caption { text-align: left; font-weight: bold; }\n"
+         ".boards a { margin-right: 0.4em; }\n"
+         ".note { font-style: italic; }\n"
+         "pre { font-family: monospace; font-size: 0.8em; overflow-x: auto; }\n"
+         "@media (min-width: 48em) {\n"
+         "  body { margin: 1em 2em; }\n"
+         "  table { font-size: 1em; }\n"
+         "  th, td { padding: 0.15em 0.5em; }\n"
+         "}\n"
          "@media print {\n"
          "  nav, .boards { display: none; }\n"
          "  body { margin: 0; font-size: 10pt; }\n"
+         "  .wide { overflow: visible; }\n"
          "  a { color: inherit; text-decoration: none; }\n"
+         "  th { background: none; }\n"
          "  th, td { border-color: #000; }\n"
          "  .h, .d { color: #000; }\n"
          "  table { page-break-inside: avoid; }\n"
+         "  tr { page-break-inside: avoid; }\n"
          "}\n";
 }
+
+// A table in a box of its own that scrolls sideways when the table is wider
+// than the phone.
+std::string Wide(std::string_view table) { return "<div class=\"wide\">\n" + std::string(table) + "</div>\n"; }
 
 std::string BoardLinks(const SessionSite& s) {
   std::string out = "<p class=\"boards\">Сдачи: ";
@@ -251,7 +273,7 @@ std::string BoardLinks(const SessionSite& s) {
 std::string ProvisionalStandingsPage(const SessionSite& s) {
   std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n";
   body += "<p class=\"note\">Предварительные итоги, без штрафов: итоги сессии ещё не подведены.</p>\n";
-  body += "<table class=\"standings\">\n";
+  body += "<div class=\"wide\">\n<table class=\"standings\">\n";
   body += Imps(s) ? HeadRow({"Место", "Пара", "Игроки", "Город", "IMP"})
                   : HeadRow({"Место", "Пара", "Игроки", "Город", "Сумма", "%"});
   body += "<tbody>\n";
@@ -261,7 +283,7 @@ std::string ProvisionalStandingsPage(const SessionSite& s) {
     if (!Imps(s)) body += Cell(Points(s.totals.total[static_cast<std::size_t>(st.pair)]), "n");
     body += Cell(Result(s, st.pair), "n") + "</tr>\n";
   }
-  body += "</tbody>\n</table>\n" + BoardLinks(s);
+  body += "</tbody>\n</table>\n</div>\n" + BoardLinks(s);
   return Page(SessionName(s) + ": итоги", SessionNav(s), body);
 }
 
@@ -274,7 +296,7 @@ std::string MasterPoints(const scorer::FinalRow& row) {
 // The official table, row for row as "Sess<ext>.trn": shared places,
 // penalties, totals after them, master points.
 std::string OfficialStandingsPage(const SessionSite& s, const scorer::FinalTable& table) {
-  std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n<table class=\"standings\">\n";
+  std::string body = "<h1>" + SessionName(s) + ": итоги</h1>\n<div class=\"wide\">\n<table class=\"standings\">\n";
   std::vector<std::string_view> heads = {"Место", "Пара", "Игроки", "Город", "Штраф"};
   if (table.matchpoints) heads.insert(heads.end(), {"Сумма", "%"});
   else heads.push_back("IMP");
@@ -291,7 +313,7 @@ std::string OfficialStandingsPage(const SessionSite& s, const scorer::FinalTable
     if (s.master_points) body += Cell(MasterPoints(row), "n");
     body += "</tr>\n";
   }
-  body += "</tbody>\n</table>\n" + BoardLinks(s);
+  body += "</tbody>\n</table>\n</div>\n" + BoardLinks(s);
   return Page(SessionName(s) + ": итоги", SessionNav(s), body);
 }
 
@@ -309,7 +331,72 @@ int SectionOfRecord(const SessionSite& s, int index) {
   return section;
 }
 
-std::string TravellerTable(const SessionSite& s, int t) {
+// Every pair's boards in the order played, by session pair number: the
+// board page takes each side's percentage on the board from here, the card
+// its rows.
+using Cards = std::vector<std::vector<scorer::PairBoard>>;
+
+Cards CardsOf(const SessionSite& s) {
+  Cards cards(scorer::kMaxPairs + 1);
+  for (const Standing& st : Standings(s))
+    cards[static_cast<std::size_t>(st.pair)] =
+        scorer::PairBoards(s.travellers, s.history, st.pair, scorer::BoardOrder::kPlayed);
+  return cards;
+}
+
+const scorer::PairBoard* CardRow(const Cards& cards, int pair, int traveller, bool ns) {
+  if (pair < 1 || pair > scorer::kMaxPairs) return nullptr;
+  for (const scorer::PairBoard& b : cards[static_cast<std::size_t>(pair)])
+    if (b.traveller == traveller && b.ns == ns) return &b;
+  return nullptr;
+}
+
+std::string Percent(const scorer::PairBoard* row) { return row ? Format("%.1Lf", row->percent) : std::string(); }
+
+// The score of a record as the NS and the EW column show it: the side that
+// made it; an adjusted score under NS as entered.
+std::pair<std::string, std::string> SideScores(const SessionSite& s, int code) {
+  if (scorer::IsAdjustedCode(code)) return {ScoreText(s, code), ""};
+  if (code < 0) return {"", std::to_string(-code)};
+  return {std::to_string(code), ""};
+}
+
+std::string ContractCell(const std::string& entered) {
+  const std::optional<EnteredContract> c = ReadEnteredContract(entered);
+  if (!c) return Html(TrimBlanks(entered));
+  if (c->contract == "Pass") return "пас";
+  std::string out(1, c->contract[0]);
+  const std::string_view rest = std::string_view(c->contract).substr(1);
+  static constexpr std::string_view kStrains = "SHDC";
+  if (rest.starts_with("NT")) out += "БК";
+  else out += SuitSymbol(static_cast<int>(kStrains.find(rest[0])));
+  for (char x : rest)
+    if (x == 'X') out += "x";
+  return out;
+}
+
+std::string DeclarerCell(const std::string& entered) {
+  const std::optional<EnteredContract> c = ReadEnteredContract(entered);
+  static constexpr std::string_view kLetters = "NESW";
+  if (!c || c->declarer == 0) return {};
+  return std::string(kSeatNames[kLetters.find(c->declarer)]);
+}
+
+// The records of traveller t by the NS score, best first; adjusted scores
+// after the played ones.
+std::vector<std::size_t> ByNsScore(std::span<const scorer::TravellerRecord> records) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].ns >= 1 || records[i].ew >= 1) order.push_back(i);
+  auto key = [&](std::size_t i) {
+    const int code = records[i].code;
+    return scorer::IsAdjustedCode(code) ? std::pair{1, 0} : std::pair{0, -code};
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  return order;
+}
+
+std::string TravellerTable(const SessionSite& s, int t, const Cards& cards) {
   std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(t);
   const std::size_t first = static_cast<std::size_t>(t - 1) * records.size();
   bool contracts = false;
@@ -319,71 +406,108 @@ std::string TravellerTable(const SessionSite& s, int t) {
 
   std::string out = "<table class=\"traveller\">\n<thead><tr>";
   if (sections) out += "<th>Секция</th>";
-  out += "<th>С-Ю</th><th>В-З</th>";
-  if (contracts) out += "<th>Контракт</th>";
-  out += Imps(s) ? "<th>Результат</th><th>Среднее</th><th>IMP С-Ю</th><th>IMP В-З</th>"
-                 : "<th>Результат</th><th>Очки С-Ю</th><th>Очки В-З</th>";
+  out += "<th>С-Ю</th><th>Игроки С-Ю</th><th>В-З</th><th>Игроки В-З</th>";
+  if (contracts) out += "<th>Контракт</th><th>Разыгрывал</th>";
+  out += "<th>Счёт С-Ю</th><th>Счёт В-З</th>";
+  out += Imps(s) ? "<th>Среднее</th><th>IMP С-Ю</th><th>IMP В-З</th>"
+                 : "<th>Очки С-Ю</th><th>% С-Ю</th><th>Очки В-З</th><th>% В-З</th>";
   out += "</tr></thead>\n<tbody>\n";
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  for (std::size_t i : ByNsScore(records)) {
     const scorer::TravellerRecord& r = records[i];
-    if (r.ns < 1 && r.ew < 1) continue;
     out += "<tr>";
     if (sections) out += Cell(std::to_string(SectionOfRecord(s, static_cast<int>(i))), "n");
-    out += Cell(PairLink(s, r.ns), "n") + Cell(PairLink(s, r.ew), "n");
-    if (contracts) out += Cell(first + i < s.contracts.size() ? Html(TrimBlanks(s.contracts[first + i])) : "");
-    out += Cell(ScoreText(s, r.code), "r");
+    out += Cell(PairLink(s, r.ns), "n") + Cell(r.ns > 0 ? PairName(s, r.ns) : std::string()) +
+           Cell(PairLink(s, r.ew), "n") + Cell(r.ew > 0 ? PairName(s, r.ew) : std::string());
+    if (contracts) {
+      const std::string entered = first + i < s.contracts.size() ? s.contracts[first + i] : std::string();
+      out += Cell(ContractCell(entered)) + Cell(DeclarerCell(entered));
+    }
+    const auto [ns_score, ew_score] = SideScores(s, r.code);
+    out += Cell(ns_score, "r") + Cell(ew_score, "r");
     if (Imps(s)) {
       out += Cell(scorer::IsAdjustedCode(r.code) ? "" : std::to_string(r.Datum()), "n") +
              Cell(std::to_string(r.NsImps()), "n") + Cell(std::to_string(r.EwImps()), "n");
     } else {
-      out += Cell(Points(r.NsResult()), "n") + Cell(Points(r.EwResult()), "n");
+      out += Cell(Points(r.NsResult()), "n") + Cell(Percent(CardRow(cards, r.ns, t, true)), "n") +
+             Cell(Points(r.EwResult()), "n") + Cell(Percent(CardRow(cards, r.ew, t, false)), "n");
     }
     out += "</tr>\n";
   }
-  return out + "</tbody>\n</table>\n";
+  return Wide(out + "</tbody>\n</table>\n");
 }
 
-std::string BoardPage(const SessionSite& s, int t) {
+std::string BoardPage(const SessionSite& s, int t, const Cards& cards) {
   std::string title = SessionName(s) + ": сдача " + std::to_string(t);
   std::string body = "<h1>" + title + "</h1>\n<p class=\"boards\">";
   if (t > 1) body += Link(BoardPageName(s, t - 1), "← сдача " + std::to_string(t - 1)) + " ";
   if (t < s.travellers.travellers) body += Link(BoardPageName(s, t + 1), "сдача " + std::to_string(t + 1) + " →");
   body += "</p>\n";
   if (const deals::Deal* deal = DealOfBoard(s, t)) {
-    body += "<div class=\"layout\">\n" + DealDiagram(*deal);
+    body += "<div class=\"layout\">\n" + Wide(DealDiagram(*deal));
     if (const doubledummy::BoardAnalysis* a = AnalysisOfBoard(s, t)) body += "<div>\n" + AnalysisTable(*a) + "</div>\n";
     body += "</div>\n";
   } else if (static_cast<std::size_t>(t) <= s.deal_file.size()) {
     body += DealFileLines(s.deal_file[static_cast<std::size_t>(t - 1)]);
   }
-  body += TravellerTable(s, t);
+  body += TravellerTable(s, t, cards) + BoardLinks(s);
   return Page(title, SessionNav(s), body);
 }
 
-std::string PairPage(const SessionSite& s, int pair) {
+// The pair's row of the official table, the figures of "Sess<ext>.trn":
+// the penalty, the total after it and the shared place.
+std::string FinalResultOf(const SessionSite& s, int pair) {
+  if (!s.final_table) return {};
+  for (const scorer::FinalRow& row : s.final_table->rows) {
+    if (row.pair != pair) continue;
+    std::string out = "<p class=\"final\">Штраф: " + (row.penalty != 0 ? Format("%.2Lf", row.penalty) : "нет");
+    out += s.final_table->matchpoints
+               ? "; итог: " + Format("%.3Lf", row.total) + " (" + Format("%.3Lf", row.percent) + " %)"
+               : "; итог: " + Format("%.1Lf", row.total) + " IMP";
+    out += "; место " + std::to_string(row.place);
+    if (s.master_points && !MasterPoints(row).empty()) out += "; мастерские баллы: " + MasterPoints(row);
+    return out + "</p>\n";
+  }
+  return {};
+}
+
+std::string PairPage(const SessionSite& s, int pair, const Cards& cards) {
   std::string title = SessionName(s) + ": пара " + PairNumber(s, pair);
   std::string body = "<h1>Пара " + PairNumber(s, pair) + ": " + PairName(s, pair) + "</h1>\n";
   if (std::string city = CityOf(s, pair); !city.empty()) body += "<p>" + Html(city) + "</p>\n";
-  body += "<table class=\"card\">\n";
-  body += Imps(s) ? HeadRow({"Тур", "Соперники", "", "Сдача", "Линия", "Результат", "IMP", "В туре", "Итог"})
-                  : HeadRow({"Тур", "Соперники", "", "Сдача", "Линия", "Результат", "Очки", "%", "Итог", "Итог %"});
-  body += "<tbody>\n";
-  for (const scorer::PairBoard& b : scorer::PairBoards(s.travellers, s.history, pair)) {
-    body += "<tr>" + Cell(std::to_string(b.round), "n") + Cell(PairLink(s, b.opponent), "n") +
-            Cell(b.opponent > 0 ? PairName(s, b.opponent) : std::string()) +
-            Cell(Link(BoardPageName(s, b.traveller), std::to_string(b.traveller)), "n") + Cell(b.ns ? "С-Ю" : "В-З") +
-            Cell(ScoreText(s, b.code), "r");
-    if (Imps(s)) {
-      body += Cell(Format("%.0Lf", b.points), "n") + Cell(Format("%.0Lf", b.round_sum), "n") +
-              Cell(Format("%.0Lf", b.running), "n");
-    } else {
-      body += Cell(Points(b.points), "n") + Cell(Format("%.1Lf", b.percent), "n") +
-              Cell(Format("%.2Lf", b.running), "n") + Cell(Format("%.1Lf", b.running_percent), "n");
+  std::string table = "<table class=\"card\">\n";
+  table += Imps(s)
+               ? HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "IMP", "В туре", "Итог"})
+               : HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "Очки", "%", "Итог", "Итог %"});
+  table += "<tbody>\n";
+  std::span<const scorer::PairBoard> rows = cards[static_cast<std::size_t>(pair)];
+  for (const scorer::PairBoard& b : rows) {
+    std::string contract;
+    if (!s.contracts.empty()) {
+      std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(b.traveller);
+      const std::size_t first = static_cast<std::size_t>(b.traveller - 1) * records.size();
+      for (std::size_t i = 0; i < records.size() && first + i < s.contracts.size(); ++i)
+        if ((b.ns ? records[i].ns : records[i].ew) == pair) {
+          contract = ContractCell(s.contracts[first + i]);
+          if (std::string declarer = DeclarerCell(s.contracts[first + i]); !declarer.empty())
+            contract += " " + declarer;
+        }
     }
-    body += "</tr>\n";
+    table += "<tr>" + Cell(std::to_string(b.round), "n") +
+             Cell(Link(BoardPageName(s, b.traveller), std::to_string(b.traveller)), "n") + Cell(b.ns ? "С-Ю" : "В-З") +
+             Cell(PairLink(s, b.opponent), "n") + Cell(b.opponent > 0 ? PairName(s, b.opponent) : std::string()) +
+             Cell(contract) + Cell(ScoreText(s, b.code), "r");
+    if (Imps(s)) {
+      table += Cell(Format("%.0Lf", b.points), "n") + Cell(Format("%.0Lf", b.round_sum), "n") +
+               Cell(Format("%.0Lf", b.running), "n");
+    } else {
+      table += Cell(Points(b.points), "n") + Cell(Format("%.1Lf", b.percent), "n") +
+               Cell(Format("%.2Lf", b.running), "n") + Cell(Format("%.3Lf", b.running_percent), "n");
+    }
+    table += "</tr>\n";
   }
-  body +=
-      "</tbody>\n</table>\n<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") + "</p>\n";
+  body += Wide(table + "</tbody>\n</table>\n");
+  body += "<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") + "</p>\n";
+  body += FinalResultOf(s, pair);
   return Page(title, SessionNav(s), body);
 }
 
@@ -433,8 +557,9 @@ std::vector<SitePage> SitePages(const CongressSite& c) {
     if (!s.final_results.empty())
       pages.push_back({"s" + s.extension + "-final.html",
                        TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)});
-    for (int t = 1; t <= s.travellers.travellers; ++t) pages.push_back({BoardPageName(s, t), BoardPage(s, t)});
-    for (const Standing& st : Standings(s)) pages.push_back({PairPageName(s, st.pair), PairPage(s, st.pair)});
+    const Cards cards = CardsOf(s);
+    for (int t = 1; t <= s.travellers.travellers; ++t) pages.push_back({BoardPageName(s, t), BoardPage(s, t, cards)});
+    for (const Standing& st : Standings(s)) pages.push_back({PairPageName(s, st.pair), PairPage(s, st.pair, cards)});
   }
   if (!c.congress_totals.empty())
     pages.push_back(

@@ -158,17 +158,28 @@ TEST(SitePages, BoardPageShowsTheDealTheAnalysisAndTheTraveller) {
 
   auto traveller = TableRows(board, "traveller");
   ASSERT_EQ(traveller.size(), 3u);
-  EXPECT_EQ(traveller[0], (std::vector<std::string>{"С-Ю", "В-З", "Контракт", "Результат", "Очки С-Ю", "Очки В-З"}));
-  EXPECT_EQ(traveller[1], (std::vector<std::string>{"11", "13", "4♠ С", "420", "2", "0"}));
-  EXPECT_EQ(traveller[2], (std::vector<std::string>{"12", "14", "", "-50", "0", "2"}));
+  EXPECT_EQ(traveller[0], (std::vector<std::string>{"С-Ю", "Игроки С-Ю", "В-З", "Игроки В-З", "Контракт", "Разыгрывал",
+                                                    "Счёт С-Ю", "Счёт В-З", "Очки С-Ю", "% С-Ю", "Очки В-З", "% В-З"}));
+  EXPECT_EQ(traveller[1], (std::vector<std::string>{"11", "Иванов - Петров", "13", "Козлов - Попов", "4♠", "С", "420",
+                                                    "", "2", "100.0", "0", "0.0"}));
+  EXPECT_EQ(traveller[2], (std::vector<std::string>{"12", "Смирнов &amp; Co - &lt;Орлов&gt;", "14", "Лебедев - Новиков",
+                                                    "", "", "", "50", "0", "0.0", "2", "100.0"}));
 
   // Board 2 has no deal: no diagram, the traveller alone; an adjusted score in its notation.
   const std::string& second = pages.at("s002-b2.html");
   EXPECT_EQ(second.find("class=\"deal\""), std::string::npos);
   auto rows = TableRows(second, "traveller");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].size(), 5u);  // no contract column
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"11", "14", "0%60%", "0", "1.2"}));
+  EXPECT_EQ(rows[0].size(), 10u);  // no contract columns
+  // By the NS score, the adjusted score after the played ones.
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"12", "Смирнов &amp; Co - &lt;Орлов&gt;", "13", "Козлов - Попов", "110",
+                                               "", "1", "50.0", "1", "50.0"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"11", "Иванов - Петров", "14", "Лебедев - Новиков", "0%60%", "", "0",
+                                               "0.0", "1.2", "60.0"}));
+  // Previous / next and the list of all boards.
+  EXPECT_NE(second.find("<a href=\"s002-b1.html\">← сдача 1</a>"), std::string::npos);
+  EXPECT_NE(second.find("<p class=\"boards\">Сдачи: <a href=\"s002-b1.html\">1</a> <a href=\"s002-b2.html\">2</a>"),
+            std::string::npos);
 }
 
 TEST(SitePages, WithoutDealsTheLinesOfADealFileMadeElsewhereAreShownAsWritten) {
@@ -191,10 +202,47 @@ TEST(SitePages, PairCardListsRoundsOpponentsScoresAndTheRunningTotal) {
   CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
   auto rows = TableRows(PagesOf(c).at("s002-p1.html"), "card");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1],
-            (std::vector<std::string>{"1", "13", "Козлов - Попов", "1", "С-Ю", "420", "2", "100.0", "2.00", "100.0"}));
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "14", "Лебедев - Новиков", "2", "С-Ю", "0%60%", "0", "0.0", "2.00",
-                                               "50.0"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "1", "С-Ю", "13", "Козлов - Попов", "4♠ С", "420", "2", "100.0",
+                                               "2.00", "100.000"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "2", "С-Ю", "14", "Лебедев - Новиков", "", "0%60%", "0", "0.0",
+                                               "2.00", "50.000"}));
+}
+
+// Pair 3 meets pair 2 on board 2 in the first round and pair 1 on board 1 in
+// the second: its card lists them in that order and adds up in that order.
+TEST(SitePages, PairCardListsTheBoardsInTheOrderPlayed) {
+  SessionSite s = SmallSession(scorer::ScoringMethod::kMatchpoints);
+  std::swap(s.travellers.Traveller(1)[0], s.travellers.Traveller(1)[1]);
+  std::swap(s.travellers.Traveller(2)[0], s.travellers.Traveller(2)[1]);
+  s.totals = scorer::RebuildTotals(s.travellers, {s.method, 2, 1, 14}, true);
+  s.results = scorer::ComputeSessionResults(s.totals, scorer::kMaxPairs, s.method, 2);
+  CongressSite c{"", {s}, {}};
+  auto rows = TableRows(PagesOf(c).at("s002-p3.html"), "card");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "2", "В-З", "12", "Смирнов &amp; Co - &lt;Орлов&gt;", "", "110",
+                                               "1", "50.0", "1.00", "50.000"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "1", "В-З", "11", "Иванов - Петров", "", "420", "0", "0.0", "1.00",
+                                               "25.000"}));
+}
+
+TEST(SitePages, EnteredContractsReadInPbnLetters) {
+  const struct {
+    const char* text;
+    std::optional<EnteredContract> contract;
+  } cases[] = {
+      {"4S", EnteredContract{"4S", 0}},
+      {"4♠ С", EnteredContract{"4S", 'N'}},
+      {"3бк в", EnteredContract{"3NT", 'E'}},
+      {"3NT W", EnteredContract{"3NT", 'W'}},
+      {"5Чхх Ю", EnteredContract{"5HXX", 'S'}},
+      {"2♦X З", EnteredContract{"2DX", 'W'}},
+      {"1Т", EnteredContract{"1C", 0}},
+      {"пас", EnteredContract{"Pass", 0}},
+      {"", std::nullopt},
+      {"8S", std::nullopt},
+      {"4 пики", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadEnteredContract(ToCp866(c.text)), c.contract) << c.text;
 }
 
 TEST(SitePages, EveryLinkIsRelativeAndNamesAWrittenPage) {

@@ -15,12 +15,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/archive/deal_file.h"
 #include "scorer/congress/final_results.h"
 #include "scorer/deals/deal.h"
 #include "scorer/doubledummy/analysis.h"
+#include "scorer/scoring/pair_history.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
 
@@ -76,5 +78,22 @@ struct Standing {
   int pair = 0;  // session pair number
 };
 std::vector<Standing> Standings(const SessionSite& session);
+
+// A contract as the director typed it into the contract file (CP866, free
+// text such as "4S", "3БК В", "4♠x Ю", "пас"), in PBN letters: the
+// contract "4S", "3NTX", "5HXX" or "Pass", and the declarer 'N', 'E', 'S' or
+// 'W' when one is named (0 when not). Nothing when the text is no contract.
+struct EnteredContract {
+  std::string contract;
+  char declarer = 0;
+  bool operator==(const EnteredContract&) const = default;
+};
+std::optional<EnteredContract> ReadEnteredContract(std::string_view cp866);
+
+// The session with its results as a PBN 2.1 file: per board its
+// identification tags, the deal where it is known and the score table of
+// its traveller; the first game also carries the standings. UTF-8, lines
+// ended by CR LF.
+std::string PbnResults(const SessionSite& session, std::string_view event);
 
 }  // namespace site
