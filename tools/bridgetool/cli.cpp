@@ -33,7 +33,7 @@ constexpr std::string_view kHelp =
     "       bridgetool show FILE [--json]\n"
     "       bridgetool deals FILE.pbn --session EXT [--dir DIR]\n"
     "       bridgetool publish DIR --out SITE\n"
-    "       bridgetool history FILE [--json] [--traveller T]\n"
+    "       bridgetool history FILE [--json] [--traveller T] [--journal J]\n"
     "       bridgetool undo FILE --to N [--dry-run]\n"
     "       bridgetool --help | --version\n"
     "\n"
@@ -65,7 +65,8 @@ constexpr std::string_view kHelp =
     "         standings, travellers with deals and analysis, pair cards, totals.\n"
     "history  lists the journal of the session file FILE (journal.<ext> beside it):\n"
     "         every change with its time, operation, travellers and records, and the\n"
-    "         scores and results before and after; --traveller T for one board.\n"
+    "         scores and results before and after; --traveller T for one board;\n"
+    "         --journal J lists the journal file J instead (one set aside as damaged).\n"
     "undo     brings FILE back to its state after journal entry N (0: before the first)\n"
     "         as a new entry of the journal, and writes Results.<ext> again;\n"
     "         --dry-run only shows what would change.\n"
@@ -76,12 +77,17 @@ constexpr std::string_view kHelp =
     "and Results.<ext> to temporary files and flushes both before it renames the\n"
     "first of them, so a refusal or a failure (a damaged or write-protected file, a\n"
     "full disk, a directory in the way) changes nothing. Only a crash in the instant\n"
-    "between the two renames can leave the session new and Results.<ext> old;\n"
-    "\"bridgetool results FILE\" then writes it again.\n"
+    "between the two renames can leave the session new and Results.<ext> old; the\n"
+    "next command that changes the session notices it and writes it again.\n"
+    "\n"
+    "One program writes a session at a time: a command that finds the session being\n"
+    "written (by the scorer or another bridgetool) waits two seconds, then is refused\n"
+    "with the program and its pid. A journal damaged other than at its end is set\n"
+    "aside whole as journal.<ext>.damaged and a new one begun, with a line on stderr.\n"
     "\n"
     "Exit status: 0 success, 1 recount or undo refused (the file is left as it was),\n"
-    "2 usage error, 3 damaged, unreadable or write-protected file (nothing is\n"
-    "written).\n";
+    "2 usage error, 3 damaged, unreadable or write-protected file, or a session\n"
+    "being written by another program (nothing is written).\n";
 
 struct Command {
   std::string file;
