@@ -559,12 +559,15 @@ TEST(Recount, ALinkedSessionIsRewrittenWhereTheLinkPoints) {
   TempDir dir;
   std::filesystem::create_directory(dir / "store");
   MakeSession(dir / "store" / "boards.001", {1, 4, 4, 2}, ScoringMethod::kMatchpoints);
+  WritePairArchive(dir / "store", 8);
   std::filesystem::create_symlink("store/boards.001", dir / "boards.001");
   ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string(), "--imp"}).status, 0);
+  EXPECT_NE(ReadText(dir / "store" / "Results.001").find(archive::ToCp866("Иванов1")), std::string::npos)
+      << "the pair names of the archive beside the real file";
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "boards.001"));
   EXPECT_EQ(archive::ReadWholeFile(dir / "store" / "boards.001")[8], 100) << "the target holds the IMP session";
   // Everything the session owns lies beside the real file.
-  EXPECT_EQ(Entries(dir / "store"), 3u);  // the session, its journal, Results.001
+  EXPECT_EQ(Entries(dir / "store"), 4u);  // the session, its journal, Results.001, congrp.arx
   EXPECT_EQ(Entries(dir.path()), 2u);     // store, the link
 }
 
