@@ -99,7 +99,6 @@ const std::string& LineTable::Get(int line) const {
 Kit::Kit(Backend& b, Speaker& s, Mode mode) : screen(mode), backend(b), speaker(s) {}
 
 void InitScreens(Kit& kit) {
-  for (ScreenSlot& slot : kit.slots) slot = ScreenSlot{};
   kit.frame_styles = kFrameStyles;
   kit.screen.SetMode(Mode::k80x25);
   kit.screen.SetBrightBackgrounds(false);
@@ -196,85 +195,6 @@ void ClearScreen(Kit& kit, Colour background) {
 void ClearScreenWith(Kit& kit, Colour background, Colour foreground) {
   ClearScreen(kit, background);
   SetColours(kit, background, foreground);
-}
-
-void SaveScreen(Kit& kit, int n) {
-  if (n < 0 || n >= kSlotCount) return;
-  auto cells = kit.screen.cells();
-  const std::size_t half = kit.slots[0].cells.size();
-  std::copy_n(cells.begin(), std::min(half, cells.size()), kit.slots[n].cells.begin());
-  if (cells.size() > half && n + 1 < kSlotCount)
-    std::copy_n(cells.begin() + half, std::min(half, cells.size() - half), kit.slots[n + 1].cells.begin());
-}
-
-void RestoreScreen(Kit& kit, int n) {
-  if (n < 0 || n >= kSlotCount) return;
-  auto cells = kit.screen.cells();
-  const std::size_t half = kit.slots[0].cells.size();
-  std::copy_n(kit.slots[n].cells.begin(), std::min(half, cells.size()), cells.begin());
-  if (cells.size() > half && n + 1 < kSlotCount)
-    std::copy_n(kit.slots[n + 1].cells.begin(), std::min(half, cells.size() - half), cells.begin() + half);
-}
-
-void SaveWindowState(Kit& kit, int n) {
-  if (n < 0 || n >= kSlotCount) return;
-  const WindowState& w = kit.window;
-  SavedWindow& r = kit.slots[n].window;
-  kit.slots[n].saved = true;
-  const int f = w.framed ? 1 : 0;
-  r.left = static_cast<std::uint8_t>(w.left - f);
-  r.top = static_cast<std::uint8_t>(w.top - f);
-  r.right = static_cast<std::uint8_t>(w.right + f);
-  r.bottom = static_cast<std::uint8_t>(w.bottom + f);
-  r.foreground = w.foreground;
-  r.background = w.background;
-  r.frame_colour = w.frame_colour;
-  r.shadow_colour = w.shadow_colour;
-  r.frame_style = w.frame_style;
-  r.cursor_column = static_cast<std::uint8_t>(kit.screen.WhereX());
-  r.cursor_row = static_cast<std::uint8_t>(kit.screen.WhereY());
-  r.width = static_cast<std::uint8_t>(w.width);
-  r.height = r.height_copy = static_cast<std::uint8_t>(w.height);
-  r.shadowed = w.shadowed;
-  r.framed = w.framed;
-  r.list_window = w.list_window;
-}
-
-void RestoreWindowState(Kit& kit, int n) {
-  if (n < 0 || n >= kSlotCount || !kit.slots[n].saved) return;
-  const SavedWindow& r = kit.slots[n].window;
-  const WindowStyle style{.background = r.background,
-                          .foreground = r.foreground,
-                          .framed = r.framed,
-                          .frame = r.frame_style,
-                          .frame_colour = r.frame_colour,
-                          .shadowed = r.shadowed,
-                          .shadow_colour = r.shadow_colour,
-                          .list_window = r.list_window};
-  OpenWindow(kit, r.left, r.top, r.right, r.bottom, style);
-  kit.screen.GotoXY(r.cursor_column, r.cursor_row);
-}
-
-void PushScreen(Kit& kit, int n) {
-  SaveScreen(kit, n);
-  SaveWindowState(kit, n);
-}
-
-void PopScreen(Kit& kit, int n) {
-  RestoreWindowState(kit, n);
-  RestoreScreen(kit, n);
-}
-
-void SaveRow(Kit& kit, int row) {
-  const WindowState& w = kit.window;
-  kit.row_buffer.clear();
-  for (int c = 0; c < w.width; ++c) kit.row_buffer.push_back(kit.screen.At(w.left + c, w.top + row - 1));
-}
-
-void RestoreRow(Kit& kit, int row) {
-  const WindowState& w = kit.window;
-  for (std::size_t c = 0; c < kit.row_buffer.size(); ++c)
-    kit.screen.Put(w.left + static_cast<int>(c), w.top + row - 1, kit.row_buffer[c]);
 }
 
 RowCopy::RowCopy(const Kit& kit, int row) : row_(kit.window.top + row - 1), left_(kit.window.left) {

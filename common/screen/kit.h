@@ -9,12 +9,13 @@
 //   screen::Kit kit(terminal, speaker);
 //   screen::InitScreens(kit);
 //   ...
-//   screen::PushScreen(kit, 1);
-//   screen::SetBrightBackgrounds(kit, true);
-//   screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow.Shadowed());
-//   kit.screen.GotoXY(2, 1);
-//   if (screen::AskYesNo(kit, "Продолжить "_cp, 'N')) ...
-//   screen::PopScreen(kit, 1);
+//   {
+//     const screen::ScreenLayer layer(kit);       // what the window covers
+//     screen::SetBrightBackgrounds(kit, true);
+//     screen::OpenWindow(kit, 20, 9, 60, 11, screen::kMessageWindow.Shadowed());
+//     kit.screen.GotoXY(2, 1);
+//     if (screen::AskYesNo(kit, "Продолжить "_cp, 'N')) ...
+//   }                                             // comes back here
 //
 // Usage in a test (common/screen/test_ui.h):
 //
@@ -77,27 +78,6 @@ struct WindowState {
   int columns = 80, rows = 25;  // screen size in use
 };
 
-// The window as SaveWindowState keeps it: outer rectangle when framed.
-struct SavedWindow {
-  std::uint8_t right = 0, bottom = 0, left = 0, top = 0;
-  Colour foreground = Colour::kWhite, background = Colour::kBlack;
-  Colour frame_colour = Colour::kWhite, shadow_colour = Colour::kBlack;
-  FrameStyle frame_style = FrameStyle::kBlank;
-  std::uint8_t cursor_column = 1, cursor_row = 1;
-  std::uint8_t width = 0, height = 0, height_copy = 0;
-  bool shadowed = false, framed = false, list_window = false;
-};
-
-// One save slot: the cells of 80 x 25 (in the 50-row mode the lower half of
-// the screen goes into the next slot) and a window state.
-struct ScreenSlot {
-  std::array<Cell, 80 * 25> cells{};
-  SavedWindow window;
-  bool saved = false;
-};
-
-inline constexpr int kSlotCount = 6;
-
 // Frame styles 0..6, eleven CP866 characters each: top-left, bottom-left,
 // top-right, bottom-right, horizontal, vertical, junction down, junction up,
 // cross, junction right, junction left.
@@ -118,8 +98,6 @@ class Kit {
   Speaker& speaker;
 
   WindowState window;
-  std::array<ScreenSlot, kSlotCount> slots;
-  std::vector<Cell> row_buffer;  // SaveRow / RestoreRow
   std::array<FrameChars, 7> frame_styles = kFrameStyles;
 
   // Selection-bar state.
@@ -135,7 +113,7 @@ class Kit {
   bool sound_on = false;
 };
 
-// Start-up: slots emptied, defaults set (80 x 25, black background, white
+// Start-up: defaults set (80 x 25, black background, white
 // text, highlight 79, chosen_row = current_page = page_count = 1, bright
 // backgrounds off), the whole screen opened as an unframed window in black.
 void InitScreens(Kit& kit);
@@ -153,20 +131,9 @@ void ClearScreen(Kit& kit, Colour background);
 void ClearScreenWith(Kit& kit, Colour background, Colour foreground);
 void SetCursor(Kit& kit, CursorShape shape);
 
-// Save and restore.
-void SaveScreen(Kit& kit, int n);
-void RestoreScreen(Kit& kit, int n);
-void SaveWindowState(Kit& kit, int n);
-void RestoreWindowState(Kit& kit, int n);
-void PushScreen(Kit& kit, int n);
-void PopScreen(Kit& kit, int n);
-void SaveRow(Kit& kit, int row);
-void RestoreRow(Kit& kit, int row);
-
 // The whole screen as it stands (text mode, cells, window, cursor) kept by
-// its owner instead of a numbered slot, so that nothing run while it is held
-// can overwrite it: the main loop keeps the screen under every menu action
-// this way, whatever slots the action's own pop-ups use.
+// its owner, so that nothing run while it is held can overwrite it; put
+// back when the owner says (ScreenLayer puts it back at the end of a scope).
 class ScreenCopy {
  public:
   explicit ScreenCopy(const Kit& kit) : screen_(kit.screen), window_(kit.window) {}
@@ -259,7 +226,7 @@ struct ListChoice {
 
 // Fills menu_lines with the lines (one page), opens the window and runs the
 // bar: Enter gives the row chosen (1 = first line), Esc nothing. The caller
-// keeps the screen (PushScreen / PopScreen) around it.
+// keeps the screen (a ScreenLayer) around it.
 std::optional<int> ChooseFromList(Kit& kit, const ListChoice& list, std::span<const std::string_view> lines);
 
 // Text and questions.

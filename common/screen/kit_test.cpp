@@ -86,78 +86,6 @@ TEST(KitWindowTest, SetColoursFollowsTheBlinkSwitch) {
   EXPECT_EQ(ui.kit.screen.text_attr(), 15);
 }
 
-TEST(KitSlotTest, PushAndPopBringBackScreenAndWindow) {
-  TestUi ui;
-  OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
-  ui.kit.screen.GotoXY(3, 2);
-  const std::string before = ui.Dump();
-  PushScreen(ui.kit, 3);
-  ClearScreen(ui.kit, kRed);
-  OpenWindow(ui.kit, 40, 2, 70, 20, DoubleFrame(kGreen, kWhite, kWhite).Shadowed());
-  PopScreen(ui.kit, 3);
-  EXPECT_EQ(ui.Dump(), before);
-  EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
-  EXPECT_EQ(ui.kit.screen.WhereX(), 3);
-  EXPECT_EQ(ui.kit.screen.WhereY(), 2);
-  EXPECT_EQ(ui.kit.window.background, kBlue);
-}
-
-TEST(KitSlotTest, RestoringAnUnsavedWindowStateDoesNothing) {
-  TestUi ui;
-  OpenWindow(ui.kit, 5, 5, 30, 10, Plain(kBlue, kYellow));
-  RestoreWindowState(ui.kit, 4);
-  EXPECT_EQ(ui.kit.screen.window(), (Rect{5, 5, 30, 10}));
-}
-
-TEST(KitSlotTest, FiftyRowScreenUsesTheNextSlotForItsLowerHalf) {
-  TestUi ui(Mode::k80x50);
-  ASSERT_EQ(ui.kit.screen.rows(), 50);
-  ui.kit.screen.FastWrite(1, 40, "lower half", 7);
-  ui.kit.screen.FastWrite(1, 3, "upper half", 7);
-  SaveScreen(ui.kit, 1);
-  EXPECT_EQ(ui.kit.slots[2].cells[(40 - 26) * 80].ch, 'l');
-  ClearScreen(ui.kit, kBlack);
-  RestoreScreen(ui.kit, 1);
-  EXPECT_THAT(ui.Row(40), StartsWith("lower half"));
-  EXPECT_THAT(ui.Row(3), StartsWith("upper half"));
-}
-
-// Neither the slots nor a change of mode can touch a screen copy.
-TEST(KitSlotTest, ScreenCopyComesBackWhateverRanMeanwhile) {
-  TestUi ui;
-  OpenWindow(ui.kit, 5, 5, 30, 10, SingleFrame(kBlue, kYellow, kWhite));
-  ui.kit.screen.GotoXY(3, 2);
-  ui.kit.screen.SetCursorShape(CursorShape::kHidden);
-  const std::string before = ui.Dump();
-  const ScreenCopy copy(ui.kit);
-  for (int n = 0; n < kSlotCount; ++n) {
-    ClearScreen(ui.kit, kRed);
-    PushScreen(ui.kit, n);
-  }
-  SetMode(ui.kit, Mode::k80x50);
-  OpenWindow(ui.kit, 40, 30, 70, 45, DoubleFrame(kGreen, kWhite, kWhite));
-  SaveScreen(ui.kit, 4);
-  copy.Restore(ui.kit);
-  EXPECT_EQ(ui.kit.screen.rows(), 25);
-  EXPECT_EQ(ui.Dump(), before);
-  EXPECT_EQ(ui.kit.screen.window(), (Rect{6, 6, 29, 9}));
-  EXPECT_EQ(ui.kit.screen.WhereX(), 3);
-  EXPECT_EQ(ui.kit.screen.WhereY(), 2);
-  EXPECT_EQ(ui.kit.screen.cursor_shape(), CursorShape::kHidden);
-  EXPECT_EQ(ui.kit.window.background, kBlue);
-}
-
-TEST(KitSlotTest, SaveRowAndRestoreRow) {
-  TestUi ui;
-  OpenWindow(ui.kit, 11, 1, 20, 5, Plain(kBlack, kLightGray));
-  ui.kit.screen.GotoXY(1, 3);
-  ui.kit.screen.Write("row three");
-  SaveRow(ui.kit, 3);
-  ui.kit.screen.ClearWindow();
-  RestoreRow(ui.kit, 3);
-  EXPECT_EQ(ui.Text(11, 3, 9), "row three");
-}
-
 // A window on top of a framed one, the screen kept by a layer.
 class ScreenLayerTest : public ::testing::Test {
  protected:
@@ -202,7 +130,7 @@ TEST_F(ScreenLayerTest, AnExceptionLeavingTheWindowBringsItBackToo) {
 }
 
 // Nested windows each put back their own screen, and an inner one can no
-// longer spoil the outer one's copy (as two owners of one slot did).
+// longer spoil the outer one's copy.
 TEST_F(ScreenLayerTest, NestedLayersComeBackInTurn) {
   {
     ScreenLayer outer(ui.kit);
