@@ -15,6 +15,7 @@
 #include "scorer/entry/contract_score.h"
 #include "scorer/entry/contracts.h"
 #include "scorer/entry/entry_layout.h"
+#include "scorer/entry/entry_step.h"
 #include "scorer/entry/notation.h"
 #include "scorer/screens/entry/deal_window.h"
 #include "scorer/screens/entry/entry_bars.h"
@@ -104,6 +105,43 @@ using archive::RightAligned;
 std::string WithoutLeadingBlanks(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The screen's keys by what they do on it.
+EntryKey EntryKeyOf(Key key) {
+  struct Named {
+    Key key;
+    EntryKey does;
+  };
+  static const Named kKeys[] = {
+      {keys::Enter, EntryKey::kConfirm},
+      {screen::Char('+'), EntryKey::kConfirm},
+      {screen::Char('-'), EntryKey::kConfirmNegative},
+      {keys::Down, EntryKey::kDown},
+      {keys::Up, EntryKey::kUp},
+      {keys::PgUp, EntryKey::kPgUp},
+      {keys::PgDn, EntryKey::kPgDn},
+      {keys::Alt('Q'), EntryKey::kMarkGroup},
+      {keys::F1, EntryKey::kHelp},
+      {keys::F2, EntryKey::kSwapPairs},
+      {keys::F3, EntryKey::kNsPair},
+      {keys::F4, EntryKey::kEwPair},
+      {keys::F5, EntryKey::kCorrection},
+      {keys::F6, EntryKey::kNames},
+      {keys::F7, EntryKey::kDeal},
+      {keys::F8, EntryKey::kSound},
+      {keys::Alt('N'), EntryKey::kChooseGroup},
+      {keys::Alt('F'), EntryKey::kFictitious},
+      {keys::Alt('I'), EntryKey::kInsertLine},
+      {keys::Alt('Y'), EntryKey::kDeleteLine},
+      {keys::Alt('P'), EntryKey::kChangeSigns},
+      {keys::Esc, EntryKey::kExit},
+      {keys::F9, EntryKey::kFinish},
+      {keys::F10, EntryKey::kFinish},
+  };
+  for (const Named& k : kKeys)
+    if (k.key == key) return k.does;
+  return EntryKey::kOther;
 }
 
 class Entry {
@@ -310,97 +348,83 @@ class Entry {
     return false;
   }
 
+  EntryPlace Place() const { return {cursor_, correction_}; }
+  void MoveTo(EntryPlace place) {
+    cursor_ = place.cursor;
+    correction_ = place.correction;
+  }
+
+  // The key's step moves the cursor; the screen then does its effect. True
+  // when the traveller's entry ends.
   bool Act(const screen::EditResult& edit) {
-    const Key key = edit.key;
-    const int s = SectionOf(cursor_);
-    if (key == keys::Enter || key == screen::Char('+') || key == screen::Char('-')) {
-      Text(cursor_) = ConfirmLineText(Text(cursor_), edit.typed, key == screen::Char('-'));
-      if (edit.typed && !KeepImpossibleScore()) return false;
-      result_.confirmed[static_cast<std::size_t>(cursor_ - 1)] = true;
-      return Advance(key);
-    }
-    if (key == keys::Down) return Advance(key);
-    if (key == keys::Alt('Q')) {
-      result_.groups[static_cast<std::size_t>(cursor_ - 1)] = static_cast<std::uint8_t>(current_group_);
-      DrawText(cursor_, 7);
-      MarkGroup(cursor_);
-      correction_ = true;
-      return Advance(key);
-    }
-    if (key == keys::Up) {
-      if (cursor_ == LastLine(s)) correction_ = true;
-      cursor_ = std::max(cursor_ - 1, FirstLine(s));
-    } else if (key == keys::PgUp) {
-      cursor_ = FirstLine(std::max(s - 1, 1));
-      correction_ = true;
-    } else if (key == keys::PgDn) {
-      NextSection();
-    } else if (key == keys::F1) {
-      Help();
-    } else if (key == keys::F2) {
-      std::swap(Pair(cursor_).ns, Pair(cursor_).ew);
-      RedrawPairs(cursor_);
-    } else if (key == keys::F3 || key == keys::F4) {
-      EnterPairNumber(key == keys::F3);
-    } else if (key == keys::F5) {
-      correction_ = !correction_;
-    } else if (key == keys::F6) {
-      ToggleNames();
-    } else if (key == keys::F7) {
-      ToggleDeal();
-    } else if (key == keys::F8) {
-      kit_.sound_on = !kit_.sound_on;  // the message windows and menus of this screen follow it at once
-      WriteSound();
-    } else if (key == keys::Alt('N')) {
-      ChooseGroup();
-    } else if (key == keys::Alt('F')) {
-      Fictitious();
-    } else if (key == keys::Alt('I')) {
-      if (correction_) InsertLine();
-    } else if (key == keys::Alt('Y')) {
-      if (correction_) DeleteLine();
-    } else if (key == keys::Alt('P')) {
-      ChangeSigns(s);
-    } else if (key == keys::Esc) {
-      int choice = ExitWindow();
-      if (choice == 1) return Finish(keys::F10);
-      if (choice == 2) {
-        result_.exit_key = kEntryBrokenOff;
-        return true;
-      }
-    } else if (key == keys::F9 || key == keys::F10) {
-      return Finish(key);
-    }
-    return false;
-  }
-
-  // Next section, line 1; from the last back to section 1. A single
-  // section's last line.
-  void NextSection() {
-    if (Sections() == 1) {
-      cursor_ = LastLine(1);
-      return;
-    }
-    int s = SectionOf(cursor_);
-    cursor_ = FirstLine(s == Sections() ? 1 : s + 1);
-  }
-
-  bool Advance(Key key) {
-    const int s = SectionOf(cursor_);
+    const EntryKey key = EntryKeyOf(edit.key);
     const int left = cursor_;
-    if (cursor_ < LastLine(s)) {
-      cursor_ = cursor_ + 1;
-    } else {
-      NextSection();
-      if (s == Sections() && key != keys::Alt('Q')) {
-        DrawText(left, 7);
-        if (EndWindow()) return Finish(keys::F10);
-      }
-      return false;
+    const EntryStep step = StepOfKey(Layout(), Place(), key);
+    MoveTo(step.next);
+    return Perform(step.effect, key, edit, left);
+  }
+
+  bool Perform(EntryEffect effect, EntryKey key, const screen::EditResult& edit, int left) {
+    switch (effect) {
+      case EntryEffect::kConfirmLine:
+        Text(cursor_) = ConfirmLineText(Text(cursor_), edit.typed, key == EntryKey::kConfirmNegative);
+        if (edit.typed && !KeepImpossibleScore()) return false;
+        result_.confirmed[static_cast<std::size_t>(cursor_ - 1)] = true;
+        return Advance(key);
+      case EntryEffect::kMarkGroup:
+        result_.groups[static_cast<std::size_t>(cursor_ - 1)] = static_cast<std::uint8_t>(current_group_);
+        DrawText(cursor_, 7);
+        MarkGroup(cursor_);
+        return Advance(key);
+      case EntryEffect::kAskEnd:
+      case EntryEffect::kFillNext: return AfterAdvance(effect, left);
+      case EntryEffect::kHelp: Help(); break;
+      case EntryEffect::kSwapPairs:
+        std::swap(Pair(cursor_).ns, Pair(cursor_).ew);
+        RedrawPairs(cursor_);
+        break;
+      case EntryEffect::kNsPair:
+      case EntryEffect::kEwPair: EnterPairNumber(effect == EntryEffect::kNsPair); break;
+      case EntryEffect::kNames: ToggleNames(); break;
+      case EntryEffect::kDeal: ToggleDeal(); break;
+      case EntryEffect::kSound:
+        kit_.sound_on = !kit_.sound_on;  // the message windows and menus of this screen follow it at once
+        WriteSound();
+        break;
+      case EntryEffect::kChooseGroup: ChooseGroup(); break;
+      case EntryEffect::kFictitious: Fictitious(); break;
+      case EntryEffect::kInsertLine: InsertLine(); break;
+      case EntryEffect::kDeleteLine: DeleteLine(); break;
+      case EntryEffect::kChangeSigns: ChangeSigns(SectionOf(cursor_)); break;
+      case EntryEffect::kExitWindow: return ExitChosen();
+      case EntryEffect::kFinish: return Finish(edit.key);
+      case EntryEffect::kNone: break;
     }
-    bool confirming = key == keys::Enter || key == screen::Char('+') || key == screen::Char('-');
-    if (confirming && !correction_) PreFill(left);
     return false;
+  }
+
+  bool ExitChosen() {
+    const int choice = ExitWindow();
+    if (choice == 1) return Finish(keys::F10);
+    if (choice != 2) return false;
+    result_.exit_key = kEntryBrokenOff;
+    return true;
+  }
+
+  // After a line is done: the cursor on the next line, the score carried
+  // into it or the question whether the traveller is done.
+  bool Advance(EntryKey key) {
+    const int left = cursor_;
+    const EntryStep step = AdvanceFrom(Layout(), Place(), key);
+    MoveTo(step.next);
+    return AfterAdvance(step.effect, left);
+  }
+
+  bool AfterAdvance(EntryEffect effect, int left) {
+    if (effect == EntryEffect::kFillNext) PreFill(left);
+    if (effect != EntryEffect::kAskEnd) return false;
+    DrawText(left, 7);
+    return EndWindow() && Finish(keys::F10);
   }
 
   // The next line starts with the score just entered, past a bye award.
