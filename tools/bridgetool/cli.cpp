@@ -17,6 +17,7 @@
 #include "tools/bridgetool/layouts.h"
 #include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/recount.h"
+#include "tools/bridgetool/serve.h"
 #include "tools/bridgetool/render.h"
 
 #ifndef BRIDGETOOL_VERSION
@@ -35,6 +36,7 @@ constexpr std::string_view kHelp =
     "       bridgetool publish DIR --out SITE\n"
     "       bridgetool history FILE [--json] [--traveller T] [--journal J]\n"
     "       bridgetool undo FILE --to N [--dry-run]\n"
+    "       bridgetool serve DIR --session EXT (--codes | --new-codes) [--listen ADDR:PORT]\n"
     "       bridgetool --help | --version\n"
     "\n"
     "recount  rescores the session file FILE (boards.<ext>) as \"Пересчет сессии\" does:\n"
@@ -70,6 +72,12 @@ constexpr std::string_view kHelp =
     "undo     brings FILE back to its state after journal entry N (0: before the first)\n"
     "         as a new entry of the journal, and writes Results.<ext> again;\n"
     "         --dry-run only shows what would change.\n"
+    "serve    the codes of the table server for session EXT in DIR: --codes writes the\n"
+    "         sheet to print (tablecodes-EXT.txt and .html: each table's number, code\n"
+    "         and address, and the director's code) from the codes kept in\n"
+    "         tablecodes.EXT (readable by the owner only), made when there are none;\n"
+    "         --new-codes makes new codes, so the old ones let nobody in. The address\n"
+    "         is that of --listen (127.0.0.1:8080 by default).\n"
     "\n"
     "\"--\" ends the options: every argument after it is a file name.\n"
     "\n"
@@ -263,6 +271,15 @@ int RunSiteCommand(const std::string& command, std::span<const std::string> args
   }
 }
 
+int RunServeCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  try {
+    return RunServe(args, out, err);
+  } catch (const std::exception& error) {
+    err << "bridgetool: serve: " << error.what() << "\n";
+    return exit_code::kDamaged;
+  }
+}
+
 }  // namespace
 
 int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -277,6 +294,7 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     return exit_code::kSuccess;
   }
   if (command == "deals" || command == "publish") return RunSiteCommand(command, args.subspan(1), out, err);
+  if (command == "serve") return RunServeCommand(args.subspan(1), out, err);
   if (command != "recount" && command != "score" && command != "results" && command != "show" && command != "history" &&
       command != "undo")
     return Usage(err, "unknown command " + command);
