@@ -47,6 +47,12 @@ std::optional<PbnFailure> CheckText(std::string_view text) {
   return std::nullopt;
 }
 
+// A backslash escapes a quote or a backslash; before anything else it is
+// itself, as in the column header "Score_NS\6R" of a table.
+bool IsEscape(std::string_view line, std::size_t pos) {
+  return line[pos] == '\\' && pos + 1 < line.size() && (line[pos + 1] == '"' || line[pos + 1] == '\\');
+}
+
 // `[Name "value"]`, with \" and \\ inside the value; nothing when the line
 // is not such a tag.
 std::optional<std::pair<std::string, std::string>> ParseTag(std::string_view line) {
@@ -60,7 +66,7 @@ std::optional<std::pair<std::string, std::string>> ParseTag(std::string_view lin
   if (name.empty() || pos >= line.size() || line[pos] != '"') return std::nullopt;
   std::string value;
   for (++pos; pos < line.size() && line[pos] != '"'; ++pos) {
-    if (line[pos] == '\\' && pos + 1 < line.size()) ++pos;
+    if (IsEscape(line, pos)) ++pos;
     value += line[pos];
   }
   if (pos >= line.size()) return std::nullopt;
@@ -312,6 +318,68 @@ std::string WritePbn(std::span<const Deal> deals) {
     out += "[Deal \"" + PbnDealText(deal) + "\"]\r\n";
   }
   return out;
+}
+
+namespace {
+
+std::vector<std::string> ColumnsOf(std::string_view value) {
+  std::vector<std::string> columns;
+  std::size_t pos = 0;
+  while (pos <= value.size()) {
+    std::size_t end = std::min(value.find(';', pos), value.size());
+    std::string_view column = TrimWhiteSpace(value.substr(pos, end - pos));
+    columns.emplace_back(column.substr(0, column.find('\\')));
+    pos = end + 1;
+  }
+  return columns;
+}
+
+// The values of a row: words separated by white space, or quoted with \"
+// and \\ inside.
+std::vector<std::string> RowValues(std::string_view line) {
+  std::vector<std::string> values;
+  std::size_t pos = 0;
+  while (true) {
+    while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+    if (pos >= line.size()) break;
+    std::string value;
+    if (line[pos] == '"') {
+      for (++pos; pos < line.size() && line[pos] != '"'; ++pos) {
+        if (IsEscape(line, pos)) ++pos;
+        value += line[pos];
+      }
+      ++pos;
+    } else {
+      while (pos < line.size() && !std::isspace(static_cast<unsigned char>(line[pos]))) value += line[pos++];
+    }
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<PbnTable> ReadPbnTables(std::string_view text, std::string_view name) {
+  std::vector<PbnTable> tables;
+  bool in_table = false;
+  int number = 0;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    std::size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = TrimWhiteSpace(text.substr(pos, end - pos));
+    ++number;
+    if (line.empty() || line.front() == '[' || line.front() == '%') {
+      in_table = false;
+      if (auto tag = line.empty() ? std::nullopt : ParseTag(line); tag && Lower(tag->first) == Lower(name)) {
+        tables.push_back({number, ColumnsOf(tag->second), {}});
+        in_table = true;
+      }
+    } else if (in_table) {
+      tables.back().rows.push_back(RowValues(line));
+    }
+    if (end == text.size()) break;
+    pos = end + 1;
+  }
+  return tables;
 }
 
 }  // namespace deals

@@ -40,4 +40,17 @@ std::string WritePbn(std::span<const Deal> deals);
 // The [Deal] value of a deal, north first: "N:AKQ2.432.76.J1098 ...".
 std::string PbnDealText(const Deal& deal);
 
+// A table of a PBN game ([ScoreTable], [TotalScoreTable], ...): the column
+// names its tag declares (without their width and alignment) and its rows,
+// a quoted value without its quotes.
+struct PbnTable {
+  int line = 0;  // of its tag
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Every table of the tag `name` in the text, in the order written; a row is
+// the values of one line up to the next tag or empty line.
+std::vector<PbnTable> ReadPbnTables(std::string_view text, std::string_view name);
+
 }  // namespace deals

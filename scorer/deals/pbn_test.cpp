@@ -111,5 +111,28 @@ TEST(Pbn, RefusesWithTheLineOfTheGame) {
   }
 }
 
+TEST(Pbn, TablesReadWithTheirColumnsAndRowsUpToTheNextTagOrEmptyLine) {
+  const std::string text =
+      "[Board \"1\"]\r\n"
+      "[ScoreTable \"PairId_NS\\2R;Contract\\4L;Score_NS\\6R\"]\r\n"
+      "1 4S 420\r\n"
+      "2  -  \"50%50%\"\r\n"
+      "[TotalScoreTable \"Rank;Names\\37L\"]\r\n"
+      "1 \"Иванов - \\\"Петров\\\"\"\r\n"
+      "\r\n"
+      "[Board \"2\"]\r\n"
+      "[ScoreTable \"PairId_NS;Score_NS\"]\r\n"
+      "3 -110\r\n";
+  const std::vector<PbnTable> scores = ReadPbnTables(text, "ScoreTable");
+  ASSERT_EQ(scores.size(), 2u);
+  EXPECT_EQ(scores[0].line, 2);
+  EXPECT_EQ(scores[0].columns, (std::vector<std::string>{"PairId_NS", "Contract", "Score_NS"}));
+  EXPECT_EQ(scores[0].rows, (std::vector<std::vector<std::string>>{{"1", "4S", "420"}, {"2", "-", "50%50%"}}));
+  EXPECT_EQ(scores[1].rows, (std::vector<std::vector<std::string>>{{"3", "-110"}}));
+  const std::vector<PbnTable> totals = ReadPbnTables(text, "TotalScoreTable");
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_EQ(totals[0].rows, (std::vector<std::vector<std::string>>{{"1", "Иванов - \"Петров\""}}));
+}
+
 }  // namespace
 }  // namespace deals

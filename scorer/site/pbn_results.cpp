@@ -80,6 +80,12 @@ std::string Tag(std::string_view name, std::string_view value) {
   return out + "\"]\r\n";
 }
 
+// A table's tag: its column header as PBN writes it, the backslash before
+// a width standing alone.
+std::string TableTag(std::string_view name, std::string_view columns) {
+  return "[" + std::string(name) + " \"" + std::string(columns) + "\"]\r\n";
+}
+
 std::string Row(const std::vector<std::string>& values) {
   std::string out;
   for (const std::string& v : values) out += (out.empty() ? "" : " ") + v;
@@ -114,7 +120,7 @@ constexpr std::string_view kScoreColumnsImp =
 std::string ScoreTable(const SessionSite& s, int t) {
   std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(t);
   const std::size_t first = static_cast<std::size_t>(t - 1) * records.size();
-  std::string out = Tag("ScoreTable", Imps(s) ? kScoreColumnsImp : kScoreColumnsMp);
+  std::string out = TableTag("ScoreTable", Imps(s) ? kScoreColumnsImp : kScoreColumnsMp);
   for (std::size_t i = 0; i < records.size(); ++i) {
     const scorer::TravellerRecord& r = records[i];
     if (r.ns < 1 && r.ew < 1) continue;
@@ -144,22 +150,28 @@ std::string ScoreTable(const SessionSite& s, int t) {
   return out;
 }
 
+// The standings: the official table when the final results are made (shared
+// places, totals after the penalties), else the session's results.
 std::string TotalScoreTable(const SessionSite& s) {
-  std::string out = Tag("TotalScoreTable", Imps(s) ? "Rank\\3R;PairId\\3R;TotalScoreIMP\\7R;NrBoards\\2R;Names\\43L"
-                                                   : "Rank\\3R;PairId\\3R;TotalScoreMP\\7R;TotalPercentage\\7R;"
-                                                     "NrBoards\\2R;Names\\43L");
-  for (const Standing& st : Standings(s)) {
-    const auto k = static_cast<std::size_t>(st.pair);
-    std::vector<std::string> row = {std::to_string(st.place), PairId(s, st.pair)};
-    if (Imps(s)) {
-      row.push_back(Format("%.3Lf", s.results.result[k]));
-    } else {
-      row.push_back(Points(s.totals.total[k]));
-      row.push_back(Format("%.3Lf", s.results.result[k]));
-    }
-    row.push_back(std::to_string(s.totals.boards[k]));
-    row.push_back(Names(s, st.pair));
+  std::string out =
+      TableTag("TotalScoreTable", Imps(s) ? "Rank\\3R;PairId\\3R;TotalScoreIMP\\7R;NrBoards\\2R;Names\\43L"
+                                          : "Rank\\3R;PairId\\3R;TotalScoreMP\\7R;TotalPercentage\\7R;"
+                                            "NrBoards\\2R;Names\\43L");
+  auto line = [&](int place, int pair, long double total, long double percent) {
+    std::vector<std::string> row = {std::to_string(place), PairId(s, pair),
+                                    Imps(s) ? Format("%.1Lf", total) : Points(total)};
+    if (!Imps(s)) row.push_back(Format("%.3Lf", percent));
+    row.push_back(std::to_string(s.totals.boards[static_cast<std::size_t>(pair)]));
+    row.push_back(Names(s, pair));
     out += Row(row);
+  };
+  if (s.final_table) {
+    for (const scorer::FinalRow& row : s.final_table->rows) line(row.place, row.pair, row.total, row.percent);
+  } else {
+    for (const Standing& st : Standings(s)) {
+      const auto k = static_cast<std::size_t>(st.pair);
+      line(st.place, st.pair, Imps(s) ? s.results.result[k] : s.totals.total[k], s.results.result[k]);
+    }
   }
   return out;
 }

@@ -34,6 +34,7 @@ constexpr std::string_view kHelp =
     "       bridgetool show FILE [--json]\n"
     "       bridgetool deals FILE.pbn --session EXT [--dir DIR]\n"
     "       bridgetool publish DIR --out SITE\n"
+    "       bridgetool export FILE --pbn OUT.pbn\n"
     "       bridgetool history FILE [--json] [--traveller T] [--journal J]\n"
     "       bridgetool undo FILE --to N [--dry-run]\n"
     "       bridgetool serve DIR --session EXT (--codes | --new-codes) [--listen ADDR:PORT]\n"
@@ -65,6 +66,9 @@ constexpr std::string_view kHelp =
     "         as read in handsEXT.pbn and their double-dummy analysis in analysis.EXT.\n"
     "publish  writes the results site of the congress in DIR into the folder SITE:\n"
     "         standings, travellers with deals and analysis, pair cards, totals.\n"
+    "export   writes the session FILE with its results as PBN 2.1 into OUT.pbn: per\n"
+    "         board the deal where it is known and the score table of the traveller,\n"
+    "         then the standings.\n"
     "history  lists the journal of the session file FILE (journal.<ext> beside it):\n"
     "         every change with its time, operation, travellers and records, and the\n"
     "         scores and results before and after; --traveller T for one board;\n"
@@ -264,6 +268,7 @@ int Show(std::span<const std::string> args, std::ostream& out, std::ostream& err
 int RunSiteCommand(const std::string& command, std::span<const std::string> args, std::ostream& out,
                    std::ostream& err) {
   try {
+    if (command == "export") return RunExport(args, out, err);
     return command == "deals" ? RunDeals(args, out, err) : RunPublish(args, out, err);
   } catch (const std::exception& error) {
     err << "bridgetool: " << command << ": " << error.what() << "\n";
@@ -293,7 +298,8 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
     return exit_code::kSuccess;
   }
-  if (command == "deals" || command == "publish") return RunSiteCommand(command, args.subspan(1), out, err);
+  if (command == "deals" || command == "publish" || command == "export")
+    return RunSiteCommand(command, args.subspan(1), out, err);
   if (command == "serve") return RunServeCommand(args.subspan(1), out, err);
   if (command != "recount" && command != "score" && command != "results" && command != "show" && command != "history" &&
       command != "undo")

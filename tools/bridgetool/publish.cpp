@@ -13,6 +13,7 @@
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_table.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "scorer/congress/congress_totals.h"
@@ -167,7 +168,8 @@ void FindOfficialTable(const std::filesystem::path& dir, const scorer::SessionVa
 }
 
 site::SessionSite LoadSession(const std::filesystem::path& dir, const std::string& extension, Session& session,
-                              const CongressPairs& pairs, int& boards_so_far, std::vector<std::string>& warnings) {
+                              const CongressPairs& pairs, int& boards_so_far, std::vector<std::string>& warnings,
+                              bool analyse = true) {
   const std::vector<scorer::PairLabel>& labels = pairs.labels;
   const scorer::SessionState& state = *session.state;
   site::SessionSite s;
@@ -190,7 +192,7 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   s.contracts = ContractsOfSession(dir, extension, state);
   s.deals = KeptDeals(dir, extension, state.travellers, warnings);
   if (!s.deals.empty()) {
-    s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
+    if (analyse) s.analysis = doubledummy::AnalyseSession(dir, extension, s.deals).boards;
   } else if (auto found = archive::FindFile(dir, archive::DealFileName(extension))) {
     std::vector<std::uint8_t> file =
         archive::ReadFileStart(*found, static_cast<std::size_t>(state.travellers) * archive::kDealRecordSize);
@@ -227,18 +229,28 @@ std::vector<std::string> SessionsWithResults(const std::filesystem::path& dir, s
 
 std::string KeptDealsFileName(std::string_view extension) { return "hands" + std::string(extension) + ".pbn"; }
 
-site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
-  site::CongressSite congress;
+namespace {
+
+// The pairs of the congress and its title, from the pair archive when there is one.
+CongressPairs CongressPairsOf(const std::filesystem::path& dir, std::string& title) {
   // The table lives on the heap: 169 pair records are too many for a stack.
   auto table = std::make_unique<archive::CongressPairTable>();
   if (archive::FindFile(dir, archive::kPairArchiveFile)) {
     archive::LoadPairTable(dir, *table);
-    congress.title = table->title();
+    title = table->title();
   }
   CongressPairs pairs{scorer::SessionPairLabels(*table), std::vector<std::string>(scorer::kMaxPairs + 1), {}};
   for (int k = 1; k <= table->count && k <= scorer::kMaxPairs; ++k)
     pairs.cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
   pairs.finalists = scorer::FinalPairsOf(*table, pairs.labels);
+  return pairs;
+}
+
+}  // namespace
+
+site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
+  site::CongressSite congress;
+  const CongressPairs pairs = CongressPairsOf(dir, congress.title);
   int boards_so_far = 0;
   for (const std::string& extension : SessionsWithResults(dir, warnings)) {
     Session session;
@@ -324,6 +336,47 @@ int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostrea
   rewrite.Commit();
   out << site_dir << ": " << pages.size() << " pages of " << congress.sessions.size() << " session"
       << (congress.sessions.size() == 1 ? "" : "s") << "\n";
+  return exit_code::kSuccess;
+}
+
+// "export FILE --pbn OUT.pbn": the session FILE (boards.<ext>) with its
+// results as PBN 2.1, written whole or not at all.
+int RunExport(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::string file, pbn;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--pbn" && i + 1 < args.size()) {
+      pbn = args[++i];
+    } else if (!args[i].empty() && args[i][0] != '-' && file.empty()) {
+      file = args[i];
+    } else {
+      return Usage(err, "export takes FILE --pbn OUT.pbn, not " + args[i]);
+    }
+  }
+  if (file.empty() || pbn.empty()) return Usage(err, "export takes FILE --pbn OUT.pbn");
+  const std::filesystem::path path(file);
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.find('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  std::string stem = name.substr(0, dot == std::string::npos ? name.size() : dot);
+  std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (dot == std::string::npos || stem != "boards" || !IsSessionExtension(extension))
+    return Failure(err, exit_code::kDamaged, file, "no session file (boards.<ext>)");
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  Session session;
+  if (std::optional<std::string> why = ReadSession(dir, extension, session))
+    return Failure(err, exit_code::kDamaged, file, *why);
+  std::vector<std::string> warnings;
+  std::string title;
+  const CongressPairs pairs = CongressPairsOf(dir, title);
+  int boards_so_far = 0;
+  const site::SessionSite s = LoadSession(dir, extension, session, pairs, boards_so_far, warnings, /*analyse=*/false);
+  for (const std::string& warning : warnings) err << "bridgetool: warning: " << warning << "\n";
+  const std::string text = site::PbnResults(s, archive::ToUtf8(archive::TrimBlanks(title)));
+  archive::FileSetRewrite files;
+  files.Add(pbn, AsBytes(text));
+  files.Commit();
+  out << pbn << ": " << s.travellers.travellers << " boards of session " << extension << ", " << s.deals.size()
+      << " with deals\n";
   return exit_code::kSuccess;
 }
 

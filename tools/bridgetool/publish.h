@@ -15,6 +15,7 @@ namespace bridgetool {
 
 int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunExport(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // "hands" + extension + ".pbn": the deals as read, beside the deal file,
 // in the form the tool reads back to the same deals.

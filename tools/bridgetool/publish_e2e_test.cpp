@@ -15,8 +15,10 @@
 #include "common/archive/pair_table.h"
 #include "common/archive/penalty_file.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "scorer/deals/diagram.h"
+#include "scorer/deals/pbn.h"
 #include "scorer/figures/session_figures.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
@@ -286,3 +288,95 @@ TEST(OfficialTable, AFinalTableThatNoLongerFitsItsSessionIsSaidAndShownWithoutMa
 }
 
 }  // namespace official
+
+namespace {
+
+// The columns a table's tag declares hold every row whole, and what they
+// are called is PBN's.
+void ExpectRowsFitTheirHeader(const std::vector<deals::PbnTable>& tables) {
+  for (const deals::PbnTable& table : tables)
+    for (const auto& row : table.rows) EXPECT_EQ(row.size(), table.columns.size()) << "line " << table.line;
+}
+
+TEST(ExportCommand, WritesEveryBoardWithItsDealScoreTableAndTheStandings) {
+  TempDir dir, out;
+  const CongressShape shape{1, 3, 6};
+  const std::filesystem::path dealer = bridgetool::testing::WriteCongress(dir.path(), "001", shape);
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string()}).status, 0);
+  // Board 6 has no deal: its game goes without [Deal].
+  std::vector<deals::Deal> dealt = bridgetool::testing::ShuffledDeals(5);
+  WriteText(dealer, deals::WritePbn(dealt));
+  ASSERT_EQ(RunTool({"deals", dealer.string(), "--session", "001", "--dir", dir.path().string()}).status, 0);
+
+  const std::filesystem::path pbn = out / "results.pbn";
+  ToolRun run = RunTool({"export", (dir / "boards.001").string(), "--pbn", pbn.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, pbn.string() + ": 6 boards of session 001, 5 with deals\n");
+  const std::string text = ReadText(pbn);
+
+  // Our reader takes the deals back as the session keeps them, once the game
+  // without a deal is left out.
+  const std::size_t sixth = text.rfind("[Event", text.find("[Board \"6\"]"));
+  ASSERT_NE(sixth, std::string::npos);
+  EXPECT_EQ(text.find("[Deal ", sixth), std::string::npos);
+  deals::PbnReading reading = deals::ReadPbn(text.substr(0, sixth), 6);
+  ASSERT_FALSE(reading.failure) << reading.failure->what;
+  EXPECT_EQ(reading.deals, deals::ReadPbn(ReadText(dir / "hands001.pbn"), 6).deals);
+  EXPECT_NE(text.find("[Board \"6\"]\r\n[Dealer \"E\"]\r\n[Vulnerable \"EW\"]\r\n"), std::string::npos);
+
+  const std::vector<deals::PbnTable> scores = deals::ReadPbnTables(text, "ScoreTable");
+  ASSERT_EQ(scores.size(), 6u);
+  ExpectRowsFitTheirHeader(scores);
+  EXPECT_EQ(scores[0].columns, (std::vector<std::string>{"PairId_NS", "PairId_EW", "Contract", "Declarer", "Score_NS",
+                                                         "Score_EW", "MP_NS", "MP_EW"}));
+  for (const deals::PbnTable& table : scores) {
+    ASSERT_EQ(table.rows.size(), 3u);  // one section of three tables
+    // The contract typed as "n♠ С" is read in PBN letters.
+    EXPECT_TRUE(std::regex_match(table.rows[0][2], std::regex("[1-7]S"))) << table.rows[0][2];
+    EXPECT_EQ(table.rows[0][3], "N");
+    for (const auto& row : table.rows) EXPECT_TRUE((row[4] == "-") != (row[5] == "-")) << row[4] << " " << row[5];
+  }
+
+  const std::vector<deals::PbnTable> totals = deals::ReadPbnTables(text, "TotalScoreTable");
+  ASSERT_EQ(totals.size(), 1u);
+  ExpectRowsFitTheirHeader(totals);
+  EXPECT_EQ(totals[0].columns,
+            (std::vector<std::string>{"Rank", "PairId", "TotalScoreMP", "TotalPercentage", "NrBoards", "Names"}));
+  // The standings as the results file has them: place, number, result.
+  const std::vector<std::string> results = archive::ReadTextLines(dir / "Results.001");
+  ASSERT_EQ(totals[0].rows.size() + 1, results.size());
+  for (std::size_t i = 0; i < totals[0].rows.size(); ++i) {
+    const std::string line = results[i + 1];
+    EXPECT_EQ(totals[0].rows[i][0], std::string(archive::TrimBlanks(line.substr(0, 3))));
+    EXPECT_EQ(totals[0].rows[i][1], std::string(archive::TrimBlanks(line.substr(5, 4))));
+    EXPECT_EQ(totals[0].rows[i][3], std::string(archive::TrimBlanks(line.substr(40))));
+  }
+}
+
+TEST(ExportCommand, BadInputIsOneLineAndWritesNothing) {
+  TempDir dir, out;
+  bridgetool::testing::WriteCongress(dir.path(), "001", {1, 3, 6});
+  WriteText(dir / "boards.002", "short");
+  const std::filesystem::path pbn = out / "results.pbn";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"export", (dir / "boards.003").string(), "--pbn", pbn.string()}, 3, "boards.003: no such session file"},
+      {{"export", (dir / "boards.002").string(), "--pbn", pbn.string()}, 3, "boards.002: "},
+      {{"export", (dir / "congrp.arx").string(), "--pbn", pbn.string()}, 3, "no session file"},
+      {{"export", (dir / "boards.001").string()}, 2, "export takes FILE --pbn OUT.pbn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(pbn));
+  }
+}
+
+}  // namespace
