@@ -85,7 +85,9 @@ class LineEditor {
       Key k = ReadKey(kit_);
       if (IsExit(field_, k)) {
         if (k == keys::Esc) {
+          const bool changed = text_ != original;
           text_ = original;
+          if (changed) Changed();
           Draw();
           return {k, typed};
         }
@@ -96,6 +98,7 @@ class LineEditor {
         fresh = false;
         continue;
       }
+      const std::string before = text_;
       std::uint8_t c = k.IsPrintable() && accept ? accept(k.code) : 0;
       if (c == 0 && k.IsPrintable() && refuse) {
         refuse();
@@ -136,10 +139,15 @@ class LineEditor {
         continue;  // a key the field does not use leaves it as it was
       }
       fresh = false;
+      if (text_ != before) Changed();
     }
   }
 
   const std::string& text() const { return text_; }
+
+  void Changed() {
+    if (field_.on_change) field_.on_change(text_);
+  }
 
   void DrawPrompt() {
     kit_.screen.FastWrite(field_.column, field_.row, field_.prompt,
@@ -191,7 +199,7 @@ Accept NumberCharacters(bool negative, bool fraction) {
   };
 }
 
-std::optional<long long> ParseWhole(const std::string& text) {
+std::optional<long long> ParseWhole(std::string_view text) {
   std::string t(archive::TrimBlanks(text));
   long long v = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -241,6 +249,8 @@ EditResult EditWhole(Kit& kit, const Field& field, T& value, long long min, long
 }
 
 }  // namespace
+
+std::optional<long long> WholeNumberOf(std::string_view text) { return ParseWhole(text); }
 
 std::string FormatReal(double value, int decimals) {
   char buffer[64];

@@ -14,8 +14,14 @@
 // key stores it. A number outside its bounds (or not a number) is refused with
 // a message naming the allowed range, and the field stays open with nothing
 // stored.
+//
+// A caller that shows something beside the field which follows its value
+// (the name of a typed city code) gives on_change: it runs after each key
+// that changes the text, and after Esc when that puts the old text back.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +42,8 @@ struct Field {
   // The text stands at the right end of the area (a number among numbers
   // shown right-aligned); a text longer than the area scrolls as always.
   bool right_aligned = false;
+  // Runs with the text as it now stands (CP866) whenever it changes.
+  std::function<void(std::string_view)> on_change{};
 };
 
 struct EditResult {
@@ -53,6 +61,10 @@ EditResult EditLong(Kit& kit, const Field& field, std::int32_t& value, std::int3
 EditResult EditReal(Kit& kit, const Field& field, double& value, int decimals, double min, double max);
 // Y or N in one cell; Y, N and their Cyrillic twins (Н, Т) set it.
 EditResult EditYesNo(Kit& kit, const Field& field, bool& value);
+
+// The whole number a number field's text stands for (blanks around it are
+// allowed), as the field reads it when it ends; nothing when it is none.
+std::optional<long long> WholeNumberOf(std::string_view text);
 
 // The text of a number as the fields show it.
 std::string FormatReal(double value, int decimals);

@@ -131,6 +131,28 @@ TEST(NumberFieldTest, ARightAlignedFieldKeepsItsNumberAtTheRightEnd) {
   EXPECT_EQ(ui.Text(10, 4, 4), "  75");
 }
 
+TEST(FieldTest, OnChangeFollowsEveryChangeOfTheTextAndTheOldTextOnEsc) {
+  TestUi ui;
+  std::vector<std::string> seen;
+  Field f = At(10, 4, {}, 3);
+  f.on_change = [&](std::string_view text) { seen.emplace_back(text); };
+  // Moves and Ins change nothing; Del at the end neither.
+  ui.Press("3", keys::Left, keys::Ins, keys::Right, keys::Del, "6", keys::Backspace, keys::Home, keys::Del);
+  ui.Then([&] { EXPECT_THAT(seen, ::testing::ElementsAre("3", "36", "3", "")); });
+  ui.Press("7", keys::Esc);
+  int value = 1;
+  EditInt(ui.kit, f, value, 0, 99);
+  EXPECT_THAT(seen, ::testing::ElementsAre("3", "36", "3", "", "7", "1"));
+  EXPECT_EQ(value, 1);
+}
+
+TEST(FieldTest, WholeNumberOfReadsTheTextAsTheFieldDoes) {
+  EXPECT_EQ(WholeNumberOf(" 36 "), 36);
+  EXPECT_EQ(WholeNumberOf("-2"), -2);
+  EXPECT_EQ(WholeNumberOf(""), std::nullopt);
+  EXPECT_EQ(WholeNumberOf("3 6"), std::nullopt);
+}
+
 TEST(NumberFieldTest, OutOfBoundsIsRefusedWithTheRangeAndTheFieldStaysOpen) {
   TestUi ui;
   OpenWindow(ui.kit, 20, 9, 60, 11, kMessageWindow);  // the field lies in a window
