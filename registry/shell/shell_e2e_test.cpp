@@ -21,6 +21,7 @@ namespace {
 
 using archive::PlayerRecord;
 using archive::ToCp866;
+using screen::keys::Backspace;
 using screen::keys::Down;
 using screen::keys::Enter;
 using screen::keys::Esc;
@@ -99,6 +100,16 @@ class RegistryRun : public ::testing::Test {
     for (std::size_t k = 1; k < index.size(); ++k) out.push_back(archive::ToUtf8(index[k].surname));
     return out;
   }
+
+  // Into an open field of a city code: 2, nothing, 7 (no city), 1; the six
+  // cells at the place of the name read after each.
+  void TypeCityCodes(int column, int row, std::vector<std::string>& shown) {
+    for (const char* code : {"2", "", "7", "1"}) {
+      ui.Press(Backspace, Backspace, Backspace, code);
+      ui.Then([this, column, row, &shown] { shown.push_back(ui.Text(column, row, 6)); });
+    }
+  }
+  const std::vector<std::string> kTypedCityNames = {"Тверь ", "      ", "      ", "Москва"};
 
   archive::TempDir dir;
   screen::TestUi ui;
@@ -643,6 +654,57 @@ TEST_F(RegistryRun, APairEditedThroughItsCorrectionItemIsWrittenToTheArchive) {
   EXPECT_EQ(archive::ReadParticipants(dir.path()), (std::vector<archive::ParticipantEntry>{{1, 1}}));
   EXPECT_EQ(archive::ReadAlphaEntries(dir.path()).size(), 2u);
   EXPECT_EQ(state->chosen_city, 1);  // the registry's selection city, as the card's F2 sets it
+}
+
+TEST_F(RegistryRun, TheCityNameBesideATypedCodeFollowsItAsItIsTyped) {
+  std::vector<std::string> fee_list, alphabetical, card;
+  Choose(3, 4);  // "Разное" / "Список сдавших взносы"
+  TypeCityCodes(30, 24, fee_list);
+  ui.Press(Esc, Esc, Left, Left, Left);  // back to "Игроки"
+  ui.Press(Enter, Down, Enter);          // "Список"
+  ui.Press("moscow", Enter);
+  TypeCityCodes(49, 8, alphabetical);  // the settings' city line
+  ui.Press(F10, Esc);                  // the list of Москва shown
+  ui.Press(Up, Enter, Enter);          // "Коррекция", player 1: the card opens on the city code
+  TypeCityCodes(29, 3, card);
+  ui.Press(Esc, Esc, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fee_list, kTypedCityNames);
+  EXPECT_EQ(alphabetical, kTypedCityNames);
+  EXPECT_EQ(card, kTypedCityNames);
+}
+
+TEST_F(RegistryRun, TheClassificationsSortKindTextFollowsTheTypedKind) {
+  std::vector<std::string> shown;
+  Choose(1, 3);            // "Классификация" / "Просмотр"
+  ui.Press("new", Enter);  // no list yet: a new name
+  ui.Press(PgDn);          // " Вид сортировки (1 - 7)      "
+  for (const char* kind : {"3", "", "9", "5"}) {
+    ui.Press(Backspace, Backspace, Backspace, kind);
+    ui.Then([&] { shown.push_back(ui.Text(39, 14, 21)); });
+  }
+  ui.Press(Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  const std::string none(21, ' ');
+  EXPECT_THAT(shown, testing::ElementsAre("По мастерским баллам ", none, none, "По рейтингу          "));
+}
+
+TEST_F(RegistryRun, TheCardsCityCodeStaysRightAlignedWhileItIsEdited) {
+  std::vector<std::string> shown;
+  auto code = [&] { ui.Then([&] { shown.push_back(ui.Text(15, 3, 4)); }); };
+  Choose(0, 1);
+  ui.Press(Enter);  // player 1: the card opens on the city code
+  code();
+  for (const char* typed : {"2", "0", "0"}) {
+    ui.Press(typed);
+    code();
+  }
+  ui.Press(Esc, Esc, Esc);
+  EndFromSubmenu();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(shown, testing::ElementsAre("  1 ", "  2 ", " 20 ", "200 "));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
@@ -65,15 +67,36 @@ std::pair<int, int> BoundsOf(const ProgramState& state, Line line) {
   }
 }
 
-std::string TextOf(const ProgramState& state, Line line) {
-  const ClassSelection& s = state.classification;
+// The text beside the value of a line.
+std::string TextOf(const ProgramState& state, Line line, int value) {
   switch (line) {
-    case Line::kCity: return state.cities.names[static_cast<std::size_t>(std::clamp(s.city, 0, archive::kMaxCityCode))];
-    case Line::kSex: return std::string(archive::SexSelectionName(s.sex));
-    case Line::kStatus: return std::string(archive::StatusName(s.status_limit));
-    case Line::kKind: return std::string(SortKindName(s.sort_kind));
+    case Line::kCity: return state.cities.names[static_cast<std::size_t>(std::clamp(value, 0, archive::kMaxCityCode))];
+    case Line::kSex: return std::string(archive::SexSelectionName(value));
+    case Line::kStatus: return std::string(archive::StatusName(value));
+    case Line::kKind: return std::string(SortKindName(value));
     default: return {};
   }
+}
+
+std::string TextOf(ProgramState& state, Line line) {
+  if (line == Line::kNames) return {};
+  return TextOf(state, line, *NumberOf(state.classification, line));
+}
+
+void DrawText(screen::Kit& kit, int row, std::string_view text) {
+  Put(kit, kValueColumn + 4, row, std::string(40, ' '), kFormText);
+  Put(kit, kValueColumn + 4, row, text, kFormText);
+}
+
+// The text beside a number being typed follows it; a number outside the
+// line's bounds has none.
+std::function<void(std::string_view)> TextFollows(ScreenContext& ctx, Line line, int row) {
+  return [&ctx, line, row](std::string_view typed) {
+    const auto [min, max] = BoundsOf(ctx.state, line);
+    const std::optional<long long> v = screen::WholeNumberOf(typed);
+    const bool valid = v && *v >= min && *v <= max;
+    DrawText(ctx.kit, row, valid ? TextOf(ctx.state, line, static_cast<int>(*v)) : std::string());
+  };
 }
 
 void DrawForm(ScreenContext& ctx) {
@@ -88,8 +111,7 @@ void DrawForm(ScreenContext& ctx) {
     ClassSelection& s = ctx.state.classification;
     std::string value = line == Line::kNames ? std::string(s.names ? "Y" : "N") : RightAligned(*NumberOf(s, line), 3);
     Put(kit, kValueColumn, row, value, kFormValue);
-    Put(kit, kValueColumn + 4, row, std::string(40, ' '), kFormText);
-    Put(kit, kValueColumn + 4, row, TextOf(ctx.state, line), kFormText);
+    DrawText(kit, row, TextOf(ctx.state, line));
   }
   Put(kit, 10, kFirstRow + kLines + 1, "<F2> - выбор города, пола, статуса и типа сортировки"_cp, kFormTitle);
 }
@@ -197,6 +219,7 @@ bool ClassificationForm(ScreenContext& ctx) {
     } else {
       auto [min, max] = BoundsOf(ctx.state, line);
       int value = std::clamp(*NumberOf(s, line), min, max);
+      f.on_change = TextFollows(ctx, line, kFirstRow + i);
       r = screen::EditInt(kit, f, value, min, max);
       if (r.key != keys::Esc) *NumberOf(s, line) = value;
     }

@@ -102,6 +102,10 @@ const CardField kCardFields[] = {
 };
 constexpr CardField kBeforeYearField{kLocalMasterPoints, Inside(15, 15), 5, Kind::kInt, 0, 32500};
 
+// The city code stands right-aligned in the first three columns of its
+// field, on the screen and on the printed card, edited or not.
+constexpr int kCityCodeColumns = 3;
+
 const CardField& FieldOf(int number) { return kCardFields[number - kFirstCardField]; }
 
 // The text and numbers of a field, read from and stored into the record.
@@ -256,17 +260,23 @@ class Card {
     const CardField& f = FieldOf(number);
     if (std::string* text = TextOf(p_, number)) return Value(f.at, *text, f.width);
     if (f.kind == Kind::kReal) return Value(f.at, RankText(p_.rank), f.width);
-    if (number == kCity) return Value(f.at, RightAligned(p_.city_code, 3), f.width);
+    if (number == kCity) return Value(f.at, RightAligned(p_.city_code, kCityCodeColumns), f.width);
     if (number == kSex) return Value(f.at, std::to_string(p_.SexCode()), f.width);
     Value(f.at, std::to_string(NumberOf(p_, number)), f.width);
   }
 
+  // The names of the city of a code; blanks for a code that is no city.
+  void DrawCityNames(long code) {
+    const auto& cities = ctx_.state.cities;
+    const bool known = code >= 0 && code <= cities.count;
+    const std::size_t at = known ? static_cast<std::size_t>(code) : 0;
+    Value(Inside(28, 2), known ? cities.names[at] : std::string(), 20);
+    Value(Inside(72, 2), known ? cities.short_names[at] : std::string(), 6);
+  }
+
   void DrawDerived() {
     Put(kit_, Inside(67, 1).column, Inside(67, 1).row, std::to_string(p_.number) + "    ", kLabel);
-    const auto& cities = ctx_.state.cities;
-    const std::size_t code = std::min<std::size_t>(p_.city_code, archive::kMaxCityCode);
-    Value(Inside(28, 2), cities.names[code], 20);
-    Value(Inside(72, 2), cities.short_names[code], 6);
+    DrawCityNames(p_.city_code);
     Put(kit_, Inside(41, 3).column, Inside(41, 3).row, archive::StatusName(p_.status), kLabel);
     Value(kBeforeYearField.at, std::to_string(p_.master_points_before), kBeforeYearField.width);
     Value(Inside(74, 14), RightAligned(p_.master_points_total, 4), 4);
@@ -331,6 +341,11 @@ class Card {
 
   screen::Key EditNumber(const CardField& f, int field, std::span<const screen::Key> exits) {
     screen::Field place = FieldAt(f.at.column, f.at.row, "", f.width, exits, kValue);
+    if (field == kCity) {
+      place.width = kCityCodeColumns;
+      place.right_aligned = true;
+      place.on_change = [this](std::string_view typed) { DrawCityNames(screen::WholeNumberOf(typed).value_or(-1)); };
+    }
     screen::EditResult r;
     if (f.kind == Kind::kReal) {
       double rank = static_cast<double>(p_.rank);

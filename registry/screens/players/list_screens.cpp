@@ -1,6 +1,8 @@
 #include "registry/screens/players/list_screens.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
@@ -37,6 +39,24 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
 
 std::string CityNameOf(const ProgramState& s, int city) {
   return s.cities.names[static_cast<std::size_t>(std::clamp(city, 0, archive::kMaxCityCode))];
+}
+
+// The name of the city a code being typed stands for; blanks while the text
+// is no code of the directory.
+std::string TypedCityName(const ProgramState& s, std::string_view typed) {
+  const std::optional<long long> code = screen::WholeNumberOf(typed);
+  if (!code || *code < 0 || *code > s.cities.count) return {};
+  return CityNameOf(s, static_cast<int>(*code));
+}
+
+// Writes the city name of a typed code over `width` cells as the code is typed.
+std::function<void(std::string_view)> CityNameFollows(ScreenContext& ctx, int column, int row, int width,
+                                                      std::uint8_t attr) {
+  return [&ctx, column, row, width, attr](std::string_view typed) {
+    std::string name = TypedCityName(ctx.state, typed).substr(0, static_cast<std::size_t>(width));
+    name.resize(static_cast<std::size_t>(width), ' ');
+    Put(ctx.kit, column, row, name, attr);
+  };
 }
 
 // Shows a list file in the browser; the state remembers whether it was empty.
@@ -98,8 +118,9 @@ screen::Key EditFormLine(ScreenContext& ctx, int line) {
   const int row = kFormFirstRow + line;
   if (line == 0) {
     int city = s.chosen_city;
-    screen::EditResult r =
-        screen::EditInt(ctx.kit, FieldAt(kAnswerColumn, row, "", 3, kFormExits, kFormValue), city, 0, s.cities.count);
+    screen::Field field = FieldAt(kAnswerColumn, row, "", 3, kFormExits, kFormValue);
+    field.on_change = CityNameFollows(ctx, kAnswerColumn + 4, row, 25, kFormText);
+    screen::EditResult r = screen::EditInt(ctx.kit, field, city, 0, s.cities.count);
     s.chosen_city = city;
     if (r.key == keys::F1) PickCity(ctx);
     return r.key;
@@ -133,8 +154,9 @@ std::optional<int> AskFeeListCity(ScreenContext& ctx) {
   Put(kit, 30, 24, ctx.state.cities.names[1], text);
   constexpr screen::Key exits[] = {keys::Enter, keys::Esc, keys::F2};
   int city = 1;
-  screen::EditResult r =
-      screen::EditInt(kit, FieldAt(2, 24, "Введите код города "_cp, 2, exits), city, 0, ctx.state.cities.count);
+  screen::Field field = FieldAt(2, 24, "Введите код города "_cp, 2, exits);
+  field.on_change = CityNameFollows(ctx, 30, 24, 20, text);
+  screen::EditResult r = screen::EditInt(kit, field, city, 0, ctx.state.cities.count);
   if (r.key == keys::Esc) return std::nullopt;
   if (r.key == keys::F2) {
     CityChoice choice = PickCity(ctx);
