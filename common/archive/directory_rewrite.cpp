@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/archive/errors.h"
@@ -120,21 +118,13 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
 // The files are flushed by several threads at once: the file system then
 // gathers them into a few journal commits, where one flush after the other
 // costs a commit each (210 pages: 10 ms against 160 ms).
+// The files of the new folder are made durable together: one syncfs of the
+// file system writes their data and the folder's entries at once, instead of
+// a flush per file (a site is some two hundred pages). It reports a write
+// that failed since the fd it is given was opened; the first file was
+// opened before any of the others was written, so every write counts.
 void DirectoryRewrite::FlushFiles() {
-  std::atomic<std::size_t> next{0};
-  std::atomic<int> failure{0};
-  std::atomic<std::size_t> failed_file{0};
-  auto flush = [&] {
-    for (std::size_t i; (i = next++) < files_.size();) {
-      if (::fdatasync(files_[i].fd) != 0 && failure.exchange(errno) == 0) failed_file = i;
-    }
-  };
-  const std::size_t threads = std::min<std::size_t>(kFlushThreads, files_.size());
-  std::vector<std::thread> pool;
-  for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(flush);
-  flush();
-  for (std::thread& t : pool) t.join();
-  if (failure != 0) ThrowIoError(failure, "flush", files_[failed_file].path.string());
+  if (!files_.empty() && ::syncfs(files_.front().fd) != 0) ThrowIoError("flush", temporary_.string());
   CloseFiles(true);
 }
 
@@ -163,8 +153,8 @@ void FlushFolder(const std::filesystem::path& dir) {
 }  // namespace
 
 void DirectoryRewrite::Commit() {
+  if (files_.empty()) FlushFolder(temporary_);
   FlushFiles();
-  FlushFolder(temporary_);
 
   CheckTarget(target_);
   std::error_code ec;

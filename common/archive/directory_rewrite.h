@@ -52,7 +52,6 @@ class DirectoryRewrite {
     int fd = -1;
     std::filesystem::path path;
   };
-  static constexpr std::size_t kFlushThreads = 32;
   void FlushFiles();
   void CloseFiles(bool check);
 
