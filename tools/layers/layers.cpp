@@ -17,8 +17,8 @@ constexpr std::string_view kPairScreens = "common/pair_screens";
 
 // The pure rules of the scorer, in the order they may build on each other.
 const std::vector<std::string_view> kScorerPure = {
-    "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress",    "scorer/figures",
-    "scorer/reports", "scorer/pairs", "scorer/deals",   "scorer/doubledummy", "scorer/site", "scorer/tables"};
+    "scorer/session", "scorer/entry", "scorer/scoring",     "scorer/congress", "scorer/figures", "scorer/reports",
+    "scorer/pairs",   "scorer/deals", "scorer/doubledummy", "scorer/site",     "scorer/tables"};
 const std::vector<std::string_view> kRegistryPure = {"registry/players", "registry/classification",
                                                      "registry/nationalbase", "registry/browser"};
 
@@ -69,7 +69,8 @@ std::vector<Layer> BuildLayers() {
       // The table server's pure parts: codes, pages, forms into records.
       {"scorer/tables",
        true,
-       {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress", "scorer/figures"}},
+       {kArchive, "scorer/session", "scorer/entry", "scorer/scoring", "scorer/congress", "scorer/figures",
+        "scorer/deals"}},
       {"scorer/state", true, {kArchive, kPairRules, "scorer/congress", "scorer/reports", "scorer/pairs"}},
       {"scorer/screens/session", false, Join({kScorerScreenBase})},
       {"scorer/screens/entry", false, Join({kScorerScreenBase, {"scorer/screens/session"}})},
