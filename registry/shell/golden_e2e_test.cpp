@@ -8,6 +8,7 @@
 #include "common/archive/pair_test_support.h"
 #include "common/archive/player_archive.h"
 #include "common/archive/temp_dir.h"
+#include "common/archive/text_file.h"
 #include "common/screen/test_ui.h"
 #include "registry/shell/shell.h"
 
@@ -226,6 +227,76 @@ TEST_F(RegistryScreen, CityChooserFromTheNumberQuestion) {
   ui.Press(F2);
   Expect(kCityChooser);
   ui.Press(Esc, Esc, Esc, Esc);
+  Run();
+}
+
+constexpr std::string_view kBrowser = R"(
+╔════════════════════     Просмотр файла (F1 - помощь)     ════════════════════╗
+║                K Л А С С И Ф И К А Ц И Я                                     ║
+║                                                                              ║
+║   1.И.Петров  4     7    120                                                 ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+ Строки : 1 - 3   Поз. :   1 Строка : 1
+)";
+
+constexpr std::string_view kPrinterUtility = R"(
+Помощь  Страница  Поля  Шрифт  Плотность  Печать  Статус  Тест            Конец
+║                K Л А С С И Ф И К А Ц И Я                                     ║
+║                                                                              ║
+║   1.И.Петров  4     7    120                                                 ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+║                                                                              ║
+ Описание работы программы
+)";
+
+TEST_F(RegistryScreen, BrowserOfAListAndItsPrinterUtility) {
+  archive::TextFileWriter list(dir / "rank.lst");
+  for (const char* line : {"                K Л А С С И Ф И К А Ц И Я ", "", "   1.И.Петров  4     7    120"})
+    list.Line(archive::ToCp866(line));
+  list.Commit();
+  ui.Press(Right, Enter, Down, Down, Enter);  // "Классификация", "Просмотр"
+  ui.Press(Enter, Enter);                     // rank.lst, and OK
+  Expect(kBrowser);
+  ui.Press(F2);
+  Expect(kPrinterUtility);
+  ui.Press(Esc, Esc, Esc, Esc, Esc, Esc);
   Run();
 }
 
