@@ -112,6 +112,39 @@ TEST_F(AfterSessionRun, ProtocolsOfAScoredSessionInBothFormsWithContractsAndDeal
   EXPECT_EQ(archive::ReadWholeFile(dir / "contract.001").size(), 14u * 7 * archive::kContractRecordSize);
 }
 
+constexpr std::string_view kProtocolDialog = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                        ╔══════════════════════════════╗
+                        ║ Напечатать все бланки        ║
+                        ║ Напечатать отдельные бланки  ║
+                        ╚══════════════════════════════╝
+)";
+
+// The protocols' dialog as the director sees it, whole.
+TEST_F(AfterSessionRun, TheProtocolDialogOfAScoredSession) {
+  ScoreMainSession();
+  OpenService();
+  Choose(3);  // "Формирование протоколов"
+  ui.Then([this] { EXPECT_TRUE(ui.ScreenIs(kProtocolDialog)); });
+  ui.Press(Esc);
+  End();
+  EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(AfterSessionRun, SingleBoardsOneARowUntilZeroAndEscWritesNothing) {
   ScoreMainSession();
   OpenService();
