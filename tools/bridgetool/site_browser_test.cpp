@@ -213,6 +213,72 @@ TEST_F(SiteInBrowser, EveryLinkResolvesEveryPageIsTidyAndScreenshotsAreTaken) {
   }
 }
 
+// The page's width and the viewport's as the browser lays the page out at
+// width x height: a copy of the page beside it with a probe that writes them
+// into the DOM (the site itself has no script).
+std::pair<int, int> LaidOutWidth(const fs::path& page, int width, int height) {
+  const fs::path probe = page.parent_path() / ("probe-" + page.filename().string());
+  std::string html = ReadText(page);
+  html.insert(html.rfind("</body>"),
+              "<script>document.body.setAttribute('data-widths', document.documentElement.scrollWidth + ' ' + "
+              "window.innerWidth)</script>");
+  { std::ofstream(probe) << html; }
+  ProcessRun run =
+      Chromium({"--window-size=" + std::to_string(width) + "," + std::to_string(height), "--dump-dom"}, probe);
+  fs::remove(probe);
+  std::smatch m;
+  if (!std::regex_search(run.out, m, std::regex("data-widths=\"([0-9]+) ([0-9]+)\""))) {
+    ADD_FAILURE() << run.err;
+    return {0, 0};
+  }
+  return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+TEST_F(SiteInBrowser, OnAPhoneNoPageScrollsSideways) {
+  ASSERT_EQ(publish_.status, 0) << publish_.err;
+  for (const char* page : {"s001.html", "s001-b1.html", "s002-b1.html", "s001-p1.html"}) {
+    SCOPED_TRACE(page);
+    const auto [page_width, viewport] = LaidOutWidth(site_ / page, 390, 844);
+    EXPECT_GT(viewport, 0);
+    EXPECT_LE(page_width, viewport);
+  }
+}
+
+TEST_F(SiteInBrowser, ACardsRunningPercentageEndsAtThePairsStandingsPercentage) {
+  ASSERT_EQ(publish_.status, 0) << publish_.err;
+  const std::vector<std::vector<std::string>> standings = Rows(Dom(site_ / "s001.html"), "standings");
+  ASSERT_GT(standings.size(), 1u);
+  for (std::size_t i = 1; i < standings.size(); i += 5) {
+    const std::string number = standings[i][1];
+    // The pair's card is the link of its number.
+    const std::string dom = Dom(site_ / "s001.html");
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(dom, link, std::regex("<a href=\"(s001-p[0-9]+\\.html)\">" + number + "</a>")));
+    const std::vector<std::vector<std::string>> card = Rows(Dom(site_ / link[1].str()), "card");
+    ASSERT_GT(card.size(), 1u);
+    EXPECT_EQ(card.back().back(), standings[i].back()) << number;
+  }
+}
+
+TEST_F(SiteInBrowser, ScreenshotsOfTheThreeKindsOfPageAtPhoneAndDeskWidths) {
+  ASSERT_EQ(publish_.status, 0) << publish_.err;
+  const char* build = std::getenv("BRIDGE_BINARY_DIR");
+  const fs::path shots = fs::path(build ? build : ".") / "site-screenshots";
+  fs::create_directories(shots);
+  for (const auto& [width, height] : {std::pair{390, 844}, std::pair{1280, 900}})
+    for (const auto& [page, kind] :
+         {std::pair{"s001.html", "standings"}, std::pair{"s001-b1.html", "board"}, std::pair{"s001-p1.html", "card"}}) {
+      const fs::path shot = shots / (std::string(kind) + "-" + std::to_string(width) + ".png");
+      fs::remove(shot);
+      ProcessRun run = Chromium(
+          {"--window-size=" + std::to_string(width) + "," + std::to_string(height), "--screenshot=" + shot.string()},
+          site_ / page);
+      EXPECT_EQ(run.status, 0) << run.err;
+      ASSERT_TRUE(fs::exists(shot)) << shot;
+      EXPECT_EQ(ReadText(shot).substr(1, 3), "PNG");
+    }
+}
+
 TEST(SiteOfTheLargestSession, NoPageIsOver200Kilobytes) {
   TempDir congress, out;
   const fs::path pbn = bridgetool::testing::WriteCongress(congress.path(), "001", {6, 14, 38});
