@@ -1,5 +1,7 @@
 #include "scorer/tables/codes.h"
 
+#include "scorer/tables/qr.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -129,7 +131,8 @@ std::string CodeSheetHtml(const TableCodes& codes, std::string_view base_url) {
   for (std::size_t i = 0; i < codes.table.size(); ++i) {
     const int table = static_cast<int>(i) + 1;
     out += "<tr><td>" + std::to_string(table) + "</td><td class=\"code\">" + EscapeHtml(codes.table[i]) + "</td><td>" +
-           EscapeHtml(TableAddress(base_url, table)) + "</td></tr>\n";
+           EscapeHtml(TableAddress(base_url, table)) + "</td><td>" +
+           QrSvg(TableAddress(base_url, table) + "?code=" + codes.table[i]) + "</td></tr>\n";
   }
   out +=
       "</table>\n<p>Код судьи: <span class=\"code\">" + EscapeHtml(codes.director) + "</span></p>\n</body>\n</html>\n";

@@ -54,7 +54,8 @@ int WhoseCode(const TableCodes& codes, std::string_view typed);
 
 // The sheet to print: each table's number, its code and the address a phone
 // opens (base_url + "/t/N"), and the director's code. UTF-8 text and a
-// whole HTML page (codes and address escaped).
+// whole HTML page (codes and address escaped) with, for each table, the QR
+// code of its address with its code ("?code=").
 std::string CodeSheetText(const TableCodes& codes, std::string_view base_url);
 std::string CodeSheetHtml(const TableCodes& codes, std::string_view base_url);
 

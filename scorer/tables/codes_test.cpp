@@ -65,6 +65,9 @@ TEST(TableCodes, TheSheetNamesEveryTableItsCodeAndAddressAndEscapesThem) {
   EXPECT_NE(html.find("<td class=\"code\">" + codes.table[0] + "</td><td>http://x/&lt;b&gt;/t/1</td>"),
             std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
+  std::size_t qr_codes = 0;
+  for (std::size_t at = html.find("<svg "); at != std::string::npos; at = html.find("<svg ", at + 1)) ++qr_codes;
+  EXPECT_EQ(qr_codes, 2u);
   EXPECT_EQ(EscapeHtml("a&b\"'<>"), "a&amp;b&quot;&#39;&lt;&gt;");
 }
 
