@@ -135,7 +135,8 @@ class GridBook {
         if (sum > limit) total_[p] = start_[p] + static_cast<std::uint64_t>(limit);
       }
     }
-    if (keeps_start_) start_ = total_;
+    if (keeps_start_)
+      for (int p = 0; p <= kMaxPairs; ++p) start_[p] = total_[p];
   }
   // False when the session is past the grid's bounds (the totals are then
   // not to be used). Every result of a pair either counted a board or was
@@ -177,12 +178,13 @@ inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typen
 }
 
 // The rule of the running totals in either book, for the session's method
-// (a parameter, so that the loop over the records reads one kind of result
-// without asking); false when the grid book gave up (the totals are then
+// and for whether every result counts (parameters, so that the loop over
+// the records neither asks which kind of result it reads nor, when every
+// result counts, looks for results to hold back); false when the grid book gave up (the totals are then
 // not to be used).
-template <typename Book, ScoringMethod kMethod>
-bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool all,
-                 std::span<const std::uint8_t> entered, PairTotals& totals) {
+template <typename Book, ScoringMethod kMethod, bool all>
+bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::span<const std::uint8_t> entered,
+                 PairTotals& totals) {
   constexpr bool imps = kMethod == ScoringMethod::kImps;
   const std::optional<int> cap = imps ? std::optional<int>(f.imp_cap) : std::nullopt;
   Book book(cap, !all);
@@ -224,9 +226,12 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool 
 template <typename Book>
 bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, bool all,
                  std::span<const std::uint8_t> entered, PairTotals& totals) {
-  if (f.method == ScoringMethod::kImps)
-    return BuildTotals<Book, ScoringMethod::kImps>(session, f, all, entered, totals);
-  return BuildTotals<Book, ScoringMethod::kMatchpoints>(session, f, all, entered, totals);
+  if (f.method == ScoringMethod::kImps) {
+    if (all) return BuildTotals<Book, ScoringMethod::kImps, true>(session, f, entered, totals);
+    return BuildTotals<Book, ScoringMethod::kImps, false>(session, f, entered, totals);
+  }
+  if (all) return BuildTotals<Book, ScoringMethod::kMatchpoints, true>(session, f, entered, totals);
+  return BuildTotals<Book, ScoringMethod::kMatchpoints, false>(session, f, entered, totals);
 }
 
 }  // namespace
