@@ -366,7 +366,10 @@ class SessionWork {
     if (result.exit_key == kEntryBrokenOff) return Entered::kBrokenOff;
     TakeEnteredTraveller(t, traveller);
     ScoreTraveller(t, result, EntryOperation(entry));
-    ShowTraveller(kit_, state_, t, standings_->labels, true);
+    // The standings turn the pages of a traveller of the work's entry; a
+    // correction's question does not, so its pages are read here.
+    if (correction) ReadScoredTraveller(kit_, state_, t, standings_->labels);
+    else ShowTraveller(kit_, state_, t, standings_->labels, true);
     return Entered::kScored;
   }
 

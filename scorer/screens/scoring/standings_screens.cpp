@@ -12,6 +12,7 @@
 #include "common/screen/viewport.h"
 #include "scorer/entry/entry_layout.h"
 #include "scorer/entry/notation.h"
+#include "scorer/entry/traveller_pages.h"
 #include "scorer/reports/printer.h"
 #include "scorer/scoring/compensation.h"
 #include "scorer/scoring/row_text.h"
@@ -54,6 +55,9 @@ constexpr std::string_view kCorrectItem = " Исправление бланко�
 constexpr std::string_view kViewItem = " Просмотр результатов пар"_cp;
 constexpr std::string_view kContinueItem = " Продолжить работу"_cp;
 constexpr std::string_view kCorrectQuestion = " Номер корректируемого бланка (0/<ESC> - конец) "_cp;
+constexpr std::string_view kTravellerPage = " Бланк, стр. "_cp;
+constexpr std::string_view kTravellerPageKeys = " (PgUp/PgDn) "_cp;
+constexpr std::string_view kTravellerGoOn = " Другая клавиша - дальше"_cp;
 constexpr std::string_view kCompensationNote = " Считается судейская компенсация..."_cp;
 
 constexpr int kResultsShown = 48;
@@ -140,6 +144,97 @@ std::string RecordLine(const SessionState& state, const TravellerRecord& r, int 
   // section's record number (a top is at most 166: three digits).
   if (state.sections == 1) return line + PointsText(r.NsResult(), 5, 1) + PointsText(r.EwResult(), 5, 1);
   return line + PointsText(r.NsResult(), 4, 0) + PointsText(r.EwResult(), 4, 0);
+}
+
+// The view of a traveller: its layout, its sections in blocks of a band of
+// rows each, and the rows above the entered-record table.
+struct TravellerView {
+  TravellerLayout layout;
+  bool wide = false;
+  std::vector<int> block_lines;
+  int bottom = 0;
+  bool wider_than_window = false;  // the standings window would cover a section
+};
+
+TravellerView ViewOf(const screen::Kit& kit, const SessionState& state, bool scored = true) {
+  TravellerView view;
+  view.bottom = LastRow(kit) - 6;
+  const bool stacked = scored && ImpSectionsStacked(state, view.bottom);
+  view.layout =
+      scored || state.method != ScoringMethod::kImps ? LayoutOf(state) : TravellerLayout{27, 3, kImpColumnsNarrow};
+  if (stacked) view.layout = {40, 1, kImpColumnsWide};
+  view.wide = stacked || state.sections <= 2;
+  for (int s = 1; s <= state.sections; ++s) {
+    if ((s - 1) % view.layout.columns == 0) view.block_lines.push_back(0);
+    view.block_lines.back() = std::max<int>(view.block_lines.back(), state.Section(s).records);
+  }
+  view.wider_than_window = std::min(state.sections, view.layout.columns) > 1;
+  return view;
+}
+
+// Scored, the pages of the view; before entry one page of every block
+// whole, cut at the bottom row as the entry screen's grid is.
+std::vector<TravellerPage> PagesOf(const screen::Kit& kit, const SessionState& state, bool scored) {
+  const TravellerView view = ViewOf(kit, state, scored);
+  if (scored) return TravellerPages(view.block_lines, view.bottom);
+  TravellerPage all;
+  for (int b = 0; b < static_cast<int>(view.block_lines.size()); ++b)
+    all.push_back({b, 1, view.block_lines[static_cast<std::size_t>(b)]});
+  return {all};
+}
+
+void DrawTravellerPage(screen::Kit& kit, const SessionState& state, int traveller, bool scored, int page) {
+  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::Plain(kBlue, kWhite));
+  screen::ClearScreenWith(kit, kBlue, kWhite);
+  const TravellerView view = ViewOf(kit, state, scored);
+  const std::vector<TravellerPage> pages = PagesOf(kit, state, scored);
+  const TravellerLayout& layout = view.layout;
+  const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);
+  const std::uint8_t heading = screen::MakeAttr(kBlue, kYellow);
+  const std::string title = std::string(kTravellerTitle) + std::to_string(traveller) + " ";
+  kit.screen.FastWrite(1, 1, title, heading);
+  int block_top = 3;
+  bool first_piece = true;
+  for (const TravellerPiece& piece : pages[static_cast<std::size_t>(std::clamp<int>(page, 0, pages.size() - 1))]) {
+    if (block_top - 1 > view.bottom) break;
+    for (int column = 0; column < layout.columns; ++column) {
+      const int s = piece.block * layout.columns + column + 1;
+      if (s > state.sections) break;
+      const int left = 1 + column * layout.width;
+      const int title_column = first_piece && column == 0 ? left + static_cast<int>(title.size()) : left;
+      kit.screen.FastWrite(title_column, block_top - 2, std::string(kSectionTitle) + std::to_string(s), heading);
+      kit.screen.FastWrite(left, block_top - 1, layout.heading, screen::MakeAttr(kBlue, kLightCyan));
+      const int offset = state.SectionOffset(s);
+      const int lines = state.Section(s).records;
+      for (int j = piece.first_line; j < piece.first_line + piece.lines && j <= lines; ++j) {
+        const int row = block_top + j - piece.first_line;
+        if (row > view.bottom) break;
+        const TravellerRecord& r = state.buffer[static_cast<std::size_t>(offset + j - 1)];
+        kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored, view.wide), normal);
+      }
+    }
+    block_top += piece.lines + 2;
+    first_piece = false;
+  }
+}
+
+std::string PageText(int page, int pages) {
+  return std::string(kTravellerPage) + Format("%d/%d", page + 1, pages) + std::string(kTravellerPageKeys);
+}
+
+// The key bar of a scored traveller of several pages read before a
+// question that takes no paging keys.
+void DrawTravellerKeys(screen::Kit& kit, int page, int pages) {
+  const int row = LastRow(kit);
+  const std::uint8_t attr = screen::MakeAttr(kRed, kYellow);
+  kit.screen.FastWrite(1, row, std::string(80, ' '), attr);
+  kit.screen.FastWrite(2, row, PageText(page, pages) + std::string(kTravellerGoOn), attr);
+}
+
+// Beside the entered-record table: the page of the traveller shown and the
+// keys that turn it.
+void DrawPageNote(screen::Kit& kit, int page, int pages) {
+  if (pages > 1) kit.screen.FastWrite(42, LastRow(kit) - 5, PageText(page, pages), screen::MakeAttr(kBlue, kLightCyan));
 }
 
 // --- Standings ---------------------------------------------------------------
@@ -318,7 +413,7 @@ void ViewTravellers(StandingsContext& c, const SessionTravellers& session) {
     if (!t || *t == 0) break;
     std::span<const TravellerRecord> records = session.Traveller(*t);
     std::copy(records.begin(), records.end(), c.state.buffer.begin());
-    ShowTraveller(kit, c.state, *t, c.labels, true);
+    ReadScoredTraveller(kit, c.state, *t, c.labels);
   }
 }
 
@@ -424,41 +519,32 @@ void MarkAllTravellersComplete(SessionState& state) {
 // Before entry the traveller is laid out on the grid of the entry screen
 // (three columns of 27, records of sections 1-3 from row 3, each further
 // block two rows below the longest section above it), so that the entry
-// screen writes its lines exactly over the records shown here.
+// screen writes its lines exactly over the records shown here. Scored, the
+// same blocks stand on pages of the rows above the entered-record table.
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels, bool scored) {
-  screen::OpenWindow(kit, 1, 1, 80, LastRow(kit), screen::Plain(kBlue, kWhite));
-  screen::ClearScreenWith(kit, kBlue, kWhite);
-  const int bottom = LastRow(kit) - 6;
-  const bool stacked = scored && ImpSectionsStacked(state, bottom);
-  TravellerLayout layout =
-      scored || state.method != ScoringMethod::kImps ? LayoutOf(state) : TravellerLayout{27, 3, kImpColumnsNarrow};
-  if (stacked) layout = {40, 1, kImpColumnsWide};
-  const bool wide = stacked || state.sections <= 2;
-  const std::uint8_t normal = screen::MakeAttr(kBlue, kWhite);
-  const std::uint8_t heading = screen::MakeAttr(kBlue, kYellow);
-  const std::string title = std::string(kTravellerTitle) + std::to_string(traveller) + " ";
-  kit.screen.FastWrite(1, 1, title, heading);
-  int block_top = 3, block_lines = 0;
-  for (int s = 1; s <= state.sections; ++s) {
-    const int column_index = (s - 1) % layout.columns;
-    if (column_index == 0 && s > 1) {
-      block_top += block_lines + 2;
-      block_lines = 0;
-    }
-    const int left = 1 + column_index * layout.width;
-    if (block_top - 1 > bottom) break;
-    const int title_column = s == 1 ? left + static_cast<int>(title.size()) : left;
-    kit.screen.FastWrite(title_column, block_top - 2, std::string(kSectionTitle) + std::to_string(s), heading);
-    kit.screen.FastWrite(left, block_top - 1, layout.heading, screen::MakeAttr(kBlue, kLightCyan));
-    const int offset = state.SectionOffset(s);
-    const int lines = state.Section(s).records;
-    block_lines = std::max(block_lines, lines);
-    for (int j = 1; j <= lines; ++j) {
-      const int row = block_top + j - 1;
-      if (row > bottom) break;
-      const TravellerRecord& r = state.buffer[static_cast<std::size_t>(offset + j - 1)];
-      kit.screen.FastWrite(left, row, RecordLine(state, r, j, scored, wide), normal);
-    }
+  DrawTravellerPage(kit, state, traveller, scored, 0);
+}
+
+int ScoredTravellerPages(const screen::Kit& kit, const SessionState& state) {
+  return static_cast<int>(PagesOf(kit, state, true).size());
+}
+
+void ReadScoredTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels) {
+  const int pages = ScoredTravellerPages(kit, state);
+  int page = 0;
+  DrawTravellerPage(kit, state, traveller, true, page);
+  if (pages == 1) return;
+  for (;;) {
+    DrawTravellerKeys(kit, page, pages);
+    const screen::Key key = screen::ReadKey(kit);
+    int next = page;
+    if (key == keys::PgDn || key == keys::Down) next = std::min(page + 1, pages - 1);
+    else if (key == keys::PgUp || key == keys::Up) next = std::max(page - 1, 0);
+    else if (key == keys::Home) next = 0;
+    else if (key == keys::End) next = pages - 1;
+    else return;
+    if (next != page) DrawTravellerPage(kit, state, traveller, true, next);
+    page = next;
   }
 }
 
@@ -484,13 +570,25 @@ int NextTravellerToEnter(const SessionState& state, int t) {
 
 int ShowStandings(StandingsContext& c, const SessionStandings& standings, int proposed) {
   auto& kit = c.kit;
-  // F1 takes the window away; the table and the question stay when it ends.
-  const screen::ScreenCopy under_standings(kit);
-  if (c.standings_on) StandingsWindow(c, standings);
-  static constexpr screen::Key kExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2};
+  // A window that covers sections of the traveller goes when a key leaves
+  // it, so that the whole traveller stands beside the question; one beside
+  // the traveller stays. F1 takes the window away and brings it back.
+  const bool covers = ViewOf(kit, c.state).wider_than_window;
+  const int pages = ScoredTravellerPages(kit, c.state);
+  int page = 0;
+  screen::ScreenCopy under_standings(kit);
+  auto window = [&](bool read) {
+    if (!c.standings_on) return;
+    if (read) StandingsWindow(c, standings);
+    else DrawStandingsPage(c, standings, 1);
+    if (covers) under_standings.Restore(kit);
+  };
+  window(true);
+  static constexpr screen::Key kExits[] = {keys::Enter, keys::Esc, keys::F1, keys::F2, keys::PgUp, keys::PgDn};
   for (;;) {
     DrawEnteredTable(c);
     DrawModeLine(c);
+    DrawPageNote(kit, page, pages);
     screen::Key key;
     auto next = AskNumber(kit, kNextTraveller, std::clamp(proposed, 0, c.state.travellers), 0, c.state.travellers,
                           kExits, &key);
@@ -498,11 +596,18 @@ int ShowStandings(StandingsContext& c, const SessionStandings& standings, int pr
     if (key == keys::F1) {
       c.standings_on = !c.standings_on;
       under_standings.Restore(kit);
-      if (c.standings_on) StandingsWindow(c, standings);
+      window(true);
       continue;
     }
     if (key == keys::F2) {
       c.table_on = !c.table_on;
+      continue;
+    }
+    if (key == keys::PgUp || key == keys::PgDn) {
+      page = std::clamp(page + (key == keys::PgDn ? 1 : -1), 0, pages - 1);
+      DrawTravellerPage(kit, c.state, c.state.current_traveller, true, page);
+      under_standings = screen::ScreenCopy(kit);
+      window(false);
       continue;
     }
     return *next;

@@ -70,8 +70,16 @@ void UseEntryMode(screen::Kit& kit, const SessionState& state);
 // to a block; with scored = true the points of every record.
 void ShowTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels, bool scored);
 
+// The scored traveller as ShowTraveller shows it; when its records need
+// more than one page, read page by page (PgUp, PgDn, the arrows, Home, End)
+// until another key.
+void ReadScoredTraveller(screen::Kit& kit, const SessionState& state, int traveller, PairLabels labels);
+// The pages of the scored view on the screen's rows.
+int ScoredTravellerPages(const screen::Kit& kit, const SessionState& state);
+
 // The standings window, the entered-record table and the question for the
-// next traveller, proposing `proposed`. Returns the traveller chosen; 0 ends
+// next traveller (state.current_traveller, scored, on the screen), proposing
+// `proposed`; PgUp and PgDn at the question turn the traveller's pages. Returns the traveller chosen; 0 ends
 // the entry (0 or Esc).
 int ShowStandings(StandingsContext& context, const SessionStandings& standings, int proposed);
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
@@ -386,6 +388,126 @@ TEST(TravellerView, ImpColumnsForTwoSectionsAndThreeOrMore) {
   s.records = 21;
   ShowTraveller(ui.kit, s, 4, {}, true);
   EXPECT_EQ(ui.Text(28, 2, 27), " #  NS  EW  Рез-т  Ср. IMP ");
+}
+
+// A session of six 28-pair Mitchell sections (168 pairs): traveller 1 holds
+// 84 scored records, record k of pairs k and 84 + k, written to boards.001.
+class SixSections : public ::testing::Test {
+ protected:
+  SixSections() {
+    state.sections = 6;
+    for (int sec = 1; sec <= 6; ++sec) state.Section(sec) = {MovementKind::kMitchell, 1, 14, 14};
+    state.pairs = 168;
+    state.rounds = 14;
+    state.boards_per_round = 1;
+    state.tables = 84;
+    state.travellers = 14;
+    state.boards_played = 14;
+    state.records = 84;
+    state.results_expected = 84;
+    state.top = 166;
+    state.maximum_total = 14 * 166;
+    state.current_traveller = 1;
+    CreateSessionFile(dir / "boards.001", state);
+    file = archive::TypedFile::Open(dir / "boards.001", kTravellerRecordSize);
+    for (int k = 1; k <= 84; ++k)
+      state.buffer[static_cast<std::size_t>(k - 1)] =
+          ScoredRecord(static_cast<std::int16_t>(k), static_cast<std::int16_t>(84 + k), -7600, 2, 164);
+    WriteTraveller(file, state, 1);
+    state.entered[1] = 84;
+  }
+  static std::string RecordText(int k) {
+    return Format("%2d%4d%4d%8s%4d%4d", (k - 1) % 14 + 1, k, 84 + k, "-7600", 2, 164);
+  }
+  // The records standing whole on the screen in the traveller's columns,
+  // each with a blank before the next column; a cell of the grid holding
+  // anything else (a window's frame) fails.
+  std::set<int> RecordsShown() {
+    std::set<int> shown;
+    const int bottom = ui.kit.screen.rows() - 6;
+    for (int row = 3; row <= bottom; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        const int left = 1 + 27 * column;
+        const std::string text = ui.Text(left, row, 26);
+        if (text.rfind(" #", 0) == 0 || text.find("Секция") != std::string::npos || text == std::string(26, ' '))
+          continue;
+        const int k = std::atoi(text.substr(2, 4).c_str());
+        EXPECT_EQ(text, RecordText(k)) << "row " << row << " column " << left;
+        if (column < 2) EXPECT_EQ(ui.Text(left + 26, row, 1), " ") << "row " << row << " column " << left;
+        shown.insert(k);
+      }
+    }
+    return shown;
+  }
+
+  archive::TempDir dir;
+  SessionState state;
+  archive::TypedFile file;
+  screen::TestUi ui{screen::Mode::k80x50};
+};
+
+// After the standings window is left, every record of the traveller stands
+// beside the question, on one page of 50 rows or on two of 25 turned by
+// PgDn and PgUp, with the keys of the question and the page in sight.
+TEST_F(SixSections, AfterTheWindowEveryRecordShowsPageByPage) {
+  struct Case {
+    int display, pages;
+  } cases[] = {{50, 1}, {25, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    ui.backend.display_rows = c.display;
+    UseEntryMode(ui.kit, state);
+    ASSERT_EQ(ui.kit.screen.rows(), c.display);
+    EXPECT_EQ(ScoredTravellerPages(ui.kit, state), c.pages);
+    ShowTraveller(ui.kit, state, 1, {}, true);
+    StandingsContext context{.kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001"};
+    const SessionStandings standings = RunningStandings(ReadSessionValue(file, state), state.entered);
+    std::set<int> shown;
+    std::vector<std::string> key_rows, note_rows;
+    auto look = [&] {
+      const std::set<int> page = RecordsShown();
+      shown.insert(page.begin(), page.end());
+      key_rows.push_back(ui.Row(ui.kit.screen.rows() - 1));
+      note_rows.push_back(ui.Row(ui.kit.screen.rows() - 5));
+    };
+    ui.Press(" ");  // leaves the standings window
+    ui.Then(look);
+    for (int p = 2; p <= c.pages; ++p) {
+      ui.Press(screen::keys::PgDn);
+      ui.Then(look);
+    }
+    ui.Press(screen::keys::PgUp);
+    ui.Then([&] { EXPECT_TRUE(RecordsShown().contains(1)); });
+    ui.Press(Esc);
+    EXPECT_EQ(ShowStandings(context, standings, 2), 0);
+    EXPECT_EQ(shown.size(), 84u);
+    for (const std::string& row : key_rows) EXPECT_THAT(row, HasSubstr("F1 Текущее положение F2 Таблица"));
+    for (std::size_t p = 0; p < note_rows.size(); ++p) {
+      if (c.pages == 1) EXPECT_THAT(note_rows[p], Not(HasSubstr("стр.")));
+      else EXPECT_THAT(note_rows[p], HasSubstr(Format("Бланк, стр. %zu/%d (PgUp/PgDn)", p + 1, c.pages)));
+    }
+  }
+}
+
+// A corrected or viewed traveller that needs two pages is read page by page
+// with its key bar on the last row before the question comes.
+TEST_F(SixSections, ACorrectedTravellerOfTwoPagesIsReadBeforeTheQuestion) {
+  ui.backend.display_rows = 25;
+  UseEntryMode(ui.kit, state);
+  std::set<int> first, second;
+  std::string keys;
+  ui.Then([&] {
+    first = RecordsShown();
+    keys = ui.Row(25);
+  });
+  ui.Press(screen::keys::PgDn);
+  ui.Then([&] { second = RecordsShown(); });
+  ui.Press(Enter);
+  ReadScoredTraveller(ui.kit, state, 1, {});
+  EXPECT_EQ(first.size(), 42u);
+  EXPECT_EQ(second.size(), 42u);
+  EXPECT_TRUE(second.contains(84));
+  EXPECT_THAT(keys, HasSubstr("Бланк, стр. 1/2 (PgUp/PgDn)  Другая клавиша - дальше"));
 }
 
 }  // namespace
