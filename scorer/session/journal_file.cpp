@@ -272,8 +272,14 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
                             const SessionChange& change, const CompanionFiles& companions,
                             const JournalLimits& limits) {
   SessionLock lock(session);
+  return CommitSessionFrom(session, ReadIfThere(session), after, change, companions, limits);
+}
+
+std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<const std::uint8_t> before,
+                                std::span<const std::uint8_t> after, const SessionChange& change,
+                                const CompanionFiles& companions, const JournalLimits& limits) {
+  SessionLock lock(session);
   archive::FileSetRewrite files;
-  const Bytes before = ReadIfThere(session);
   if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
     if (companions) {
       companions(files);

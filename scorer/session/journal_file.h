@@ -93,4 +93,11 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
                             const SessionChange& change, const CompanionFiles& companions = {},
                             const JournalLimits& limits = {});
 
+// The same for a caller that read the session file under its lock and holds
+// the lock still (a command of bridgetool): `before` is the file as that read
+// found it, so the commit does not read it again.
+std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<const std::uint8_t> before,
+                                std::span<const std::uint8_t> after, const SessionChange& change,
+                                const CompanionFiles& companions = {}, const JournalLimits& limits = {});
+
 }  // namespace scorer

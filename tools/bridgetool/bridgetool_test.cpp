@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -360,6 +363,27 @@ Bytes CodesOnly(Bytes session) {
   return session;
 }
 
+// The times of a folder and of every entry in it, in nanoseconds.
+std::map<std::string, std::int64_t> FolderTimes(const std::filesystem::path& dir) {
+  auto ns = [](std::filesystem::file_time_type t) {
+    return static_cast<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+  };
+  std::map<std::string, std::int64_t> times{{".", ns(std::filesystem::last_write_time(dir))}};
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    times[entry.path().filename().string()] = ns(entry.last_write_time());
+  return times;
+}
+
+// The same, every time first set a year back, so that a file made in the
+// folder and removed again, even within one tick of the clock, shows.
+std::map<std::string, std::int64_t> AgedFolderTimes(const std::filesystem::path& dir) {
+  const auto year_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::last_write_time(entry, year_ago);
+  std::filesystem::last_write_time(dir, year_ago);
+  return FolderTimes(dir);
+}
+
 class ScoreTest : public ::testing::TestWithParam<ScoringMethod> {};
 
 TEST_P(ScoreTest, CodesWithoutResultsGetTheResultsOfTheEntry) {
@@ -372,8 +396,10 @@ TEST_P(ScoreTest, CodesWithoutResultsGetTheResultsOfTheEntry) {
   const Bytes scored = archive::ReadWholeFile(path);
   archive::RewriteFile(path, CodesOnly(scored));
 
+  const auto times = AgedFolderTimes(dir.path());
   ToolRun dry = RunTool({"score", path.string(), "--dry-run"});
   ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(FolderTimes(dir.path()), times) << "a dry run makes not even a temporary";
   EXPECT_EQ(archive::ReadWholeFile(path), CodesOnly(scored)) << "a dry run writes nothing";
   EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
   EXPECT_FALSE(std::filesystem::exists(dir / "journal.001")) << "nor journals anything";

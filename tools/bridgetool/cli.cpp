@@ -175,7 +175,7 @@ int Recount(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
   SessionForChange session(command->file, err);
-  return Report(RecountSessionFile(session.real(), request), command->file, out, err);
+  return Report(RecountSessionFile(session.real(), session.TakeImage(), request), command->file, out, err);
 }
 
 int Score(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -190,10 +190,14 @@ int Score(std::span<const std::string> args, std::ostream& out, std::ostream& er
   if (std::string why = WithoutExtension(command->file); !why.empty()) return Usage(err, command->file + ": " + why);
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
-  if (request.dry_run)
-    return Report(ScoreSessionFile(archive::FollowLinks(command->file), request), command->file, out, err);
+  if (request.dry_run) {
+    // Nothing is written: no lock, no journal opened.
+    const std::filesystem::path real = archive::FollowLinks(command->file);
+    return Report(ScoreSessionFile(real, archive::ReadWholeFile(real, scorer::kMaxSessionFileBytes), request),
+                  command->file, out, err);
+  }
   SessionForChange session(command->file, err);
-  return Report(ScoreSessionFile(session.real(), request), command->file, out, err);
+  return Report(ScoreSessionFile(session.real(), session.TakeImage(), request), command->file, out, err);
 }
 
 int Results(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -204,7 +208,7 @@ int Results(std::span<const std::string> args, std::ostream& out, std::ostream& 
   if (std::string why = NotADataFile(command->file, "session file"); !why.empty())
     return Failure(err, exit_code::kDamaged, command->file, why);
   SessionForChange session(command->file, err);
-  return Report(WriteResultsOfSessionFile(session.real()), command->file, out, err);
+  return Report(WriteResultsOfSessionFile(session.real(), session.TakeImage()), command->file, out, err);
 }
 
 // The file is opened once and read record by record as it is shown.

@@ -117,13 +117,21 @@ SessionForChange::SessionForChange(const std::string& file, std::ostream& err)
   const auto size = std::filesystem::file_size(real_, error);
   // A file that is no session is refused by the command itself, in its words.
   if (error || size > scorer::kMaxSessionFileBytes) return;
-  const std::vector<std::uint8_t> session = archive::ReadWholeFile(real_, scorer::kMaxSessionFileBytes);
+  const std::vector<std::uint8_t>& session =
+      image_.emplace(archive::ReadWholeFile(real_, scorer::kMaxSessionFileBytes));
   const scorer::JournalOpening opening = scorer::OpenJournalOf(real_, session);
   for (const std::string& note : opening.notes) err << "bridgetool: " << file << ": " << OneLine(note) << "\n";
   if (opening.stale_files.empty()) return;
-  if (WriteResultsOfSessionFile(real_).outcome.status == scorer::RecountStatus::kDone)
+  if (WriteResultsOfSessionFile(real_, session).outcome.status == scorer::RecountStatus::kDone)
     for (const std::filesystem::path& stale : opening.stale_files)
       err << "bridgetool: " << file << ": " << stale.filename().string() << " written again from the session file\n";
+}
+
+std::vector<std::uint8_t> SessionForChange::TakeImage() {
+  if (!image_) return archive::ReadWholeFile(real_, scorer::kMaxSessionFileBytes);
+  std::vector<std::uint8_t> image = std::move(*image_);
+  image_.reset();
+  return image;
 }
 
 int RunHistory(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -154,7 +162,8 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
   std::optional<SessionForChange> opened;
   if (!o.dry_run) opened.emplace(o.file, err);
   const std::filesystem::path real = archive::FollowLinks(o.file);
-  const std::vector<std::uint8_t> session = archive::ReadWholeFile(real, scorer::kMaxSessionFileBytes);
+  const std::vector<std::uint8_t> session =
+      opened ? opened->TakeImage() : archive::ReadWholeFile(real, scorer::kMaxSessionFileBytes);
   const scorer::JournalView view = scorer::ReadJournalOf(real, session);
   Notes(err, o.file, view);
   scorer::UndoTarget target = scorer::ImageAfterEntry(view, session, *o.to);
@@ -168,8 +177,8 @@ int RunUndo(std::span<const std::string> args, std::ostream& out, std::ostream& 
     out << "nothing to undo: the session is as it was after entry " << *o.to << "\n";
     return exit_code::kSuccess;
   }
-  const std::uint32_t number = scorer::CommitSession(real, *target.image, {scorer::JournalOperation::kUndo, *o.to},
-                                                     ResultsFileOf(real, *target.image));
+  const std::uint32_t number = scorer::CommitSessionFrom(
+      real, session, *target.image, {scorer::JournalOperation::kUndo, *o.to}, ResultsFileOf(real, *target.image));
   out << RenderChangesText(changes);
   out << "entry " << number << ": the session is as it was after entry " << *o.to << "\n";
   return exit_code::kSuccess;

@@ -11,6 +11,7 @@
 #include "scorer/scoring/results_text.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
+#include "scorer/session/session_lock.h"
 #include "tools/bridgetool/pair_names.h"
 
 namespace bridgetool {
@@ -40,39 +41,35 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& session_file) {
   return session_file.parent_path().empty() ? "." : session_file.parent_path();
 }
 
-// The session as stored in the file, or why it cannot be read; the file is
-// refused by its size before it is read.
-std::vector<std::uint8_t> ReadSession(const std::filesystem::path& session_file, SessionState& state,
-                                      RecountOutcome& outcome) {
-  std::vector<std::uint8_t> session = archive::ReadWholeFile(session_file, scorer::kMaxSessionFileBytes);
+// The session in its bytes, or why they are none; the state is filled in.
+bool ReadSession(std::span<const std::uint8_t> session, SessionState& state, RecountOutcome& outcome) {
   scorer::SessionFileCheck check = scorer::ReadSessionBytes(session, state);
-  if (check.status != scorer::SessionFileStatus::kReady) {
-    outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
-  }
-  return session;
+  if (check.status == scorer::SessionFileStatus::kReady) return true;
+  outcome = {scorer::RecountStatus::kDamaged, check.message, 0, {}};
+  return false;
 }
 
-// The standings of the session in content, and its results file added to files.
-void AddResults(const std::filesystem::path& session_file, std::span<const std::uint8_t> content,
-                const SessionState& state, archive::FileSetRewrite& files, RecountReport& report) {
+// The standings of the session in content, and its results file not yet
+// written: a dry run shows them and leaves the folder as it was.
+archive::TextFileWriter ResultsOf(const std::filesystem::path& session_file, std::span<const std::uint8_t> content,
+                                  const SessionState& state, RecountReport& report) {
   std::filesystem::path dir = DirectoryOf(session_file);
   const scorer::SessionStandings standings = scorer::FinalStandings(scorer::SessionValueOf(state, content));
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-  std::string extension = SessionExtension(session_file);
   archive::TextFileWriter results =
-      scorer::ResultsFileWriter(dir, extension, standings.totals, standings.results, labels);
-  results.AddTo(files);
+      scorer::ResultsFileWriter(dir, SessionExtension(session_file), standings.totals, standings.results, labels);
   report.standings = scorer::ResultsFileLines(standings.totals, standings.results, labels);
   report.results_file = results.path();
+  return results;
 }
 
 }  // namespace
 
-RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request) {
+RecountReport RecountSessionFile(const std::filesystem::path& session_file, std::span<const std::uint8_t> session,
+                                 const RecountRequest& request) {
   RecountReport report;
   auto state = std::make_unique<SessionState>();
-  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
-  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  if (!ReadSession(session, *state, report.outcome)) return report;
   scorer::RecountRequest recount = scorer::StoredRecountRequest(*state);
   recount.method = request.method.value_or(state->file_method);
   recount.ignore_non_standard = request.ignore_non_standard;
@@ -84,43 +81,47 @@ RecountReport RecountSessionFile(const std::filesystem::path& session_file, cons
   // The session file goes first: the results file is derived from it, and
   // writing it again from the session mends it. Penalties go with a change
   // of method.
-  scorer::CommitSession(session_file, done.content, {scorer::JournalOperation::kToolRecount},
-                        [&](archive::FileSetRewrite& files) {
-                          AddResults(session_file, done.content, *state, files, report);
-                          if (converts)
-                            scorer::AddConvertedPenaltyFile(DirectoryOf(session_file), SessionExtension(session_file),
-                                                            from_matchpoints, state->top, files);
-                        });
+  scorer::CommitSessionFrom(session_file, session, done.content, {scorer::JournalOperation::kToolRecount},
+                            [&](archive::FileSetRewrite& files) {
+                              ResultsOf(session_file, done.content, *state, report).AddTo(files);
+                              if (converts)
+                                scorer::AddConvertedPenaltyFile(DirectoryOf(session_file),
+                                                                SessionExtension(session_file), from_matchpoints,
+                                                                state->top, files);
+                            });
   return report;
 }
 
-RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const ScoreRequest& request) {
+RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request) {
+  scorer::SessionLock lock(session_file);
+  return RecountSessionFile(session_file, archive::ReadWholeFile(session_file, scorer::kMaxSessionFileBytes), request);
+}
+
+RecountReport ScoreSessionFile(const std::filesystem::path& session_file, std::span<const std::uint8_t> session,
+                               const ScoreRequest& request) {
   RecountReport report;
   auto state = std::make_unique<SessionState>();
-  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
-  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  if (!ReadSession(session, *state, report.outcome)) return report;
   scorer::RecountOutcome done = scorer::ScoreSession(session, *state, request.ignore_non_standard);
   report.outcome = OutcomeOf(done);
   if (done.status != scorer::RecountStatus::kDone) return report;
   if (request.dry_run) {
-    // The standings are worked out; the set is never committed.
-    archive::FileSetRewrite unwritten;
-    AddResults(session_file, done.content, *state, unwritten, report);
+    ResultsOf(session_file, done.content, *state, report);
     return report;
   }
-  scorer::CommitSession(
-      session_file, done.content, {scorer::JournalOperation::kToolScore},
-      [&](archive::FileSetRewrite& files) { AddResults(session_file, done.content, *state, files, report); });
+  scorer::CommitSessionFrom(
+      session_file, session, done.content, {scorer::JournalOperation::kToolScore},
+      [&](archive::FileSetRewrite& files) { ResultsOf(session_file, done.content, *state, report).AddTo(files); });
   return report;
 }
 
-RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file) {
+RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file,
+                                        std::span<const std::uint8_t> session) {
   RecountReport report;
   auto state = std::make_unique<SessionState>();
-  std::vector<std::uint8_t> session = ReadSession(session_file, *state, report.outcome);
-  if (report.outcome.status != scorer::RecountStatus::kDone) return report;
+  if (!ReadSession(session, *state, report.outcome)) return report;
   archive::FileSetRewrite files;
-  AddResults(session_file, session, *state, files, report);
+  ResultsOf(session_file, session, *state, report).AddTo(files);
   files.Commit();
   return report;
 }

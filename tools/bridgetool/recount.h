@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct RecountReport {
   std::filesystem::path results_file;
 };
 
+// Each command below is given the session file's bytes as the caller read
+// them, once, and does not read the file again. A command that writes is
+// called under the session's lock, held since that read (SessionForChange),
+// so that the bytes are the file the commit replaces and journals.
+
 // The whole "recount FILE", through scorer::RecountSession as the screens
 // do, with the IMP options and cap stored in the file. The new session file
 // and "Results." + its extension (in its folder, with the pair names of its
@@ -44,12 +50,16 @@ struct RecountReport {
 // write-protected or whose results file cannot be written leaves every file
 // exactly as it was. I/O failures throw archive::RunTimeError (a protected
 // file archive::WriteProtected).
+RecountReport RecountSessionFile(const std::filesystem::path& session_file, std::span<const std::uint8_t> session,
+                                 const RecountRequest& request);
+// The same for a caller without the lock: it is taken and the file read here.
 RecountReport RecountSessionFile(const std::filesystem::path& session_file, const RecountRequest& request);
 
 // "results FILE": "Results." + the extension written again from the session
 // file as it stands, which is left untouched. It mends a results file older
 // than its session (a run killed between the two renames of a recount).
-RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file);
+RecountReport WriteResultsOfSessionFile(const std::filesystem::path& session_file,
+                                        std::span<const std::uint8_t> session);
 
 struct ScoreRequest {
   // The answer Y to " Если хотите, можно и проигнорировать этот факт ": the
@@ -60,9 +70,11 @@ struct ScoreRequest {
 
 // "score FILE": every traveller scored again through scorer::ScoreSession
 // under the stored method and options; the session file and its results
-// file are written together (nothing with dry_run), and the standings are
-// worked out either way. I/O failures throw archive::RunTimeError.
-RecountReport ScoreSessionFile(const std::filesystem::path& session_file, const ScoreRequest& request);
+// file are written together, and the standings are worked out either way.
+// A dry run needs no lock and touches nothing in the folder, not even a
+// temporary. I/O failures throw archive::RunTimeError.
+RecountReport ScoreSessionFile(const std::filesystem::path& session_file, std::span<const std::uint8_t> session,
+                               const ScoreRequest& request);
 
 // The extension of a session file name: "001" for "boards.001".
 std::string SessionExtension(const std::filesystem::path& session_file);
