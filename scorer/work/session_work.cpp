@@ -14,6 +14,7 @@
 #include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
+#include "scorer/congress/final_results.h"
 #include "scorer/entry/notation.h"
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/compensation.h"
@@ -464,6 +465,8 @@ class SessionWork {
     const SessionStandings standings = FinalStandings(SessionValueOf(state_, outcome.content));
     CommitSession(path_, outcome.content, {JournalOperation::kRecount}, [&](archive::FileSetRewrite& files) {
       ResultsFileWriter(program_.dir, extension_, standings.totals, standings.results, standings_->labels).AddTo(files);
+      // A change of method takes the penalties along in the same step.
+      if (converts) AddConvertedPenaltyFile(program_.dir, extension_, from_matchpoints, state_.top, files);
     });
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return true;

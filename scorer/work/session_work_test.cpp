@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/archive/cp866.h"
+#include "common/archive/penalty_file.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
@@ -20,6 +21,7 @@ using screen::keys::Down;
 using screen::keys::Enter;
 using screen::keys::Esc;
 using screen::keys::F10;
+using screen::keys::Up;
 using testing::HasSubstr;
 using testing::Not;
 using Bytes = std::vector<std::uint8_t>;
@@ -205,6 +207,26 @@ TEST_F(SessionWorkRun, RecountToImpsRefusedByAnAdjustedScoreWithoutImpsChangesNo
   EXPECT_FALSE(Run(18));
   EXPECT_THAT(message, HasSubstr("Следует сначала исправить судейские результаты ! Бланк 2, строка 1"));
   EXPECT_EQ(File(), before);  // traveller 1 is not converted either
+}
+
+// A penalty keeps the count the director typed when the session changes its
+// method: 2 penalties of 5 % of a top of 2 (0.2) become 2 IMPs, and back.
+TEST_F(SessionWorkRun, RecountToTheOtherMethodConvertsThePenaltiesWithTheSession) {
+  MakeSession(1);
+  const std::vector<long double> typed{0, 0, 0, 0.2L, 0};
+  archive::WritePenalties(dir.path(), "001", typed, 4);
+  ui.Press(Down, Enter, F10);   // " Подсчет от среднего"
+  ui.Press(Down, Down, Enter);  // " Продолжить работу"
+  ASSERT_TRUE(Run(18));
+  std::vector<long double> imps = archive::ReadPenalties(dir.path(), "001", 4);
+  EXPECT_NEAR(static_cast<double>(imps[3]), 2.0, 1e-9);
+  EXPECT_EQ(imps[1], 0);
+
+  ui.Press(Up, Enter);  // " Подсчет на Мах"
+  ui.Press(Down, Down, Enter);
+  ASSERT_TRUE(Run(18));
+  std::vector<long double> back = archive::ReadPenalties(dir.path(), "001", 4);
+  EXPECT_NEAR(static_cast<double>(back[3]), 0.2, 1e-9);
 }
 
 TEST_F(SessionWorkRun, RecountAsksAboutTravellersScoredNonStandard) {
