@@ -159,6 +159,49 @@ TEST_F(FinalResultsTest, AnEntryOutsideAThousandIsRefusedByTheField) {
   EXPECT_EQ(Penalty(3), Stored(2.4L));
 }
 
+constexpr std::string_view kPenaltyEntry = R"(
+                              Штр. Sum
+  3.P3 - Q                     1.0  105
+  2.P2 - Q                     0.0  104
+  1.P1 - Q                     2.0  100
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+   Введите количество штрафов. Каждый штраф - 5% max
+
+↑ ↓ PgUp,PgDn - выбор. <F10> - окончание ввода
+)";
+
+// The penalty entry with a penalty stored on the last pair and another one
+// typed on the first, the cursor gone on to the second: every pair with the
+// count of its penalties and its total after them.
+TEST_F(FinalResultsTest, PenaltyEntryWithPenaltiesOnTwoPairs) {
+  std::vector<long double> penalties(4, 0);
+  penalties[1] = 2.4L;
+  archive::WritePenalties(dir.path(), "001", penalties, 3);
+  ui.Press(keys::Enter, keys::Down, keys::Enter, "1", keys::Enter);
+  ui.Then([&] { EXPECT_TRUE(ui.ScreenIs(kPenaltyEntry)); });
+  ui.Press(keys::F10, " ", keys::Enter);
+  ASSERT_EQ(Run(), "Sess001.trn");
+  EXPECT_EQ(Penalty(3), Stored(1.2L));
+  EXPECT_EQ(Penalty(1), Stored(2.4L));
+}
+
 struct LargeFinalResults : FinalResultsTest {
   LargeFinalResults() : FinalResultsTest(43) {}
 };
