@@ -354,6 +354,50 @@ TEST_F(CongressRun, ImportedPairsInTwoLinesPlayTwoSessionsWithAPenaltyThenTheTot
   EXPECT_THAT(row_of(winner.number), ::testing::HasSubstr(cell));
 }
 
+constexpr std::string_view kCongressTotals = R"(
+
+    П о л о ж е н и е   п о с л е   2  с е с с и й
+                                                 NN  Cумма   Мб
+  1.< 204>Игрок16А-Игрок16Б Тверь                2 114.866  10
+  2.< 202>Игрок15А-Игрок15Б Москва               2 114.286   5
+  3.< 104>Игрок2А-Игрок2Б   Тверь                2 111.607   3
+  4.< 103>Игрок6А-Игрок6Б   Тверь                2 108.929   1
+  5.< 107>Игрок13А-Игрок13Б Москва               2 108.929   1
+  6.< 206>Игрок3А-Игрок3Б   Москва               2 104.464
+  7.< 207>Игрок4А-Игрок4Б   Тверь                2 103.571
+  8.< 106>Игрок8А-Игрок8Б   Тверь                2  96.429
+  9.< 105>Игрок7А-Игрок7Б   Москва               2  95.536
+ 10.< 203>Игрок11А-Игрок11Б Москва               2  95.536
+ 11.< 108>Игрок14А-Игрок14Б Тверь                2  93.750
+ 12.< 102>Игрок1А-Игрок1Б   Москва               2  92.857
+ 13.< 201>Игрок10А-Игрок10Б Тверь                2  91.964
+ 14.< 101>Игрок5А-Игрок5Б   Москва               2  90.179
+ 15.< 205>Игрок12А-Игрок12Б Тверь                2  89.286
+ 16.< 208>Игрок9А-Игрок9Б   Москва               2  87.500
+     Cредний разряд турнира    1.938
+     Cредний разряд 15 пар     1.800
+
+      <F5> - печать файла, <ESC> - конец просмотра
+)";
+
+// The totals of two sessions, the first with a penalty, as the viewer shows
+// them once "Сформировать итоги" has written them.
+TEST_F(CongressRun, TheCongressTotalsInTheViewer) {
+  ImportDisperseAndSelect();
+  PlaySession(PlainSession(3), true);
+  Choose(7);              // "Выбор сессии"
+  ui.Press(Down, Enter);  // session 2
+  PlaySession(PlainSession(5), false);
+  ui.Press(Right, Home, Enter);   // "Конгресс" / "Сформировать итоги"
+  ui.Press(F10, Enter, Enter);    // both sessions marked, the boards proposed, the settings
+  ui.Press(Enter, Enter, Enter);  // the two weights, "Congress.trn"
+  ui.Press(Enter, Enter);         // an ordinary tournament, every pair rated
+  ui.Then([&] { EXPECT_TRUE(ui.ScreenIs(kCongressTotals)); });
+  ui.Press(Esc);
+  End();
+  ASSERT_EQ(Run(), 0);
+}
+
 }  // namespace
 }  // namespace scorer
 
