@@ -184,6 +184,36 @@ TEST_F(NationalRun, ImportRebuildClassifyByRankAndByRatingThenBrowseAndSearch) {
   EXPECT_THAT(found, HasSubstr("Строка : 19"));
 }
 
+constexpr std::string_view kClassificationSettings = R"(
+
+         Измените параметры. На вопрoсы отвечать Y или N
+                        <F10> - конец настройки
+
+
+     Выберите город (0 - Россия)  0   Россия
+     Включать имена и отчества ?  N
+     Выборка по полу (1 - 3)        3 Все игроки
+     Нижний предел возраста         0
+     Верхний предел возраста       99
+     Нижний предел стажа игры       0
+     Верхний предел стажа игры     99
+     Статус не ниже чем (0 - 6)     0 Все игроки
+     Вид сортировки (1 - 7)         1 По разряду
+
+         <F2> - выбор города, пола, статуса и типа сортировки
+)";
+
+// "Классификация" / "Просмотр" into a new list: the setting form as it
+// stands at first.
+TEST_F(NationalRun, TheClassificationSettingsOfANewList) {
+  ImportAndRebuild();
+  Choose(0, 1, 3);          // "Классификация", "Просмотр"
+  ui.Press("view", Enter);  // no list yet: the chooser asks for a name at once
+  ui.Then([&] { EXPECT_TRUE(ui.ScreenIs(kClassificationSettings)); });
+  ui.Press(Esc, Esc, Esc);
+  EXPECT_EQ(Run(), 0);
+}
+
 // The players typed on the card stay in their slots through a creation,
 // the old archive is kept whole under the name the question gives, and the
 // index lists everybody at once.
