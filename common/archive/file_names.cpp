@@ -1,6 +1,7 @@
 #include "common/archive/file_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -90,6 +91,12 @@ bool IsRewriteTemporary(std::string_view name) {
   constexpr std::size_t kRandom = 6;
   if (name.size() < 1 + kRewriteMark.size() + kRandom || name.front() != '.') return false;
   return name.substr(name.size() - kRandom - kRewriteMark.size(), kRewriteMark.size()) == kRewriteMark;
+}
+
+bool IsSessionExtension(std::string_view extension) {
+  return !extension.empty() && extension.size() <= 3 && std::all_of(extension.begin(), extension.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  });
 }
 
 }  // namespace archive

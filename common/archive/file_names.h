@@ -32,4 +32,8 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 std::string RewriteTemporaryPrefix(std::string_view file_name);
 bool IsRewriteTemporary(std::string_view name);
 
+// A session's extension as DOS names it: one to three letters or digits
+// ("001"). It becomes part of file and page names, so nothing else is taken.
+bool IsSessionExtension(std::string_view extension);
+
 }  // namespace archive

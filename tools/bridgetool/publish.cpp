@@ -204,20 +204,12 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   return s;
 }
 
-// A session extension as DOS names it: one to three letters or digits. It
-// becomes part of the page names and links, so nothing else is taken.
-bool IsSessionExtension(std::string_view extension) {
-  return !extension.empty() && extension.size() <= 3 && std::all_of(extension.begin(), extension.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c));
-  });
-}
-
 // The extensions of the sessions that have a results file, in order.
 std::vector<std::string> SessionsWithResults(const std::filesystem::path& dir, std::vector<std::string>& warnings) {
   std::vector<std::string> out;
   for (const std::string& name : archive::ListMatching(dir, "Results.*")) {
     std::string extension = name.substr(name.find('.') + 1);
-    if (IsSessionExtension(extension)) out.push_back(extension);
+    if (archive::IsSessionExtension(extension)) out.push_back(extension);
     else warnings.push_back(name + " is no results file of a session: left out");
   }
   std::sort(out.begin(), out.end());
@@ -279,7 +271,7 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
     }
   }
   if (pbn.empty() || extension.empty()) return Usage(err, "deals takes FILE.pbn --session EXT [--dir DIR]");
-  if (!IsSessionExtension(extension))
+  if (!archive::IsSessionExtension(extension))
     return Usage(err, "the session extension is one to three letters or digits (\"001\")");
 
   Session session;
@@ -359,7 +351,7 @@ int RunExport(std::span<const std::string> args, std::ostream& out, std::ostream
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   std::string stem = name.substr(0, dot == std::string::npos ? name.size() : dot);
   std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (dot == std::string::npos || stem != "boards" || !IsSessionExtension(extension))
+  if (dot == std::string::npos || stem != "boards" || !archive::IsSessionExtension(extension))
     return Failure(err, exit_code::kDamaged, file, "no session file (boards.<ext>)");
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   Session session;

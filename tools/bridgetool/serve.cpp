@@ -40,13 +40,6 @@ struct ServeCommand {
   bool new_codes = false;
 };
 
-bool IsExtension(std::string_view extension) {
-  if (extension.empty() || extension.size() > 3) return false;
-  for (char c : extension)
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
 std::optional<ServeCommand> ParseServe(std::span<const std::string> args, std::string& why) {
   ServeCommand command;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -66,7 +59,8 @@ std::optional<ServeCommand> ParseServe(std::span<const std::string> args, std::s
     }
   }
   if (command.dir.empty() || command.extension.empty()) why = kServeUsage;
-  else if (!IsExtension(command.extension)) why = "the session extension is one to three letters or digits (\"001\")";
+  else if (!archive::IsSessionExtension(command.extension))
+    why = "the session extension is one to three letters or digits (\"001\")";
   else if (!command.codes && !command.new_codes)
     why = "serve needs --codes or --new-codes (the table server is not built yet)";
   else if (command.listen.empty() || command.listen.find_first_of("<>\"'& /") != std::string::npos)
