@@ -302,6 +302,19 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
   return exit_code::kSuccess;
 }
 
+PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesystem::path& site_dir) {
+  PublishedSite published;
+  const site::CongressSite congress = LoadCongressSite(dir, published.warnings);
+  if (congress.sessions.empty()) return published;
+  const std::vector<site::SitePage> pages = site::SitePages(congress);
+  archive::DirectoryRewrite rewrite(site_dir);
+  for (const site::SitePage& page : pages) rewrite.Write(page.name, page.content);
+  rewrite.Commit();
+  published.pages = pages.size();
+  published.sessions = congress.sessions.size();
+  return published;
+}
+
 int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::string dir, site_dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -316,18 +329,11 @@ int RunPublish(std::span<const std::string> args, std::ostream& out, std::ostrea
   if (dir.empty() || site_dir.empty()) return Usage(err, "publish takes DIR --out SITE");
   if (!std::filesystem::is_directory(dir)) return Failure(err, exit_code::kDamaged, dir, "no such folder");
 
-  std::vector<std::string> warnings;
-  site::CongressSite congress = LoadCongressSite(dir, warnings);
-  for (const std::string& warning : warnings) err << "bridgetool: warning: " << warning << "\n";
-  if (congress.sessions.empty())
-    return Failure(err, exit_code::kDamaged, dir, "no session with a results file (Results.*)");
-
-  std::vector<site::SitePage> pages = site::SitePages(congress);
-  archive::DirectoryRewrite rewrite(site_dir);
-  for (const site::SitePage& page : pages) rewrite.Write(page.name, page.content);
-  rewrite.Commit();
-  out << site_dir << ": " << pages.size() << " pages of " << congress.sessions.size() << " session"
-      << (congress.sessions.size() == 1 ? "" : "s") << "\n";
+  const PublishedSite site = PublishSite(dir, site_dir);
+  for (const std::string& warning : site.warnings) err << "bridgetool: warning: " << warning << "\n";
+  if (site.sessions == 0) return Failure(err, exit_code::kDamaged, dir, "no session with a results file (Results.*)");
+  out << site_dir << ": " << site.pages << " pages of " << site.sessions << " session"
+      << (site.sessions == 1 ? "" : "s") << "\n";
   return exit_code::kSuccess;
 }
 

@@ -27,4 +27,20 @@ std::string KeptDealsFileName(std::string_view extension);
 // totals. What is missing or stale is said in warnings (UTF-8).
 site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vector<std::string>& warnings);
 
+// What a publication wrote: its pages and sessions, and what was missing or
+// stale on the way (UTF-8, one line each).
+struct PublishedSite {
+  std::size_t pages = 0;
+  std::size_t sessions = 0;  // 0: no session has a results file, nothing was written
+  std::vector<std::string> warnings;
+};
+
+// Publishes the congress in dir to the folder site_dir in one step: the
+// pages are written into a new folder that takes the old one's place once
+// all of them are durable, so a reader sees the old site or the new one,
+// whole. Without a session with a results file nothing is written. A
+// failure to write is an archive::RunTimeError and leaves site_dir as it was.
+// Keeps no state between calls.
+PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesystem::path& site_dir);
+
 }  // namespace bridgetool

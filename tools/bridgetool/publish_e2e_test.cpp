@@ -20,6 +20,7 @@
 #include "scorer/deals/diagram.h"
 #include "scorer/deals/pbn.h"
 #include "scorer/figures/session_figures.h"
+#include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
 #include "tools/newinstall/install.h"
@@ -151,6 +152,29 @@ TEST(PublishCommand, OnlySessionsThatCanBeReadArePublishedAndTheOthersAreSaid) {
 
   run = RunTool({"deals", "x.pbn", "--session", "../1", "--dir", dir.path().string()});
   EXPECT_EQ(run.status, 2);
+}
+
+// The table server publishes in its own process after every traveller.
+TEST(PublishSite, PublishesInProcessAndWithoutASessionWritesNothing) {
+  TempDir dir, out;
+  bridgetool::testing::WriteCongress(dir.path(), "001", {1, 3, 6});
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string()}).status, 0);
+  const bridgetool::PublishedSite site = bridgetool::PublishSite(dir.path(), out / "site");
+  EXPECT_EQ(site.sessions, 1u);
+  EXPECT_EQ(site.pages, 15u);
+  EXPECT_EQ(site.pages + 1, DirEntries(out / "site").size());  // and the mark of a written folder
+  EXPECT_NE(ReadText(out / "site" / "s001.html").find("s001-p1.html"), std::string::npos);
+  ASSERT_EQ(site.warnings.size(), 1u);
+  EXPECT_NE(site.warnings[0].find("session 001 has no deals"), std::string::npos);
+
+  // Without a session left nothing is written: the site published stays.
+  std::filesystem::remove(dir / "boards.001");
+  std::filesystem::remove(dir / "Results.001");
+  const bridgetool::PublishedSite none = bridgetool::PublishSite(dir.path(), out / "site");
+  EXPECT_EQ(none.sessions, 0u);
+  EXPECT_TRUE(std::filesystem::exists(out / "site" / "s001.html"));
+  EXPECT_EQ(bridgetool::PublishSite(dir.path(), out / "other").pages, 0u);
+  EXPECT_FALSE(std::filesystem::exists(out / "other"));
 }
 
 }  // namespace
