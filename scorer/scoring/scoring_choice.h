@@ -1,6 +1,12 @@
 #pragma once
 // Which scoring one traveller gets when the director leaves the entry screen.
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "scorer/scoring/imps.h"
 #include "scorer/session/traveller.h"
 
 namespace scorer {
@@ -22,5 +28,27 @@ TravellerScoring ChooseTravellerScoring(ScoringMethod method, bool groups_used, 
 inline bool IsNonStandard(TravellerScoring scoring) {
   return scoring == TravellerScoring::kEwOnly || scoring == TravellerScoring::kGroups;
 }
+
+// What scoring one traveller leaves for its caller: the results the
+// traveller expects (under matchpoints; nothing under IMPs), and the warning
+// that its top is not the session's (CP866), for the screen to show.
+struct ScoredTraveller {
+  std::optional<int> results_expected;
+  std::optional<std::string> top_warning;
+};
+
+// The director's marks of a fouled traveller: groups[i] (1..count) is the
+// group of record i; records past the marks are in no group.
+struct TravellerGroups {
+  std::span<const std::uint8_t> groups;
+  int count = 0;
+};
+
+// One traveller scored the way `scoring` says, as the entry screen scores it
+// when the director leaves it: the IMPs from the average under the options,
+// or the matchpoints on top (all lines, EW only, or within the groups). A
+// traveller with fewer than two comparable results keeps its results.
+ScoredTraveller ScoreTravellerAs(std::span<TravellerRecord> records, TravellerScoring scoring, const ImpOptions& imp,
+                                 int session_top, TravellerGroups groups = {});
 
 }  // namespace scorer

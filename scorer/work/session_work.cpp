@@ -400,22 +400,10 @@ class SessionWork {
     std::span<TravellerRecord> records(state_.buffer.data(), static_cast<std::size_t>(state_.records));
     const TravellerScoring scoring =
         ChooseTravellerScoring(state_.method, result.groups_used, result.exit_key == kEntryStandard);
-    if (scoring == TravellerScoring::kImps) {
-      ScoreTravellerIMP(records, {state_.discard_own, state_.trimmed});
-    } else {
-      MatchpointFigures figures = CountMatchpointFigures(records);
-      if (auto warning = TopWarning(figures.top, state_.top)) screen::MessageBox(kit_, 19, *warning, 0);
-      if (scoring == TravellerScoring::kGroups) {
-        std::vector<std::uint8_t> groups(result.groups.begin(), result.groups.end());
-        groups.resize(records.size(), 0);
-        ScoreTravellerGroups(records, groups, result.group_count, figures);
-      } else if (scoring == TravellerScoring::kMatchpoints) {
-        ScoreTravellerMP(records, figures);
-      } else {
-        ScoreTravellerEW(records, figures);
-      }
-      state_.results_expected = figures.expected;
-    }
+    const ScoredTraveller scored = ScoreTravellerAs(records, scoring, {state_.discard_own, state_.trimmed}, state_.top,
+                                                    {result.groups, result.group_count});
+    if (scored.top_warning) screen::MessageBox(kit_, 19, *scored.top_warning, 0);
+    if (scored.results_expected) state_.results_expected = *scored.results_expected;
     StoreTraveller(file_, state_, t, {operation, static_cast<std::uint32_t>(t)}, IsNonStandard(scoring));
   }
 
