@@ -238,6 +238,28 @@ bool PresetAnswers::SwitchThisRound(int section, int round) {
   return switched_rounds.count({section, round}) > 0;
 }
 
+int RoundsOfSection(const SectionShape& section) {
+  return section.kind == MovementKind::kHowell ? 2 * section.tables - 1 : section.records;
+}
+
+std::optional<TablePlace> PlaceOfTable(const SectionShape& section, int table, int round) {
+  const int tables = section.tables;
+  if (table < 1 || table > tables || round < 1 || round > RoundsOfSection(section)) return std::nullopt;
+  if (section.kind == MovementKind::kMitchell) return TablePlace{(table - 1 + round - 1) % tables + 1, round};
+  if (section.kind != MovementKind::kHowell || tables < 4 || tables > 10) return std::nullopt;
+  // Every set moves on one set a round at every table together, so set c is
+  // played in round q when the set it started from, c - q + 1, is at a table
+  // in round 1.
+  const int sets = 2 * tables - 1;
+  const auto& first = Arrangement(tables).first_sets;
+  const auto first_end = first.begin() + tables;
+  const int set = (first[static_cast<std::size_t>(table - 1)] - 1 + round - 1) % sets + 1;
+  int playing = 0;
+  for (int q = 1; q <= round; ++q)
+    if (std::find(first.begin(), first_end, (set - q + sets * 2) % sets + 1) != first_end) ++playing;
+  return TablePlace{set, playing};
+}
+
 int TravellersNeeded(const SectionPlan& section) {
   int sets = section.kind == MovementKind::kHowell ? 2 * section.tables - 1 : section.tables;
   return sets * section.boards_per_round;

@@ -90,6 +90,22 @@ inline constexpr int kMaxOtherRecords = 55;
 // (2 x tables - 1) x boards per round for Howell.
 int TravellersNeeded(const SectionPlan& section);
 
+// Rounds a section plays: 2 x tables - 1 for Howell, its records otherwise.
+int RoundsOfSection(const SectionShape& section);
+
+// Where table k (1 .. tables) of a section plays round r: the board set on
+// it and the playing of that set (1 .. records of the section), the record
+// of its travellers within the section. A Mitchell set moves to the next
+// lower table each round (the NS pairs stay, the EW pairs move up); a Howell
+// set goes on to the next set of its arrangement. Nothing for a section of
+// kind other, whose tables only the director knows, or outside the section.
+struct TablePlace {
+  int board_set = 0;
+  int playing = 0;
+  bool operator==(const TablePlace&) const = default;
+};
+std::optional<TablePlace> PlaceOfTable(const SectionShape& section, int table, int round);
+
 // Why the plan cannot be built into the session tables (a Howell section
 // outside 7..20 pairs, more than 38 travellers, more than 84 records per
 // traveller, more than 55 records in a section of kind other, more than 168

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "common/archive/cp866.h"
 
@@ -268,6 +269,78 @@ TEST(Howell, TypedSeatingTakesThePlaceOfTheNumbers) {
   for (int t = 1; t <= 7; ++t)
     for (int j = 1; j <= 4; ++j)
       EXPECT_EQ(At(typed, t, j), Pair(At(numbered, t, j).ns + 10, At(numbered, t, j).ew + 10));
+}
+
+// The pairs at table k in round r, by the place the movement gives it.
+SeatPair AtTable(const MovementTable& table, const SectionPlan& plan, int k, int r) {
+  const SectionShape shape{plan.kind, static_cast<std::int16_t>(plan.boards_per_round),
+                           static_cast<std::int16_t>(plan.records), static_cast<std::int16_t>(plan.tables)};
+  std::optional<TablePlace> place = PlaceOfTable(shape, k, r);
+  EXPECT_TRUE(place) << k << " " << r;
+  if (!place) return {};
+  return table.at((place->board_set - 1) * plan.boards_per_round + 1, place->playing);
+}
+
+TEST(Movement, EachTableFindsItsPairsRoundByRound) {
+  // Mitchell: the NS pair stays at its table, the EW pair comes from the
+  // table below (two below at the skip round), and every record is one
+  // table's in one round.
+  for (int pairs : {14, 13, 16}) {
+    const SectionPlan plan = Mitchell(pairs, 2, (pairs + 1) / 2);
+    const MovementTable table = Build(Single(plan));
+    std::set<std::pair<int, int>> records;
+    for (int r = 1; r <= plan.records; ++r) {
+      for (int k = 1; k <= plan.tables; ++k) {
+        const SeatPair here = AtTable(table, plan, k, r);
+        const SectionShape shape{plan.kind, 2, static_cast<std::int16_t>(plan.records),
+                                 static_cast<std::int16_t>(plan.tables)};
+        records.insert({PlaceOfTable(shape, k, r)->board_set, PlaceOfTable(shape, k, r)->playing});
+        if (r == 1) continue;
+        const bool skip = r == plan.skip_round;
+        const bool switched = plan.switch_round != 0 && r >= plan.switch_round;
+        const int below = (k - (skip ? 3 : 2) + 2 * plan.tables) % plan.tables + 1;
+        const SeatPair before = AtTable(table, plan, k, r - 1);
+        const SeatPair moved = AtTable(table, plan, below, r - 1);
+        if (switched) {
+          EXPECT_EQ(here.ew, r == plan.switch_round ? before.ns : before.ew) << pairs << " table " << k << " round " << r;
+        } else {
+          EXPECT_EQ(here.ns, before.ns) << pairs << " table " << k << " round " << r;
+          EXPECT_EQ(here.ew, moved.ew) << pairs << " table " << k << " round " << r;
+        }
+      }
+    }
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(plan.tables * plan.records)) << pairs;
+  }
+  // Howell: in every round no pair sits at two tables, pair 1 never moves,
+  // and every playing of every set is one table's in one round.
+  for (int pairs = kHowellMinPairs; pairs <= kHowellMaxPairs; ++pairs) {
+    const SectionPlan plan = Howell(pairs, 1);
+    const MovementTable table = Build(Single(plan));
+    std::set<std::pair<int, int>> records;
+    for (int r = 1; r <= 2 * plan.tables - 1; ++r) {
+      std::set<int> seated;
+      for (int k = 1; k <= plan.tables; ++k) {
+        const SeatPair here = AtTable(table, plan, k, r);
+        for (int pair : {here.ns, here.ew})
+          if (pair != 0) {
+          EXPECT_TRUE(seated.insert(pair).second) << pairs << " round " << r << " pair " << pair;
+        }
+        if (k == 1) {
+          EXPECT_EQ(here.ns, 1) << pairs << " round " << r;
+        }
+        const SectionShape shape{plan.kind, 1, static_cast<std::int16_t>(plan.records),
+                                 static_cast<std::int16_t>(plan.tables)};
+        records.insert({PlaceOfTable(shape, k, r)->board_set, PlaceOfTable(shape, k, r)->playing});
+      }
+    }
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(plan.tables * (2 * plan.tables - 1))) << pairs;
+  }
+  const SectionShape other{MovementKind::kOther, 1, 4, 4};
+  EXPECT_FALSE(PlaceOfTable(other, 1, 1));
+  const SectionShape mitchell{MovementKind::kMitchell, 1, 4, 4};
+  EXPECT_FALSE(PlaceOfTable(mitchell, 5, 1));
+  EXPECT_FALSE(PlaceOfTable(mitchell, 1, 5));
+  EXPECT_FALSE(PlaceOfTable(mitchell, 0, 1));
 }
 
 TEST(Movement, SeveralSectionsEachInItsOwnBlock) {
