@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::ScratchDir::Get().Write("boards.001", data, size);
   archive::TypedFile file = archive::TypedFile::OpenReadOnly(ScratchFile(), kTravellerRecordSize);
   auto state = std::make_unique<SessionState>();
-  state->work_mode = size % 2 == 0 ? work_mode::kRecount : work_mode::kContinueEntry;
+  state->work_mode = size % 2 == 0 ? WorkMode::kRecount : WorkMode::kContinueEntry;
   auto value = std::make_unique<SessionValue>();
   const SessionFileStatus decoded = DecodeSessionValue({data, size}, *value).status;
   if (ReadHeader(file, *state).status != SessionFileStatus::kReady) {

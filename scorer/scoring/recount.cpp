@@ -54,7 +54,7 @@ void MarkEveryTravellerComplete(SessionState& state) {
 }
 
 void ApplyRequest(SessionState& state, const RecountRequest& request) {
-  state.work_mode = work_mode::kRecount;
+  state.work_mode = WorkMode::kRecount;
   state.method = request.method;
   state.discard_own = request.imp.discard_own;
   state.trimmed = request.imp.trimmed;

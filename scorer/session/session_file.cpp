@@ -278,7 +278,7 @@ RecordRange TravellerRecordRange(int t, int records_per_traveller) {
 }
 
 bool ConvertsOnRead(const SessionState& state) {
-  return state.work_mode == work_mode::kRecount && state.method != state.file_method;
+  return state.work_mode == WorkMode::kRecount && state.method != state.file_method;
 }
 
 TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state, int t, bool convert) {

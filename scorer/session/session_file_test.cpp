@@ -268,7 +268,7 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   state.buffer[1].code = 420;
   WriteTraveller(file, state, 1);
 
-  state.work_mode = work_mode::kRecount;
+  state.work_mode = WorkMode::kRecount;
   state.file_method = ScoringMethod::kMatchpoints;
   state.method = ScoringMethod::kImps;
   ASSERT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);
@@ -287,7 +287,7 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   EXPECT_EQ(state.buffer[2].code, 15050);
   EXPECT_EQ(state.buffer[2].NsResult(), 5.0L);
 
-  state.work_mode = work_mode::kCorrect;  // no conversion outside a recount
+  state.work_mode = WorkMode::kCorrect;  // no conversion outside a recount
   state.file_method = ScoringMethod::kMatchpoints;
   state.method = ScoringMethod::kImps;
   ASSERT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);
@@ -300,7 +300,7 @@ TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   EXPECT_EQ(stored[1].code, 420);
 
   // The correction of a traveller within a recount reads it as stored.
-  state.work_mode = work_mode::kRecount;
+  state.work_mode = WorkMode::kRecount;
   EXPECT_TRUE(ConvertsOnRead(state));
   ASSERT_EQ(ReadTraveller(file, state, 1, false), TravellerRead::kRead);
   EXPECT_EQ(state.buffer[0].code, 10298);
@@ -311,7 +311,7 @@ TEST_F(SessionFileTest, RecountStopsOnAnAdjustedCodeWithoutImpCounterpart) {
   archive::TypedFile file = Create(state);
   state.buffer[1].code = 25150;
   WriteTraveller(file, state, 2);
-  state.work_mode = work_mode::kRecount;
+  state.work_mode = WorkMode::kRecount;
   state.method = ScoringMethod::kImps;
   EXPECT_EQ(ReadTraveller(file, state, 2), TravellerRead::kUnconvertible);
   EXPECT_EQ(ReadTraveller(file, state, 1), TravellerRead::kRead);

@@ -57,18 +57,20 @@ struct SectionShape {
   std::int16_t tables = 0;
 };
 
-// Session operations, numbered as the work modes of the dispatcher.
-namespace work_mode {
-inline constexpr int kNewSession = 1;
-inline constexpr int kViewResults = 3;
-inline constexpr int kCorrect = 4;
-inline constexpr int kRecount = 5;
-inline constexpr int kContinueEntry = 6;
-inline constexpr int kProtocols = 8;
-inline constexpr int kContracts = 9;
-inline constexpr int kPairNumbers = 10;
-inline constexpr int kImport = 11;
-}  // namespace work_mode
+// The session operations of the dispatcher, one for each menu code of the
+// session work; kNone outside it. The values are the work modes' numbers.
+enum class WorkMode : std::uint8_t {
+  kNone = 0,
+  kNewSession = 1,
+  kViewResults = 3,
+  kCorrect = 4,
+  kRecount = 5,
+  kContinueEntry = 6,
+  kProtocols = 8,
+  kContracts = 9,
+  kPairNumbers = 10,
+  kImport = 11,
+};
 
 // What the session file's header and tail keep: the shape of the session,
 // its scoring method and the place entry had reached. A plain value, read
@@ -106,7 +108,7 @@ struct SessionHeader {
 // change before it writes them back, and its own counters, movement table
 // and traveller buffer, which live only while it runs.
 struct SessionState : SessionHeader {
-  int work_mode = 0;
+  WorkMode work_mode = WorkMode::kNone;
   int current_section = 1;
   int header_top = 0;                                       // the top as read from the header
   ScoringMethod file_method = ScoringMethod::kMatchpoints;  // the method stored in the file

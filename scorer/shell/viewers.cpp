@@ -191,7 +191,7 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
   std::string name(name_or_mask);
   if (name.find('*') != std::string::npos) {
     const screen::ScreenLayer layer(kit);
-    ChooserContext context{state.dir, state.output, state.congress.counts, state.session, state.last_menu_code};
+    ChooserContext context{state.dir, state.output, state.congress.counts, state.session};
     name = ChooseSessionOrFile(kit, context, name_or_mask).name;
     if (name.empty()) return;
   }

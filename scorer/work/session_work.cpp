@@ -99,10 +99,16 @@ std::optional<int> AskNumberInWindow(screen::Kit& kit, std::string_view prompt, 
 
 enum class Entered { kScored, kBrokenOff };
 
+// How the work of a mode ended, and so what follows it: nothing (the work
+// was left with Esc, or leaves the session as it is), the results of the
+// session, or, after an entry, the results once every traveller is entered
+// or the director counts the session as it stands.
+enum class WorkEnd { kNoResults, kResults, kEntryEnded, kEntryBrokenOff };
+
 class SessionWork {
  public:
   // The mode of the work is kept in one place, the session state.
-  SessionWork(screen::Kit& kit, ProgramState& program, int mode) : kit_(kit), program_(program) {
+  SessionWork(screen::Kit& kit, ProgramState& program, WorkMode mode) : kit_(kit), program_(program) {
     state_.work_mode = mode;
     state_.imp_cap = 14;
     for (int k = 1; k <= program.pairs.count && k <= kMaxPairs; ++k)
@@ -114,20 +120,15 @@ class SessionWork {
     if (program_.session.selected == 0 && !ChooseCongressSession()) return false;
     if (!OpenSessionFiles()) return false;
     std::optional<int> sections;
-    if (Mode() == work_mode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
+    if (Mode() == WorkMode::kNewSession && !(sections = AskSectionCount(kit_))) return false;
     if (!PrepareState(sections.value_or(1))) return false;
     ClearCounters();
     MakeStandings();
-    if (!DoWork()) return false;
-    return Finish();
+    return Finish(DoWork());
   }
 
  private:
-  int Mode() const { return state_.work_mode; }
-  bool IsEntryMode() const { return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry; }
-  bool AsksCompleteness() const {
-    return Mode() == work_mode::kNewSession || Mode() == work_mode::kContinueEntry || Mode() == work_mode::kCorrect;
-  }
+  WorkMode Mode() const { return state_.work_mode; }
 
   bool ChooseCongressSession() {
     auto& p = program_;
@@ -145,13 +146,14 @@ class SessionWork {
   // asks first. Any other command of a session never set up is refused with
   // the session's message and creates nothing.
   bool OpenSessionFiles() {
-    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session, Mode()};
+    ChooserContext context{program_.dir, program_.output, program_.congress.counts, program_.session,
+                           Mode() == WorkMode::kNewSession};
     FileChoice choice = ChooseSessionOrFile(kit_, context, "congress.*");
     if (choice.cancelled()) return false;
     extension_ = choice.extension;
     path_ = archive::ResolveFile(program_.dir, choice.name);
     if (!TakeSessionLock()) return false;
-    const bool new_session = Mode() == work_mode::kNewSession;
+    const bool new_session = Mode() == WorkMode::kNewSession;
     if (!new_session && (!std::filesystem::exists(path_) || std::filesystem::file_size(path_) == 0)) {
       screen::MessageBox(kit_, 13, CheckSessionFile({}, 0).message, 0);
       return false;
@@ -213,7 +215,7 @@ class SessionWork {
   }
 
   bool PrepareState(int sections) {
-    if (Mode() == work_mode::kNewSession) {
+    if (Mode() == WorkMode::kNewSession) {
       state_.movement.Clear();
       if (!RunSessionSetup(kit_, state_, setup_, sections)) return false;
       return true;
@@ -224,10 +226,10 @@ class SessionWork {
       return false;
     }
     state_.maximum_total = state_.top * state_.boards_played;
-    if (Mode() == work_mode::kCorrect || Mode() == work_mode::kRecount || Mode() == work_mode::kContinueEntry ||
-        Mode() == work_mode::kPairNumbers)
+    if (Mode() == WorkMode::kCorrect || Mode() == WorkMode::kRecount || Mode() == WorkMode::kContinueEntry ||
+        Mode() == WorkMode::kPairNumbers)
       ReadTail(file_, state_);
-    if (Mode() == work_mode::kRecount) {
+    if (Mode() == WorkMode::kRecount) {
       if (!ChooseScoringMethod(kit_, state_)) return false;
       if (state_.method == ScoringMethod::kImps && !EditImpOptions(kit_, state_)) return false;
     }
@@ -237,7 +239,7 @@ class SessionWork {
   void ClearCounters() {
     state_.entered = {};
     state_.adjusted = {};
-    if (Mode() == work_mode::kNewSession) return;
+    if (Mode() == WorkMode::kNewSession) return;
     for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(file_, state_, t);
   }
 
@@ -271,33 +273,28 @@ class SessionWork {
     return CongressWeightingOf(program_.pairs, session, weights);
   }
 
-  bool DoWork() {
+  WorkEnd DoWork() {
     switch (Mode()) {
-      case work_mode::kNewSession: return NewSession() && EntryLoop();
-      case work_mode::kContinueEntry: return EntryLoop();
-      case work_mode::kViewResults:
-        SessionResults(
-            *standings_, [](int) {}, true);
-        done_ = false;
-        return true;
-      case work_mode::kCorrect: return PrepareCorrection();
-      case work_mode::kRecount: return Recount();
-      case work_mode::kPairNumbers: PairNumbers(); return true;
-      case work_mode::kProtocols:
-        Protocols();
-        done_ = false;
-        return true;
-      case work_mode::kContracts:
-        Contracts();
-        done_ = false;
-        return true;
-      case work_mode::kImport:
-        // The import clears the done flag at its start and sets it at its end,
-        // so that the results are worked out from the travellers it brought.
-        done_ = Import();
-        return true;
-      default: done_ = false; return true;
+      case WorkMode::kNewSession: return NewSession() ? EntryLoop() : WorkEnd::kNoResults;
+      case WorkMode::kContinueEntry: return EntryLoop();
+      case WorkMode::kViewResults: return ViewResults();
+      case WorkMode::kCorrect: return PrepareCorrection();
+      case WorkMode::kRecount: return Recount();
+      case WorkMode::kPairNumbers: return PairNumbers();
+      case WorkMode::kProtocols: return Protocols();
+      case WorkMode::kContracts: return Contracts();
+      case WorkMode::kImport: return Import();
+      case WorkMode::kNone: break;
     }
+    return WorkEnd::kNoResults;
+  }
+
+  // The results file is shown as it stands and written again; the session
+  // is not completed by viewing it.
+  WorkEnd ViewResults() {
+    SessionResults(
+        *standings_, [](int) {}, true);
+    return WorkEnd::kNoResults;
   }
 
   // Builds the movement and creates the file; then the first traveller.
@@ -307,16 +304,13 @@ class SessionWork {
     // A new session starts without the penalties of the one before.
     archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
     auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
-    if (!first) {
-      done_ = false;
-      return false;
-    }
+    if (!first) return false;
     first_traveller_ = *first;
     return true;
   }
 
-  bool EntryLoop() {
-    if (Mode() == work_mode::kNewSession) {
+  WorkEnd EntryLoop() {
+    if (Mode() == WorkMode::kNewSession) {
       state_.entry_passes = 1;
     } else {
       state_.entry_passes = state_.results_expected;
@@ -326,14 +320,15 @@ class SessionWork {
     // is stored, and the running standings come from it, not from the file.
     SessionValue session = ReadSessionValue(file_, state_);
     int t = first_traveller_;
+    WorkEnd end = WorkEnd::kEntryEnded;
     while (t > 0) {
       // Every traveller starts in initial entry; the screen itself turns to
       // correction when the traveller has no line left to enter.
       correction_mode_ = false;
       Entered entered = EnterTraveller(t);
-      if (t == state_.travellers && Mode() == work_mode::kContinueEntry) ++state_.entry_passes;
+      if (t == state_.travellers && Mode() == WorkMode::kContinueEntry) ++state_.entry_passes;
       if (entered == Entered::kBrokenOff) {
-        done_ = false;
+        end = WorkEnd::kEntryBrokenOff;
         break;
       }
       std::copy_n(state_.buffer.begin(), state_.records, session.travellers.Traveller(t).begin());
@@ -341,7 +336,7 @@ class SessionWork {
       t = ShowStandings(*standings_, running, NextTravellerToEnter(state_, t));
     }
     StoreHeader(file_, state_, {EntryOperation(Entry::kOfTheWork)});
-    return true;
+    return end;
   }
 
   // Reads traveller t, runs the entry screen on it, and scores and writes it.
@@ -359,7 +354,7 @@ class SessionWork {
     EntryTraveller traveller = EntryTravellerOf(state_, t);
     EntrySetup setup;
     setup.method = state_.method;
-    setup.correction_work = correction || Mode() == work_mode::kCorrect;
+    setup.correction_work = correction || Mode() == WorkMode::kCorrect;
     setup.pairs = state_.pairs;
     setup.pair_names = EntryPairNames(program_.pairs);
     setup.deal = DealOfBoard(t);
@@ -392,7 +387,7 @@ class SessionWork {
 
   // What the journal calls the storing of an entered traveller.
   JournalOperation EntryOperation(Entry entry) const {
-    return entry == Entry::kCorrection || Mode() == work_mode::kCorrect ? JournalOperation::kCorrection
+    return entry == Entry::kCorrection || Mode() == WorkMode::kCorrect ? JournalOperation::kCorrection
                                                                         : JournalOperation::kEntry;
   }
 
@@ -409,29 +404,24 @@ class SessionWork {
 
   // Esc on the question abandons the correction: nothing is rebuilt and the
   // results step does not run.
-  bool PrepareCorrection() {
+  WorkEnd PrepareCorrection() {
     const screen::YesNo answer = AskInWindowOrEsc(kit_, {kKeptResults}, kStartOver, 'N');
-    if (answer == screen::YesNo::kEscaped) {
-      done_ = false;
-      return false;
-    }
+    if (answer == screen::YesNo::kEscaped) return WorkEnd::kNoResults;
     const bool start_over = answer == screen::YesNo::kYes;
     for (int t = 1; t <= state_.travellers; ++t) {
       if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
     }
     const SessionStandings standings = FinalStandings(ReadSessionValue(file_, state_));
     standings_->flagged = PairsAboveSixtyPercent(standings.totals, state_.maximum_total);
-    return true;
+    return WorkEnd::kResults;
   }
 
   // The recount itself works on the file's bytes (recount.h); here are its
   // question, its note and its message, and the file is written once.
-  bool Recount() {
+  WorkEnd Recount() {
     const bool listed = HasNonStandardTravellers(state_);
-    if (listed && !AskInWindow(kit_, {NonStandardLine(state_), kRecommendMode}, kIgnoreQuestion, 'N')) {
-      done_ = false;
-      return false;
-    }
+    if (listed && !AskInWindow(kit_, {NonStandardLine(state_), kRecommendMode}, kIgnoreQuestion, 'N'))
+      return WorkEnd::kNoResults;
     const RecountRequest request{state_.method, {state_.discard_own, state_.trimmed}, state_.imp_cap, listed};
     const bool from_matchpoints = state_.file_method == ScoringMethod::kMatchpoints;
     const bool converts = state_.method != state_.file_method;
@@ -443,8 +433,7 @@ class SessionWork {
     });
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
-      done_ = false;
-      return false;
+      return WorkEnd::kNoResults;
     }
     // The session file, its journal entry and its results file are written
     // together, so a failure leaves all as they were; the rewrite puts a new
@@ -457,7 +446,7 @@ class SessionWork {
       if (converts) AddConvertedPenaltyFile(program_.dir, extension_, from_matchpoints, state_.top, files);
     });
     file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
-    return true;
+    return WorkEnd::kResults;
   }
 
   // Esc in the window takes the control off.
@@ -472,22 +461,16 @@ class SessionWork {
   }
 
   // Pair numbers of one traveller after another, and of its board set.
-  void PairNumbers() {
+  WorkEnd PairNumbers() {
     if (!KeepControlAsked()) control_.on = false;
     int proposed = 1;
     for (;;) {
       auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
-      if (!t || *t == 0) {
-        done_ = false;
-        return;
-      }
+      if (!t || *t == 0) return WorkEnd::kNoResults;
       if (NumbersOfTraveller(*t) && *t % std::max(state_.boards_per_round, 1) == 1 && state_.boards_per_round > 1) {
         // Esc ends the pair-number work; the traveller just stored stays.
         const screen::YesNo copy = AskInWindowOrEsc(kit_, {}, kCopySeating, 'Y');
-        if (copy == screen::YesNo::kEscaped) {
-          done_ = false;
-          return;
-        }
+        if (copy == screen::YesNo::kEscaped) return WorkEnd::kNoResults;
         if (copy == screen::YesNo::kYes) CopySeating(*t);
       }
       proposed = std::min(*t + 1, state_.travellers);
@@ -542,7 +525,7 @@ class SessionWork {
     CommitSessionImage(file_, image, {JournalOperation::kSeatingCopy, static_cast<std::uint32_t>(t)});
   }
 
-  void Protocols() {
+  WorkEnd Protocols() {
     std::vector<int> congress_numbers;
     for (const PairLabel& label : Labels()) congress_numbers.push_back(label.number);
     const std::string& name = program_.session.name;
@@ -553,15 +536,16 @@ class SessionWork {
                                   name.empty() ? program_.output.session_title : name,
                                   congress_numbers};
     PrintProtocols(context, state_, file_);
+    return WorkEnd::kNoResults;
   }
 
   // Contracts of one traveller after another; the contract file is made
   // when the session has none.
-  void Contracts() {
+  WorkEnd Contracts() {
     int proposed = 1;
     for (;;) {
       auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
-      if (!t || *t == 0) return;
+      if (!t || *t == 0) return WorkEnd::kNoResults;
       ReadTraveller(file_, state_, *t);
       EntryTraveller shown = EntryTravellerOf(state_, *t);
       ContractTraveller traveller{
@@ -576,9 +560,11 @@ class SessionWork {
     }
   }
 
-  bool Import() {
+  // An import run to its end works the results out from the travellers it
+  // brought.
+  WorkEnd Import() {
     ImportContext context{kit_, program_.output.import_directory, program_.dir, path_.filename().string(), path_};
-    return ImportTravellers(context, state_, file_);
+    return ImportTravellers(context, state_, file_) ? WorkEnd::kResults : WorkEnd::kNoResults;
   }
 
   // The number shown for a pair of the session: its congress number while
@@ -596,25 +582,31 @@ class SessionWork {
     EnterTraveller(t, Entry::kCorrection);
   }
 
-  bool Finish() {
-    if (IsEntryMode()) {
-      for (int t = 1; t <= state_.travellers; ++t)
-        if (state_.entered[static_cast<std::size_t>(t)] == 0) done_ = false;
-    }
-    if (AsksCompleteness() && !done_) {
-      // Esc answers as N does: the session stays incomplete.
-      if (AskInWindowOrEsc(kit_, {}, kNotAllEntered, 'N') == screen::YesNo::kYes) {
-        MarkAllTravellersComplete(state_);
-        done_ = true;
-      }
-    }
-    if (done_) {
-      SessionResults(
-          *standings_, [this](int t) { Correct(t); }, false);
-      program_.completed_session = Completed();
-    }
-    file_.Close();
-    return done_;
+  // True when the session's results were worked out.
+  bool Finish(WorkEnd end) {
+    if (!Complete(end)) return false;
+    SessionResults(
+        *standings_, [this](int t) { Correct(t); }, false);
+    program_.completed_session = Completed();
+    return true;
+  }
+
+  // An entry ended with every traveller entered completes the session; any
+  // other entry asks, and Esc answers as N does: the session stays
+  // incomplete.
+  bool Complete(WorkEnd end) {
+    if (end == WorkEnd::kResults) return true;
+    if (end == WorkEnd::kNoResults) return false;
+    if (end == WorkEnd::kEntryEnded && AllTravellersEntered()) return true;
+    if (AskInWindowOrEsc(kit_, {}, kNotAllEntered, 'N') != screen::YesNo::kYes) return false;
+    MarkAllTravellersComplete(state_);
+    return true;
+  }
+
+  bool AllTravellersEntered() const {
+    for (int t = 1; t <= state_.travellers; ++t)
+      if (state_.entered[static_cast<std::size_t>(t)] == 0) return false;
+    return true;
   }
 
   // The session as its final results take it: the totals after the
@@ -635,24 +627,23 @@ class SessionWork {
   std::string extension_;
   std::unique_ptr<StandingsContext> standings_;
   std::array<SeatPair, kMaxRecordsPerTraveller> seats_{};
-  bool done_ = true;
   bool correction_mode_ = false;
   int first_traveller_ = 1;
 };
 
 }  // namespace
 
-std::optional<int> WorkModeOfCode(int menu_code) {
+std::optional<WorkMode> WorkModeOfCode(int menu_code) {
   switch (menu_code) {
-    case menu_code::kNewSession: return work_mode::kNewSession;
-    case menu_code::kContinueEntry: return work_mode::kContinueEntry;
-    case menu_code::kCorrectTravellers: return work_mode::kCorrect;
-    case menu_code::kPairHistory: return work_mode::kViewResults;
-    case menu_code::kRecount: return work_mode::kRecount;
-    case menu_code::kProtocols: return work_mode::kProtocols;
-    case menu_code::kContracts: return work_mode::kContracts;
-    case menu_code::kPairNumbers: return work_mode::kPairNumbers;
-    case menu_code::kImport: return work_mode::kImport;
+    case menu_code::kNewSession: return WorkMode::kNewSession;
+    case menu_code::kContinueEntry: return WorkMode::kContinueEntry;
+    case menu_code::kCorrectTravellers: return WorkMode::kCorrect;
+    case menu_code::kPairHistory: return WorkMode::kViewResults;
+    case menu_code::kRecount: return WorkMode::kRecount;
+    case menu_code::kProtocols: return WorkMode::kProtocols;
+    case menu_code::kContracts: return WorkMode::kContracts;
+    case menu_code::kPairNumbers: return WorkMode::kPairNumbers;
+    case menu_code::kImport: return WorkMode::kImport;
     default: return std::nullopt;
   }
 }

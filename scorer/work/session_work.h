@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "scorer/session/session_state.h"
+
 namespace screen {
 class Kit;
 }
@@ -15,9 +17,10 @@ namespace scorer {
 
 struct ProgramState;
 
-// The work mode of a menu code: 14 -> 1, 15 -> 6, 16 -> 4, 17 -> 3, 18 -> 5,
-// 25 -> 8, 33 -> 9, 34 -> 10, 38 -> 11; nothing for any other code.
-std::optional<int> WorkModeOfCode(int menu_code);
+// The work mode of a menu code: 14 new session, 15 continued entry, 16
+// correction, 17 viewing, 18 recount, 25 protocols, 33 contracts, 34 pair
+// numbers, 38 import; nothing for any other code.
+std::optional<WorkMode> WorkModeOfCode(int menu_code);
 
 // Runs the work of the menu code. True when the session's results are
 // complete (the caller then runs the final session results). Work that the

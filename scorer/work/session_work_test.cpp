@@ -27,8 +27,10 @@ using testing::Not;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
-  const std::pair<int, int> table[] = {{14, 1}, {15, 6}, {16, 4},  {17, 3}, {18, 5},
-                                       {25, 8}, {33, 9}, {34, 10}, {38, 11}};
+  using enum WorkMode;
+  const std::pair<int, WorkMode> table[] = {{14, kNewSession}, {15, kContinueEntry}, {16, kCorrect},
+                                            {17, kViewResults}, {18, kRecount},      {25, kProtocols},
+                                            {33, kContracts},   {34, kPairNumbers},  {38, kImport}};
   for (auto [code, mode] : table) EXPECT_EQ(WorkModeOfCode(code), mode) << code;
   EXPECT_EQ(WorkModeOfCode(13), std::nullopt);
   EXPECT_EQ(WorkModeOfCode(37), std::nullopt);

@@ -239,8 +239,7 @@ FileChoice ChooseSessionOrFile(screen::Kit& kit, const ChooserContext& c, std::s
     picked.name.clear();
   }
   if (key == screen::keys::Esc) return {};
-  bool new_session = c.work_mode == 1 || c.work_mode == 2;
-  if (key == screen::keys::Tab && (text_mask || new_session || picked.name.empty())) {
+  if (key == screen::keys::Tab && (text_mask || c.new_session || picked.name.empty())) {
     if (text_mask) {
       auto typed = TypeName(kit, "Введите имя любого текстового файла : "_cp, 12);
       if (!typed || !PlainFileName(*typed)) return {};

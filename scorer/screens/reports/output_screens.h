@@ -40,7 +40,7 @@ struct ChooserContext {
   const OutputSettings& settings;
   const CongressCounts& counts;
   const SessionSelection& session;
-  int work_mode = 0;
+  bool new_session = false;  // a new extension may be typed over a file picked
 };
 
 // mask "congress.*": the session file of the selected session; "boards.*"

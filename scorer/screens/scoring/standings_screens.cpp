@@ -665,7 +665,7 @@ void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool v
     PairHistory(c);
     return;
   }
-  bool compensate = c.state.work_mode == work_mode::kCorrect;
+  bool compensate = c.state.work_mode == WorkMode::kCorrect;
   for (;;) {
     int item = ChooseResultsItem(kit);
     if (item == 1) {
