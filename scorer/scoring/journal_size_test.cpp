@@ -9,6 +9,7 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/typed_file.h"
 #include "scorer/scoring/matchpoints.h"
+#include "scorer/session/held_session.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
 
@@ -49,10 +50,10 @@ TEST(JournalOfAnEvening, StaysUnderTwoHundredKilobytes) {
   const auto path = dir / "boards.001";
   archive::TypedFile::Create(path, kTravellerRecordSize).Close();
   auto s = LargestSession();
-  StartSessionFile(path, *s);
-  archive::TypedFile file = archive::TypedFile::Open(path, kTravellerRecordSize);
+  HeldSession file = HeldSession::Read(path);
+  StartSessionFile(file, *s);
   for (int t = 1; t <= 38; ++t) {
-    ReadTraveller(file, *s, t);
+    ReadTraveller(file.image(), *s, t);
     Score(*s, t, 0);
     StoreTraveller(file, *s, t, {JournalOperation::kEntry});
     s->entered[static_cast<std::size_t>(t)] = 84;
@@ -61,11 +62,12 @@ TEST(JournalOfAnEvening, StaysUnderTwoHundredKilobytes) {
   s->entry_passes = 84;
   StoreHeader(file, *s, {JournalOperation::kEntry});
   for (int t = 3; t <= 38; t += 3) {  // twelve corrections
-    ReadTraveller(file, *s, t);
+    ReadTraveller(file.image(), *s, t);
     Score(*s, t, 1);
     StoreTraveller(file, *s, t, {JournalOperation::kCorrection});
   }
-  const std::vector<std::uint8_t> session = ReadSessionImage(file);
+  const std::vector<std::uint8_t> session = archive::ReadWholeFile(path);
+  EXPECT_TRUE(std::equal(session.begin(), session.end(), file.image().begin(), file.image().end()));
   JournalView view = ReadJournalOf(path, session);
   ASSERT_EQ(view.counted, 1u + 38 + 1 + 12);
   EXPECT_EQ(view.agreement, JournalAgreement::kAgrees);

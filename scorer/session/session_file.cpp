@@ -60,9 +60,26 @@ void CheckTravellerShape(const SessionState& state, int t) {
 
 std::size_t FirstRecordOf(const SessionState& state, int t) { return TravellerRecordRange(t, state.records).first; }
 
-void ReadRecords(const archive::TypedFile& file, SessionState& state, int t) {
-  std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
+// Records of traveller t from `bytes`, which hold them one after the other.
+std::vector<TravellerRecord> DecodeTravellerRecords(std::span<const std::uint8_t> bytes, std::size_t count) {
+  std::vector<TravellerRecord> records;
+  records.reserve(count);
+  for (std::size_t j = 0; j < count; ++j)
+    records.push_back(DecodeTravellerRecord(bytes.subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
+  return records;
+}
+
+template <typename Source>
+void ReadRecords(const Source& source, SessionState& state, int t) {
+  std::vector<TravellerRecord> records = ReadTravellerRecords(source, state, t);
   std::copy(records.begin(), records.end(), state.buffer.begin());
+}
+
+void CountEntered(SessionState& state, int t) {
+  int adjusted = 0;
+  for (int j = 0; j < state.records; ++j)
+    if (IsAdjustedCode(state.buffer[static_cast<std::size_t>(j)].code)) ++adjusted;
+  state.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(state.records - adjusted);
 }
 
 bool ConvertBuffer(SessionState& state) {
@@ -246,12 +263,23 @@ SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state)
   return check;
 }
 
+SessionFileCheck ReadHeader(std::span<const std::uint8_t> image, SessionState& state) {
+  SessionFileCheck check = CheckSessionFile(image.first(std::min(image.size(), kTravellerRecordSize)), image.size());
+  if (check.status == SessionFileStatus::kReady) DecodeHeader(image.first(kTravellerRecordSize), state);
+  return check;
+}
+
 void WriteHeader(archive::TypedFile& file, const SessionState& state) { file.Write(0, EncodeHeader(state)); }
 
 void ReadTail(const archive::TypedFile& file, SessionState& state) {
   SessionRecord tail{};
   file.Read(file.Count() - 1, tail);
   DecodeTail(tail, state);
+}
+
+void ReadTail(std::span<const std::uint8_t> image, SessionState& state) {
+  if (image.size() < kTravellerRecordSize) throw std::out_of_range("no tail in the session file");
+  DecodeTail(image.last(kTravellerRecordSize), state);
 }
 
 void WriteTail(archive::TypedFile& file, SessionState& state) {
@@ -264,12 +292,17 @@ std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file
   const RecordRange range = TravellerRecordRange(t, state.records);
   std::vector<std::uint8_t> bytes(kTravellerRecordSize * range.count);
   file.ReadRecords(range.first, bytes);
-  std::vector<TravellerRecord> records;
-  records.reserve(range.count);
-  for (std::size_t j = 0; j < range.count; ++j)
-    records.push_back(DecodeTravellerRecord(
-        std::span<const std::uint8_t>(bytes).subspan(kTravellerRecordSize * j, kTravellerRecordSize)));
-  return records;
+  return DecodeTravellerRecords(bytes, range.count);
+}
+
+std::vector<TravellerRecord> ReadTravellerRecords(std::span<const std::uint8_t> image, const SessionState& state,
+                                                  int t) {
+  CheckTravellerShape(state, t);
+  const RecordRange range = TravellerRecordRange(t, state.records);
+  if ((range.first + range.count) * kTravellerRecordSize > image.size())
+    throw std::out_of_range("traveller outside the session file");
+  return DecodeTravellerRecords(image.subspan(range.first * kTravellerRecordSize, range.count * kTravellerRecordSize),
+                                range.count);
 }
 
 RecordRange TravellerRecordRange(int t, int records_per_traveller) {
@@ -292,6 +325,17 @@ TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state,
   return ReadTraveller(file, state, t, ConvertsOnRead(state));
 }
 
+TravellerRead ReadTraveller(std::span<const std::uint8_t> image, SessionState& state, int t, bool convert) {
+  if (t < 1 || t > state.travellers) return TravellerRead::kNotInSession;
+  ReadRecords(image, state, t);
+  if (convert && !ConvertBuffer(state)) return TravellerRead::kUnconvertible;
+  return TravellerRead::kRead;
+}
+
+TravellerRead ReadTraveller(std::span<const std::uint8_t> image, SessionState& state, int t) {
+  return ReadTraveller(image, state, t, ConvertsOnRead(state));
+}
+
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {
   CheckTravellerShape(state, t);
   std::array<std::uint8_t, kTravellerRecordSize * kMaxRecordsPerTraveller> bytes{};
@@ -307,23 +351,18 @@ void WriteTraveller(archive::TypedFile& file, SessionState& state, int t) {
 
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t) {
   ReadRecords(file, state, t);
-  int adjusted = 0;
-  for (int j = 0; j < state.records; ++j)
-    if (IsAdjustedCode(state.buffer[static_cast<std::size_t>(j)].code)) ++adjusted;
-  state.entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(state.records - adjusted);
+  CountEntered(state, t);
+}
+
+void CountEnteredRecords(std::span<const std::uint8_t> image, SessionState& state, int t) {
+  ReadRecords(image, state, t);
+  CountEntered(state, t);
 }
 
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state) {
   archive::RewriteFile(path, ComposeSessionFile(state));
 }
 
-void StartSessionFile(const std::filesystem::path& path, SessionState& state) {
-  CommitSession(path, ComposeSessionFile(state), {JournalOperation::kNewSession});
-}
-
-std::vector<std::uint8_t> ReadSessionImage(const archive::TypedFile& file) {
-  return archive::ReadWholeFile(file.path());
-}
 
 void PutTraveller(std::vector<std::uint8_t>& image, const SessionState& state, int t) {
   CheckTravellerShape(state, t);
@@ -349,27 +388,6 @@ void PutTail(std::vector<std::uint8_t>& image, SessionState& state) {
   SessionRecord tail = EncodeTail(state);
   const std::size_t last = (image.size() / kTravellerRecordSize - 1) * kTravellerRecordSize;
   std::copy(tail.begin(), tail.end(), image.begin() + static_cast<std::ptrdiff_t>(last));
-}
-
-void CommitSessionImage(archive::TypedFile& file, std::span<const std::uint8_t> image, const SessionChange& change) {
-  const std::filesystem::path path = file.path();
-  const std::size_t record_size = file.record_size();
-  file.Close();
-  CommitSession(path, image, change);
-  file = archive::TypedFile::Open(path, record_size);
-}
-
-void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change, bool with_tail) {
-  std::vector<std::uint8_t> image = ReadSessionImage(file);
-  PutTraveller(image, state, t);
-  if (with_tail) PutTail(image, state);
-  CommitSessionImage(file, image, change);
-}
-
-void StoreHeader(archive::TypedFile& file, const SessionState& state, const SessionChange& change) {
-  std::vector<std::uint8_t> image = ReadSessionImage(file);
-  PutHeader(image, state);
-  CommitSessionImage(file, image, change);
 }
 
 }  // namespace scorer

@@ -99,6 +99,9 @@ SessionFileCheck CheckSessionFile(std::span<const std::uint8_t> start, std::uint
 SessionFileCheck ReadHeader(const archive::TypedFile& file, SessionState& state);
 void WriteHeader(archive::TypedFile& file, const SessionState& state);
 void ReadTail(const archive::TypedFile& file, SessionState& state);
+// The same over the whole image of a session file held in memory.
+SessionFileCheck ReadHeader(std::span<const std::uint8_t> image, SessionState& state);
+void ReadTail(std::span<const std::uint8_t> image, SessionState& state);
 // Also enters the current traveller (when there is one) into the list.
 void WriteTail(archive::TypedFile& file, SessionState& state);
 
@@ -113,6 +116,10 @@ RecordRange TravellerRecordRange(int t, int records_per_traveller);
 
 // The records of traveller t as the file holds them (no conversion).
 std::vector<TravellerRecord> ReadTravellerRecords(const archive::TypedFile& file, const SessionState& state, int t);
+// The same from the whole image of a session file held in memory; the
+// traveller must lie inside it (std::out_of_range otherwise).
+std::vector<TravellerRecord> ReadTravellerRecords(std::span<const std::uint8_t> image, const SessionState& state,
+                                                  int t);
 
 enum class TravellerRead { kRead, kNotInSession, kUnconvertible };
 // Reads traveller t into the buffer. During a recount under the other method
@@ -125,33 +132,28 @@ TravellerRead ReadTraveller(const archive::TypedFile& file, SessionState& state,
 // A recount under the method the file does not store converts what it reads.
 bool ConvertsOnRead(const SessionState& state);
 void WriteTraveller(archive::TypedFile& file, SessionState& state, int t);
+// The same from the whole image of a session file held in memory.
+TravellerRead ReadTraveller(std::span<const std::uint8_t> image, SessionState& state, int t);
+TravellerRead ReadTraveller(std::span<const std::uint8_t> image, SessionState& state, int t, bool convert);
 // Reads traveller t and counts its records with an ordinary score.
 void CountEnteredRecords(const archive::TypedFile& file, SessionState& state, int t);
+void CountEnteredRecords(std::span<const std::uint8_t> image, SessionState& state, int t);
 
 // Writes the file anew from the state and its movement table. An open
 // TypedFile on the same path must be opened again afterwards. A file built
 // for an installation, with no history yet.
 void CreateSessionFile(const std::filesystem::path& path, SessionState& state);
-// The same as the set-up of a new session does it: a change of the file
-// like any other, journalled.
-void StartSessionFile(const std::filesystem::path& path, SessionState& state);
 
 // --- Changes through the journal ---------------------------------------------
 // Every change of an existing session file is made on its whole image and
-// written by CommitSession together with its journal entry. The in-place
-// writes above are for a file that is being built and has no history yet.
-std::vector<std::uint8_t> ReadSessionImage(const archive::TypedFile& file);
+// written by CommitSession together with its journal entry; a program that
+// keeps the session open holds the image (held_session.h) and commits from
+// it. The in-place writes above are for a file that is being built and has
+// no history yet.
 // The buffer as traveller t, the header of the state, the tail of the state
 // (entering the current traveller into the list, as WriteTail does).
 void PutTraveller(std::vector<std::uint8_t>& image, const SessionState& state, int t);
 void PutHeader(std::vector<std::uint8_t>& image, const SessionState& state);
 void PutTail(std::vector<std::uint8_t>& image, SessionState& state);
-// Writes the image as the file with its entry and opens the file again (the
-// name then holds a new file).
-void CommitSessionImage(archive::TypedFile& file, std::span<const std::uint8_t> image, const SessionChange& change);
-// The buffer as traveller t, with the tail too when asked; the header.
-void StoreTraveller(archive::TypedFile& file, SessionState& state, int t, const SessionChange& change,
-                    bool with_tail = false);
-void StoreHeader(archive::TypedFile& file, const SessionState& state, const SessionChange& change);
 
 }  // namespace scorer

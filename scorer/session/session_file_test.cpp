@@ -260,6 +260,39 @@ TEST_F(SessionFileTest, TravellersLandAtTheirPlace) {
   EXPECT_EQ(file.Count(), 11u);
 }
 
+// The session held in memory reads as its file does: the same records, the
+// same counts, the same header and tail; a traveller the image is too short
+// for is refused.
+TEST_F(SessionFileTest, TheImageReadsAsTheFile) {
+  SessionState state = SmallMitchell();
+  archive::TypedFile file = Create(state);
+  state.buffer[1].code = 16040;  // an adjusted score
+  state.current_traveller = 2;
+  WriteTraveller(file, state, 2);
+  WriteTail(file, state);
+  const std::vector<std::uint8_t> image = archive::ReadWholeFile(path);
+  for (int t = 1; t <= 3; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(ReadTravellerRecords(image, state, t), ReadTravellerRecords(file, state, t));
+    SessionState from_file = state, from_image = state;
+    CountEnteredRecords(file, from_file, t);
+    CountEnteredRecords(image, from_image, t);
+    EXPECT_EQ(from_image.entered, from_file.entered);
+    EXPECT_EQ(from_image.buffer, from_file.buffer);
+  }
+  SessionState from_file, from_image;
+  EXPECT_EQ(ReadHeader(image, from_image).status, SessionFileStatus::kReady);
+  ReadHeader(file, from_file);
+  ReadTail(image, from_image);
+  ReadTail(file, from_file);
+  EXPECT_EQ(EncodeHeader(from_image), EncodeHeader(from_file));
+  EXPECT_EQ(from_image.non_standard, from_file.non_standard);
+  EXPECT_EQ(from_image.non_standard[0], 2);
+  EXPECT_EQ(ReadTraveller(image, state, 4), TravellerRead::kNotInSession);
+  const std::span<const std::uint8_t> short_image = std::span(image).first(19 * 7);
+  EXPECT_THROW(ReadTravellerRecords(short_image, state, 3), std::out_of_range);
+}
+
 TEST_F(SessionFileTest, RecountConvertsSixtyFortyBothWays) {
   SessionState state = SmallMitchell();
   state.top = 10;
@@ -325,6 +358,9 @@ TEST_F(SessionFileTest, EmptyFileIsNotASession) {
   EXPECT_EQ(check.status, SessionFileStatus::kEmpty);
   EXPECT_EQ(archive::ToUtf8(check.message),
             " Работа в данном режиме невозможна ! Проверьте, был ли сделан начальный ввод");
+  const SessionFileCheck of_image = ReadHeader(std::span<const std::uint8_t>{}, state);
+  EXPECT_EQ(of_image.status, SessionFileStatus::kEmpty);
+  EXPECT_EQ(of_image.message, check.message);
 }
 
 TEST(SessionHeader, ImpTrimCountUpToThirtyIsASession) {
@@ -369,6 +405,11 @@ TEST_P(DamagedSessionFile, IsRefusedWithAReason) {
   EXPECT_EQ(read.pairs, 99);
   file.Close();
   EXPECT_EQ(archive::ReadWholeFile(path), bytes);
+  // The image held in memory is refused the same way.
+  const SessionFileCheck of_image = ReadHeader(bytes, read);
+  EXPECT_EQ(of_image.status, SessionFileStatus::kDamaged);
+  EXPECT_EQ(of_image.message, check.message);
+  EXPECT_EQ(read.pairs, 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,6 +32,7 @@
 #include "scorer/screens/session/movement_screens.h"
 #include "scorer/screens/session/number_screen.h"
 #include "scorer/screens/session/setup_dialogs.h"
+#include "scorer/session/held_session.h"
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
 #include "scorer/session/session_lock.h"
@@ -159,9 +160,12 @@ class SessionWork {
       return false;
     }
     if (!std::filesystem::exists(path_)) archive::TypedFile::Create(path_, kTravellerRecordSize).Close();
-    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    // The one read of the session file: from here on the work reads the
+    // image it holds and commits its changes from it. A new session replaces
+    // whatever the file holds, so no size is refused there.
+    session_ = HeldSession::Read(path_, new_session ? archive::kNoSizeLimit : kMaxSessionFileBytes);
     if (!new_session) ShowJournalNotes();
-    if (new_session && std::filesystem::file_size(path_) > 0) {
+    if (new_session && !session_.image().empty()) {
       // The question goes with its answer: the row comes back as it was,
       // not under the dialogs of the setup.
       const int row = kit_.screen.rows() - 1;
@@ -194,7 +198,7 @@ class SessionWork {
   // What opening the journal found and did (a damaged journal set aside, a
   // results file left older than the session), each in a message.
   void ShowJournalNotes() {
-    const JournalOpening opening = OpenJournalOf(path_, archive::ReadWholeFile(path_, kMaxSessionFileBytes));
+    const JournalOpening opening = OpenJournalOf(path_, session_.image());
     for (const std::string& note : opening.notes) screen::MessageBox(kit_, 13, archive::ToCp866(note), 0);
   }
 
@@ -220,7 +224,7 @@ class SessionWork {
       if (!RunSessionSetup(kit_, state_, setup_, sections)) return false;
       return true;
     }
-    SessionFileCheck check = ReadHeader(file_, state_);
+    SessionFileCheck check = ReadHeader(session_.image(), state_);
     if (check.status != SessionFileStatus::kReady) {
       screen::MessageBox(kit_, 13, check.message, 0);
       return false;
@@ -228,7 +232,7 @@ class SessionWork {
     state_.maximum_total = state_.top * state_.boards_played;
     if (Mode() == WorkMode::kCorrect || Mode() == WorkMode::kRecount || Mode() == WorkMode::kContinueEntry ||
         Mode() == WorkMode::kPairNumbers)
-      ReadTail(file_, state_);
+      ReadTail(session_.image(), state_);
     if (Mode() == WorkMode::kRecount) {
       if (!ChooseScoringMethod(kit_, state_)) return false;
       if (state_.method == ScoringMethod::kImps && !EditImpOptions(kit_, state_)) return false;
@@ -240,13 +244,13 @@ class SessionWork {
     state_.entered = {};
     state_.adjusted = {};
     if (Mode() == WorkMode::kNewSession) return;
-    for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(file_, state_, t);
+    for (int t = 1; t <= state_.travellers; ++t) CountEnteredRecords(session_.image(), state_, t);
   }
 
   void MakeStandings() {
     standings_ = std::make_unique<StandingsContext>(StandingsContext{.kit = kit_,
                                                                      .state = state_,
-                                                                     .file = file_,
+                                                                     .session = session_,
                                                                      .dir = program_.dir,
                                                                      .extension = extension_,
                                                                      .labels = Labels(),
@@ -299,8 +303,7 @@ class SessionWork {
 
   // Builds the movement and creates the file; then the first traveller.
   bool NewSession() {
-    if (!BuildAndCreateSession(kit_, state_, setup_, control_, path_)) return false;
-    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
+    if (!BuildAndCreateSession(kit_, state_, setup_, control_, session_)) return false;
     // A new session starts without the penalties of the one before.
     archive::ClearPenalties(program_.dir, extension_, std::max(state_.pairs, program_.pairs.count));
     auto first = AskNumberInWindow(kit_, kFirstTraveller, 1, 1, state_.travellers);
@@ -318,7 +321,7 @@ class SessionWork {
     }
     // The session as one value in memory: each traveller goes into it as it
     // is stored, and the running standings come from it, not from the file.
-    SessionValue session = ReadSessionValue(file_, state_);
+    SessionValue session = SessionValueOf(state_, session_.image());
     int t = first_traveller_;
     WorkEnd end = WorkEnd::kEntryEnded;
     while (t > 0) {
@@ -335,7 +338,7 @@ class SessionWork {
       const SessionStandings running = RunningStandings(session, state_.entered);
       t = ShowStandings(*standings_, running, NextTravellerToEnter(state_, t));
     }
-    StoreHeader(file_, state_, {EntryOperation(Entry::kOfTheWork)});
+    StoreHeader(session_, state_, {EntryOperation(Entry::kOfTheWork)});
     return end;
   }
 
@@ -348,7 +351,7 @@ class SessionWork {
   Entered EnterTraveller(int t, Entry entry = Entry::kOfTheWork) {
     const bool correction = entry == Entry::kCorrection;
     state_.current_traveller = t;
-    ReadTraveller(file_, state_, t, !correction && ConvertsOnRead(state_));
+    ReadTraveller(session_.image(), state_, t, !correction && ConvertsOnRead(state_));
     UseEntryMode(kit_, state_);
     ShowTravellerBeforeEntry(kit_, state_, t, standings_->labels);
     EntryTraveller traveller = EntryTravellerOf(state_, t);
@@ -388,7 +391,7 @@ class SessionWork {
   // What the journal calls the storing of an entered traveller.
   JournalOperation EntryOperation(Entry entry) const {
     return entry == Entry::kCorrection || Mode() == WorkMode::kCorrect ? JournalOperation::kCorrection
-                                                                        : JournalOperation::kEntry;
+                                                                       : JournalOperation::kEntry;
   }
 
   void ScoreTraveller(int t, const TravellerEntryResult& result, JournalOperation operation) {
@@ -399,7 +402,7 @@ class SessionWork {
                                                     {result.groups, result.group_count});
     if (scored.top_warning) screen::MessageBox(kit_, 19, *scored.top_warning, 0);
     if (scored.results_expected) state_.results_expected = *scored.results_expected;
-    StoreTraveller(file_, state_, t, {operation, static_cast<std::uint32_t>(t)}, IsNonStandard(scoring));
+    StoreTraveller(session_, state_, t, {operation, static_cast<std::uint32_t>(t)}, IsNonStandard(scoring));
   }
 
   // Esc on the question abandons the correction: nothing is rebuilt and the
@@ -411,13 +414,13 @@ class SessionWork {
     for (int t = 1; t <= state_.travellers; ++t) {
       if (start_over) state_.entered[static_cast<std::size_t>(t)] = 0;
     }
-    const SessionStandings standings = FinalStandings(ReadSessionValue(file_, state_));
+    const SessionStandings standings = FinalStandings(SessionValueOf(state_, session_.image()));
     standings_->flagged = PairsAboveSixtyPercent(standings.totals, state_.maximum_total);
     return WorkEnd::kResults;
   }
 
-  // The recount itself works on the file's bytes (recount.h); here are its
-  // question, its note and its message, and the file is written once.
+  // The recount itself works on the session's bytes (recount.h); here are
+  // its question, its note and its message, and the file is written once.
   WorkEnd Recount() {
     const bool listed = HasNonStandardTravellers(state_);
     if (listed && !AskInWindow(kit_, {NonStandardLine(state_), kRecommendMode}, kIgnoreQuestion, 'N'))
@@ -429,23 +432,20 @@ class SessionWork {
     RecountOutcome outcome = screen::InLayer(kit_, [&] {
       kit_.screen.FastWrite(2, kit_.screen.rows(), kWait, screen::MakeAttr(kBlue, kYellow));
       kit_.Flush();
-      return RecountSession(archive::ReadWholeFile(path_, kMaxSessionFileBytes), state_, request);
+      return RecountSession(session_.image(), state_, request);
     });
     if (outcome.status != RecountStatus::kDone) {
       screen::MessageBox(kit_, 13, outcome.message, 0);
       return WorkEnd::kNoResults;
     }
     // The session file, its journal entry and its results file are written
-    // together, so a failure leaves all as they were; the rewrite puts a new
-    // file in place of the one open.
-    file_.Close();
+    // together, so a failure leaves all as they were.
     const SessionStandings standings = FinalStandings(SessionValueOf(state_, outcome.content));
-    CommitSession(path_, outcome.content, {JournalOperation::kRecount}, [&](archive::FileSetRewrite& files) {
+    session_.Commit(std::move(outcome.content), {JournalOperation::kRecount}, [&](archive::FileSetRewrite& files) {
       ResultsFileWriter(program_.dir, extension_, standings.totals, standings.results, standings_->labels).AddTo(files);
       // A change of method takes the penalties along in the same step.
       if (converts) AddConvertedPenaltyFile(program_.dir, extension_, from_matchpoints, state_.top, files);
     });
-    file_ = archive::TypedFile::Open(path_, kTravellerRecordSize);
     return WorkEnd::kResults;
   }
 
@@ -479,7 +479,7 @@ class SessionWork {
 
   // The number screen for traveller t; true when the numbers were stored.
   bool NumbersOfTraveller(int t) {
-    CountEnteredRecords(file_, state_, t);
+    CountEnteredRecords(session_.image(), state_, t);
     NumberScreen screen{NumberScreenMode::kTraveller, {}, 1, {t}, state_.pairs};
     for (int s = 1; s <= state_.sections; ++s) {
       Seating rows;
@@ -495,9 +495,9 @@ class SessionWork {
       for (int j = 1; j <= state_.Section(s).records && j <= static_cast<int>(rows.size()); ++j)
         seats_[static_cast<std::size_t>(state_.SectionOffset(s) + j - 1)] = rows[static_cast<std::size_t>(j - 1)];
     }
-    std::vector<std::uint8_t> image = ReadSessionImage(file_);
+    std::vector<std::uint8_t> image = session_.Copy();
     PutSeats(t, image);
-    CommitSessionImage(file_, image, {JournalOperation::kPairNumbers, static_cast<std::uint32_t>(t)});
+    session_.Commit(std::move(image), {JournalOperation::kPairNumbers, static_cast<std::uint32_t>(t)});
     return true;
   }
 
@@ -516,13 +516,13 @@ class SessionWork {
 
   void CopySeating(int t) {
     const int last = std::min(t + state_.boards_per_round - 1, state_.travellers);
-    std::vector<std::uint8_t> image = ReadSessionImage(file_);
+    std::vector<std::uint8_t> image = session_.Copy();
     for (int other = t + 1; other <= last; ++other) {
-      CountEnteredRecords(file_, state_, other);
+      CountEnteredRecords(session_.image(), state_, other);
       PutSeats(other, image);
     }
     // The whole board set is one change.
-    CommitSessionImage(file_, image, {JournalOperation::kSeatingCopy, static_cast<std::uint32_t>(t)});
+    session_.Commit(std::move(image), {JournalOperation::kSeatingCopy, static_cast<std::uint32_t>(t)});
   }
 
   WorkEnd Protocols() {
@@ -535,7 +535,7 @@ class SessionWork {
                                   extension_,
                                   name.empty() ? program_.output.session_title : name,
                                   congress_numbers};
-    PrintProtocols(context, state_, file_);
+    PrintProtocols(context, state_, session_.image());
     return WorkEnd::kNoResults;
   }
 
@@ -546,7 +546,7 @@ class SessionWork {
     for (;;) {
       auto t = AskNumberInWindow(kit_, kTravellerNumber, proposed, 0, state_.travellers);
       if (!t || *t == 0) return WorkEnd::kNoResults;
-      ReadTraveller(file_, state_, *t);
+      ReadTraveller(session_.image(), state_, *t);
       EntryTraveller shown = EntryTravellerOf(state_, *t);
       ContractTraveller traveller{
           *t, archive::ReadContractsOfTraveller(program_.dir, extension_, state_.travellers, state_.records, *t),
@@ -563,8 +563,8 @@ class SessionWork {
   // An import run to its end works the results out from the travellers it
   // brought.
   WorkEnd Import() {
-    ImportContext context{kit_, program_.output.import_directory, program_.dir, path_.filename().string(), path_};
-    return ImportTravellers(context, state_, file_) ? WorkEnd::kResults : WorkEnd::kNoResults;
+    ImportContext context{kit_, program_.output.import_directory, program_.dir, path_.filename().string()};
+    return ImportTravellers(context, state_, session_) ? WorkEnd::kResults : WorkEnd::kNoResults;
   }
 
   // The number shown for a pair of the session: its congress number while
@@ -612,7 +612,7 @@ class SessionWork {
   // The session as its final results take it: the totals after the
   // director's compensation and the ranking of the standings.
   CompletedSession Completed() {
-    const SessionValue session = ReadSessionValue(file_, state_);
+    const SessionValue session = SessionValueOf(state_, session_.image());
     return CompletedSessionOf(session, FinalStandings(session), extension_);
   }
 
@@ -621,8 +621,8 @@ class SessionWork {
   SessionState state_;
   SessionSetup setup_;
   PairNumberControl control_;
-  std::optional<SessionLock> lock_;  // before file_: let go of after it is closed
-  archive::TypedFile file_;
+  std::optional<SessionLock> lock_;  // held for as long as the session is
+  HeldSession session_;
   std::filesystem::path path_;
   std::string extension_;
   std::unique_ptr<StandingsContext> standings_;

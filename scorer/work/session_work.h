@@ -1,9 +1,10 @@
 #pragma once
-// All work on one session goes through RunSessionWork: it opens the session
-// file, sets up or reads the session's parameters, runs the work of the menu
-// code (a new session with its entry, continued entry, correction, viewing,
-// recount, pair numbers, contracts, protocols, import), works out the session results when the session is
-// complete, and tells the caller whether it is.
+// All work on one session goes through RunSessionWork: it reads the session
+// file once and holds it in memory under the session's lock, sets up or reads
+// the session's parameters, runs the work of the menu code (a new session
+// with its entry, continued entry, correction, viewing, recount, pair
+// numbers, contracts, protocols, import), works out the session results when
+// the session is complete, and tells the caller whether it is.
 
 #include <optional>
 

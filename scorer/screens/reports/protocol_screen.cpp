@@ -65,8 +65,8 @@ bool AskYesNoAt(screen::Kit& kit, int column, int row, std::string_view prompt) 
 
 class ProtocolDialog {
  public:
-  ProtocolDialog(ProtocolScreenContext& context, SessionState& state, const archive::TypedFile& file)
-      : c_(context), kit_(context.kit), state_(state), file_(file) {}
+  ProtocolDialog(ProtocolScreenContext& context, SessionState& state, std::span<const std::uint8_t> image)
+      : c_(context), kit_(context.kit), state_(state), image_(image) {}
 
   std::optional<std::string> Run() {
     screen::ClearScreen(kit_, kBlack);
@@ -120,7 +120,7 @@ class ProtocolDialog {
   ProtocolBoard Board(int t) {
     ProtocolBoard board;
     board.number = t;
-    board.records = ReadTravellerRecords(file_, state_, t);
+    board.records = ReadTravellerRecords(image_, state_, t);
     if (options_.contracts) ReadContracts(board);
     if (options_.deals) board.deal = archive::ReadDealOfBoard(c_.dir, c_.extension, t);
     return board;
@@ -159,15 +159,15 @@ class ProtocolDialog {
   ProtocolScreenContext& c_;
   screen::Kit& kit_;
   SessionState& state_;
-  const archive::TypedFile& file_;
+  std::span<const std::uint8_t> image_;
   ProtocolOptions options_;
 };
 
 }  // namespace
 
 std::optional<std::string> PrintProtocols(ProtocolScreenContext& context, SessionState& state,
-                                          const archive::TypedFile& session_file) {
-  return ProtocolDialog(context, state, session_file).Run();
+                                          std::span<const std::uint8_t> session_image) {
+  return ProtocolDialog(context, state, session_image).Run();
 }
 
 }  // namespace scorer

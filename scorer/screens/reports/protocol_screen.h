@@ -3,12 +3,13 @@
 // the full or the frequency form, boards a row, deals and contracts, the
 // output file; then the protocols of the open session are written.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "common/archive/typed_file.h"
 #include "scorer/reports/output_settings.h"
 #include "scorer/session/session_state.h"
 
@@ -28,9 +29,9 @@ struct ProtocolScreenContext {
 };
 
 // PrintProtocols over the session whose header is in state and whose file
-// is open. Returns the name of the file written; nothing when the director
+// is held in memory. Returns the name of the file written; nothing when the director
 // left one of the questions with Esc (no file is written then).
 std::optional<std::string> PrintProtocols(ProtocolScreenContext& context, SessionState& state,
-                                          const archive::TypedFile& session_file);
+                                          std::span<const std::uint8_t> session_image);
 
 }  // namespace scorer

@@ -478,23 +478,18 @@ int ChooseResultsItem(screen::Kit& kit) {
   return chosen;
 }
 
+// The session as it stands: the header values of the state and every
+// traveller of the image held.
+SessionValue ValueOf(const StandingsContext& c) { return SessionValueOf(c.state, c.session.image()); }
+
 void WriteResults(StandingsContext& c) {
-  const SessionStandings standings = FinalStandings(ReadSessionValue(c.file, c.state));
+  const SessionStandings standings = FinalStandings(ValueOf(c));
   WriteResultsFile(c.dir, c.extension, standings.totals, standings.results, c.labels);
 }
 
 }  // namespace
 
-// --- The session file as the screens read it ------------------------------
-
-SessionValue ReadSessionValue(const archive::TypedFile& file, const SessionState& state) {
-  SessionValue session{state, SessionTravellers(state.travellers, state.records)};
-  for (int t = 1; t <= state.travellers; ++t) {
-    std::vector<TravellerRecord> records = ReadTravellerRecords(file, state, t);
-    std::copy(records.begin(), records.end(), session.travellers.Traveller(t).begin());
-  }
-  return session;
-}
+// --- The session held ----------------------------------------------------------
 
 void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state, const SessionTravellers& session,
                          int t) {
@@ -616,7 +611,7 @@ int ShowStandings(StandingsContext& c, const SessionStandings& standings, int pr
 
 void PairHistory(StandingsContext& c) {
   auto& kit = c.kit;
-  const SessionValue session = ReadSessionValue(c.file, c.state);
+  const SessionValue session = ValueOf(c);
   const PairResults results = FinalStandings(session).results;
   for (;;) {
     screen::ClearScreenWith(kit, kBlue, kWhite);
@@ -636,7 +631,7 @@ void RunCompensation(StandingsContext& c) {
   auto& kit = c.kit;
   kit.screen.FastWrite(2, LastRow(kit) - 2, kCompensationNote, screen::MakeAttr(kBlue, kYellow));
   if (c.state.method != ScoringMethod::kMatchpoints) return;
-  SessionValue value = ReadSessionValue(c.file, c.state);
+  SessionValue value = ValueOf(c);
   SessionTravellers& session = value.travellers;
   PairTotals totals = RunningStandings(value, c.state.entered).totals;
   CompensationFigures figures{c.state.top, c.state.boards_played};
@@ -649,11 +644,11 @@ void RunCompensation(StandingsContext& c) {
     for (int t : ApplyCompensation(pair, session, totals, figures, c.flagged[static_cast<std::size_t>(pair)]))
       if (t >= 1 && t <= c.state.travellers) changed[static_cast<std::size_t>(t)] = true;
   }
-  std::vector<std::uint8_t> image = ReadSessionImage(c.file);
+  std::vector<std::uint8_t> image = c.session.Copy();
   for (int t = 1; t <= c.state.travellers; ++t)
     if (changed[static_cast<std::size_t>(t)]) PutSessionTraveller(image, c.state, session, t);
   // All the travellers of the compensation are one change of the file.
-  CommitSessionImage(c.file, image, {JournalOperation::kCompensation});
+  c.session.Commit(std::move(image), {JournalOperation::kCompensation});
 }
 
 void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool viewing) {
@@ -679,7 +674,7 @@ void SessionResults(StandingsContext& c, const CorrectTraveller& correct, bool v
       PairHistory(c);
     }
     if (compensate) {
-      StoreHeader(c.file, c.state, {JournalOperation::kCorrection});
+      StoreHeader(c.session, c.state, {JournalOperation::kCorrection});
       MarkAllTravellersComplete(c.state);
       RunCompensation(c);
       WriteResults(c);

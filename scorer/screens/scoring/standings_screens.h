@@ -3,8 +3,9 @@
 // the current standings that also ask for the next traveller, the history of
 // a pair, and the session results step with its correction menu and the
 // director's compensation. The figures come from the session value
-// (session_figures.h), compensation.h and results_text.h; these screens only
-// read the session file, call them and show what they return.
+// (session_figures.h), compensation.h and results_text.h; these screens take
+// the session as the session work holds it in memory, call them and show
+// what they return.
 
 #include <array>
 #include <filesystem>
@@ -12,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "common/archive/typed_file.h"
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
+#include "scorer/session/held_session.h"
 #include "scorer/session/session_state.h"
 
 namespace screen {
@@ -30,11 +31,8 @@ namespace scorer {
 
 using archive::Printer;
 
-// --- The session file as the screens read it ------------------------------
+// --- The session held ----------------------------------------------------------
 
-// The session as it stands in the file: the header values of the state and
-// every traveller read from the file.
-SessionValue ReadSessionValue(const archive::TypedFile& file, const SessionState& state);
 // Puts traveller t of the session in memory into the image of the session file.
 void PutSessionTraveller(std::vector<std::uint8_t>& image, const SessionState& state, const SessionTravellers& session,
                          int t);
@@ -47,7 +45,7 @@ void MarkAllTravellersComplete(SessionState& state);
 struct StandingsContext {
   screen::Kit& kit;
   SessionState& state;
-  archive::TypedFile& file;
+  HeldSession& session;  // the session file as the work holds it; its changes are committed through it
   std::filesystem::path dir;
   std::string extension;          // of "boards.", the session's files
   std::vector<PairLabel> labels;  // by session pair number

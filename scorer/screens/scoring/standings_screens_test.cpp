@@ -8,6 +8,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text_file.h"
+#include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
 #include "scorer/scoring/row_text.h"
 #include "scorer/scoring/scoring_test_support.h"
@@ -24,6 +25,11 @@ using screen::keys::F2;
 using screen::keys::F5;
 using testing::HasSubstr;
 using testing::Not;
+
+// The session as its file holds it now.
+SessionValue ValueOfFile(const archive::TempDir& dir, const SessionState& state) {
+  return SessionValueOf(state, archive::ReadWholeFile(dir / "boards.001"));
+}
 
 // A Mitchell section of 4 pairs, 2 rounds of 1 board, two travellers of two
 // records on a top of 2, written to boards.001.
@@ -57,19 +63,22 @@ class Standings : public ::testing::Test {
   void Snapshot(std::string& into) {
     ui.Then([this, &into] { into = ui.Dump(); });
   }
+  // The session as the work holds it once the file is written.
   StandingsContext Context() {
-    return {.kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001", .labels = labels};
+    held = HeldSession::Read(dir / "boards.001");
+    return {.kit = ui.kit, .state = state, .session = held, .dir = dir.path(), .extension = "001", .labels = labels};
   }
 
   archive::TempDir dir;
   SessionState state;
   archive::TypedFile file;
+  HeldSession held;
   std::vector<PairLabel> labels;
   screen::TestUi ui;
 };
 
 TEST_F(Standings, TotalsOfTheFile) {
-  PairTotals totals = RunningStandings(ReadSessionValue(file, state), state.entered).totals;
+  PairTotals totals = RunningStandings(ValueOfFile(dir, state), state.entered).totals;
   EXPECT_EQ(totals.processed, 2);
   EXPECT_EQ(totals.boards[1], 2);
   EXPECT_EQ(totals.total[1], 3);
@@ -79,7 +88,7 @@ TEST_F(Standings, TotalsOfTheFile) {
 
 TEST_F(Standings, WindowListsPairsByResultWithTiesInPairOrderAndAsksTheNext) {
   StandingsContext c = Context();
-  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
+  const SessionStandings totals = RunningStandings(ValueOfFile(dir, state), state.entered);
   std::string window;
   ui.Then([&] { window = ui.Dump(); });
   ui.Press(" ", Enter);  // leave the window, take the traveller proposed
@@ -112,7 +121,7 @@ TEST_F(Standings, UnderImpsTheWindowStandsFromColumnThirtySix) {
 
 TEST_F(Standings, F1AndF2SwitchTheWindowAndTheTableAndEscEndsTheEntry) {
   StandingsContext c = Context();
-  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
+  const SessionStandings totals = RunningStandings(ValueOfFile(dir, state), state.entered);
   std::string after;
   ui.Press(" ", F1, F2);
   ui.Then([&] { after = ui.Dump(); });
@@ -128,7 +137,7 @@ TEST_F(Standings, F1InTheWindowSwitchesToTheCongressStandingsFromTheSecondSessio
   StandingsContext c = Context();
   // Session 2 of the congress, weight 2; pair 3 led the first session.
   c.congress = {2, {0, 10, 20, 90, 0}, 2};
-  const SessionStandings totals = RunningStandings(ReadSessionValue(file, state), state.entered);
+  const SessionStandings totals = RunningStandings(ValueOfFile(dir, state), state.entered);
   std::string session_view, congress_view;
   Snapshot(session_view);
   ui.Press(F1);
@@ -222,7 +231,7 @@ TEST_F(Standings, CorrectionMenuCorrectsAndCompensatesUntilContinue) {
   EXPECT_EQ(corrected, std::vector<int>{2});
   EXPECT_THAT(compensating, HasSubstr(" Считается судейская компенсация..."));
   // Pair 3 scored 0 of 2 on its one real board: its bye becomes 0 % too.
-  SessionTravellers session = ReadSessionValue(file, state).travellers;
+  SessionTravellers session = ValueOfFile(dir, state).travellers;
   EXPECT_LT(session.Traveller(2)[1].NsResult(), 1.2L);
 }
 
@@ -250,8 +259,9 @@ TEST(PairHistoryShapes, TwentyEightBoardsScrollOnTwentyFiveRows) {
   std::vector<PairLabel> labels{{0, ""}, {101, "1"}, {102, "2"}};
   screen::TestUi ui;
   ui.backend.display_rows = 25;
+  HeldSession held = HeldSession::Read(dir / "boards.001");
   StandingsContext c{
-      .kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001", .labels = labels};
+      .kit = ui.kit, .state = state, .session = held, .dir = dir.path(), .extension = "001", .labels = labels};
   std::string first, last;
   ui.Press("101", Enter);
   ui.Then([&] { first = ui.Dump(); });
@@ -460,8 +470,9 @@ TEST_F(SixSections, AfterTheWindowEveryRecordShowsPageByPage) {
     ASSERT_EQ(ui.kit.screen.rows(), c.display);
     EXPECT_EQ(ScoredTravellerPages(ui.kit, state), c.pages);
     ShowTraveller(ui.kit, state, 1, {}, true);
-    StandingsContext context{.kit = ui.kit, .state = state, .file = file, .dir = dir.path(), .extension = "001"};
-    const SessionStandings standings = RunningStandings(ReadSessionValue(file, state), state.entered);
+    HeldSession held = HeldSession::Read(dir / "boards.001");
+    StandingsContext context{.kit = ui.kit, .state = state, .session = held, .dir = dir.path(), .extension = "001"};
+    const SessionStandings standings = RunningStandings(ValueOfFile(dir, state), state.entered);
     std::set<int> shown;
     std::vector<std::string> key_rows, note_rows;
     auto look = [&] {

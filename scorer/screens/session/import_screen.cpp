@@ -5,6 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/file_names.h"
 #include "common/archive/pair_files.h"
+#include "common/archive/typed_file.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "scorer/session/import.h"
@@ -81,7 +82,7 @@ std::filesystem::path ImportDirectory(const std::filesystem::path& dir, std::str
   return path.is_absolute() ? path : dir / path;
 }
 
-bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile& file) {
+bool ImportTravellers(ImportContext& c, SessionState& state, HeldSession& session) {
   ImportWindow window(c.kit);
   window.Line(1, std::string(kFileNameLabel) + c.file_name);
   auto typed = window.Text(2, kDirectoryPrompt, c.directory, kDirectoryLength);
@@ -106,10 +107,10 @@ bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile&
     if (!t || *t == 0) return true;
     window.Line(7, "");
     window.Line(8, "");
-    // The count is taken from the file as it is now, so that a traveller
+    // The count is taken from the session as it is now, so that a traveller
     // imported a moment ago is not overwritten without a question either.
     const int entered = state.entered[static_cast<std::size_t>(*t)];
-    CountEnteredRecords(file, state, *t);
+    CountEnteredRecords(session.image(), state, *t);
     const int now_entered = state.entered[static_cast<std::size_t>(*t)];
     state.entered[static_cast<std::size_t>(*t)] = static_cast<std::uint8_t>(entered);
     if (now_entered > 0) {
@@ -120,12 +121,11 @@ bool ImportTravellers(ImportContext& c, SessionState& state, archive::TypedFile&
         continue;
       }
     }
-    auto imported = WithImportedTraveller(archive::ReadWholeFile(c.session_path), archive::ReadWholeFile(*copy_path),
-                                          *t, state.records);
+    auto imported = WithImportedTraveller(session.image(), archive::ReadWholeFile(*copy_path), *t, state.records);
     if (!imported) {
       window.Line(7, NotInCopyLine(*t, shown));
     } else {
-      CommitSessionImage(file, *imported, {JournalOperation::kImport, static_cast<std::uint32_t>(*t)});
+      session.Commit(std::move(*imported), {JournalOperation::kImport, static_cast<std::uint32_t>(*t)});
       window.Line(7, ImportedLine(*t));
     }
     proposed = NextImportNumber(*t);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/archive/typed_file.h"
+#include "scorer/session/held_session.h"
 #include "scorer/session/session_state.h"
 
 namespace screen {
@@ -20,14 +20,12 @@ struct ImportContext {
   std::string& directory;            // of the copy as last typed ("D:\Bridge\")
   const std::filesystem::path& dir;  // the working directory
   std::string file_name;             // "boards." + extension
-  const std::filesystem::path& session_path;
 };
 
 // ImportTravellers. True when the import ran to its end (0 or Esc at the
 // traveller number), false when a question or a refused copy ended it
-// earlier. The session file is rewritten whole for every traveller copied
-// and opened again in `file`.
-bool ImportTravellers(ImportContext& context, SessionState& state, archive::TypedFile& file);
+// earlier. Every traveller copied is one commit of the session held.
+bool ImportTravellers(ImportContext& context, SessionState& state, HeldSession& session);
 
 // The directory of the copy as typed, on this system: DOS separators become
 // '/', and a relative directory is taken from the working directory.

@@ -108,7 +108,7 @@ bool ScreenMovementAnswers::SwitchThisRound(int section, int round) {
 bool ScreenMovementAnswers::ContinueAfterBreakOff() { return AskInWindow(kit_, kNotAllSeated, kGoOn, 'Y'); }
 
 bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup, PairNumberControl& control,
-                           const std::filesystem::path& session_file) {
+                           HeldSession& session) {
   MovementPlan plan = PlanOf(state, setup);
   // The panel refuses such a setup already; a plan that still does not fit
   // must not reach the builder, which would throw.
@@ -127,7 +127,7 @@ bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionS
       created = BuildMovement(plan, answers, state.movement) == BuildOutcome::kBuilt;
     }
   }
-  if (created) StartSessionFile(session_file, state);
+  if (created) StartSessionFile(session, state);
   return created;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/screen/kit.h"
+#include "scorer/session/held_session.h"
 #include "scorer/session/movement.h"
 #include "scorer/session/pair_numbers.h"
 #include "scorer/session/session_state.h"
@@ -41,12 +42,13 @@ class ScreenMovementAnswers : public MovementAnswers {
 // accepted: asks " Вводить рассадку сейчас " (N leaves every pair 0, to be
 // typed later through the pair numbers of the travellers), builds the
 // movement of `setup` into state.movement with the answers on the screen,
-// and creates the session file at `session_file` (boards.<ext>).
+// and writes the new session file (boards.<ext>) as one commit of the
+// session held.
 // Returns true when the file was created; false when the director broke off
 // a seating and chose not to go on, or the movement does not fit the session
 // tables (the reason is shown) — the file is then neither created nor
 // touched. The screen is restored before it returns.
 bool BuildAndCreateSession(screen::Kit& kit, SessionState& state, const SessionSetup& setup, PairNumberControl& control,
-                           const std::filesystem::path& session_file);
+                           HeldSession& session);
 
 }  // namespace scorer

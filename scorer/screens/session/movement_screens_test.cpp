@@ -137,7 +137,10 @@ class BuildAndCreateTest : public MovementScreensTest {
     AcceptPanel(state, setup);
     SetTravellersAndBoardsPlayed(state, 4, 4);
   }
-  bool Run() { return BuildAndCreateSession(ui.kit, state, setup, control, file); }
+  bool Run() {
+    HeldSession session = HeldSession::Read(file);
+    return BuildAndCreateSession(ui.kit, state, setup, control, session);
+  }
   std::vector<std::uint8_t> Bytes() { return archive::ReadWholeFile(file); }
   // NS and EW of record p of traveller t as written to the file.
   SeatPair Pairs(const std::vector<std::uint8_t>& bytes, int t, int p) {
