@@ -1,0 +1,66 @@
+#pragma once
+// Sessions for the tests of the table server: one Mitchell or Howell
+// section stepped by the movement, every record fresh (no result yet).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "scorer/session/movement.h"
+#include "scorer/session/session_file.h"
+
+namespace scorer::tables::testing {
+
+struct SectionOfTest {
+  MovementKind kind = MovementKind::kMitchell;
+  int pairs = 14;
+  int boards_per_round = 2;
+  ScoringMethod method = ScoringMethod::kMatchpoints;
+};
+
+// The state of a new session of one section, its movement built.
+inline std::unique_ptr<SessionState> NewSessionState(const SectionOfTest& shape) {
+  auto state = std::make_unique<SessionState>();
+  SessionState& s = *state;
+  SectionPlan plan;
+  plan.kind = shape.kind;
+  plan.pairs = shape.pairs;
+  plan.tables = (shape.pairs + 1) / 2;
+  plan.boards_per_round = shape.boards_per_round;
+  plan.records = plan.tables;  // as many rounds as tables, no skip
+  MovementPlan movement;
+  movement.sections = {plan};
+  movement.pairs = shape.pairs;
+  movement.initial_seating = false;
+  PresetAnswers answers;
+  BuildMovement(movement, answers, s.movement);
+  const int sets = shape.kind == MovementKind::kHowell ? 2 * plan.tables - 1 : plan.tables;
+  s.sections = 1;
+  s.Section(1) = {shape.kind, static_cast<std::int16_t>(shape.boards_per_round), static_cast<std::int16_t>(plan.records),
+                  static_cast<std::int16_t>(plan.tables)};
+  s.current_kind = shape.kind;
+  s.pairs = shape.pairs;
+  s.rounds = shape.kind == MovementKind::kHowell ? plan.tables : plan.records;
+  s.boards_per_round = shape.boards_per_round;
+  s.tables = plan.tables;
+  s.travellers = sets * shape.boards_per_round;
+  s.boards_played = s.travellers;
+  s.records = plan.records;
+  s.results_expected = plan.records;
+  s.top = 2 * plan.records - 2;
+  s.method = shape.method;
+  return state;
+}
+
+inline std::vector<std::uint8_t> NewSessionImage(const SectionOfTest& shape) {
+  std::unique_ptr<SessionState> state = NewSessionState(shape);
+  return ComposeSessionFile(*state);
+}
+
+inline void WriteNewSession(const std::filesystem::path& path, const SectionOfTest& shape) {
+  std::unique_ptr<SessionState> state = NewSessionState(shape);
+  CreateSessionFile(path, *state);
+}
+
+}  // namespace scorer::tables::testing
