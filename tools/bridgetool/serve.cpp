@@ -22,6 +22,7 @@
 #include "scorer/scoring/recount.h"
 #include "scorer/session/session_file.h"
 #include "scorer/tables/codes.h"
+#include "scorer/tables/table_round.h"
 #include "tools/bridgetool/messages.h"
 
 namespace bridgetool {
@@ -30,15 +31,41 @@ namespace {
 namespace tables = scorer::tables;
 
 constexpr std::string_view kDefaultListen = "127.0.0.1:8080";
-constexpr std::string_view kServeUsage = "serve takes DIR --session EXT (--codes | --new-codes) [--listen ADDR:PORT]";
+constexpr std::string_view kServeUsage =
+    "serve takes DIR --session EXT [--codes | --new-codes] [--listen ADDR:PORT] [--site OUTDIR]";
+constexpr std::string_view kServerProgram = "bridgetool-serve";
 
 struct ServeCommand {
   std::filesystem::path dir;
   std::string extension;
   std::string listen{kDefaultListen};
+  std::string host;
+  int port = 0;
+  std::optional<std::filesystem::path> site;
   bool codes = false;
   bool new_codes = false;
 };
+
+// "ADDR:PORT", the address in brackets for IPv6 ("[::1]:8080").
+bool ParseListen(std::string_view listen, std::string& host, int& port) {
+  const std::size_t colon = listen.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == listen.size() || listen.size() - colon > 6)
+    return false;
+  std::string_view address = listen.substr(0, colon);
+  if (address.front() == '[') {
+    if (address.size() < 3 || address.back() != ']') return false;
+    address = address.substr(1, address.size() - 2);
+  }
+  int value = 0;
+  for (char c : listen.substr(colon + 1)) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 65535) return false;
+  host = address;
+  port = value;
+  return true;
+}
 
 std::optional<ServeCommand> ParseServe(std::span<const std::string> args, std::string& why) {
   ServeCommand command;
@@ -47,6 +74,8 @@ std::optional<ServeCommand> ParseServe(std::span<const std::string> args, std::s
       command.extension = args[++i];
     } else if (args[i] == "--listen" && i + 1 < args.size()) {
       command.listen = args[++i];
+    } else if (args[i] == "--site" && i + 1 < args.size()) {
+      command.site = std::filesystem::path(args[++i]);
     } else if (args[i] == "--codes") {
       command.codes = true;
     } else if (args[i] == "--new-codes") {
@@ -61,20 +90,15 @@ std::optional<ServeCommand> ParseServe(std::span<const std::string> args, std::s
   if (command.dir.empty() || command.extension.empty()) why = kServeUsage;
   else if (!archive::IsSessionExtension(command.extension))
     why = "the session extension is one to three letters or digits (\"001\")";
-  else if (!command.codes && !command.new_codes)
-    why = "serve needs --codes or --new-codes (the table server is not built yet)";
-  else if (command.listen.empty() || command.listen.find_first_of("<>\"'& /") != std::string::npos)
+  else if (command.codes && command.new_codes)
+    why = "serve takes --codes or --new-codes, not both";
+  else if (command.listen.empty() || command.listen.find_first_of("<>\"'& /") != std::string::npos ||
+           !ParseListen(command.listen, command.host, command.port))
     why = "--listen takes ADDR:PORT";
+  else if (command.site && (command.codes || command.new_codes))
+    why = "--site goes with the table server, not with the codes";
   if (!why.empty()) return std::nullopt;
   return command;
-}
-
-// The tables of every section, one after another: table 1 of section 2
-// follows the last of section 1.
-int SessionTables(const scorer::SessionState& state) {
-  int tables = 0;
-  for (int s = 1; s <= state.sections; ++s) tables += state.Section(s).tables;
-  return tables > 0 ? tables : state.tables;
 }
 
 std::vector<std::uint8_t> RandomBytes(std::size_t count) {
@@ -144,39 +168,88 @@ std::filesystem::path CodesPathOf(const std::filesystem::path& session_dir, std:
 
 }  // namespace
 
-int RunServe(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  std::string why;
-  std::optional<ServeCommand> command = ParseServe(args, why);
-  if (!command) return Usage(err, why);
+namespace {
 
-  const std::string name = "boards." + command->extension;
-  std::optional<std::filesystem::path> found = archive::FindFile(command->dir, name);
-  if (!found || !std::filesystem::is_regular_file(*found))
-    return Failure(err, exit_code::kDamaged, command->dir.string(), name + ": no such session file");
+// The session of the command, its codes (kept, or made and their sheet
+// written) and the server's address; nothing, with the failure on err.
+std::optional<ServePlan> PlanOf(const ServeCommand& command, std::ostream& out, std::ostream& err, int& status) {
+  const std::string name = "boards." + command.extension;
+  std::optional<std::filesystem::path> found = archive::FindFile(command.dir, name);
+  if (!found || !std::filesystem::is_regular_file(*found)) {
+    status = Failure(err, exit_code::kDamaged, command.dir.string(), name + ": no such session file");
+    return std::nullopt;
+  }
   const std::filesystem::path session = archive::FollowLinks(*found);
   std::vector<std::uint8_t> bytes = archive::ReadWholeFile(session, scorer::kMaxSessionFileBytes);
   auto state = std::make_unique<scorer::SessionState>();
   scorer::SessionFileCheck check = scorer::ReadSessionBytes(bytes, *state);
-  if (check.status != scorer::SessionFileStatus::kReady)
-    return Failure(err, exit_code::kDamaged, session.string(), archive::ToUtf8(check.message));
-  const int tables_count = SessionTables(*state);
-  if (tables_count < 1 || tables_count > tables::kMaxTables)
-    return Failure(err, exit_code::kDamaged, session.string(), "the session has no tables to serve");
+  if (check.status != scorer::SessionFileStatus::kReady) {
+    status = Failure(err, exit_code::kDamaged, session.string(), archive::ToUtf8(check.message));
+    return std::nullopt;
+  }
+  const int tables_count = tables::TablesOfSession(*state);
+  if (tables_count < 1 || tables_count > tables::kMaxTables) {
+    status = Failure(err, exit_code::kDamaged, session.string(), "the session has no tables to serve");
+    return std::nullopt;
+  }
 
   const std::filesystem::path dir = session.parent_path();
-  const std::filesystem::path kept = CodesPathOf(dir, command->extension);
-  std::optional<tables::TableCodes> codes = command->new_codes ? std::nullopt : KeptCodes(kept, tables_count);
-  if (!codes) {
+  const std::filesystem::path kept = CodesPathOf(dir, command.extension);
+  std::optional<tables::TableCodes> codes = command.new_codes ? std::nullopt : KeptCodes(kept, tables_count);
+  const bool made = !codes;
+  if (made) {
     codes = tables::MakeTableCodes(tables_count, RandomBytes(tables::RandomBytesNeeded(tables_count)));
     WriteOwnerOnly(kept, tables::EncodeCodesFile(*codes));
   }
-  const std::string base_url = "http://" + command->listen;
-  const std::filesystem::path text = dir / ("tablecodes-" + command->extension + ".txt");
-  const std::filesystem::path html = dir / ("tablecodes-" + command->extension + ".html");
-  WriteOwnerOnly(text, tables::CodeSheetText(*codes, base_url));
-  WriteOwnerOnly(html, tables::CodeSheetHtml(*codes, base_url));
-  out << "codes of " << tables_count << " tables: " << text.string() << ", " << html.string() << "\n";
-  return exit_code::kSuccess;
+  if (made || command.codes || command.new_codes) {
+    const std::string base_url = "http://" + command.listen;
+    const std::filesystem::path text = dir / ("tablecodes-" + command.extension + ".txt");
+    const std::filesystem::path html = dir / ("tablecodes-" + command.extension + ".html");
+    WriteOwnerOnly(text, tables::CodeSheetText(*codes, base_url));
+    WriteOwnerOnly(html, tables::CodeSheetHtml(*codes, base_url));
+    out << "codes of " << tables_count << " tables: " << text.string() << ", " << html.string() << "\n";
+  }
+  return ServePlan{session, command.extension, std::move(*codes), command.host, command.port, command.site};
+}
+
+// The table server is a program of its own beside this one, so that this
+// one starts without the HTTP library.
+int StartServerProgram(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path program = self.parent_path() / kServerProgram;
+  std::vector<std::string> words{std::string(kServerProgram)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  out.flush();
+  err.flush();
+  ::execv(program.c_str(), argv.data());
+  return Failure(err, exit_code::kDamaged, program.string(),
+                 "the table server cannot start: " + std::string(std::strerror(errno)));
+}
+
+}  // namespace
+
+std::optional<ServePlan> PrepareServe(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                                      int& status) {
+  std::string why;
+  std::optional<ServeCommand> command = ParseServe(args, why);
+  if (!command) {
+    status = Usage(err, why);
+    return std::nullopt;
+  }
+  return PlanOf(*command, out, err, status);
+}
+
+int RunServe(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  std::string why;
+  std::optional<ServeCommand> command = ParseServe(args, why);
+  if (!command) return Usage(err, why);
+  if (!command->codes && !command->new_codes) return StartServerProgram(args, out, err);
+  int status = exit_code::kSuccess;
+  return PlanOf(*command, out, err, status) ? exit_code::kSuccess : status;
 }
 
 }  // namespace bridgetool

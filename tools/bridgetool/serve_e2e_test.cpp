@@ -71,7 +71,9 @@ TEST(ServeCodes, ABadCommandOrSessionIsRefusedAndWritesNothing) {
   };
   for (const Case& c : std::vector<Case>{
            {{"serve", d, "--session", "../1", "--codes"}, kUsage},
-           {{"serve", d, "--session", "001"}, kUsage},
+           {{"serve", d, "--session", "001", "--codes", "--new-codes"}, kUsage},
+           {{"serve", d, "--session", "001", "--listen", "127.0.0.1"}, kUsage},
+           {{"serve", d, "--session", "001", "--codes", "--site", "out"}, kUsage},
            {{"serve", d, "--codes"}, kUsage},
            {{"serve", d, "--session", "001", "--codes", "--listen", "x\"><script>"}, kUsage},
            {{"serve", d, "--session", "002", "--codes"}, kDamaged},
