@@ -1,0 +1,152 @@
+#include "scorer/tables/table_round.h"
+
+#include <gtest/gtest.h>
+
+#include "scorer/tables/board_entry.h"
+#include "scorer/tables/tables_testing.h"
+
+namespace scorer::tables {
+namespace {
+
+using testing::SectionOfTest;
+
+SessionValue ValueOf(const SectionOfTest& shape) {
+  SessionValue value;
+  EXPECT_EQ(DecodeSessionValue(testing::NewSessionImage(shape), value).status, SessionFileStatus::kReady);
+  return value;
+}
+
+// The table's board in that round given a result, as the server puts it.
+void Enter(SessionValue& value, int table, int round, int board) {
+  const TableView view = ViewOfTable(value, {}, table);
+  const TableBoard* b = view.Board(round, board);
+  ASSERT_TRUE(b) << table << " " << round << " " << board;
+  std::vector<std::string> contracts(static_cast<std::size_t>(value.header.records));
+  EnterBoardResult(value.travellers.Traveller(board), contracts, b->record,
+                   CheckBoardForm({"3", "NT", "", "N", "9"}).result.value(), VulnerabilityOfBoard(board),
+                   value.header.method, value.header.top);
+}
+
+TEST(TableRound, EachTableGetsThePairsAndBoardsTheMovementSeatsAtIt) {
+  const SessionValue value = ValueOf({MovementKind::kMitchell, 14, 2});
+  EXPECT_EQ(TablesOfSession(value.header), 7);
+  const TableView view = ViewOfTable(value, {}, 3);
+  ASSERT_EQ(view.rounds.size(), 7u);
+  EXPECT_EQ(view.current, 1);
+  // Round 1: pairs 5 and 6 with set 3; round 2: NS 5 stays, EW 4 comes up
+  // from table 2, and set 4 comes down from table 4.
+  EXPECT_EQ(view.rounds[0].pairs, (SeatPair{5, 6}));
+  ASSERT_EQ(view.rounds[0].boards.size(), 2u);
+  EXPECT_EQ(view.rounds[0].boards[0].board, 5);
+  EXPECT_EQ(view.rounds[0].boards[1].board, 6);
+  EXPECT_EQ(view.rounds[0].boards[0].record, 1);
+  EXPECT_EQ(view.rounds[1].pairs, (SeatPair{5, 4}));
+  EXPECT_EQ(view.rounds[1].boards[0].board, 7);
+  EXPECT_EQ(view.rounds[1].boards[0].record, 2);
+  EXPECT_FALSE(view.rounds[0].boards[0].in);
+
+  // A Howell table 1 keeps pair 1 at NS and meets every board set once.
+  const SessionValue howell = ValueOf({MovementKind::kHowell, 10, 1});
+  const TableView first = ViewOfTable(howell, {}, 1);
+  ASSERT_EQ(first.rounds.size(), 9u);
+  std::set<int> boards;
+  for (const TableRound& round : first.rounds) {
+    EXPECT_EQ(round.pairs.ns, 1) << round.round;
+    ASSERT_EQ(round.boards.size(), 1u);
+    boards.insert(round.boards[0].board);
+  }
+  EXPECT_EQ(boards.size(), 9u);
+
+  EXPECT_TRUE(ViewOfTable(value, {}, 8).rounds.empty());
+  EXPECT_TRUE(ViewOfTable(value, {}, 0).rounds.empty());
+}
+
+TEST(TableRound, TheNextRoundComesWhenItsBoardsAreInAndTheLastStaysOpenUntilThen) {
+  SessionValue value = ValueOf({MovementKind::kMitchell, 14, 2});
+  struct Step {
+    int round, board;  // entered before the checks; 0 for none
+    int current;
+    std::vector<std::pair<std::pair<int, int>, TableWrite>> may;  // (round, board) -> what the table may do
+  };
+  const std::vector<Step> steps = {
+      {0, 0, 1, {{{1, 5}, TableWrite::kEnter}, {{2, 7}, TableWrite::kNotYet}, {{1, 7}, TableWrite::kNotItsBoard},
+                 {{1, 1}, TableWrite::kNotItsBoard}, {{8, 5}, TableWrite::kNotItsBoard}}},
+      {1, 5, 1, {{{1, 5}, TableWrite::kCorrect}, {{1, 6}, TableWrite::kEnter}, {{2, 7}, TableWrite::kNotYet}}},
+      {1, 6, 2, {{{1, 5}, TableWrite::kCorrect}, {{1, 6}, TableWrite::kCorrect}, {{2, 7}, TableWrite::kEnter}}},
+      {2, 8, 2, {{{1, 5}, TableWrite::kMovedOn}, {{2, 8}, TableWrite::kCorrect}, {{2, 7}, TableWrite::kEnter}}},
+  };
+  for (const Step& step : steps) {
+    if (step.round != 0) Enter(value, 3, step.round, step.board);
+    const TableView view = ViewOfTable(value, {}, 3);
+    EXPECT_EQ(view.current, step.current) << "after board " << step.board;
+    for (const auto& [where, may] : step.may)
+      EXPECT_EQ(MayTableWrite(view, where.first, where.second), may)
+          << "after board " << step.board << ": round " << where.first << " board " << where.second;
+  }
+  // The other tables' rounds are theirs: table 4 has only its own board in.
+  EXPECT_EQ(ViewOfTable(value, {}, 4).current, 1);
+}
+
+TEST(TableRound, ATableSittingOutARoundGoesStraightOn) {
+  // 13 pairs: table 7's EW seat is empty in round 1; pair 13 moves on.
+  const SessionValue value = ValueOf({MovementKind::kMitchell, 13, 2});
+  const TableView view = ViewOfTable(value, {}, 7);
+  ASSERT_EQ(view.rounds.size(), 7u);
+  EXPECT_TRUE(view.rounds[0].boards.empty());
+  EXPECT_TRUE(view.rounds[0].Complete());
+  EXPECT_EQ(view.current, 2);
+  EXPECT_EQ(MayTableWrite(view, 1, 13), TableWrite::kNotItsBoard);
+}
+
+TEST(TableRound, TablesAreNumberedAcrossTheSections) {
+  SessionHeader header;
+  header.sections = 3;
+  header.Section(1).tables = 4;
+  header.Section(2).tables = 3;
+  header.Section(3).tables = 5;
+  EXPECT_EQ(TablesOfSession(header), 12);
+  struct Case {
+    int table, section, in_section;
+  };
+  for (const Case& c : std::vector<Case>{{1, 1, 1}, {4, 1, 4}, {5, 2, 1}, {7, 2, 3}, {8, 3, 1}, {12, 3, 5}}) {
+    const std::optional<SectionTable> where = SectionTableOf(header, c.table);
+    ASSERT_TRUE(where) << c.table;
+    EXPECT_EQ(where->section, c.section) << c.table;
+    EXPECT_EQ(where->table, c.in_section) << c.table;
+  }
+  EXPECT_FALSE(SectionTableOf(header, 13));
+  EXPECT_FALSE(SectionTableOf(header, 0));
+}
+
+TEST(TableRound, ATravellerIsCompleteWhenEverySeatedRecordHoldsAResult) {
+  for (ScoringMethod method : {ScoringMethod::kMatchpoints, ScoringMethod::kImps}) {
+    SessionValue value = ValueOf({MovementKind::kMitchell, 13, 1, method});
+    // Board 1 is played by the tables of sets 1 .. 7 in rounds 1 .. 7; one of
+    // them sits out (pair 14 is no pair).
+    for (int table = 1; table <= 7; ++table) {
+      for (int round = 1; round <= 7; ++round) {
+        const TableView view = ViewOfTable(value, {}, table);
+        if (!view.Board(round, 1)) continue;
+        EXPECT_FALSE(TravellerComplete(value, 1)) << table;
+        Enter(value, table, round, 1);
+      }
+    }
+    EXPECT_TRUE(TravellerComplete(value, 1));
+    EXPECT_FALSE(TravellerComplete(value, 2));
+    const std::vector<std::uint8_t> entered = EnteredRecords(value);
+    EXPECT_EQ(entered[1], 6);
+    EXPECT_EQ(entered[2], 0);
+
+    // A fresh record holds nothing; the director's adjusted score is a result.
+    TravellerRecord record;
+    record.ns = 1;
+    record.ew = 2;
+    GiveDefaults(record, method, 7);
+    EXPECT_FALSE(ResultIsIn(record, method));
+    record.code = method == ScoringMethod::kMatchpoints ? 16040 : 10302;
+    EXPECT_TRUE(ResultIsIn(record, method));
+  }
+}
+
+}  // namespace
+}  // namespace scorer::tables
