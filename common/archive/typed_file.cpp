@@ -276,12 +276,14 @@ void FileRewrite::Write(std::string_view bytes) {
   Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-void FileRewrite::Prepare() {
-  if (prepared_) return;
+void FileRewrite::TakeMode() {
   struct stat st {};
   mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::fchmod(fd_, mode);
-  if (::fsync(fd_) != 0) ThrowIoError("flush", temporary_.string());
+}
+
+void FileRewrite::Finish() {
+  if (prepared_) return;
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) ThrowIoError("close", temporary_.string());
   // Whatever took the name since the start is refused before any rename.
@@ -290,20 +292,30 @@ void FileRewrite::Prepare() {
 }
 
 void FileRewrite::Install() {
-  Prepare();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowWriteError(errno, "rename", target_);
   temporary_.clear();
-  SyncDirectory(DirectoryOf(target_));
 }
 
 void FileRewrite::Commit() {
-  Prepare();
+  TakeMode();
+  const FileToFlush self{fd_, temporary_};
+  FlushTogether({&self, 1});
+  Finish();
   Install();
+  SyncDirectory(DirectoryOf(target_));
+}
+
+void FlushTogether(std::span<const FileToFlush> files) {
+  // Only a start: whatever fails shows in the fsync that follows.
+  for (const FileToFlush& file : files) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (const FileToFlush& file : files)
+    if (::fsync(file.fd) != 0 && errno != EINVAL) ThrowIoError("flush", file.path.string());
 }
 
 void FileSetRewrite::Add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   files_.push_back(std::make_unique<FileRewrite>(path));
   files_.back()->Write(bytes);
+  contents_.emplace_back(bytes.begin(), bytes.end());
 }
 
 void FileSetRewrite::Add(const std::filesystem::path& path, std::string_view bytes) {
@@ -314,15 +326,38 @@ void FileSetRewrite::Commit() { Commit({}); }
 
 std::vector<FileSetRewrite::Added> FileSetRewrite::Files() const {
   std::vector<Added> out;
-  for (const auto& file : files_) out.push_back({file->target(), file->temporary()});
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    out.push_back({files_[i]->target(), files_[i]->temporary(), contents_[i]});
   return out;
 }
 
-void FileSetRewrite::Commit(const std::function<void()>& before_renames) {
-  for (auto& file : files_) file->Prepare();
-  if (before_renames) before_renames();
-  for (auto& file : files_) file->Install();
+void FileSetRewrite::Flush(std::span<const FileToFlush> also) {
+  std::vector<FileToFlush> all;
+  for (auto& file : files_) {
+    file->TakeMode();
+    all.push_back({file->fd(), file->temporary()});
+  }
+  all.insert(all.end(), also.begin(), also.end());
+  FlushTogether(all);
+  for (auto& file : files_) file->Finish();
+}
+
+void FileSetRewrite::Install() {
+  std::vector<std::filesystem::path> folders;
+  for (auto& file : files_) {
+    file->Install();
+    std::filesystem::path folder = DirectoryOf(file->target());
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  }
+  for (const std::filesystem::path& folder : folders) SyncDirectory(folder);
   files_.clear();
+  contents_.clear();
+}
+
+void FileSetRewrite::Commit(const std::function<void()>& before_renames) {
+  Flush();
+  if (before_renames) before_renames();
+  Install();
 }
 
 void RewriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -69,6 +69,12 @@ class TypedFile {
   int write_error_ = 0;  // why Open fell back to reading only
 };
 
+// An open file and its name, for the error of a failed flush.
+struct FileToFlush {
+  int fd = -1;
+  std::filesystem::path path;
+};
+
 // Writes a file anew: the new content goes into a temporary file in the
 // directory of the file (".<name>.rewrite-XXXXXX") and replaces the old file
 // by an atomic rename on Commit, so a crash leaves either the old or the new
@@ -96,13 +102,17 @@ class FileRewrite {
 
   void Write(std::span<const std::uint8_t> bytes);
   void Write(std::string_view bytes);
-  // Prepare, then Install.
+  // Puts the content on the disk, renames it into place and flushes the
+  // folder, so that the new name is on the disk too when Commit returns.
   void Commit();
-  // The two halves of Commit, for FileSetRewrite: Prepare puts the content on
-  // the disk (permissions of the old file, fsync, close) and checks that the
-  // name can still take it; Install is the rename alone.
-  void Prepare();
+  // The steps of Commit, for FileSetRewrite: TakeMode gives the temporary
+  // the permissions of the old file; Finish, once the content is on the disk
+  // (FlushTogether), closes it and checks that the name can still take it;
+  // Install is the rename alone (the folder is the caller's to flush).
+  void TakeMode();
+  void Finish();
   void Install();
+  int fd() const { return fd_; }
 
   // The file that is rewritten: the path given, or the file its link points to.
   const std::filesystem::path& target() const { return target_; }
@@ -122,25 +132,46 @@ class FileRewrite {
 // changes no file at all. Only a failure between the renames themselves (a
 // crash or a kill in that instant) can leave the files renamed before it new
 // and the later ones old; Add the file the others are derived from first.
+//
+// The disk is flushed twice, whatever the number of files: once for the
+// contents of all of them together (FlushTogether), once for their folder
+// after the renames. A journalling file system keeps the renames on the
+// disk in the order they were made, so a later file is never found renamed
+// while an earlier one is not.
 class FileSetRewrite {
  public:
-  // The files added so far, in order: what each replaces and its temporary.
+  // The files added so far, in order: what each replaces, its temporary and
+  // the content written to it.
   struct Added {
     std::filesystem::path target;
     std::filesystem::path temporary;
+    std::span<const std::uint8_t> content;
   };
   void Add(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   void Add(const std::filesystem::path& path, std::string_view bytes);
   void Commit();
   // The same with a step of the caller's once every file is on the disk and
-  // before the first rename (the append of a journal entry that names the
-  // new content); a failure there renames nothing.
+  // before the first rename; a failure there renames nothing.
   void Commit(const std::function<void()>& before_renames);
+  // Commit in two halves, for a caller that writes a file of its own in the
+  // same step (the journal entry that names the new content): Flush puts
+  // every file and the caller's `also` on the disk in one flush, Install
+  // renames the files in the order they were added and flushes their
+  // folders. A failure in Flush renames nothing.
+  void Flush(std::span<const FileToFlush> also = {});
+  void Install();
   std::vector<Added> Files() const;
 
  private:
   std::vector<std::unique_ptr<FileRewrite>> files_;
+  std::vector<std::vector<std::uint8_t>> contents_;
 };
+
+// Puts the content of several open files on the disk: the writing out of
+// all of them is started before the first is waited for, so that one flush
+// of the file system's journal takes them all, not one flush each. Throws
+// RunTimeError ("flush") for the first that fails.
+void FlushTogether(std::span<const FileToFlush> files);
 
 // The file a chain of symbolic links ends at (it may not exist yet): the one
 // place where a link is followed, so that a file and everything kept beside

@@ -63,27 +63,59 @@ void SyncFolderOf(const std::filesystem::path& file) {
   folder.Sync();
 }
 
-// Puts the entry at `at`, dropping what the journal holds after it (a torn
-// tail or an entry that did not count), and flushes it to the disk. A write
-// that fails (a full disk) is cut back off, so that no torn entry stays.
-void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<const std::uint8_t> entry) {
-  const bool existed = std::filesystem::exists(journal);
-  Descriptor file(journal, O_WRONLY | O_CREAT);
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) archive::ThrowIoError("stat", journal.string());
-  if (static_cast<std::size_t>(st.st_size) != at && ::ftruncate(file.fd(), static_cast<off_t>(at)) != 0)
-    archive::ThrowIoError("truncate", journal.string());
-  try {
-    archive::WriteAllAt(file.fd(), entry, static_cast<off_t>(at), journal);
-    file.Sync();
-  } catch (...) {
-    if (::ftruncate(file.fd(), static_cast<off_t>(at)) == 0) ::fsync(file.fd());
-    if (!existed) ::unlink(journal.c_str());
-    throw;
+// The entry put at `at` of the journal, dropping what the journal holds
+// after it (a torn tail or an entry that did not count), and not yet on the
+// disk: it is flushed with the files of its step. Unless it is kept, it is
+// cut back off when the step fails (a full disk), so that no torn entry
+// stays, and a journal it began is removed.
+class PendingAppend {
+ public:
+  PendingAppend(const std::filesystem::path& journal, std::size_t at, std::span<const std::uint8_t> entry)
+      : journal_(journal), at_(at), existed_(std::filesystem::exists(journal)), file_(journal, O_WRONLY | O_CREAT) {
+    try {
+      struct stat st {};
+      if (::fstat(file_.fd(), &st) != 0) archive::ThrowIoError("stat", journal.string());
+      if (static_cast<std::size_t>(st.st_size) != at && ::ftruncate(file_.fd(), static_cast<off_t>(at)) != 0)
+        archive::ThrowIoError("truncate", journal.string());
+      archive::WriteAllAt(file_.fd(), entry, static_cast<off_t>(at), journal);
+    } catch (...) {
+      CutBack();
+      throw;
+    }
   }
-  file.Close();
-  // The new name itself must be on the disk before the session is renamed.
-  if (!existed) SyncFolderOf(journal);
+  PendingAppend(const PendingAppend&) = delete;
+  PendingAppend& operator=(const PendingAppend&) = delete;
+  ~PendingAppend() {
+    if (!kept_) CutBack();
+  }
+  archive::FileToFlush ToFlush() const { return {file_.fd(), journal_}; }
+  // Once the entry is on the disk.
+  void Keep() {
+    kept_ = true;
+    file_.Close();
+    // The new name itself must be on the disk before the session is renamed.
+    if (!existed_) SyncFolderOf(journal_);
+  }
+
+ private:
+  void CutBack() {
+    if (file_.fd() >= 0 && ::ftruncate(file_.fd(), static_cast<off_t>(at_)) == 0) ::fsync(file_.fd());
+    if (!existed_) ::unlink(journal_.c_str());
+  }
+
+  std::filesystem::path journal_;
+  std::size_t at_;
+  bool existed_;
+  Descriptor file_;
+  bool kept_ = false;
+};
+
+// The entry put at `at` and flushed to the disk on its own.
+void AppendAt(const std::filesystem::path& journal, std::size_t at, std::span<const std::uint8_t> entry) {
+  PendingAppend append(journal, at, entry);
+  const archive::FileToFlush own = append.ToFlush();
+  archive::FlushTogether({&own, 1});
+  append.Keep();
 }
 
 // Where the next entry goes and the number it takes, from the last entry
@@ -302,14 +334,22 @@ std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<
   if (companions) companions(files);
   // The companions are in their temporaries now: the entry names what they hold.
   const std::vector<archive::FileSetRewrite::Added> added = files.Files();
-  for (std::size_t i = 1; i < added.size(); ++i)
-    entry.files.push_back(FileOf(added[i].target, archive::ReadWholeFile(added[i].temporary)));
+  for (std::size_t i = 1; i < added.size(); ++i) entry.files.push_back(FileOf(added[i].target, added[i].content));
   const Bytes encoded = EncodeEntry(entry);
 
+  if (!place.set_aside && place.at + encoded.size() <= limits.bytes) {
+    // The usual step: the entry reaches the disk in the flush of the files.
+    PendingAppend append(journal, place.at, encoded);
+    const archive::FileToFlush own = append.ToFlush();
+    files.Flush({&own, 1});
+    append.Keep();
+    files.Install();
+    return entry.number;
+  }
   files.Commit([&] {
     if (place.set_aside) {
       BeginAnew(journal, SetAside(journal, before, place.number), encoded);
-    } else if (place.at + encoded.size() > limits.bytes) {
+    } else {
       // Over its limit the journal is written whole, its oldest entries cut,
       // and renamed before the session file.
       const Bytes old = archive::ReadWholeFile(journal, kMaxJournalFileBytes);
@@ -317,8 +357,6 @@ std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<
       Bytes rotated = RotatedJournal(view, old, limits.bytes, entry.time);
       rotated.insert(rotated.end(), encoded.begin(), encoded.end());
       archive::RewriteFile(journal, rotated);
-    } else {
-      AppendAt(journal, place.at, encoded);
     }
   });
   return entry.number;

@@ -4,21 +4,22 @@
 //
 // The step, in order (one archive::FileSetRewrite, under the SessionLock):
 //   1. the new session image and its companions go into their temporaries
-//      beside them and are flushed to the disk;
+//      beside them;
 //   2. a journal torn at its end, or ending in an entry that never reached
 //      the session file, is cut back to its last entry that counts; one
 //      damaged otherwise is set aside whole and a new one begun;
-//   3. the entry, naming the companions' checksums, is appended and flushed
-//      to the disk (a failed append is cut back off);
-//   4. the session file is renamed into place, then the companions.
-// A kill before 3 has ended leaves a torn tail or nothing: the session is
-// the old one and so is the journal, once its tail is ignored. A kill
-// between 3 and 4 leaves an entry whose image is not the file's while the
-// image it starts from is: that entry does not count and the next step cuts
-// it. After 4 both show the change; a kill between the renames of 4 leaves a
-// companion older than its entry says, which OpenJournalOf notices. A
-// journal over its limit is rewritten whole (atomically, before the rename)
-// with its oldest entries cut. Only the last entry is read to append.
+//   3. the entry, naming the companions' checksums, is appended; the
+//      temporaries and the entry are flushed to the disk in one flush (a
+//      failure cuts the entry back off);
+//   4. the session file is renamed into place, then the companions, and
+//      their folder is flushed.
+// A kill before 4 leaves the session the old one, and the journal with a
+// torn tail or an entry whose image is not the file's while the image it
+// starts from is: neither counts, and the next step cuts it. After 4 both
+// show the change; a kill between the renames of 4 leaves a companion older
+// than its entry says, which OpenJournalOf notices. A journal over its
+// limit is rewritten whole (atomically, before the rename) with its oldest
+// entries cut. Only the last entry is read to append.
 
 #include <cstdint>
 #include <filesystem>

@@ -478,6 +478,34 @@ TEST(JournalFile, AFailedAppendLeavesNoTornTail) {
   EXPECT_EQ(archive::ReadWholeFile(j.session), j.image);
 }
 
+// The entry is written before the files are flushed with it: a step that
+// fails after that (here the results' name taken by a folder before the
+// renames) cuts it back off, and a journal it began goes with it.
+TEST(JournalFile, AStepFailingAfterItsEntryIsWrittenLeavesTheJournalAsItWas) {
+  for (const bool journalled : {true, false}) {
+    SCOPED_TRACE(journalled ? "journal kept" : "no journal before");
+    archive::TempDir dir;
+    const auto session = dir / "boards.006", journal = dir / "journal.006", results = dir / "Results.006";
+    Bytes image = Image(19 * 4, 0);
+    archive::RewriteFile(session, image);
+    if (journalled) CommitSession(session, image = With(image, 3, 0xA1), {JournalOperation::kEntry});
+    const Bytes journal_before = journalled ? archive::ReadWholeFile(journal) : Bytes{};
+    auto results_taken = [&](archive::FileSetRewrite& files) {
+      files.Add(results, std::string_view("results"));
+      std::filesystem::create_directory(results);
+    };
+    EXPECT_THROW(CommitSession(session, With(image, 4, 0xB2), {JournalOperation::kToolScore}, results_taken),
+                 archive::RunTimeError);
+    EXPECT_EQ(archive::ReadWholeFile(session), image);
+    EXPECT_EQ(std::filesystem::exists(journal), journalled);
+    if (journalled) EXPECT_EQ(archive::ReadWholeFile(journal), journal_before);
+    EXPECT_TRUE(std::filesystem::is_directory(results));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, journalled ? 3u : 2u) << "the session, its journal and the folder; no temporary";
+  }
+}
+
 TEST(JournalFile, AProtectedJournalIsRefusedLikeAProtectedSession) {
   Journalled j;
   const Bytes journal_before = archive::ReadWholeFile(j.journal);
