@@ -107,7 +107,11 @@ SessionLock::SessionLock(const std::filesystem::path& session, std::chrono::mill
   }
   if (fd_ >= 0) {
     const std::string holder = ThisHolder() + "\n";
-    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, holder.data(), holder.size(), 0);
+    // Written, then cut to its length: a file cut to nothing first is one
+    // ext4 writes out when it is closed (its guard for a file being
+    // replaced), only to free the block again, as the file goes with the lock.
+    if (::pwrite(fd_, holder.data(), holder.size(), 0) == static_cast<ssize_t>(holder.size()))
+      (void)!::ftruncate(fd_, static_cast<off_t>(holder.size()));
   }
   std::lock_guard<std::mutex> guard(registry_mutex);
   Registry()[key_] = {1, ::getpid()};
