@@ -152,7 +152,11 @@ std::string WithoutExtension(const std::string& file) {
 }
 
 int Report(const RecountReport& report, const std::string& file, std::ostream& out, std::ostream& err) {
-  for (const std::string& warning : report.outcome.warnings) err << "bridgetool: warning: " << OneLine(warning) << "\n";
+  // One write for all of them: the error stream is unbuffered.
+  std::string warnings;
+  for (const std::string& warning : report.outcome.warnings)
+    warnings.append("bridgetool: warning: ").append(OneLine(warning)).append("\n");
+  err << warnings;
   const RecountOutcome& outcome = report.outcome;
   std::string message(archive::TrimBlanks(archive::ToUtf8(outcome.message)));
   switch (outcome.status) {
@@ -300,6 +304,8 @@ int RunServeCommand(std::span<const std::string> args, std::ostream& out, std::o
 
 }  // namespace
 
+std::string_view VersionLine() { return "bridgetool " BRIDGETOOL_VERSION "\n"; }
+
 int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "no command given");
   const std::string& command = args[0];
@@ -308,7 +314,7 @@ int RunBridgetool(std::span<const std::string> args, std::ostream& out, std::ost
     return exit_code::kSuccess;
   }
   if (command == "--version") {
-    out << "bridgetool " << BRIDGETOOL_VERSION << "\n";
+    out << VersionLine();
     return exit_code::kSuccess;
   }
   if (command == "deals" || command == "publish" || command == "export")
