@@ -135,9 +135,10 @@ class FileRewrite {
 //
 // The disk is flushed twice, whatever the number of files: once for the
 // contents of all of them together (FlushTogether), once for their folder
-// after the renames. A journalling file system keeps the renames on the
-// disk in the order they were made, so a later file is never found renamed
-// while an earlier one is not.
+// after the last rename. A kill between the renames leaves the earlier
+// files new and the later old, as said; a power cut before the folder's
+// flush may keep any of the renames (on a folder of one block, an earlier
+// one with each later one), each file whole, old or new.
 class FileSetRewrite {
  public:
   // The files added so far, in order: what each replaces, its temporary and
