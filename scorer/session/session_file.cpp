@@ -363,7 +363,6 @@ void CreateSessionFile(const std::filesystem::path& path, SessionState& state) {
   archive::RewriteFile(path, ComposeSessionFile(state));
 }
 
-
 void PutTraveller(std::vector<std::uint8_t>& image, const SessionState& state, int t) {
   CheckTravellerShape(state, t);
   const RecordRange range = TravellerRecordRange(t, state.records);

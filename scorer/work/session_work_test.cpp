@@ -11,6 +11,8 @@
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
 #include "common/screen/test_ui.h"
+#include "scorer/session/journal.h"
+#include "scorer/session/journal_file.h"
 #include "scorer/session/session_file.h"
 #include "scorer/state/program_state.h"
 
@@ -28,9 +30,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(WorkModeOfCode, EveryMenuCodeOfTheSessionWork) {
   using enum WorkMode;
-  const std::pair<int, WorkMode> table[] = {{14, kNewSession}, {15, kContinueEntry}, {16, kCorrect},
-                                            {17, kViewResults}, {18, kRecount},      {25, kProtocols},
-                                            {33, kContracts},   {34, kPairNumbers},  {38, kImport}};
+  const std::pair<int, WorkMode> table[] = {{14, kNewSession},  {15, kContinueEntry}, {16, kCorrect},
+                                            {17, kViewResults}, {18, kRecount},       {25, kProtocols},
+                                            {33, kContracts},   {34, kPairNumbers},   {38, kImport}};
   for (auto [code, mode] : table) EXPECT_EQ(WorkModeOfCode(code), mode) << code;
   EXPECT_EQ(WorkModeOfCode(13), std::nullopt);
   EXPECT_EQ(WorkModeOfCode(37), std::nullopt);
@@ -307,6 +309,39 @@ TEST_F(SessionWorkRun, ATravellerOfAdjustedScoresOnlyCountsAsNotEntered) {
   EXPECT_EQ(Record(1, 1).code, 15050);
   EXPECT_EQ(Record(1, 2).code, 15050);
   EXPECT_FALSE(std::filesystem::exists(dir / "Results.001"));
+}
+
+// Each traveller the entry stores is one journal entry from the session the
+// work holds in memory: walked back entry by entry, the journal leads from
+// the file to the session exactly as the work found it.
+TEST_F(SessionWorkRun, TheEntryJournalsEachTravellerFromTheSessionItHolds) {
+  MakeSession(1);
+  const Bytes found = File();
+  ui.Press("11", Enter, "14", Enter, Enter);  // traveller 1, " Закончить работу с бланком"
+  ui.Press(" ", "2", Enter);                  // the standings, traveller 2
+  ui.Press("17", Enter, "12", Enter, Enter);
+  ui.Press(" ", Esc);           // no further traveller
+  ui.Press(Down, Down, Enter);  // " Продолжить работу" of the completed session
+  EXPECT_TRUE(Run(15));
+  EXPECT_EQ(Record(1, 1).code, 110);
+  EXPECT_EQ(Record(2, 2).code, 120);
+  const Bytes now = File();
+  const JournalView view = ReadJournalOf(dir / "boards.001", now);
+  EXPECT_EQ(view.agreement, JournalAgreement::kAgrees);
+  std::vector<std::pair<JournalOperation, std::uint32_t>> stored;
+  Bytes image = now;
+  for (std::size_t k = view.counted; k-- > 0;) {
+    const JournalEntry& entry = view.Counted()[k];
+    std::optional<Bytes> before = ImageBefore(entry, image);
+    ASSERT_TRUE(before) << "entry " << k << " does not lead back";
+    image = *before;
+    stored.insert(stored.begin(), {entry.operation, entry.detail});
+  }
+  EXPECT_EQ(image, found);
+  using Stored = std::pair<JournalOperation, std::uint32_t>;
+  ASSERT_GE(stored.size(), 2u);
+  EXPECT_EQ(stored[0], Stored(JournalOperation::kEntry, 1));
+  EXPECT_EQ(stored[1], Stored(JournalOperation::kEntry, 2));
 }
 
 TEST_F(SessionWorkRun, NewSessionOverAnEnteredOneAsksFirstAndNoKeepsTheFile) {
