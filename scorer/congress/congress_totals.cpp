@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/archive/cp866.h"
+#include "scorer/congress/congress.h"
 #include "scorer/congress/report_figures.h"
 
 namespace scorer {
@@ -75,6 +76,11 @@ CongressRead ReadCongressEntries(const std::vector<archive::ParticipantEntry>& p
     }
     CongressEntry e;
     e.position = k + 1;
+    e.pair_index = entry.pair_index;
+    for (std::size_t i = 0; i < archive::kPairSessions; ++i) {
+      e.results[i] = r->results[i];
+      e.places[i] = r->places[i];
+    }
     e.number = entry.congress_number;
     e.sum = sum;
     e.sessions = std::min<int>(marked, r->sessions_played);
@@ -108,6 +114,29 @@ RankInputs CongressRankInputs(const std::vector<CongressEntry>& sorted, int lead
   return inputs;
 }
 
+std::vector<CongressPlace> CongressPlaces(const std::vector<CongressEntry>& sorted, const RankFigures& figures,
+                                          const CongressChoice& choice) {
+  std::vector<CongressPlace> places;
+  for (std::size_t k = 0; k < sorted.size() && k < static_cast<std::size_t>(kListedPlaces); ++k) {
+    const CongressEntry& e = sorted[k];
+    if (e.sessions < 1 || e.number < 1) break;
+    if (choice.matchpoints && !(e.sum > 0)) break;
+    CongressPlace p;
+    p.place = static_cast<int>(k) + 1;
+    p.entry = &e;
+    if (p.place <= kMasterPointPlaces) {
+      const long double mp = figures.master_points[static_cast<std::size_t>(p.place)];
+      const long double pr = figures.rating_points[static_cast<std::size_t>(p.place)];
+      if (mp > 0.5L) p.master_points = mp;
+      if (pr > 0.49L) p.rating_points = pr;
+    }
+    if (p.place <= figures.prize_places) p.prize_points = figures.prize_places - p.place + 1;
+    p.separator_after = k + 1 < sorted.size() && sorted[k + 1].sessions < e.sessions;
+    places.push_back(p);
+  }
+  return places;
+}
+
 CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, std::size_t longest,
                                      const RankFigures& figures, const CongressChoice& choice) {
   CongressRanking out;
@@ -120,25 +149,19 @@ CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, s
   if (figures.prize_places > 0) heading += " Рейтинг"_cp;
   lines.push_back(heading);
 
-  for (std::size_t k = 0; k < sorted.size() && k < static_cast<std::size_t>(kListedPlaces); ++k) {
-    const CongressEntry& e = sorted[k];
-    if (e.sessions < 1 || e.number < 1) break;
-    if (choice.matchpoints && !(e.sum > 0)) break;
-    const int place = static_cast<int>(k) + 1;
-    out.screen.push_back(std::to_string(place) + ".<" + std::to_string(e.number) + " " + std::to_string(e.sessions) +
+  for (const CongressPlace& p : CongressPlaces(sorted, figures, choice)) {
+    const CongressEntry& e = *p.entry;
+    out.screen.push_back(std::to_string(p.place) + ".<" + std::to_string(e.number) + " " + std::to_string(e.sessions) +
                          ">" + e.line_text + " " + Fixed(e.sum, 8, 3));
-    std::string line = Whole(place, 3) + ".<" + Whole(e.number, 4) + ">" + PaddedTo(e.line_text, longest + 1);
+    std::string line = Whole(p.place, 3) + ".<" + Whole(e.number, 4) + ">" + PaddedTo(e.line_text, longest + 1);
     if (choice.cities) line += PaddedTo(e.city, 20);
     line += Whole(e.sessions, 2) + Fixed(e.sum, 8, 3);
-    if (place <= kMasterPointPlaces || place <= figures.rating_places) {
-      const std::size_t i = static_cast<std::size_t>(std::min(place, kMasterPointPlaces));
-      const long double mp = place <= kMasterPointPlaces ? figures.master_points[i] : 0;
-      const long double pr = place <= kMasterPointPlaces ? figures.rating_points[i] : 0;
-      line += mp > 0.5L ? Fixed(mp, 4, 0) : std::string(4, ' ');
-      line += pr > 0.49L ? Fixed(pr, 6, 0) : std::string(6, ' ');
+    if (p.place <= kMasterPointPlaces || p.place <= figures.rating_places) {
+      line += p.master_points ? Fixed(*p.master_points, 4, 0) : std::string(4, ' ');
+      line += p.rating_points ? Fixed(*p.rating_points, 6, 0) : std::string(6, ' ');
     }
     lines.push_back(line);
-    if (k + 1 < sorted.size() && sorted[k + 1].sessions < e.sessions) lines.push_back(std::string(52, '-'));
+    if (p.separator_after) lines.push_back(std::string(52, '-'));
   }
 
   long double rank_sum = 0;
@@ -165,6 +188,70 @@ CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boa
   table.lines = std::move(read.full_table);
   table.lines.insert(table.lines.end(), table.ranking.lines.begin(), table.ranking.lines.end());
   return table;
+}
+
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+// The sessions a director may have counted: the first one, two, ... nine
+// (the choice starts with the sessions played so far marked), and the
+// sessions in which some pair has a place.
+std::vector<std::array<bool, archive::kPairSessions>> MarkedCandidates(const CongressSources& sources) {
+  std::vector<std::array<bool, archive::kPairSessions>> out;
+  std::array<bool, archive::kPairSessions> placed{};
+  for (int k = 1; k <= sources.archive_pairs; ++k)
+    if (const archive::PairRecord* r = sources.record(k))
+      for (std::size_t i = 0; i < archive::kPairSessions; ++i) placed[i] = placed[i] || r->places[i] > 0;
+  out.push_back(placed);
+  for (std::size_t n = 1; n <= archive::kPairSessions; ++n) {
+    std::array<bool, archive::kPairSessions> first{};
+    for (std::size_t i = 0; i < n; ++i) first[i] = true;
+    if (first != placed) out.push_back(first);
+  }
+  return out;
+}
+
+std::vector<int> BoardCandidates(const CongressSources& sources, const std::array<bool, archive::kPairSessions>& marked) {
+  std::vector<int> out{sources.boards_in_congress};
+  if (std::optional<int> played = BoardsOfMarkedSessions(marked, sources.session_boards))
+    if (*played != sources.boards_in_congress) out.push_back(*played);
+  if (sources.boards_in_congress != 26) out.push_back(26);
+  return out;
+}
+
+}  // namespace
+
+std::optional<CongressTotalsShown> CongressTotalsOfLines(const std::vector<std::string>& lines,
+                                                         const CongressSources& sources) {
+  if (lines.empty()) return std::nullopt;
+  for (const auto& marked : MarkedCandidates(sources))
+    for (bool full : {false, true})
+      for (bool cities : {true, false}) {
+        CongressChoice choice;
+        choice.marked = marked;
+        for (std::size_t i = 0; i < archive::kPairSessions; ++i) choice.weights[i] = sources.weights[i].value_or(1);
+        choice.matchpoints = sources.matchpoints;
+        choice.cities = cities;
+        choice.title = "  И т о г и   к о н г р е с с а "_cp;
+        choice.date_line = full ? lines.front() : std::string();
+        const CongressRead read =
+            ReadCongressEntries(sources.participants, sources.archive_pairs, sources.record, choice, full);
+        if (read.participants_short || read.entries.empty()) continue;
+        // The full table and the order of the pairs do not depend on the
+        // figures: a choice whose table is not the file's goes no further.
+        if (full && (lines.size() < read.full_table.size() ||
+                     !std::equal(read.full_table.begin(), read.full_table.end(), lines.begin())))
+          continue;
+        const int ranked = static_cast<int>(read.entries.size());
+        for (int boards : BoardCandidates(sources, marked))
+          for (TournamentKind kind : {TournamentKind::kOrdinary, TournamentKind::kLocal}) {
+            CongressTotalsTable table = FinishCongressTotals(read, ranked, boards, kind, choice);
+            if (table.lines == lines) return CongressTotalsShown{choice, std::move(table)};
+          }
+      }
+  return std::nullopt;
 }
 
 }  // namespace scorer

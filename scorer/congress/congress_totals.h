@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,18 @@ struct CongressChoice {
 };
 
 struct CongressEntry {
-  int position = 0;  // in "Pairstot.rnk" order, from 1
-  int number = 0;    // congress number
+  int position = 0;    // in "Pairstot.rnk" order, from 1
+  int pair_index = 0;  // the archive record: the pair's number in every session
+  int number = 0;      // congress number
   long double sum = 0;
   int sessions = 0;             // marked sessions, at most the sessions played
   long double rank_value = 10;  // the sum of the two players' ranks
   std::string line_text;        // CP866, player 1, the separator, player 2
   std::string city;             // CP866
+  // Every session's result and place as the archive holds them (place 0:
+  // not placed in that session).
+  std::array<long double, archive::kPairSessions> results{};
+  std::array<int, archive::kPairSessions> places{};
 };
 
 struct CongressRead {
@@ -55,6 +61,23 @@ void SortCongressEntries(std::vector<CongressEntry>& entries);
 
 // Rank values of the leading pairs (entries sorted), for the figures.
 RankInputs CongressRankInputs(const std::vector<CongressEntry>& sorted, int leading, int boards, TournamentKind kind);
+
+// One place of the ranking with the figures the file prints beside it:
+// master points ("Мб") above 0.5 and rating points ("Рейтинг") above 0.49
+// within the places that get them, and the prize points of the place.
+struct CongressPlace {
+  int place = 0;
+  const CongressEntry* entry = nullptr;  // into the sorted entries
+  std::optional<long double> master_points;
+  std::optional<long double> rating_points;
+  int prize_points = 0;
+  bool separator_after = false;  // the next pair has played fewer sessions
+};
+// The places the ranking lists, in order (it stops at the first pair
+// without a session or a congress number, after place 168, and in a
+// matchpoint congress at the first sum not above 0).
+std::vector<CongressPlace> CongressPlaces(const std::vector<CongressEntry>& sorted, const RankFigures& figures,
+                                          const CongressChoice& choice);
 
 struct CongressRanking {
   std::vector<std::string> lines;   // of the file
@@ -78,5 +101,30 @@ struct CongressTotalsTable {
 };
 CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boards, TournamentKind kind,
                                          const CongressChoice& choice);
+
+// What the congress totals are made of, as the files hold it: the pairs of
+// the archive and "Pairstot.rnk", the sessions' weights and boards played.
+struct CongressSources {
+  std::vector<archive::ParticipantEntry> participants;
+  int archive_pairs = 0;
+  ArchiveRecordOf record;
+  bool matchpoints = true;
+  std::array<std::optional<long double>, archive::kPairSessions> weights{};  // as stored; none: 1
+  std::array<int, archive::kPairSessions> session_boards{};                  // 0: not known
+  int boards_in_congress = 26;  // what the program proposes without them
+};
+
+// The totals a written "Congress.trn" shows, with the choice they were made
+// with. The director's choices (the sessions counted, the boards, the kind
+// of tournament, the leading pairs, the cities, the full table) are kept in
+// no file: they are looked for among those the program proposes, and the
+// choice whose lines are the file's, line for line (the date line aside),
+// is taken. Nothing when none is.
+struct CongressTotalsShown {
+  CongressChoice choice;
+  CongressTotalsTable table;
+};
+std::optional<CongressTotalsShown> CongressTotalsOfLines(const std::vector<std::string>& lines,
+                                                         const CongressSources& sources);
 
 }  // namespace scorer

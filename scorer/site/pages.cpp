@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "common/archive/cp866.h"
 #include "common/archive/text.h"
+#include "scorer/congress/congress.h"
 #include "scorer/entry/notation.h"
 #include "scorer/scoring/pair_history.h"
+#include "scorer/site/fixed_text.h"
 #include "scorer/site/site.h"
 
 namespace site {
@@ -93,27 +96,58 @@ std::string PairLink(const SessionSite& s, int pair) {
 std::string PairName(const SessionSite& s, int pair) { return Html(TrimBlanks(LabelOf(s, pair).name)); }
 
 // Matchpoints with the decimals they have, at most two: 12, 12.5, 15.67.
+void AppendPoints(std::string& out, long double value) {
+  const std::size_t at = out.size();
+  AppendFixed(out, value, 2);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  if (out.compare(at, std::string::npos, "-0") == 0) out.replace(at, 2, "0");
+}
+
 std::string Points(long double value) {
-  std::string text = Format("%.2Lf", value);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
+  std::string out;
+  AppendPoints(out, value);
+  return out;
 }
 
 // The session result as "Results." writes it: three decimals, percentage or IMPs.
-std::string Result(const SessionSite& s, int pair) {
-  return Format("%.3Lf", s.results.result[static_cast<std::size_t>(pair)]);
-}
+std::string Result(const SessionSite& s, int pair) { return FixedText(s.results.result[static_cast<std::size_t>(pair)], 3); }
 
 std::string ScoreText(const SessionSite& s, int code) {
   return Html(TrimBlanks(scorer::ScoreDisplayText(code, s.method)));
 }
 
-std::string Cell(std::string_view text, const char* cls = nullptr) {
-  std::string out = cls ? "<td class=\"" + std::string(cls) + "\">" : std::string("<td>");
+// A cell appended to a row: the rows of a site run to some hundred
+// thousand cells, each written straight into its page.
+void AppendCell(std::string& out, std::string_view text, const char* cls = nullptr) {
+  if (cls) {
+    out += "<td class=\"";
+    out += cls;
+    out += "\">";
+  } else {
+    out += "<td>";
+  }
   out += text;
   out += "</td>";
+}
+
+std::string Cell(std::string_view text, const char* cls = nullptr) {
+  std::string out;
+  AppendCell(out, text, cls);
   return out;
+}
+
+// A number cell of a figure with its decimals.
+void AppendFixedCell(std::string& out, long double value, int decimals) {
+  out += "<td class=\"n\">";
+  AppendFixed(out, value, decimals);
+  out += "</td>";
+}
+
+void AppendPointsCell(std::string& out, long double value) {
+  out += "<td class=\"n\">";
+  AppendPoints(out, value);
+  out += "</td>";
 }
 
 std::string HeadRow(std::initializer_list<std::string_view> heads) {
@@ -239,6 +273,7 @@ std::string StyleSheet() {
          "table.dd caption { text-align: left; font-weight: bold; }\n"
          ".boards a { margin-right: 0.4em; }\n"
          ".note { font-style: italic; }\n"
+         "tr.fewer td { padding: 0; border-top: 2px solid #666; }\n"
          "pre { font-family: monospace; font-size: 0.8em; overflow-x: auto; }\n"
          "@media (min-width: 48em) {\n"
          "  body { margin: 1em 2em; }\n"
@@ -290,7 +325,7 @@ std::string ProvisionalStandingsPage(const SessionSite& s) {
 // The master points of a row as the table prints them: blank below one.
 std::string MasterPoints(const scorer::FinalRow& row) {
   if (row.place > scorer::kMasterPointPlaces || row.master_points <= 0.5L) return "";
-  return Format("%.0Lf", row.master_points);
+  return FixedText(row.master_points, 0);
 }
 
 // The official table, row for row as "Sess<ext>.trn": shared places,
@@ -307,9 +342,9 @@ std::string OfficialStandingsPage(const SessionSite& s, const scorer::FinalTable
   for (const scorer::FinalRow& row : table.rows) {
     body += "<tr>" + Cell(std::to_string(row.place), "n") + Cell(PairLink(s, row.pair), "n") +
             Cell(PairName(s, row.pair)) + Cell(Html(CityOf(s, row.pair))) +
-            Cell(row.penalty != 0 ? Format("%.2Lf", row.penalty) : std::string(), "n");
-    body += table.matchpoints ? Cell(Format("%.3Lf", row.total), "n") + Cell(Format("%.3Lf", row.percent), "n")
-                              : Cell(Format("%.1Lf", row.total), "n");
+            Cell(row.penalty != 0 ? FixedText(row.penalty, 2) : std::string(), "n");
+    body += table.matchpoints ? Cell(FixedText(row.total, 3), "n") + Cell(FixedText(row.percent, 3), "n")
+                              : Cell(FixedText(row.total, 1), "n");
     if (s.master_points) body += Cell(MasterPoints(row), "n");
     body += "</tr>\n";
   }
@@ -329,36 +364,6 @@ int SectionOfRecord(const SessionSite& s, int index) {
     ++section;
   }
   return section;
-}
-
-// Every pair's boards in the order played, by session pair number: the
-// board page takes each side's percentage on the board from here, the card
-// its rows.
-using Cards = std::vector<std::vector<scorer::PairBoard>>;
-
-Cards CardsOf(const SessionSite& s) {
-  Cards cards(scorer::kMaxPairs + 1);
-  for (const Standing& st : Standings(s))
-    cards[static_cast<std::size_t>(st.pair)] =
-        scorer::PairBoards(s.travellers, s.history, st.pair, scorer::BoardOrder::kPlayed);
-  return cards;
-}
-
-const scorer::PairBoard* CardRow(const Cards& cards, int pair, int traveller, bool ns) {
-  if (pair < 1 || pair > scorer::kMaxPairs) return nullptr;
-  for (const scorer::PairBoard& b : cards[static_cast<std::size_t>(pair)])
-    if (b.traveller == traveller && b.ns == ns) return &b;
-  return nullptr;
-}
-
-std::string Percent(const scorer::PairBoard* row) { return row ? Format("%.1Lf", row->percent) : std::string(); }
-
-// The score of a record as the NS and the EW column show it: the side that
-// made it; an adjusted score under NS as entered.
-std::pair<std::string, std::string> SideScores(const SessionSite& s, int code) {
-  if (scorer::IsAdjustedCode(code)) return {ScoreText(s, code), ""};
-  if (code < 0) return {"", std::to_string(-code)};
-  return {std::to_string(code), ""};
 }
 
 std::string ContractCell(const std::string& entered) {
@@ -382,6 +387,93 @@ std::string DeclarerCell(const std::string& entered) {
   return std::string(kSeatNames[kLetters.find(c->declarer)]);
 }
 
+// What every board page and card of a session shows again and again, made
+// once for the session: the pairs' links and names, the contracts of the
+// records, every pair's boards in the order played with the record it
+// played each on, and the list of the boards.
+class SessionTexts {
+ public:
+  explicit SessionTexts(const SessionSite& s) : pairs_(scorer::kMaxPairs + 1), records_(RecordsPerTraveller(s)) {
+    for (int k = 1; k <= scorer::kMaxPairs; ++k) {
+      Pair& p = pairs_[static_cast<std::size_t>(k)];
+      p.link = PairLink(s, k);
+      p.name = PairName(s, k);
+    }
+    for (const Standing& st : Standings(s)) {
+      Pair& p = pairs_[static_cast<std::size_t>(st.pair)];
+      p.card = scorer::PairBoards(s.travellers, s.history, st.pair, scorer::BoardOrder::kPlayed);
+      p.rows.assign(static_cast<std::size_t>(2 * (s.travellers.travellers + 1)), -1);
+      for (std::size_t i = 0; i < p.card.size(); ++i) p.rows[RowKey(p.card[i].traveller, p.card[i].ns)] = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < s.contracts.size(); ++i) {
+      contracts_.push_back(ContractCell(s.contracts[i]));
+      declarers_.push_back(DeclarerCell(s.contracts[i]));
+    }
+    board_links_ = "<p class=\"boards\">Сдачи: ";
+    for (int t = 1; t <= s.travellers.travellers; ++t) board_links_ += Link(BoardPageName(s, t), std::to_string(t)) + " ";
+    board_links_ += "</p>\n";
+    nav_ = SessionNav(s);
+  }
+
+  const std::string& PairLinkOf(int pair) const { return Known(pair) ? pairs_[Index(pair)].link : kNoPair; }
+  const std::string& PairNameOf(int pair) const { return Known(pair) ? pairs_[Index(pair)].name : kEmpty; }
+  std::span<const scorer::PairBoard> CardOf(int pair) const {
+    return Known(pair) ? std::span<const scorer::PairBoard>(pairs_[Index(pair)].card) : std::span<const scorer::PairBoard>();
+  }
+  // The pair's row of its card for the board and side; nothing when the
+  // pair has no such board.
+  const scorer::PairBoard* CardRow(int pair, int traveller, bool ns) const {
+    if (!Known(pair)) return nullptr;
+    const Pair& p = pairs_[Index(pair)];
+    const std::size_t key = RowKey(traveller, ns);
+    if (key >= p.rows.size() || p.rows[key] < 0) return nullptr;
+    return &p.card[static_cast<std::size_t>(p.rows[key])];
+  }
+  // The contract cell and declarer cell of record i (from 0) of traveller t.
+  const std::string& ContractOf(int t, std::size_t i) const { return At(contracts_, t, i); }
+  const std::string& DeclarerOf(int t, std::size_t i) const { return At(declarers_, t, i); }
+  bool HasContracts() const { return !contracts_.empty(); }
+  const std::string& BoardLinks() const { return board_links_; }
+  const std::string& Nav() const { return nav_; }
+
+ private:
+  struct Pair {
+    std::string link, name;
+    std::vector<scorer::PairBoard> card;
+    std::vector<int> rows;  // by board and side: the row of the card, -1 for none
+  };
+  static std::size_t Index(int pair) { return static_cast<std::size_t>(pair); }
+  static bool Known(int pair) { return pair >= 1 && pair <= scorer::kMaxPairs; }
+  static std::size_t RowKey(int traveller, bool ns) { return static_cast<std::size_t>(2 * traveller + (ns ? 1 : 0)); }
+  static std::size_t RecordsPerTraveller(const SessionSite& s) {
+    return s.travellers.travellers > 0 ? s.travellers.Traveller(1).size() : 0;
+  }
+  const std::string& At(const std::vector<std::string>& cells, int t, std::size_t i) const {
+    const std::size_t k = static_cast<std::size_t>(t - 1) * records_ + i;
+    return k < cells.size() ? cells[k] : kEmpty;
+  }
+
+  static inline const std::string kNoPair = "—";
+  static inline const std::string kEmpty;
+  std::vector<Pair> pairs_;
+  std::size_t records_;
+  std::vector<std::string> contracts_, declarers_;
+  std::string board_links_, nav_;
+};
+
+void AppendPercentCell(std::string& out, const scorer::PairBoard* row) {
+  if (row) AppendFixedCell(out, row->percent, 1);
+  else out += "<td class=\"n\"></td>";
+}
+
+// The score of a record as the NS and the EW column show it: the side that
+// made it; an adjusted score under NS as entered.
+std::pair<std::string, std::string> SideScores(const SessionSite& s, int code) {
+  if (scorer::IsAdjustedCode(code)) return {ScoreText(s, code), ""};
+  if (code < 0) return {"", std::to_string(-code)};
+  return {std::to_string(code), ""};
+}
+
 // The records of traveller t by the NS score, best first; adjusted scores
 // after the played ones.
 std::vector<std::size_t> ByNsScore(std::span<const scorer::TravellerRecord> records) {
@@ -396,15 +488,15 @@ std::vector<std::size_t> ByNsScore(std::span<const scorer::TravellerRecord> reco
   return order;
 }
 
-std::string TravellerTable(const SessionSite& s, int t, const Cards& cards) {
+std::string TravellerTable(const SessionSite& s, int t, const SessionTexts& texts) {
   std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(t);
-  const std::size_t first = static_cast<std::size_t>(t - 1) * records.size();
   bool contracts = false;
-  for (std::size_t i = 0; i < records.size() && first + i < s.contracts.size(); ++i)
-    contracts = contracts || !TrimBlanks(s.contracts[first + i]).empty();
+  for (std::size_t i = 0; i < records.size() && !contracts; ++i) contracts = !texts.ContractOf(t, i).empty();
   const bool sections = s.history.section_records.size() > 1;
 
-  std::string out = "<table class=\"traveller\">\n<thead><tr>";
+  std::string out;
+  out.reserve(records.size() * 400 + 1000);
+  out += "<div class=\"wide\">\n<table class=\"traveller\">\n<thead><tr>";
   if (sections) out += "<th>Секция</th>";
   out += "<th>С-Ю</th><th>Игроки С-Ю</th><th>В-З</th><th>Игроки В-З</th>";
   if (contracts) out += "<th>Контракт</th><th>Разыгрывал</th>";
@@ -415,28 +507,35 @@ std::string TravellerTable(const SessionSite& s, int t, const Cards& cards) {
   for (std::size_t i : ByNsScore(records)) {
     const scorer::TravellerRecord& r = records[i];
     out += "<tr>";
-    if (sections) out += Cell(std::to_string(SectionOfRecord(s, static_cast<int>(i))), "n");
-    out += Cell(PairLink(s, r.ns), "n") + Cell(r.ns > 0 ? PairName(s, r.ns) : std::string()) +
-           Cell(PairLink(s, r.ew), "n") + Cell(r.ew > 0 ? PairName(s, r.ew) : std::string());
+    if (sections) AppendCell(out, std::to_string(SectionOfRecord(s, static_cast<int>(i))), "n");
+    AppendCell(out, texts.PairLinkOf(r.ns), "n");
+    AppendCell(out, r.ns > 0 ? texts.PairNameOf(r.ns) : std::string_view());
+    AppendCell(out, texts.PairLinkOf(r.ew), "n");
+    AppendCell(out, r.ew > 0 ? texts.PairNameOf(r.ew) : std::string_view());
     if (contracts) {
-      const std::string entered = first + i < s.contracts.size() ? s.contracts[first + i] : std::string();
-      out += Cell(ContractCell(entered)) + Cell(DeclarerCell(entered));
+      AppendCell(out, texts.ContractOf(t, i));
+      AppendCell(out, texts.DeclarerOf(t, i));
     }
     const auto [ns_score, ew_score] = SideScores(s, r.code);
-    out += Cell(ns_score, "r") + Cell(ew_score, "r");
+    AppendCell(out, ns_score, "r");
+    AppendCell(out, ew_score, "r");
     if (Imps(s)) {
-      out += Cell(scorer::IsAdjustedCode(r.code) ? "" : std::to_string(r.Datum()), "n") +
-             Cell(std::to_string(r.NsImps()), "n") + Cell(std::to_string(r.EwImps()), "n");
+      AppendCell(out, scorer::IsAdjustedCode(r.code) ? "" : std::to_string(r.Datum()), "n");
+      AppendCell(out, std::to_string(r.NsImps()), "n");
+      AppendCell(out, std::to_string(r.EwImps()), "n");
     } else {
-      out += Cell(Points(r.NsResult()), "n") + Cell(Percent(CardRow(cards, r.ns, t, true)), "n") +
-             Cell(Points(r.EwResult()), "n") + Cell(Percent(CardRow(cards, r.ew, t, false)), "n");
+      AppendPointsCell(out, r.NsResult());
+      AppendPercentCell(out, texts.CardRow(r.ns, t, true));
+      AppendPointsCell(out, r.EwResult());
+      AppendPercentCell(out, texts.CardRow(r.ew, t, false));
     }
     out += "</tr>\n";
   }
-  return Wide(out + "</tbody>\n</table>\n");
+  out += "</tbody>\n</table>\n</div>\n";
+  return out;
 }
 
-std::string BoardPage(const SessionSite& s, int t, const Cards& cards) {
+std::string BoardPage(const SessionSite& s, int t, const SessionTexts& texts) {
   std::string title = SessionName(s) + ": сдача " + std::to_string(t);
   std::string body = "<h1>" + title + "</h1>\n<p class=\"boards\">";
   if (t > 1) body += Link(BoardPageName(s, t - 1), "← сдача " + std::to_string(t - 1)) + " ";
@@ -449,8 +548,9 @@ std::string BoardPage(const SessionSite& s, int t, const Cards& cards) {
   } else if (static_cast<std::size_t>(t) <= s.deal_file.size()) {
     body += DealFileLines(s.deal_file[static_cast<std::size_t>(t - 1)]);
   }
-  body += TravellerTable(s, t, cards) + BoardLinks(s);
-  return Page(title, SessionNav(s), body);
+  body += TravellerTable(s, t, texts);
+  body += texts.BoardLinks();
+  return Page(title, texts.Nav(), body);
 }
 
 // The pair's row of the official table, the figures of "Sess<ext>.trn":
@@ -459,10 +559,10 @@ std::string FinalResultOf(const SessionSite& s, int pair) {
   if (!s.final_table) return {};
   for (const scorer::FinalRow& row : s.final_table->rows) {
     if (row.pair != pair) continue;
-    std::string out = "<p class=\"final\">Штраф: " + (row.penalty != 0 ? Format("%.2Lf", row.penalty) : "нет");
+    std::string out = "<p class=\"final\">Штраф: " + (row.penalty != 0 ? FixedText(row.penalty, 2) : "нет");
     out += s.final_table->matchpoints
-               ? "; итог: " + Format("%.3Lf", row.total) + " (" + Format("%.3Lf", row.percent) + " %)"
-               : "; итог: " + Format("%.1Lf", row.total) + " IMP";
+               ? "; итог: " + FixedText(row.total, 3) + " (" + FixedText(row.percent, 3) + " %)"
+               : "; итог: " + FixedText(row.total, 1) + " IMP";
     out += "; место " + std::to_string(row.place);
     if (s.master_points && !MasterPoints(row).empty()) out += "; мастерские баллы: " + MasterPoints(row);
     return out + "</p>\n";
@@ -470,51 +570,151 @@ std::string FinalResultOf(const SessionSite& s, int pair) {
   return {};
 }
 
-std::string PairPage(const SessionSite& s, int pair, const Cards& cards) {
+// The contract a pair played a board at, with its declarer.
+std::string ContractOfCardRow(const SessionSite& s, const SessionTexts& texts, int pair, const scorer::PairBoard& b) {
+  if (!texts.HasContracts()) return {};
+  std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(b.traveller);
+  std::string contract;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if ((b.ns ? records[i].ns : records[i].ew) == pair) {
+      contract = texts.ContractOf(b.traveller, i);
+      if (const std::string& declarer = texts.DeclarerOf(b.traveller, i); !declarer.empty()) contract += " " + declarer;
+    }
+  return contract;
+}
+
+std::string PairPage(const SessionSite& s, int pair, const SessionTexts& texts) {
   std::string title = SessionName(s) + ": пара " + PairNumber(s, pair);
-  std::string body = "<h1>Пара " + PairNumber(s, pair) + ": " + PairName(s, pair) + "</h1>\n";
+  std::string body = "<h1>Пара " + PairNumber(s, pair) + ": " + texts.PairNameOf(pair) + "</h1>\n";
   if (std::string city = CityOf(s, pair); !city.empty()) body += "<p>" + Html(city) + "</p>\n";
-  std::string table = "<table class=\"card\">\n";
+  std::span<const scorer::PairBoard> rows = texts.CardOf(pair);
+  std::string& table = body;
+  table.reserve(table.size() + rows.size() * 500 + 1000);
+  table += "<div class=\"wide\">\n<table class=\"card\">\n";
   table += Imps(s)
                ? HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "IMP", "В туре", "Итог"})
                : HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "Очки", "%", "Итог", "Итог %"});
   table += "<tbody>\n";
-  std::span<const scorer::PairBoard> rows = cards[static_cast<std::size_t>(pair)];
   for (const scorer::PairBoard& b : rows) {
-    std::string contract;
-    if (!s.contracts.empty()) {
-      std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(b.traveller);
-      const std::size_t first = static_cast<std::size_t>(b.traveller - 1) * records.size();
-      for (std::size_t i = 0; i < records.size() && first + i < s.contracts.size(); ++i)
-        if ((b.ns ? records[i].ns : records[i].ew) == pair) {
-          contract = ContractCell(s.contracts[first + i]);
-          if (std::string declarer = DeclarerCell(s.contracts[first + i]); !declarer.empty())
-            contract += " " + declarer;
-        }
-    }
-    table += "<tr>" + Cell(std::to_string(b.round), "n") +
-             Cell(Link(BoardPageName(s, b.traveller), std::to_string(b.traveller)), "n") + Cell(b.ns ? "С-Ю" : "В-З") +
-             Cell(PairLink(s, b.opponent), "n") + Cell(b.opponent > 0 ? PairName(s, b.opponent) : std::string()) +
-             Cell(contract) + Cell(ScoreText(s, b.code), "r");
+    table += "<tr>";
+    AppendCell(table, std::to_string(b.round), "n");
+    AppendCell(table, Link(BoardPageName(s, b.traveller), std::to_string(b.traveller)), "n");
+    AppendCell(table, b.ns ? "С-Ю" : "В-З");
+    AppendCell(table, texts.PairLinkOf(b.opponent), "n");
+    AppendCell(table, b.opponent > 0 ? texts.PairNameOf(b.opponent) : std::string_view());
+    AppendCell(table, ContractOfCardRow(s, texts, pair, b));
+    AppendCell(table, ScoreText(s, b.code), "r");
     if (Imps(s)) {
-      table += Cell(Format("%.0Lf", b.points), "n") + Cell(Format("%.0Lf", b.round_sum), "n") +
-               Cell(Format("%.0Lf", b.running), "n");
+      AppendFixedCell(table, b.points, 0);
+      AppendFixedCell(table, b.round_sum, 0);
+      AppendFixedCell(table, b.running, 0);
     } else {
-      table += Cell(Points(b.points), "n") + Cell(Format("%.1Lf", b.percent), "n") +
-               Cell(Format("%.2Lf", b.running), "n") + Cell(Format("%.3Lf", b.running_percent), "n");
+      AppendPointsCell(table, b.points);
+      AppendFixedCell(table, b.percent, 1);
+      AppendFixedCell(table, b.running, 2);
+      AppendFixedCell(table, b.running_percent, 3);
     }
     table += "</tr>\n";
   }
-  body += Wide(table + "</tbody>\n</table>\n");
+  table += "</tbody>\n</table>\n</div>\n";
   body += "<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") + "</p>\n";
   body += FinalResultOf(s, pair);
-  return Page(title, SessionNav(s), body);
+  return Page(title, texts.Nav(), body);
 }
 
 std::string TextPage(std::string_view title, std::string_view nav, const std::vector<std::string>& lines) {
   std::string body = "<h1>" + std::string(title) + "</h1>\n<pre>";
   for (const std::string& line : lines) body += Html(line) + "\n";
   return Page(title, nav, body + "</pre>\n");
+}
+
+// --- The congress totals ---------------------------------------------------------
+
+// The session of slot s (0 .. 8) of the archive, when it is published.
+const SessionSite* SessionOfSlot(const CongressSite& c, std::size_t slot) {
+  const std::string extension = scorer::SessionNumberText(static_cast<int>(slot) + 1);
+  for (const SessionSite& s : c.sessions)
+    if (s.extension == extension) return &s;
+  return nullptr;
+}
+
+bool HasCard(const SessionSite& s, int pair) {
+  return pair >= 1 && pair <= scorer::kMaxPairs && static_cast<std::size_t>(pair) < s.totals.boards.size() &&
+         s.totals.boards[static_cast<std::size_t>(pair)] >= 1;
+}
+
+std::string SlotName(std::size_t slot) { return "Сессия " + std::to_string(slot + 1); }
+
+// The congress totals as their table: every place of the ranking with the
+// pair's result and place in each session counted (linked to its card of
+// that session), the sessions played, the sum, the master points, the
+// rating and prize points. The places, figures and the order are those of
+// "Congress.trn".
+std::string CongressTable(const CongressSite& c, const scorer::CongressTotalsShown& shown) {
+  const scorer::CongressChoice& choice = shown.choice;
+  const scorer::RankFigures& figures = shown.table.figures;
+  std::vector<std::size_t> slots;
+  for (std::size_t i = 0; i < choice.marked.size(); ++i)
+    if (choice.marked[i]) slots.push_back(i);
+  const bool prizes = figures.prize_places > 0;
+  const char* unit = choice.matchpoints ? "%" : "IMP";
+
+  std::string out = "<div class=\"wide\">\n<table class=\"congress\">\n<thead><tr><th>Место</th><th>Пара</th>"
+                    "<th>Игроки</th>";
+  if (choice.cities) out += "<th>Город</th>";
+  for (std::size_t slot : slots) out += "<th>" + SlotName(slot) + ", " + unit + "</th><th>Место</th>";
+  out += "<th>Сессий</th><th>Сумма</th><th>Мб</th>";
+  if (prizes) out += "<th>Рейтинг</th><th>Призовые баллы</th>";
+  out += "</tr></thead>\n<tbody>\n";
+  const std::size_t columns = (choice.cities ? 4 : 3) + 2 * slots.size() + 3 + (prizes ? 2 : 0);
+  for (const scorer::CongressPlace& p : scorer::CongressPlaces(shown.table.sorted, figures, choice)) {
+    const scorer::CongressEntry& e = *p.entry;
+    // The pair's number leads to its card of the last session it played.
+    std::string number = std::to_string(e.number);
+    for (std::size_t slot = archive::kPairSessions; slot-- > 0;)
+      if (const SessionSite* s = SessionOfSlot(c, slot); s && HasCard(*s, e.pair_index)) {
+        number = Link(PairPageName(*s, e.pair_index), number);
+        break;
+      }
+    out += "<tr>";
+    AppendCell(out, std::to_string(p.place), "n");
+    AppendCell(out, number, "n");
+    AppendCell(out, Html(TrimBlanks(e.line_text)));
+    if (choice.cities) AppendCell(out, Html(TrimBlanks(e.city)));
+    for (std::size_t slot : slots) {
+      if (e.places[slot] <= 0) {
+        out += "<td class=\"n\"></td><td class=\"n\"></td>";
+        continue;
+      }
+      std::string result = FixedText(e.results[slot], 3);
+      if (const SessionSite* s = SessionOfSlot(c, slot); s && HasCard(*s, e.pair_index))
+        result = Link(PairPageName(*s, e.pair_index), result);
+      AppendCell(out, result, "n");
+      AppendCell(out, std::to_string(e.places[slot]), "n");
+    }
+    AppendCell(out, std::to_string(e.sessions), "n");
+    AppendFixedCell(out, e.sum, 3);
+    AppendCell(out, p.master_points ? FixedText(*p.master_points, 0) : std::string(), "n");
+    if (prizes) {
+      AppendCell(out, p.rating_points ? FixedText(*p.rating_points, 0) : std::string(), "n");
+      AppendCell(out, p.prize_points > 0 ? std::to_string(p.prize_points) : std::string(), "n");
+    }
+    out += "</tr>\n";
+    // Pairs that played fewer sessions follow below a line, as in the file.
+    if (p.separator_after) out += "<tr class=\"fewer\"><td colspan=\"" + std::to_string(columns) + "\"></td></tr>\n";
+  }
+  return out + "</tbody>\n</table>\n</div>\n";
+}
+
+std::string CongressPage(const CongressSite& c) {
+  const std::string title = "Итоги конгресса";
+  const std::string nav = Link("index.html", "Все сессии");
+  if (!c.congress_table) return TextPage(title, nav, c.congress_totals);
+  const int sessions = c.congress_table->choice.MarkedCount();
+  std::string body = "<h1>" + title + "</h1>\n<p>Положение после " + std::to_string(sessions) +
+                     (sessions == 1 ? " сессии" : " сессий") + "</p>\n";
+  body += CongressTable(c, *c.congress_table);
+  return Page(title, nav, body);
 }
 
 std::string IndexPage(const CongressSite& c) {
@@ -548,22 +748,25 @@ std::vector<Standing> Standings(const SessionSite& s) {
   return out;
 }
 
-std::vector<SitePage> SitePages(const CongressSite& c) {
-  std::vector<SitePage> pages;
-  pages.push_back({"style.css", StyleSheet()});
-  pages.push_back({"index.html", IndexPage(c)});
+void ForEachSitePage(const CongressSite& c, const std::function<void(const SitePage&)>& take) {
+  take({"style.css", StyleSheet()});
+  take({"index.html", IndexPage(c)});
   for (const SessionSite& s : c.sessions) {
-    pages.push_back({StandingsPageName(s), StandingsPage(s)});
+    take({StandingsPageName(s), StandingsPage(s)});
     if (!s.final_results.empty())
-      pages.push_back({"s" + s.extension + "-final.html",
-                       TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)});
-    const Cards cards = CardsOf(s);
-    for (int t = 1; t <= s.travellers.travellers; ++t) pages.push_back({BoardPageName(s, t), BoardPage(s, t, cards)});
-    for (const Standing& st : Standings(s)) pages.push_back({PairPageName(s, st.pair), PairPage(s, st.pair, cards)});
+      take({"s" + s.extension + "-final.html",
+            TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)});
+    const SessionTexts texts(s);
+    for (int t = 1; t <= s.travellers.travellers; ++t) take({BoardPageName(s, t), BoardPage(s, t, texts)});
+    for (const Standing& st : Standings(s)) take({PairPageName(s, st.pair), PairPage(s, st.pair, texts)});
   }
   if (!c.congress_totals.empty())
-    pages.push_back(
-        {"congress.html", TextPage("Итоги конгресса", Link("index.html", "Все сессии"), c.congress_totals)});
+    take({"congress.html", CongressPage(c)});
+}
+
+std::vector<SitePage> SitePages(const CongressSite& c) {
+  std::vector<SitePage> pages;
+  ForEachSitePage(c, [&pages](const SitePage& page) { pages.push_back(page); });
   return pages;
 }
 

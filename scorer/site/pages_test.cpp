@@ -87,7 +87,7 @@ std::vector<std::vector<std::string>> TableRows(const std::string& page, const s
 }
 
 TEST(SitePages, StandingsListTheRankedPairsWithNamesCitiesTotalsAndPercentages) {
-  CongressSite c{ToCp866("Кубок города"), {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
+  CongressSite c{ToCp866("Кубок города"), {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}, {}};
   auto pages = PagesOf(c);
   // Pair 4's 80 % puts it first, and the equal 25 % keep pair-number order:
   // the order is the system's ranking.
@@ -106,7 +106,7 @@ TEST(SitePages, StandingsListTheRankedPairsWithNamesCitiesTotalsAndPercentages) 
 TEST(SitePages, AFigureWiderThanItsColumnIsShownWhole) {
   SessionSite s = SmallSession(scorer::ScoringMethod::kMatchpoints);
   s.results.result[1] = 1e70L;  // as a damaged results file may hold
-  CongressSite c{ToCp866("Кубок"), {s}, {}};
+  CongressSite c{ToCp866("Кубок"), {s}, {}, {}};
   char figure[128];
   std::snprintf(figure, sizeof figure, "%.3Lf", 1e70L);
   const auto rows = TableRows(PagesOf(c).at("s002.html"), "standings");
@@ -117,7 +117,7 @@ TEST(SitePages, AFigureWiderThanItsColumnIsShownWhole) {
 }
 
 TEST(SitePages, ImpStandingsShowTheImps) {
-  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kImps)}, {}};
+  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kImps)}, {}, {}};
   const std::vector<std::vector<std::string>> expected = {
       {"Место", "Пара", "Игроки", "Город", "IMP"},
       {"1", "11", "Иванов - Петров", "Москва", "6.000"},
@@ -129,7 +129,7 @@ TEST(SitePages, ImpStandingsShowTheImps) {
 }
 
 TEST(SitePages, BoardPageShowsTheDealTheAnalysisAndTheTraveller) {
-  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
+  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}, {}};
   auto pages = PagesOf(c);
   const std::string& board = pages.at("s002-b1.html");
   auto hands = TableRows(board, "deal");
@@ -189,7 +189,7 @@ TEST(SitePages, WithoutDealsTheLinesOfADealFileMadeElsewhereAreShownAsWritten) {
   s.deal_file.resize(2);
   s.deal_file[0][1] = ToCp866("Сдача 1 <N>");
   s.deal_file[0][2] = "$ AKQ  # 432";
-  CongressSite c{"", {s}, {}};
+  CongressSite c{"", {s}, {}, {}};
   auto pages = PagesOf(c);
   const std::string& board = pages.at("s002-b1.html");
   EXPECT_EQ(board.find("class=\"deal\""), std::string::npos);
@@ -199,7 +199,7 @@ TEST(SitePages, WithoutDealsTheLinesOfADealFileMadeElsewhereAreShownAsWritten) {
 }
 
 TEST(SitePages, PairCardListsRoundsOpponentsScoresAndTheRunningTotal) {
-  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}};
+  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, {}, {}};
   auto rows = TableRows(PagesOf(c).at("s002-p1.html"), "card");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "1", "С-Ю", "13", "Козлов - Попов", "4♠ С", "420", "2", "100.0",
@@ -216,7 +216,7 @@ TEST(SitePages, PairCardListsTheBoardsInTheOrderPlayed) {
   std::swap(s.travellers.Traveller(2)[0], s.travellers.Traveller(2)[1]);
   s.totals = scorer::RebuildTotals(s.travellers, {s.method, 2, 1, 14}, true);
   s.results = scorer::ComputeSessionResults(s.totals, scorer::kMaxPairs, s.method, 2);
-  CongressSite c{"", {s}, {}};
+  CongressSite c{"", {s}, {}, {}};
   auto rows = TableRows(PagesOf(c).at("s002-p3.html"), "card");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "2", "В-З", "12", "Смирнов &amp; Co - &lt;Орлов&gt;", "", "110",
@@ -250,7 +250,7 @@ TEST(SitePages, EveryLinkIsRelativeAndNamesAWrittenPage) {
   first.final_results = {ToCp866("  Итоги сессии"), " 1.<  14>"};
   SessionSite second = SmallSession(scorer::ScoringMethod::kImps);
   second.extension = "003";
-  CongressSite c{ToCp866("Кубок"), {first, second}, {ToCp866("    П о л о ж е н и е")}};
+  CongressSite c{ToCp866("Кубок"), {first, second}, {ToCp866("    П о л о ж е н и е")}, {}};
   auto pages = PagesOf(c);
   EXPECT_EQ(pages.size(), 2u + 2 * (1 + 2 + 4) + 1 + 1);
   std::regex link("(href|src)=\"([^\"]*)\"");

@@ -10,15 +10,18 @@
 //   s<ext>-final.html   the final session results ("Sess<ext>.trn"), when written
 //   s<ext>-b<t>.html    traveller t with its deal and double-dummy analysis
 //   s<ext>-p<k>.html    the card of session pair k
-//   congress.html       the congress totals ("Congress.trn"), when written
+//   congress.html       the congress totals ("Congress.trn"), when written:
+//                       every pair's sessions, sum, master and prize points
 //   style.css           the screen and print style
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/archive/deal_file.h"
+#include "scorer/congress/congress_totals.h"
 #include "scorer/congress/final_results.h"
 #include "scorer/deals/deal.h"
 #include "scorer/doubledummy/analysis.h"
@@ -33,6 +36,7 @@ struct SessionSite {
   std::string extension;  // "001"
   scorer::ScoringMethod method = scorer::ScoringMethod::kMatchpoints;
   int top = 0;
+  int boards_played = 0;
   scorer::PairHistoryFigures history;  // sections and rounds, for the pair cards
   scorer::SessionTravellers travellers;
   scorer::PairTotals totals;
@@ -57,6 +61,10 @@ struct CongressSite {
   std::string title;  // the congress title of the pair archive
   std::vector<SessionSite> sessions;
   std::vector<std::string> congress_totals;  // lines of "Congress.trn"; empty when not written
+  // The congress totals "Congress.trn" shows, as their owner makes them:
+  // the page is their table. Without them (the file no longer fits the
+  // archive) the page shows the file's lines as written.
+  std::optional<scorer::CongressTotalsShown> congress_table;
 };
 
 struct SitePage {
@@ -65,6 +73,10 @@ struct SitePage {
 };
 
 std::vector<SitePage> SitePages(const CongressSite& congress);
+// The same pages handed over one at a time, in the same order, each made
+// just before it is handed over: a writer keeps one page in memory, not the
+// whole site.
+void ForEachSitePage(const CongressSite& congress, const std::function<void(const SitePage&)>& take);
 
 // The file names of the pages, for the links between them.
 std::string StandingsPageName(const SessionSite& session);

@@ -12,10 +12,12 @@
 #include "common/archive/directory_rewrite.h"
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_table.h"
 #include "common/archive/text.h"
 #include "common/archive/text_file.h"
 #include "common/archive/typed_file.h"
+#include "scorer/congress/congress.h"
 #include "scorer/congress/congress_totals.h"
 #include "scorer/congress/final_results.h"
 #include "scorer/deals/diagram.h"
@@ -136,6 +138,7 @@ std::vector<std::string> ContractsOfSession(const std::filesystem::path& dir, st
 
 // The pairs of the congress as the session's printouts show them.
 struct CongressPairs {
+  std::shared_ptr<const archive::CongressPairTable> table;  // the archive as loaded
   std::vector<scorer::PairLabel> labels;     // by session pair number
   std::vector<std::string> cities;           // by session pair number
   std::vector<scorer::FinalPair> finalists;  // as the final table takes them
@@ -176,6 +179,7 @@ site::SessionSite LoadSession(const std::filesystem::path& dir, const std::strin
   s.extension = extension;
   s.method = state.method;
   s.top = state.top;
+  s.boards_played = state.boards_played;
   const scorer::SessionValue value = scorer::SessionValueOf(state, session.bytes);
   s.history = scorer::HistoryFiguresOf(value);
   s.travellers = value.travellers;
@@ -231,11 +235,36 @@ CongressPairs CongressPairsOf(const std::filesystem::path& dir, std::string& tit
     archive::LoadPairTable(dir, *table);
     title = table->title();
   }
-  CongressPairs pairs{scorer::SessionPairLabels(*table), std::vector<std::string>(scorer::kMaxPairs + 1), {}};
+  CongressPairs pairs{nullptr, scorer::SessionPairLabels(*table), std::vector<std::string>(scorer::kMaxPairs + 1), {}};
   for (int k = 1; k <= table->count && k <= scorer::kMaxPairs; ++k)
     pairs.cities[static_cast<std::size_t>(k)] = table->entries[static_cast<std::size_t>(k)].city;
   pairs.finalists = scorer::FinalPairsOf(*table, pairs.labels);
+  pairs.table = std::move(table);
   return pairs;
+}
+
+// The congress totals "Congress.trn" shows, from the archive, "Pairstot.rnk",
+// the weights and the boards of the sessions published.
+std::optional<scorer::CongressTotalsShown> CongressTotalsOf(const std::filesystem::path& dir,
+                                                            const site::CongressSite& congress,
+                                                            const CongressPairs& pairs) {
+  // Without the pairs taking part there are no totals to show.
+  if (!archive::FindFile(dir, archive::kParticipantsFile)) return std::nullopt;
+  const archive::CongressPairTable& table = *pairs.table;
+  scorer::CongressSources sources;
+  sources.participants = archive::ReadParticipants(dir);
+  sources.archive_pairs = table.count;
+  sources.record = [&table](int index) -> const archive::PairRecord* {
+    return index >= 1 && index <= table.count ? &table.entries[static_cast<std::size_t>(index)] : nullptr;
+  };
+  sources.matchpoints = !table.imps();
+  for (int slot = 1; slot <= archive::kPairSessions; ++slot) {
+    sources.weights[static_cast<std::size_t>(slot - 1)] = scorer::ReadSessionWeight(dir, slot);
+    for (const site::SessionSite& s : congress.sessions)
+      if (s.extension == scorer::SessionNumberText(slot))
+        sources.session_boards[static_cast<std::size_t>(slot - 1)] = s.boards_played;
+  }
+  return scorer::CongressTotalsOfLines(congress.congress_totals, sources);
 }
 
 }  // namespace
@@ -253,6 +282,13 @@ site::CongressSite LoadCongressSite(const std::filesystem::path& dir, std::vecto
     congress.sessions.push_back(LoadSession(dir, extension, session, pairs, boards_so_far, warnings));
   }
   congress.congress_totals = LinesIfPresent(dir, scorer::kCongressTableName, warnings);
+  if (!congress.congress_totals.empty()) {
+    congress.congress_table = CongressTotalsOf(dir, congress, pairs);
+    if (!congress.congress_table)
+      warnings.push_back(std::string(scorer::kCongressTableName) +
+                         " is not the congress totals of the pair archive as it stands now (make them again): the "
+                         "congress page shows it as written");
+  }
   return congress;
 }
 
@@ -306,11 +342,12 @@ PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesyste
   PublishedSite published;
   const site::CongressSite congress = LoadCongressSite(dir, published.warnings);
   if (congress.sessions.empty()) return published;
-  const std::vector<site::SitePage> pages = site::SitePages(congress);
   archive::DirectoryRewrite rewrite(site_dir);
-  for (const site::SitePage& page : pages) rewrite.Write(page.name, page.content);
+  site::ForEachSitePage(congress, [&](const site::SitePage& page) {
+    rewrite.Write(page.name, page.content);
+    ++published.pages;
+  });
   rewrite.Commit();
-  published.pages = pages.size();
   published.sessions = congress.sessions.size();
   return published;
 }

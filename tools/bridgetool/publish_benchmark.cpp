@@ -52,16 +52,36 @@ void BM_PublishLargestSessionProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_PublishLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LoadAndRenderLargestSession(benchmark::State& state) {
+// The steps of a publication one by one: reading the congress (the session,
+// its deals, the cached analysis), rendering the pages, and the whole of
+// it with the pages written and made durable.
+void BM_LoadLargestSession(benchmark::State& state) {
   LargestCongress congress;
   for (auto _ : state) {
     std::vector<std::string> warnings;
     site::CongressSite site = bridgetool::LoadCongressSite(congress.dir.path(), warnings);
+    benchmark::DoNotOptimize(site.sessions.data());
+  }
+}
+BENCHMARK(BM_LoadLargestSession)->Unit(benchmark::kMillisecond);
+
+void BM_RenderLargestSession(benchmark::State& state) {
+  LargestCongress congress;
+  std::vector<std::string> warnings;
+  const site::CongressSite site = bridgetool::LoadCongressSite(congress.dir.path(), warnings);
+  for (auto _ : state) {
     std::vector<site::SitePage> pages = site::SitePages(site);
     benchmark::DoNotOptimize(pages.data());
   }
 }
-BENCHMARK(BM_LoadAndRenderLargestSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLargestSession)->Unit(benchmark::kMillisecond);
+
+void BM_PublishLargestSessionInProcess(benchmark::State& state) {
+  LargestCongress congress;
+  const std::filesystem::path site = congress.out / "site";
+  for (auto _ : state) benchmark::DoNotOptimize(bridgetool::PublishSite(congress.dir.path(), site).pages);
+}
+BENCHMARK(BM_PublishLargestSessionInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "common/archive/deal_file.h"
+#include "common/archive/cp866.h"
+#include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_table.h"
+#include "scorer/congress/congress.h"
+#include "scorer/congress/congress_totals.h"
 #include "common/archive/penalty_file.h"
 #include "common/archive/temp_dir.h"
 #include "common/archive/text.h"
@@ -312,6 +317,170 @@ TEST(OfficialTable, AFinalTableThatNoLongerFitsItsSessionIsSaidAndShownWithoutMa
 }
 
 }  // namespace official
+
+namespace congress_page {
+
+using namespace scorer;
+using namespace archive::literals;
+
+// The final results of session `slot` of the demo congress's session played
+// again as boards.00<slot>: its table, its results file, and its results and
+// places stored in the archive, as the final results store them.
+void MakeSession(const std::filesystem::path& dir, int slot, const std::vector<long double>& penalties,
+                 archive::CongressPairTable& table) {
+  const std::string extension = SessionNumberText(slot);
+  if (slot != 1) {
+    std::filesystem::copy_file(dir / "boards.001", dir / ("boards." + extension));
+    std::filesystem::copy_file(dir / "Results.001", dir / ("Results." + extension));
+  }
+  SessionValue session;
+  ASSERT_EQ(DecodeSessionValue(archive::ReadWholeFile(dir / ("boards." + extension)), session).status,
+            SessionFileStatus::kReady);
+  const SessionStandings standings = FinalStandings(session);
+  const CompletedSession completed = CompletedSessionOf(session, standings, extension);
+  archive::WritePenalties(dir, extension, penalties, 16);
+  const std::vector<FinalPair> pairs = FinalPairsOf(table, SessionPairLabels(table));
+  const FinalTable final_table = FinalResultsOf(completed, penalties, pairs, {});
+  archive::TextFileWriter writer(dir / SessionTableName(extension));
+  for (const std::string& line : SessionTableLines(final_table, pairs, {"date", "title", true, false, true}))
+    writer.Line(line);
+  writer.Commit();
+  StoreSessionResults(table, slot, final_table);
+}
+
+// Two sessions of the demo congress, the second weighted 1.5 and with one
+// pair penalised, and their congress totals with the full table, as the
+// scorer writes them for a local tournament: the pairs level in both
+// sessions stay level in the sum.
+void MakeCongress(const std::filesystem::path& dir) {
+  install::PrepareWorkingDirectory(dir, {"г. Москва", true});
+  const auto table = std::make_unique<archive::CongressPairTable>();
+  archive::LoadPairTable(dir, *table);
+  ASSERT_NO_FATAL_FAILURE(MakeSession(dir, 1, std::vector<long double>(17, 0), *table));
+  std::vector<long double> penalties(17, 0);
+  penalties[5] = PenaltyOfEntry(2, true, 12);
+  ASSERT_NO_FATAL_FAILURE(MakeSession(dir, 2, penalties, *table));
+  archive::SavePairTable(dir, *table);
+  WriteSessionWeight(dir, 2, 1.5L);
+
+  CongressChoice choice;
+  choice.marked[0] = choice.marked[1] = true;
+  choice.weights[1] = 1.5L;
+  choice.date_line = "1 января 2027 г.";
+  choice.title = "  И т о г и   к о н г р е с с а "_cp;
+  const auto record = [&table](int index) -> const archive::PairRecord* {
+    return index >= 1 && index <= table->count ? &table->entries[static_cast<std::size_t>(index)] : nullptr;
+  };
+  CongressRead read = ReadCongressEntries(archive::ReadParticipants(dir), table->count, record, choice, true);
+  const int ranked = static_cast<int>(read.entries.size());
+  archive::TextFileWriter totals(dir / std::string(kCongressTableName));
+  for (const std::string& line : FinishCongressTotals(std::move(read), ranked, 28, TournamentKind::kLocal, choice).lines)
+    totals.Line(line);
+  totals.Commit();
+}
+
+std::string Trimmed(std::string_view text) { return std::string(archive::TrimBlanks(text)); }
+
+// The figures of a ranking line of "Congress.trn", by their columns:
+// "  3.<   3>Иванов - Петров   Москва   2 145.500  12    40".
+struct RankingLine {
+  std::string place, number, names, city, sessions, sum, master_points, rating;
+};
+RankingLine ReadRankingLine(const std::string& cp866, std::size_t names_width) {
+  auto field = [&](std::size_t at, std::size_t width) {
+    return at < cp866.size() ? Trimmed(archive::ToUtf8(cp866.substr(at, width))) : std::string();
+  };
+  const std::size_t city = 10 + names_width, sessions = city + 20;
+  return {field(0, 3),        field(5, 4),        field(10, names_width), field(city, 20),
+          field(sessions, 2), field(sessions + 2, 8), field(sessions + 10, 4), field(sessions + 14, 6)};
+}
+
+TEST(CongressPage, IsTheTableOfCongressTrnRowByRowWithEveryPairLinkedToItsCard) {
+  TempDir dir, out;
+  ASSERT_NO_FATAL_FAILURE(MakeCongress(dir.path()));
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Congress.trn is not"), std::string::npos) << run.err;
+  const std::string page = ReadText(out / "site" / "congress.html");
+  const std::vector<std::vector<std::string>> rows = official::TableRows(page, "congress");
+
+  // The file: the full table (a row and a separator for each pair) and the
+  // ranking after it, between its heading and the footer.
+  const std::vector<std::string> lines = archive::ReadTextLines(dir / std::string(kCongressTableName));
+  std::map<std::string, std::vector<std::string>> full;  // by congress number: the cells between '|'
+  std::size_t heading = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(" NN  ") != std::string::npos) heading = i;
+    if (heading == 0 && lines[i].find('|') != std::string::npos && lines[i].find("Разряд"_cp) == std::string::npos) {
+      std::vector<std::string> cells;
+      std::stringstream cut(lines[i]);
+      for (std::string cell; std::getline(cut, cell, '|');) cells.push_back(Trimmed(archive::ToUtf8(cell)));
+      full[cells[0]] = cells;
+    }
+  }
+  ASSERT_GT(heading, 0u);
+  const std::size_t names_width = lines[heading].find(" NN") - 31 + 1;
+  std::vector<RankingLine> ranking;
+  for (std::size_t i = heading + 1; i < lines.size(); ++i) {
+    if (lines[i].find(".<") == std::string::npos) continue;
+    ranking.push_back(ReadRankingLine(lines[i], names_width));
+  }
+  ASSERT_EQ(ranking.size(), 16u);
+
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Место", "Пара", "Игроки", "Город", "Сессия 1, %", "Место",
+                                               "Сессия 2, %", "Место", "Сессий", "Сумма", "Мб"}));
+  std::vector<std::vector<std::string>> placed;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].size() > 1) placed.push_back(rows[i]);  // a line between session counts has one cell
+  ASSERT_EQ(placed.size(), ranking.size());
+  int level = 0;
+  for (std::size_t i = 0; i < ranking.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RankingLine& r = ranking[i];
+    const std::vector<std::string>& row = placed[i];
+    ASSERT_EQ(row.size(), 11u);
+    EXPECT_EQ(row[0], r.place);
+    EXPECT_EQ(row[1], r.number);
+    EXPECT_EQ(row[2], r.names);
+    EXPECT_EQ(row[3], r.city);
+    EXPECT_EQ(row[8], r.sessions);
+    EXPECT_EQ(row[9], r.sum);
+    EXPECT_EQ(row[10], r.master_points);
+    // Each session's result and place as the full table has them: "55.000/  3".
+    const std::vector<std::string>& cells = full.at(r.number);
+    ASSERT_EQ(cells.size(), 7u);
+    for (int session = 0; session < 2; ++session) {
+      const std::string& cell = cells[static_cast<std::size_t>(4 + session)];
+      EXPECT_EQ(row[static_cast<std::size_t>(4 + 2 * session)], Trimmed(cell.substr(0, cell.find('/'))));
+      EXPECT_EQ(row[static_cast<std::size_t>(5 + 2 * session)], Trimmed(cell.substr(cell.find('/') + 1)));
+    }
+    if (i > 0 && r.sum == ranking[i - 1].sum) ++level;
+  }
+  EXPECT_GE(level, 1) << "the congress has pairs level on their sum";
+
+  // Every pair leads to its card, and each session's result to the card of
+  // that session.
+  const std::regex row_pattern("<tr><td class=\"n\">\\d+</td><td class=\"n\"><a href=\"s002-p(\\d+)\\.html\">\\d+</a></td>"
+                               ".*?<a href=\"s001-p\\1\\.html\">[-0-9.]+</a>.*?<a href=\"s002-p\\1\\.html\">[-0-9.]+</a>");
+  EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), row_pattern), std::sregex_iterator()), 16);
+  for (int pair = 1; pair <= 16; ++pair)
+    EXPECT_TRUE(std::filesystem::exists(out / "site" / ("s002-p" + std::to_string(pair) + ".html"))) << pair;
+}
+
+TEST(CongressPage, ACongressTrnThatNoLongerFitsTheArchiveIsSaidAndShownAsWritten) {
+  TempDir dir, out;
+  ASSERT_NO_FATAL_FAILURE(MakeCongress(dir.path()));
+  WriteSessionWeight(dir.path(), 2, 2);  // changed since
+  ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Congress.trn is not the congress totals of the pair archive"), std::string::npos) << run.err;
+  const std::string page = ReadText(out / "site" / "congress.html");
+  EXPECT_EQ(page.find("<table class=\"congress\">"), std::string::npos);
+  EXPECT_NE(page.find("<pre>"), std::string::npos);
+}
+
+}  // namespace congress_page
 
 namespace {
 

@@ -153,10 +153,13 @@ TEST_F(SiteInBrowser, StandingsHoldEveryPairAndFigureOfTheResultsFiles) {
 
 TEST_F(SiteInBrowser, BoardPagesShowTheDealAndTheAnalysisWhereThereAreDeals) {
   ASSERT_EQ(publish_.status, 0) << publish_.err;
-  // The session without deals is published all the same, and said on stderr.
+  // The session without deals is published all the same, and said on
+  // stderr; so is the congress totals' file of lines made up by hand.
   EXPECT_EQ(publish_.err,
             "bridgetool: warning: session 002 has no deals (hands002.pbn; bridgetool deals brings them in): its "
-            "boards are published without diagrams\n");
+            "boards are published without diagrams\n"
+            "bridgetool: warning: Congress.trn is not the congress totals of the pair archive as it stands now (make "
+            "them again): the congress page shows it as written\n");
   for (int t = 1; t <= 8; ++t) {
     SCOPED_TRACE(t);
     const std::string dom = Dom(site_ / ("s001-b" + std::to_string(t) + ".html"));
