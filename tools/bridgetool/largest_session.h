@@ -2,7 +2,8 @@
 // The largest session the files hold, 38 travellers of 84 records (six
 // Mitchell sections of 14 tables), every record entered and scored by
 // matchpoints, a few of them adjusted 60 % / 40 % so that a recount to IMPs
-// converts them. For the benchmarks and the tests that need a big session.
+// converts them. For the benchmarks and the tests that need a big session;
+// the same set up with nothing entered for the tables to enter.
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,8 @@
 
 namespace bridgetool::testing {
 
-inline void WriteLargestSession(const std::filesystem::path& path) {
+// The set-up of the session alone: every record fresh, nothing entered.
+inline std::unique_ptr<scorer::SessionState> WriteLargestSessionToEnter(const std::filesystem::path& path) {
   auto state = std::make_unique<scorer::SessionState>();
   scorer::SessionState& s = *state;
   constexpr int kTables = 14;
@@ -35,6 +37,12 @@ inline void WriteLargestSession(const std::filesystem::path& path) {
         s.movement.at(t, k * kTables + j) = {static_cast<std::int16_t>(28 * k + j),
                                              static_cast<std::int16_t>(28 * k + kTables + 1 + (j + t) % kTables)};
   scorer::CreateSessionFile(path, s);
+  return state;
+}
+
+inline void WriteLargestSession(const std::filesystem::path& path) {
+  auto state = WriteLargestSessionToEnter(path);
+  scorer::SessionState& s = *state;
   archive::TypedFile file = archive::TypedFile::Open(path, scorer::kTravellerRecordSize);
   for (int t = 1; t <= s.travellers; ++t) {
     scorer::ReadTraveller(file, s, t);

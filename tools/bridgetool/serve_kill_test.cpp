@@ -1,0 +1,152 @@
+// The table server killed at random moments while the seven tables of a
+// Mitchell send their boards: "bridgetool serve" is started, the phones
+// post as fast as it answers, and a SIGKILL falls somewhere in its work,
+// a hundred times over one session. After every kill the session file is
+// whole and is the image the journal's counted entries lead to from the
+// file before that run (old, or new by whole commits), every result the
+// server had confirmed is in it, and no record holds anything but the
+// result its table sent. When every board is in, the session starts over
+// from its set-up.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "scorer/session/journal_file.h"
+#include "tools/bridgetool/serve_mitchell_testing.h"
+#include "tools/bridgetool/serve_testing.h"
+
+namespace scorer {
+namespace {
+
+using bridgetool::testing::OpenBoard;
+using bridgetool::testing::Phone;
+using bridgetool::testing::SendBoard;
+using bridgetool::testing::ServerProcess;
+using e2e::kServedBoards;
+using e2e::kServedTables;
+using e2e::Bytes;
+
+struct Confirmed {
+  std::mutex lock;
+  std::vector<std::pair<int, int>> boards;  // (table, board) answered as written
+  void Add(int table, int board) {
+    std::lock_guard<std::mutex> hold(lock);
+    boards.emplace_back(table, board);
+  }
+};
+
+// A table's phone sending every board its page offers until the server
+// stops answering or nothing is left.
+void SendUntilStopped(int port, int table, const std::string& code, Confirmed& confirmed) {
+  Phone phone(port);
+  if (!phone.LogIn("/t/" + std::to_string(table) + "?code=" + code)) return;
+  for (int pass = 0; pass <= kServedBoards; ++pass) {
+    httplib::Result page = phone.Get("/table");
+    if (!page || page->status != 200) return;
+    std::vector<OpenBoard> open = bridgetool::testing::OpenBoardsOf(page->body);
+    if (open.empty()) return;
+    for (const OpenBoard& board : open) {
+      httplib::Result done = SendBoard(phone, board, e2e::ResultAt(board.board, table));
+      if (!done) return;
+      if (done->status == 303) confirmed.Add(table, board.board);
+    }
+  }
+}
+
+// The record of traveller t the table's NS pair sits at.
+const TravellerRecord* RecordOfTable(const SessionValue& value, int t, int table) {
+  for (const TravellerRecord& r : value.travellers.Traveller(t))
+    if (e2e::TableOfNsPair(r.ns) == table) return &r;
+  return nullptr;
+}
+
+class ServerKills : public e2e::ServedMitchellTest {};
+
+TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryConfirmedResult) {
+  SetUpTheSession([](const SessionValue&) {});
+  RunUntilTheKeysRunOut();
+  ASSERT_FALSE(set_up.empty());
+  const tables::TableCodes codes = ServedCodes();
+  ASSERT_EQ(codes.table.size(), static_cast<std::size_t>(kServedTables));
+  const std::filesystem::path session = served / "boards.001", journal = JournalPathOf(session);
+  const Bytes set_up_journal = std::filesystem::exists(journal) ? archive::ReadWholeFile(journal) : Bytes{};
+  SessionValue fresh;
+  ASSERT_EQ(DecodeSessionValue(set_up, fresh).status, SessionFileStatus::kReady);
+
+  std::mt19937 random(20270101);
+  std::uniform_int_distribution<int> delay_us(0, 120000);
+  int kills_without_change = 0, kills_after_commits = 0, sessions_completed = 0;
+  std::size_t confirmed_in_all = 0;
+  constexpr int kKills = 100;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const Bytes before = archive::ReadWholeFile(session);
+    const std::size_t counted_before = ReadJournalOf(session, before).counted;
+    Confirmed confirmed;
+    {
+      ServerProcess server(served.path(), "001");
+      ASSERT_GT(server.port(), 0) << "kill " << kill << ": " << server.first_line()
+                                  << bridgetool::testing::ReadText(served / "serve.err");
+      std::vector<std::thread> phones;
+      for (int n = 1; n <= kServedTables; ++n)
+        phones.emplace_back(SendUntilStopped, server.port(), n, codes.table[static_cast<std::size_t>(n - 1)],
+                            std::ref(confirmed));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+      server.Kill(SIGKILL);
+      server.Wait();
+      for (std::thread& phone : phones) phone.join();
+    }
+    confirmed_in_all += confirmed.boards.size();
+
+    // The file is whole, and the journal's new counted entries lead to it.
+    const Bytes after = archive::ReadWholeFile(session);
+    SessionValue value;
+    ASSERT_EQ(DecodeSessionValue(after, value).status, SessionFileStatus::kReady) << "kill " << kill;
+    JournalView view = ReadJournalOf(session, after);
+    ASSERT_GE(view.counted, counted_before) << "kill " << kill << ": counted entries lost";
+    Bytes image = before;
+    for (std::size_t e = counted_before; e < view.counted; ++e) {
+      std::optional<Bytes> next = ImageAfter(view.read.entries[e], image);
+      ASSERT_TRUE(next) << "kill " << kill << ": entry " << view.read.entries[e].number << " does not follow";
+      image = *next;
+    }
+    ASSERT_TRUE(image == after) << "kill " << kill << ": the file is not the image its journal leads to";
+    (view.counted == counted_before ? kills_without_change : kills_after_commits) += 1;
+
+    // Every result confirmed is in; every record changed holds its table's result.
+    for (auto [table, board] : confirmed.boards) {
+      const TravellerRecord* r = RecordOfTable(value, board, table);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->code, e2e::NsScoreAt(board, table)) << "kill " << kill << ": table " << table << " board "
+                                                       << board << " was confirmed but is not in";
+    }
+    int in = 0;
+    for (int t = 1; t <= kServedBoards; ++t)
+      for (int table = 1; table <= kServedTables; ++table) {
+        const TravellerRecord* now = RecordOfTable(value, t, table);
+        const TravellerRecord* was = RecordOfTable(fresh, t, table);
+        ASSERT_TRUE(now && was);
+        if (now->code == was->code && now->excluded == was->excluded) continue;  // still fresh
+        ++in;
+        EXPECT_EQ(now->code, e2e::NsScoreAt(t, table)) << "kill " << kill << ": traveller " << t << " table " << table;
+      }
+
+    if (in == kServedBoards * kServedTables) {  // all in: the evening starts again
+      ++sessions_completed;
+      archive::RewriteFile(session, set_up);
+      if (set_up_journal.empty()) std::filesystem::remove(journal);
+      else archive::RewriteFile(journal, set_up_journal);
+    }
+  }
+  // The kills fell both before any commit and after some.
+  EXPECT_GT(kills_without_change, 0);
+  EXPECT_GT(kills_after_commits, 0);
+  std::printf("%d kills: %d before any commit, %d after commits; %zu results confirmed, %d sessions completed\n",
+              kKills, kills_without_change, kills_after_commits, confirmed_in_all, sessions_completed);
+}
+
+}  // namespace
+}  // namespace scorer
