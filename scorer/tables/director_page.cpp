@@ -28,9 +28,7 @@ std::string Points(long double value) {
 std::string SignedScore(int score) { return score > 0 ? "+" + std::to_string(score) : std::to_string(score); }
 
 // A pair by the number it is known by, with its name when it has one.
-std::string PairNumber(const DirectorPageData& d, int pair) {
-  return std::to_string(LabelOf(d.labels, pair).number);
-}
+std::string PairNumber(const DirectorPageData& d, int pair) { return std::to_string(LabelOf(d.labels, pair).number); }
 std::string PairName(const DirectorPageData& d, int pair) {
   return EscapeHtml(archive::ToUtf8(archive::TrimBlanks(LabelOf(d.labels, pair).name)));
 }
@@ -95,14 +93,14 @@ std::string Standings(const DirectorPageData& d) {
   const bool imps = d.method == ScoringMethod::kImps;
   std::string out = "<h2>Предварительные итоги</h2>\n";
   if (d.standings.empty()) return out + "<p>Ни одна пара ещё не сыграла сдачи.</p>\n";
-  out += "<div class=\"wide\">\n<table class=\"standings\">\n<thead><tr>" + Th("Место") + Th("Пара") +
-         Th("Игроки") + Th("Сдачи");
+  out += "<div class=\"wide\">\n<table class=\"standings\">\n<thead><tr>" + Th("Место") + Th("Пара") + Th("Игроки") +
+         Th("Сдачи");
   out += imps ? Th("IMP") : Th("Сумма") + Th("%");
   out += "</tr></thead>\n<tbody>\n";
   int place = 0;
   for (const StandingLine& line : d.standings) {
-    out += "<tr>" + Td(std::to_string(++place), "n") + Td(PairNumber(d, line.pair), "n") +
-           Td(PairName(d, line.pair)) + Td(std::to_string(line.boards), "n");
+    out += "<tr>" + Td(std::to_string(++place), "n") + Td(PairNumber(d, line.pair), "n") + Td(PairName(d, line.pair)) +
+           Td(std::to_string(line.boards), "n");
     if (!imps) out += Td(Points(line.total), "n");
     out += Td(Format("%.3Lf", line.result), "n") + "</tr>\n";
   }
@@ -134,8 +132,7 @@ std::string CorrectionForm(const DirectorPageData& d) {
   out += Select("strain", "Масть", {"C", "D", "H", "S", "NT"});
   out += Select("doubling", "Контра", {"", "X", "XX"});
   out += Select("declarer", "Разыгрывал", {"N", "E", "S", "W"});
-  out += Select("tricks", "Взятки",
-                {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
+  out += Select("tricks", "Взятки", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
   out += "<label>Ввод <input type=\"text\" name=\"lead\" maxlength=\"3\" size=\"3\"></label>\n";
   return out + "<button type=\"submit\">Исправить</button>\n</form>\n";
 }
@@ -152,8 +149,8 @@ constexpr std::string_view kStyle =
 
 GridCell DirectorGrid::At(int table, int round) const {
   if (table < 1 || table > tables || round < 1 || round > rounds) return {};
-  std::size_t index = static_cast<std::size_t>(table - 1) * static_cast<std::size_t>(rounds) +
-                      static_cast<std::size_t>(round - 1);
+  std::size_t index =
+      static_cast<std::size_t>(table - 1) * static_cast<std::size_t>(rounds) + static_cast<std::size_t>(round - 1);
   return index < cells.size() ? cells[index] : GridCell{};
 }
 
@@ -171,8 +168,7 @@ std::string DirectorPageHtml(const DirectorPageData& d) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  out += "<h1>" + title + "</h1>\n" + Notices(d) +
-         "<p><a href=\"/director\">Обновить страницу</a></p>\n";
+  out += "<h1>" + title + "</h1>\n" + Notices(d) + "<p><a href=\"/director\">Обновить страницу</a></p>\n";
   out += Grid(d) + Latest(d) + Standings(d) + CorrectionForm(d);
   return out + "</body>\n</html>\n";
 }

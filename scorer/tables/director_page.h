@@ -52,13 +52,13 @@ struct ArrivedResult {
   int table = 0;
   int round = 0;
   int board = 0;
-  int ns_pair = 0;        // session pair numbers
+  int ns_pair = 0;  // session pair numbers
   int ew_pair = 0;
-  std::string contract;   // the contract record's text: "4HN=", "PASS"
-  std::string lead;       // as posted, may be empty
-  int ns_score = 0;       // as written into the traveller
+  std::string contract;  // the contract record's text: "4HN=", "PASS"
+  std::string lead;      // as posted, may be empty
+  int ns_score = 0;      // as written into the traveller
   bool correction = false;
-  std::string time;       // "19:42:07" as the server stamped it; may be empty
+  std::string time;  // "19:42:07" as the server stamped it; may be empty
 };
 
 struct DirectorPageData {

@@ -61,8 +61,7 @@ TEST_F(TablePageInBrowser, AtAPhonesSizeTheBoardsFormsPostWithoutScript) {
   ASSERT_FALSE(codes.table.empty());
   bridgetool::testing::ServerProcess server(served.path(), "001");
   ASSERT_GT(server.port(), 0) << server.first_line() << bridgetool::testing::ReadText(served / "serve.err");
-  const std::string login =
-      "http://127.0.0.1:" + std::to_string(server.port()) + "/t/3?code=" + codes.table[2];
+  const std::string login = "http://127.0.0.1:" + std::to_string(server.port()) + "/t/3?code=" + codes.table[2];
 
   ToolRun dump = Chromium({"--window-size=390,844", "--dump-dom"}, login);
   ASSERT_EQ(dump.status, 0) << dump.err;
@@ -80,8 +79,8 @@ TEST_F(TablePageInBrowser, AtAPhonesSizeTheBoardsFormsPostWithoutScript) {
     for (const char* hidden : {"token", "round", "board"})
       EXPECT_TRUE(form.hidden.count(hidden)) << hidden << "\n" << form.text;
     for (const char* field : {"level", "strain", "doubling", "declarer", "tricks"})
-      EXPECT_NE(std::find(form.fields.begin(), form.fields.end(), field), form.fields.end())
-          << field << "\n" << form.text;
+      EXPECT_NE(std::find(form.fields.begin(), form.fields.end(), field), form.fields.end()) << field << "\n"
+                                                                                             << form.text;
     EXPECT_NE(form.text.find("type=\"submit\""), std::string::npos) << form.text;
   }
 
@@ -98,8 +97,8 @@ TEST_F(TablePageInBrowser, AtAPhonesSizeTheBoardsFormsPostWithoutScript) {
   for (const char* select : {"level", "strain", "doubling", "declarer", "tricks"})
     if (form.hidden.count(select) == 0) fields.emplace(select, SelectedValue(form.text, select));
   // A contract whatever the defaults: four hearts by North, ten tricks.
-  for (auto [name, value] : {std::pair{"level", "4"}, {"strain", "H"}, {"doubling", ""}, {"declarer", "N"},
-                             {"tricks", "10"}}) {
+  for (auto [name, value] :
+       {std::pair{"level", "4"}, {"strain", "H"}, {"doubling", ""}, {"declarer", "N"}, {"tricks", "10"}}) {
     fields.erase(name);
     fields.emplace(name, value);
   }

@@ -26,9 +26,9 @@ using bridgetool::testing::OpenBoard;
 using bridgetool::testing::Phone;
 using bridgetool::testing::SendBoard;
 using bridgetool::testing::ServerProcess;
+using e2e::Bytes;
 using e2e::kServedBoards;
 using e2e::kServedTables;
-using e2e::Bytes;
 
 struct Confirmed {
   std::mutex lock;
@@ -120,8 +120,8 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
     for (auto [table, board] : confirmed.boards) {
       const TravellerRecord* r = RecordOfTable(value, board, table);
       ASSERT_TRUE(r);
-      EXPECT_EQ(r->code, e2e::NsScoreAt(board, table)) << "kill " << kill << ": table " << table << " board "
-                                                       << board << " was confirmed but is not in";
+      EXPECT_EQ(r->code, e2e::NsScoreAt(board, table))
+          << "kill " << kill << ": table " << table << " board " << board << " was confirmed but is not in";
     }
     int in = 0;
     for (int t = 1; t <= kServedBoards; ++t)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <tuple>
 
 #include "common/archive/contract_file.h"
 #include "common/archive/temp_dir.h"
@@ -95,7 +97,8 @@ class MitchellFromPhones : public e2e::ServedMitchellTest {
     std::vector<Phone> phones;
     for (int n = 1; n <= kTables; ++n) {
       phones.emplace_back(port);
-      EXPECT_TRUE(phones.back().LogIn("/t/" + std::to_string(n) + "?code=" + codes.table[static_cast<std::size_t>(n - 1)]))
+      EXPECT_TRUE(
+          phones.back().LogIn("/t/" + std::to_string(n) + "?code=" + codes.table[static_cast<std::size_t>(n - 1)]))
           << "table " << n;
     }
     std::vector<Sent> sent;
@@ -181,8 +184,7 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
   for (std::size_t i = 0; i < typed.size(); ++i)
     if (served_session[i] != typed[i]) {
       ADD_FAILURE() << "first difference at byte " << i << " (record " << i / kTravellerRecordSize << ", byte "
-                    << i % kTravellerRecordSize << "): " << int(served_session[i]) << " where typed "
-                    << int(typed[i]);
+                    << i % kTravellerRecordSize << "): " << int(served_session[i]) << " where typed " << int(typed[i]);
       break;
     }
 
@@ -224,8 +226,7 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
     for (int j = 1; j <= kTables; ++j) {
       const int table = TableOfNsPair(value.travellers.Traveller(t)[static_cast<std::size_t>(j - 1)].ns);
       tables::BoardFormCheck check = tables::CheckBoardForm(ResultAt(t, table));
-      EXPECT_EQ(archive::TrimBlanks(of_traveller[static_cast<std::size_t>(j - 1)]),
-                tables::ContractText(*check.result))
+      EXPECT_EQ(archive::TrimBlanks(of_traveller[static_cast<std::size_t>(j - 1)]), tables::ContractText(*check.result))
           << "traveller " << t << " record " << j;
     }
   }
@@ -242,6 +243,182 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
     EXPECT_EQ(rows[i][3], std::to_string(lines[i].boards)) << "place " << i + 1;
     EXPECT_EQ(rows[i].back(), archive::Format("%.3Lf", lines[i].result)) << "place " << i + 1;
   }
+}
+
+}  // namespace
+}  // namespace scorer
+
+namespace scorer {
+namespace {
+
+class RefusedFromThePhones : public e2e::ServedMitchellTest {
+ protected:
+  void SetUp() override {
+    SetUpTheSession([](const SessionValue&) {});
+    RunUntilTheKeysRunOut();
+    ASSERT_FALSE(set_up.empty());
+    codes = ServedCodes();
+    ASSERT_EQ(codes.table.size(), static_cast<std::size_t>(kTables));
+    server = std::make_unique<ServerProcess>(served.path(), "001");
+    ASSERT_GT(server->port(), 0) << server->first_line() << bridgetool::testing::ReadText(served / "serve.err");
+  }
+
+  std::string TableLogin(int table) const {
+    return "/t/" + std::to_string(table) + "?code=" + codes.table[static_cast<std::size_t>(table - 1)];
+  }
+  // The first board the table's page offers.
+  OpenBoard FirstOpenBoard(Phone& phone) {
+    httplib::Result page = phone.Get("/table");
+    EXPECT_TRUE(page && page->status == 200);
+    std::vector<OpenBoard> open = page ? OpenBoardsOf(page->body) : std::vector<OpenBoard>{};
+    EXPECT_FALSE(open.empty());
+    return open.empty() ? OpenBoard{} : open.front();
+  }
+  Bytes Journal() const {
+    const auto path = JournalPathOf(served / "boards.001");
+    return std::filesystem::exists(path) ? archive::ReadWholeFile(path) : Bytes{};
+  }
+
+  tables::TableCodes codes;
+  std::unique_ptr<ServerProcess> server;
+};
+
+httplib::Params With(httplib::Params params, const std::string& name, const std::string& value) {
+  params.erase(name);
+  params.emplace(name, value);
+  return params;
+}
+
+httplib::Params CheckParams(const OpenBoard& open, const BoardFormFields& fields, const std::string& lead = "") {
+  httplib::Params p = bridgetool::testing::ParamsOf(open.hidden);
+  for (auto& [name, value] : bridgetool::testing::BoardParams(fields, lead)) p = With(p, name, value);
+  return p;
+}
+
+// The confirmation form's fields for a result the check took.
+httplib::Params ConfirmParams(Phone& phone, const httplib::Params& check) {
+  httplib::Result checked = phone.Post("/table/check", check);
+  EXPECT_TRUE(checked && checked->status == 200);
+  if (checked)
+    for (const auto& form : FormsOf(checked->body))
+      if (form.action == "/table/confirm") return bridgetool::testing::ParamsOf(form.hidden);
+  ADD_FAILURE() << "no confirmation form";
+  return {};
+}
+
+TEST_F(RefusedFromThePhones, AFieldOutOfItsRangeIsRefusedAtTheCheckAndAtTheConfirmation) {
+  Phone phone(server->port());
+  ASSERT_TRUE(phone.LogIn(TableLogin(1)));
+  const OpenBoard open = FirstOpenBoard(phone);
+  const httplib::Params good = CheckParams(open, {"4", "H", "", "N", "10"});
+  const httplib::Params confirm = ConfirmParams(phone, good);
+  struct Case {
+    std::string field;
+    std::string value;
+  };
+  for (const Case& c : std::vector<Case>{{"level", "8"},
+                                         {"level", "0"},
+                                         {"strain", "Z"},
+                                         {"doubling", "XXX"},
+                                         {"declarer", "Q"},
+                                         {"tricks", "14"},
+                                         {"tricks", "-1"},
+                                         {"lead", "SK10"},
+                                         {"round", "99"},
+                                         {"board", "0"},
+                                         {"board", "x"},
+                                         {"tricks", std::string(5000, '1')}}) {
+    httplib::Result checked = phone.Post("/table/check", With(good, c.field, c.value));
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(checked->status == 400 || checked->status == 403)
+        << c.field << "=" << c.value.substr(0, 8) << ": " << checked->status;
+    EXPECT_EQ(checked->body.find("/table/confirm"), std::string::npos) << c.field;
+    httplib::Result confirmed = phone.Post("/table/confirm", With(confirm, c.field, c.value));
+    ASSERT_TRUE(confirmed);
+    EXPECT_TRUE(confirmed->status == 400 || confirmed->status == 403)
+        << c.field << "=" << c.value.substr(0, 8) << ": " << confirmed->status;
+  }
+  EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == set_up) << "a refusal changed the session";
+}
+
+TEST_F(RefusedFromThePhones, ATableWritesOnlyItsOwnBoardAndAFormOnlyOnceAndOnlyWithItsToken) {
+  Phone one(server->port()), two(server->port());
+  ASSERT_TRUE(one.LogIn(TableLogin(1)));
+  ASSERT_TRUE(two.LogIn(TableLogin(2)));
+  const OpenBoard of_one = FirstOpenBoard(one), of_two = FirstOpenBoard(two);
+  ASSERT_NE(of_one.board, of_two.board);
+  const std::string token_of_one = of_one.hidden.at("token");
+
+  // Table 1 sends table 2's board with its own token: refused.
+  httplib::Params other = CheckParams(of_two, {"3", "NT", "", "S", "9"});
+  other = With(other, "token", token_of_one);
+  httplib::Result refused = one.Post("/table/check", other);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  httplib::Result confirm_other = one.Post("/table/confirm", other);
+  ASSERT_TRUE(confirm_other);
+  EXPECT_EQ(confirm_other->status, 403);
+
+  // A form from elsewhere: without the token, with another seat's, without the cookie.
+  const httplib::Params confirm = ConfirmParams(one, CheckParams(of_one, {"3", "NT", "", "S", "9"}));
+  httplib::Params without_token = confirm;
+  without_token.erase("token");
+  Phone stranger(server->port());
+  for (auto [phone, params, what] :
+       {std::tuple{&one, without_token, "no token"},
+        std::tuple{&one, With(confirm, "token", of_two.hidden.at("token")), "table 2's token"},
+        std::tuple{&stranger, confirm, "no cookie"}}) {
+    httplib::Result r = phone->PostWithHeaders("/table/confirm", params, {{"Origin", "http://elsewhere.example"}});
+    ASSERT_TRUE(r) << what;
+    EXPECT_EQ(r->status, 403) << what;
+  }
+  EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == set_up) << "a refusal changed the session";
+  EXPECT_EQ(stranger.Get("/table")->status, 403);
+  EXPECT_EQ(stranger.Get("/director")->status, 403);
+  EXPECT_EQ(one.Get("/director")->status, 403) << "a table's seat is no director's desk";
+
+  // The confirmation sent, then the same form again: in once.
+  httplib::Result first = one.Post("/table/confirm", confirm);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 303);
+  const Bytes once = archive::ReadWholeFile(served / "boards.001");
+  const Bytes journal_once = Journal();
+  EXPECT_FALSE(once == set_up);
+  httplib::Result replay = one.Post("/table/confirm", confirm);
+  ASSERT_TRUE(replay);
+  EXPECT_TRUE(replay->status == 403 || replay->status == 409) << replay->status;
+  EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == once);
+  EXPECT_TRUE(Journal() == journal_once) << "the replay was journalled";
+}
+
+TEST_F(RefusedFromThePhones, NoRequestNamesAFileAndAWrongCodeLetsNobodyIn) {
+  const Bytes session = archive::ReadWholeFile(served / "boards.001");
+  const std::string codes_file = bridgetool::testing::ReadText(served / "tablecodes.001");
+  Phone phone(server->port());
+  for (const char* path : {"/../boards.001", "/table/../../etc/passwd", "/boards.001", "/tablecodes.001",
+                           "/%2e%2e/boards.001", "/t/../boards.001", "/table/..%2f..%2fboards.001", "/serve.err",
+                           "/t/1/../../tablecodes.001", "/d/../journal.001"}) {
+    httplib::Result r = phone.Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 404) << path;
+    EXPECT_EQ(r->body.find("root:"), std::string::npos) << path;
+    EXPECT_EQ(r->body.find(codes.director), std::string::npos) << path;
+    EXPECT_EQ(r->body.find(std::string(session.begin(), session.begin() + 19)), std::string::npos) << path;
+  }
+  EXPECT_TRUE(phone.cookie().empty());
+
+  // Wrong codes last: the server slows this address down after them.
+  for (const std::string& login : std::vector<std::string>{"/t/1?code=AAAAAAAA", "/t/1?code=" + codes.table[1], "/t/1",
+                                                           "/d?code=" + codes.table[0], "/t/99?code=" + codes.table[0],
+                                                           "/t/0?code=" + codes.director}) {
+    Phone tries(server->port());
+    httplib::Result r = tries.Get(login);
+    ASSERT_TRUE(r) << login;
+    EXPECT_EQ(r->status, 403) << login;
+    EXPECT_TRUE(tries.cookie().empty()) << login;
+    EXPECT_EQ(tries.Get("/table")->status, 403) << login;
+  }
+  EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == session);
 }
 
 }  // namespace

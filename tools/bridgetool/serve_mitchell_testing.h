@@ -25,9 +25,9 @@ inline constexpr int kServedBoards = 14;
 // redoubled, made, over and down, one passed out.
 inline tables::BoardFormFields ResultAt(int board, int table) {
   static const tables::BoardFormFields kPool[] = {
-      {"4", "H", "", "N", "10"},  {"3", "NT", "", "S", "9"}, {"4", "S", "", "E", "10"}, {"2", "D", "X", "W", "7"},
-      {"pass", "", "", "", ""},   {"3", "NT", "", "N", "10"}, {"1", "C", "", "S", "6"},  {"6", "S", "", "N", "12"},
-      {"4", "H", "X", "E", "8"},  {"3", "C", "XX", "S", "9"}, {"5", "D", "", "W", "11"}, {"2", "S", "", "N", "8"},
+      {"4", "H", "", "N", "10"},  {"3", "NT", "", "S", "9"},  {"4", "S", "", "E", "10"},  {"2", "D", "X", "W", "7"},
+      {"pass", "", "", "", ""},   {"3", "NT", "", "N", "10"}, {"1", "C", "", "S", "6"},   {"6", "S", "", "N", "12"},
+      {"4", "H", "X", "E", "8"},  {"3", "C", "XX", "S", "9"}, {"5", "D", "", "W", "11"},  {"2", "S", "", "N", "8"},
       {"7", "NT", "", "W", "13"}, {"3", "H", "", "E", "8"},   {"4", "S", "X", "N", "11"},
   };
   return kPool[static_cast<std::size_t>(board * 5 + table * 3) % std::size(kPool)];
@@ -52,8 +52,9 @@ class ServedMitchellTest : public ScorerRunTest {
     SelectFirstSession();
     SetUpMitchell();
     ui.Then([this, then] {
-      std::filesystem::copy(dir.path(), served.path(),
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy(
+          dir.path(), served.path(),
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
       set_up = archive::ReadWholeFile(dir / "boards.001");
       SessionValue value;
       ASSERT_EQ(DecodeSessionValue(set_up, value).status, SessionFileStatus::kReady);

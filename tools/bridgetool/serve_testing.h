@@ -37,8 +37,8 @@ class ServerProcess {
  public:
   ServerProcess(const std::filesystem::path& dir, const std::string& extension,
                 const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args = {BRIDGETOOL_PROGRAM, "serve", dir.string(), "--session", extension,
-                                     "--listen",         "127.0.0.1:0"};
+    std::vector<std::string> args = {BRIDGETOOL_PROGRAM, "serve",    dir.string(), "--session",
+                                     extension,          "--listen", "127.0.0.1:0"};
     args.insert(args.end(), more.begin(), more.end());
     int out[2];
     if (::pipe(out) != 0) return;
@@ -159,7 +159,8 @@ inline std::vector<PageForm> FormsOf(const std::string& html) {
         const std::size_t tag_end = form.text.find('>', e);
         auto tag = TagAttributes(std::string_view(form.text).substr(e, tag_end - e));
         if (tag.count("name")) form.fields.push_back(tag["name"]);
-        if (element == "<input" && tag["type"] == "hidden" && tag.count("name")) form.hidden[tag["name"]] = tag["value"];
+        if (element == "<input" && tag["type"] == "hidden" && tag.count("name"))
+          form.hidden[tag["name"]] = tag["value"];
       }
     }
     forms.push_back(std::move(form));
@@ -171,7 +172,7 @@ inline std::vector<PageForm> FormsOf(const std::string& html) {
 
 // What the phone posts for one board besides the page's own fields.
 inline httplib::Params BoardParams(const scorer::tables::BoardFormFields& f, const std::string& lead = "") {
-  return {{"level", f.level}, {"strain", f.strain}, {"doubling", f.doubling},
+  return {{"level", f.level},       {"strain", f.strain}, {"doubling", f.doubling},
           {"declarer", f.declarer}, {"tricks", f.tricks}, {"lead", lead}};
 }
 
@@ -188,8 +189,7 @@ class Phone {
   httplib::Result Post(const std::string& path, const httplib::Params& params) {
     return Keep(client_.Post(path.c_str(), Headers(), params));
   }
-  httplib::Result PostWithHeaders(const std::string& path, const httplib::Params& params,
-                                  httplib::Headers extra) {
+  httplib::Result PostWithHeaders(const std::string& path, const httplib::Params& params, httplib::Headers extra) {
     httplib::Headers headers = Headers();
     headers.insert(extra.begin(), extra.end());
     return Keep(client_.Post(path.c_str(), headers, params));
