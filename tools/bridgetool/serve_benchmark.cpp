@@ -52,23 +52,29 @@ int NsScoreAt(int board, int table) {
   return result ? scorer::tables::NsScore(*result, v.ns, v.ew) : 0;
 }
 
+enum Request { kLogin, kPage, kCheck, kConfirm, kRequests };
+constexpr const char* kRequestNames[kRequests] = {"login", "page", "check", "confirm"};
+
 struct Timings {
   std::mutex lock;
-  std::vector<double> confirm_ms;
-  std::vector<double> all_ms;
-  void Add(double ms, bool confirm) {
+  std::vector<double> ms[kRequests];
+  void Add(double time, Request request) {
     std::lock_guard<std::mutex> hold(lock);
-    all_ms.push_back(ms);
-    if (confirm) confirm_ms.push_back(ms);
+    ms[request].push_back(time);
+  }
+  std::vector<double> All() const {
+    std::vector<double> all;
+    for (const auto& of : ms) all.insert(all.end(), of.begin(), of.end());
+    return all;
   }
 };
 
 // One request timed.
 template <typename F>
-httplib::Result Timed(Timings& timings, bool confirm, F&& request) {
+httplib::Result Timed(Timings& timings, Request request, F&& send) {
   const auto start = Clock::now();
-  httplib::Result r = request();
-  timings.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), confirm);
+  httplib::Result r = send();
+  timings.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), request);
   return r;
 }
 
@@ -83,13 +89,13 @@ void PlayTable(int port, int table, const std::string& code, int rounds, Timings
                std::latch& start) {
   Phone phone(port);
   start.arrive_and_wait();
-  if (!Timed(timings, false, [&] { return phone.Get("/t/" + std::to_string(table) + "?code=" + code); }) ||
+  if (!Timed(timings, kLogin, [&] { return phone.Get("/t/" + std::to_string(table) + "?code=" + code); }) ||
       phone.cookie().empty()) {
     ++outcome.failures;
     return;
   }
   for (int round = 1; rounds == 0 || round <= rounds; ++round) {
-    httplib::Result page = Timed(timings, false, [&] { return phone.Get("/table"); });
+    httplib::Result page = Timed(timings, kPage, [&] { return phone.Get("/table"); });
     if (!page || page->status != 200) {
       ++outcome.failures;
       return;
@@ -102,7 +108,7 @@ void PlayTable(int port, int table, const std::string& code, int rounds, Timings
         check.erase(name);
         check.emplace(name, value);
       }
-      httplib::Result checked = Timed(timings, false, [&] { return phone.Post("/table/check", check); });
+      httplib::Result checked = Timed(timings, kCheck, [&] { return phone.Post("/table/check", check); });
       std::optional<httplib::Params> confirm;
       if (checked && checked->status == 200)
         for (const auto& form : bridgetool::testing::FormsOf(checked->body))
@@ -111,7 +117,7 @@ void PlayTable(int port, int table, const std::string& code, int rounds, Timings
         ++outcome.failures;
         return;
       }
-      httplib::Result done = Timed(timings, true, [&] { return phone.Post("/table/confirm", *confirm); });
+      httplib::Result done = Timed(timings, kConfirm, [&] { return phone.Post("/table/confirm", *confirm); });
       if (done && done->status == 303) outcome.written.push_back(board.board);
       else ++outcome.failures;
     }
@@ -213,11 +219,13 @@ void BM_AllTablesEnterAtOnce(benchmark::State& state) {
   }
   state.counters["results"] = benchmark::Counter(static_cast<double>(results), benchmark::Counter::kAvgIterations);
   state.counters["results_per_s"] = benchmark::Counter(static_cast<double>(results), benchmark::Counter::kIsRate);
-  state.counters["confirm_p50_ms"] = Percentile(timings.confirm_ms, 0.50);
-  state.counters["confirm_p99_ms"] = Percentile(timings.confirm_ms, 0.99);
-  state.counters["confirm_max_ms"] = Percentile(timings.confirm_ms, 1.0);
-  state.counters["request_p50_ms"] = Percentile(timings.all_ms, 0.50);
-  state.counters["request_p99_ms"] = Percentile(timings.all_ms, 0.99);
+  for (int r = 0; r < kRequests; ++r) {
+    state.counters[std::string(kRequestNames[r]) + "_p50_ms"] = Percentile(timings.ms[r], 0.50);
+    state.counters[std::string(kRequestNames[r]) + "_p99_ms"] = Percentile(timings.ms[r], 0.99);
+  }
+  state.counters["confirm_max_ms"] = Percentile(timings.ms[kConfirm], 1.0);
+  state.counters["request_p50_ms"] = Percentile(timings.All(), 0.50);
+  state.counters["request_p99_ms"] = Percentile(timings.All(), 0.99);
 }
 // Arg 1: every table sends its first round; 0: every round to the end.
 BENCHMARK(BM_AllTablesEnterAtOnce)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

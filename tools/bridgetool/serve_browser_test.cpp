@@ -70,10 +70,18 @@ TEST_F(TablePageInBrowser, AtAPhonesSizeTheBoardsFormsPostWithoutScript) {
   EXPECT_EQ(dom.find("<script"), std::string::npos);
   EXPECT_NE(dom.find("name=\"viewport\""), std::string::npos);
 
-  std::vector<PageForm> boards;
+  std::vector<PageForm> boards, passed_out;
   for (const PageForm& form : FormsOf(dom))
-    if (form.action == "/table/check") boards.push_back(form);
+    if (form.action == "/table/check") (form.hidden.count("level") ? passed_out : boards).push_back(form);
   ASSERT_EQ(boards.size(), 2u) << "the two boards of the first round:\n" << dom;
+  // A board passed out is one button: its form carries the board and the level "pass".
+  ASSERT_EQ(passed_out.size(), 2u) << dom;
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(passed_out[i].method, "post");
+    EXPECT_EQ(passed_out[i].hidden["level"], "pass");
+    EXPECT_EQ(passed_out[i].hidden["board"], boards[i].hidden["board"]);
+    EXPECT_EQ(passed_out[i].hidden["token"], boards[i].hidden["token"]);
+  }
   for (const PageForm& form : boards) {
     EXPECT_EQ(form.method, "post");
     for (const char* hidden : {"token", "round", "board"})

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -39,11 +39,9 @@ struct Confirmed {
   }
 };
 
-// A table's phone sending every board its page offers until the server
-// stops answering or nothing is left.
-void SendUntilStopped(int port, int table, const std::string& code, Confirmed& confirmed) {
-  Phone phone(port);
-  if (!phone.LogIn("/t/" + std::to_string(table) + "?code=" + code)) return;
+// A table's phone, logged in, sending every board its page offers until
+// the server stops answering or nothing is left.
+void SendUntilStopped(Phone& phone, int table, Confirmed& confirmed) {
   for (int pass = 0; pass <= kServedBoards; ++pass) {
     httplib::Result page = phone.Get("/table");
     if (!page || page->status != 200) return;
@@ -78,7 +76,7 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
   ASSERT_EQ(DecodeSessionValue(set_up, fresh).status, SessionFileStatus::kReady);
 
   std::mt19937 random(20270101);
-  std::uniform_int_distribution<int> delay_us(0, 120000);
+  std::uniform_int_distribution<int> delay_us(0, 200000);
   int kills_without_change = 0, kills_after_commits = 0, sessions_completed = 0;
   std::size_t confirmed_in_all = 0;
   constexpr int kKills = 100;
@@ -90,9 +88,18 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
       ServerProcess server(served.path(), "001");
       ASSERT_GT(server.port(), 0) << "kill " << kill << ": " << server.first_line()
                                   << bridgetool::testing::ReadText(served / "serve.err");
+      // The phones log in one after the other, as tables come in; the kill
+      // falls while they send.
+      std::vector<std::unique_ptr<Phone>> logged_in;
+      for (int n = 1; n <= kServedTables; ++n) {
+        logged_in.push_back(std::make_unique<Phone>(server.port()));
+        ASSERT_TRUE(logged_in.back()->LogIn("/t/" + std::to_string(n) +
+                                            "?code=" + codes.table[static_cast<std::size_t>(n - 1)]))
+            << "kill " << kill << ", table " << n;
+      }
       std::vector<std::thread> phones;
       for (int n = 1; n <= kServedTables; ++n)
-        phones.emplace_back(SendUntilStopped, server.port(), n, codes.table[static_cast<std::size_t>(n - 1)],
+        phones.emplace_back(SendUntilStopped, std::ref(*logged_in[static_cast<std::size_t>(n - 1)]), n,
                             std::ref(confirmed));
       std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
       server.Kill(SIGKILL);

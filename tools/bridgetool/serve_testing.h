@@ -118,6 +118,7 @@ struct PageForm {
   std::map<std::string, std::string> hidden;  // name -> value of its hidden inputs
   std::vector<std::string> fields;            // names of every input, select and button it holds
   std::string text;                           // the form's own HTML
+  bool folded = false;                        // inside a <details> element: shown when opened
 };
 
 inline std::string UnescapedHtml(std::string text) {
@@ -154,6 +155,9 @@ inline std::vector<PageForm> FormsOf(const std::string& html) {
     form.method = attributes["method"];
     form.action = attributes["action"];
     form.text = html.substr(at, end - at);
+    const std::size_t details = html.rfind("<details", at);
+    const std::size_t details_end = html.rfind("</details>", at);
+    form.folded = details != std::string::npos && (details_end == std::string::npos || details_end < details);
     for (std::string_view element : {"<input", "<select", "<button", "<textarea"}) {
       for (std::size_t e = form.text.find(element); e != std::string::npos; e = form.text.find(element, e + 1)) {
         const std::size_t tag_end = form.text.find('>', e);
@@ -182,6 +186,7 @@ class Phone {
     client_.set_connection_timeout(5);
     client_.set_read_timeout(30);
     client_.set_keep_alive(true);
+    client_.set_tcp_nodelay(true);  // a browser sends a small form in one segment
   }
 
   // GET `path`; a cookie the answer sets is kept (the first of its name).
@@ -229,10 +234,12 @@ struct OpenBoard {
   std::map<std::string, std::string> hidden;
 };
 
+// The boards still to enter: each board's form of its fields (not the one
+// button of a board passed out, nor the folded form correcting a board in).
 inline std::vector<OpenBoard> OpenBoardsOf(const std::string& table_page) {
   std::vector<OpenBoard> boards;
   for (const PageForm& form : FormsOf(table_page)) {
-    if (form.action != "/table/check") continue;
+    if (form.action != "/table/check" || form.folded || form.hidden.count("level")) continue;
     OpenBoard b;
     b.hidden = form.hidden;
     b.round = std::atoi(form.hidden.count("round") ? form.hidden.at("round").c_str() : "0");
