@@ -21,6 +21,7 @@
 #include "scorer/shell/scorer_run_testing.h"
 #include "scorer/tables/board_entry.h"
 #include "scorer/tables/codes.h"
+#include "scorer/tables/table_round.h"
 #include "tools/bridgetool/history.h"
 #include "tools/bridgetool/serve_mitchell_testing.h"
 #include "tools/bridgetool/serve_testing.h"
@@ -231,6 +232,13 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
     }
   }
 
+  // The director's grid has every round of every table in, and the latest
+  // results list every one.
+  const std::vector<std::vector<std::string>> grid = TableRows(director_page, "grid");
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(kTables)) << director_page;
+  for (const auto& row : grid) EXPECT_EQ(row, std::vector<std::string>(kTables, "есть"));
+  EXPECT_EQ(TableRows(director_page, "latest").size(), sent.size());
+
   // The director's standings are the scorer's running standings of the typed session.
   std::vector<std::uint8_t> entered(kMaxTravellers + 1, 0);
   for (int t = 1; t <= kBoards; ++t) entered[static_cast<std::size_t>(t)] = kTables;
@@ -251,7 +259,7 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
 namespace scorer {
 namespace {
 
-class RefusedFromThePhones : public e2e::ServedMitchellTest {
+class TheServedSession : public e2e::ServedMitchellTest {
  protected:
   void SetUp() override {
     SetUpTheSession([](const SessionValue&) {});
@@ -306,7 +314,7 @@ httplib::Params ConfirmParams(Phone& phone, const httplib::Params& check) {
   return {};
 }
 
-TEST_F(RefusedFromThePhones, AFieldOutOfItsRangeIsRefusedAtTheCheckAndAtTheConfirmation) {
+TEST_F(TheServedSession, AFieldOutOfItsRangeIsRefusedAtTheCheckAndAtTheConfirmation) {
   Phone phone(server->port());
   ASSERT_TRUE(phone.LogIn(TableLogin(1)));
   const OpenBoard open = FirstOpenBoard(phone);
@@ -341,7 +349,7 @@ TEST_F(RefusedFromThePhones, AFieldOutOfItsRangeIsRefusedAtTheCheckAndAtTheConfi
   EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == set_up) << "a refusal changed the session";
 }
 
-TEST_F(RefusedFromThePhones, ATableWritesOnlyItsOwnBoardAndAFormOnlyOnceAndOnlyWithItsToken) {
+TEST_F(TheServedSession, ATableWritesOnlyItsOwnBoardAndAFormOnlyOnceAndOnlyWithItsToken) {
   Phone one(server->port()), two(server->port());
   ASSERT_TRUE(one.LogIn(TableLogin(1)));
   ASSERT_TRUE(two.LogIn(TableLogin(2)));
@@ -372,6 +380,12 @@ TEST_F(RefusedFromThePhones, ATableWritesOnlyItsOwnBoardAndAFormOnlyOnceAndOnlyW
     ASSERT_TRUE(r) << what;
     EXPECT_EQ(r->status, 403) << what;
   }
+  // The whole form, token and cookie, posted by a page of another site.
+  for (auto [header, value] : {std::pair{"Origin", "http://elsewhere.example"}, {"Sec-Fetch-Site", "cross-site"}}) {
+    httplib::Result r = one.PostWithHeaders("/table/confirm", confirm, {{header, value}});
+    ASSERT_TRUE(r) << header;
+    EXPECT_EQ(r->status, 403) << header;
+  }
   EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == set_up) << "a refusal changed the session";
   EXPECT_EQ(stranger.Get("/table")->status, 403);
   EXPECT_EQ(stranger.Get("/director")->status, 403);
@@ -391,7 +405,7 @@ TEST_F(RefusedFromThePhones, ATableWritesOnlyItsOwnBoardAndAFormOnlyOnceAndOnlyW
   EXPECT_TRUE(Journal() == journal_once) << "the replay was journalled";
 }
 
-TEST_F(RefusedFromThePhones, NoRequestNamesAFileAndAWrongCodeLetsNobodyIn) {
+TEST_F(TheServedSession, NoRequestNamesAFileAndAWrongCodeLetsNobodyIn) {
   const Bytes session = archive::ReadWholeFile(served / "boards.001");
   const std::string codes_file = bridgetool::testing::ReadText(served / "tablecodes.001");
   Phone phone(server->port());
@@ -419,6 +433,81 @@ TEST_F(RefusedFromThePhones, NoRequestNamesAFileAndAWrongCodeLetsNobodyIn) {
     EXPECT_EQ(tries.Get("/table")->status, 403) << login;
   }
   EXPECT_TRUE(archive::ReadWholeFile(served / "boards.001") == session);
+}
+
+// The director corrects a board of a round the table has left: written as
+// a correction, shown so in the grid, in the standings at once.
+TEST_F(TheServedSession, OnlyTheDirectorCorrectsABoardOnceTheTableHasMovedOn) {
+  Phone table(server->port());
+  ASSERT_TRUE(table.LogIn(TableLogin(1)));
+  int first_board = 0;
+  for (int round = 1; round <= 2; ++round) {
+    httplib::Result page = table.Get("/table");
+    ASSERT_TRUE(page && page->status == 200);
+    for (const OpenBoard& open : OpenBoardsOf(page->body)) {
+      if (first_board == 0) first_board = open.board;
+      httplib::Result done = SendBoard(table, open, ResultAt(open.board, 1));
+      ASSERT_TRUE(done && done->status == 303);
+    }
+  }
+  ASSERT_GT(first_board, 0);
+  const BoardFormFields fix = {"3", "NT", "", "S", "10"};
+  OpenBoard old;  // the first board's fields as its page had them
+  old.hidden = {{"round", "1"}, {"board", std::to_string(first_board)}};
+  httplib::Result page = table.Get("/table");
+  ASSERT_TRUE(page);
+  old.hidden["token"] = FormsOf(page->body).empty() ? "" : FormsOf(page->body).front().hidden["token"];
+  httplib::Result late = table.Post("/table/check", CheckParams(old, fix));
+  ASSERT_TRUE(late);
+  EXPECT_TRUE(late->status == 403 || late->status == 409) << late->status;
+
+  Phone desk(server->port());
+  ASSERT_TRUE(desk.LogIn("/d?code=" + codes.director));
+  httplib::Result director = desk.Get("/director");
+  ASSERT_TRUE(director && director->status == 200);
+  std::map<std::string, std::string> desk_form;
+  for (const auto& form : FormsOf(director->body))
+    if (form.action == "/director/board") desk_form = form.hidden;
+  ASSERT_TRUE(desk_form.count("token")) << director->body;
+  httplib::Params correction = {
+      {"token", desk_form["token"]}, {"table", "1"}, {"round", "1"}, {"board", std::to_string(first_board)}};
+  for (auto& [name, value] : bridgetool::testing::BoardParams(fix)) correction.emplace(name, value);
+  const Bytes before = archive::ReadWholeFile(served / "boards.001");
+  httplib::Result corrected = desk.Post("/director/board", correction);
+  ASSERT_TRUE(corrected);
+  EXPECT_EQ(corrected->status, 303) << corrected->body;
+
+  const Bytes after = archive::ReadWholeFile(served / "boards.001");
+  std::vector<bridgetool::HistoryEntry> history =
+      bridgetool::HistoryOf(ReadJournalOf(served / "boards.001", after), after);
+  ASSERT_FALSE(history.empty());
+  const bridgetool::HistoryEntry& last = history.back();
+  EXPECT_EQ(last.entry.operation, JournalOperation::kCorrection);
+  EXPECT_EQ(last.changes.Travellers(), std::vector<int>{first_board});
+  ASSERT_EQ(last.changes.records.size(), 1u);
+  EXPECT_EQ(last.changes.records[0].before.record.code, NsScoreAt(first_board, 1));
+  tables::BoardVulnerability v = tables::VulnerabilityOfBoard(first_board);
+  EXPECT_EQ(last.changes.records[0].after.record.code,
+            tables::NsScore(*tables::CheckBoardForm(fix).result, v.ns, v.ew));
+  EXPECT_TRUE(*ImageAfter(last.entry, before) == after);
+
+  director = desk.Get("/director");
+  ASSERT_TRUE(director && director->status == 200);
+  const std::vector<std::vector<std::string>> grid = TableRows(director->body, "grid");
+  ASSERT_GE(grid.size(), 1u);
+  ASSERT_GE(grid[0].size(), 2u);
+  EXPECT_EQ(grid[0][0], "испр.");
+  EXPECT_EQ(grid[0][1], "есть");
+  const std::vector<std::vector<std::string>> latest = TableRows(director->body, "latest");
+  ASSERT_FALSE(latest.empty());
+  EXPECT_EQ(latest.front().back(), "исправлено");
+  SessionValue value;
+  ASSERT_EQ(DecodeSessionValue(after, value).status, SessionFileStatus::kReady);
+  const std::vector<StandingLine> lines = StandingLines(RunningStandings(value, tables::EnteredRecords(value)));
+  const std::vector<std::vector<std::string>> rows = TableRows(director->body, "standings");
+  ASSERT_EQ(rows.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(rows[i].back(), archive::Format("%.3Lf", lines[i].result)) << "place " << i + 1;
 }
 
 }  // namespace
