@@ -1,8 +1,15 @@
 // The recount of the largest session the files hold, 38 travellers of 84
 // records (six sections of 14 tables), from the file to the results file,
-// and the show of the largest file of records.
+// and the show of the largest file of records; then the whole bridgetool
+// process as a script runs it: its start against a program that only
+// exits (built with the same flags), and score and recount of the largest
+// session, flushed to the disk.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +24,8 @@
 #include "tools/bridgetool/layouts.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/render.h"
+
+extern char** environ;
 
 namespace {
 
@@ -75,6 +84,97 @@ void BM_ShowLargestPlayerArchive(benchmark::State& bench, bool json) {
 }
 BENCHMARK_CAPTURE(BM_ShowLargestPlayerArchive, text, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ShowLargestPlayerArchive, json, true)->Unit(benchmark::kMillisecond);
+
+
+// --- The whole process ----------------------------------------------------
+
+// The program run to its end with its output thrown away; its exit status.
+int Run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_ProgramStart(benchmark::State& state, std::vector<std::string> args) {
+  for (auto _ : state)
+    if (Run(args) != 0) state.SkipWithError("the program failed");
+}
+BENCHMARK_CAPTURE(BM_ProgramStart, exit_only, std::vector<std::string>{BRIDGETOOL_EXIT_ONLY})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProgramStart, version, std::vector<std::string>{BRIDGETOOL_PROGRAM, "--version"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// As a copy puts them: not flushed, so that the disk is not kept busy with
+// them when the command runs.
+void PutBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+}
+
+// The largest session with a journal of one entry, as after its first
+// recount; each run starts from that state again (outside the timing), so
+// that the command changes the session and appends to the journal.
+struct JournalledLargestSession {
+  archive::TempDir dir;
+  std::filesystem::path session = dir / "boards.001";
+  std::vector<std::uint8_t> image, journal;
+  JournalledLargestSession() {
+    bridgetool::testing::WriteLargestSession(session);
+    image = archive::ReadWholeFile(session);
+    if (Run({BRIDGETOOL_PROGRAM, "score", session.string()}) != 0) std::abort();
+    journal = archive::ReadWholeFile(dir / "journal.001");
+  }
+  void Restore(const std::vector<std::uint8_t>& session_image) const {
+    PutBytes(session, session_image);
+    PutBytes(dir / "journal.001", journal);
+  }
+};
+
+// score: every traveller scored again, the file, its results and the
+// journal entry written and flushed.
+void BM_ScoreLargestSessionProcess(benchmark::State& state) {
+  JournalledLargestSession s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Restore(s.image);
+    state.ResumeTiming();
+    if (Run({BRIDGETOOL_PROGRAM, "score", s.session.string()}) != 0) state.SkipWithError("score failed");
+  }
+}
+BENCHMARK(BM_ScoreLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// recount --imp of the session scored by matchpoints: every code converted.
+void BM_RecountToImpsLargestSessionProcess(benchmark::State& state) {
+  JournalledLargestSession s;
+  const std::vector<std::uint8_t> scored = archive::ReadWholeFile(s.session);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Restore(scored);
+    state.ResumeTiming();
+    if (Run({BRIDGETOOL_PROGRAM, "recount", s.session.string(), "--imp"}) != 0) state.SkipWithError("recount failed");
+  }
+}
+BENCHMARK(BM_RecountToImpsLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// score --dry-run: read, scored and ranked in memory, nothing written.
+void BM_ScoreDryRunLargestSessionProcess(benchmark::State& state) {
+  JournalledLargestSession s;
+  for (auto _ : state)
+    if (Run({BRIDGETOOL_PROGRAM, "score", s.session.string(), "--dry-run"}) != 0) state.SkipWithError("failed");
+}
+BENCHMARK(BM_ScoreDryRunLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
