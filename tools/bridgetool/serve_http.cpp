@@ -2,7 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <httplib.h>
 
@@ -206,6 +209,7 @@ struct TableServer::Impl {
   TableServerOptions options;
   std::filesystem::path dir;
   httplib::Server server;
+  int listening = -1;  // the socket the server binds, whose queue of connections is deepened
 
   // Seats and desks: cookie id -> what it lets in.
   struct Seat {
@@ -452,7 +456,8 @@ struct TableServer::Impl {
   // Whether the table (or the director) may write the result there now, and
   // as an entry or a correction.
   WriteOutcome Classify(const WorkingSession& working, const WriteJob& job) {
-    const tables::TableView view = tables::ViewOfTable(working.value, working.contracts, job.table);
+    // The contracts are not needed to decide, and reading them is most of a view's work.
+    const tables::TableView view = tables::ViewOfTable(working.value, {}, job.table);
     if (job.director) {
       if (!view.Board(job.posted.round, job.posted.board))
         return {WriteStatus::kNotItsBoard, "Эта сдача не играется за этим столом в этом туре", 0, false};
@@ -474,7 +479,7 @@ struct TableServer::Impl {
   // Puts the result into its record and contract, as the entry screen
   // would; returns the NS score.
   int Put(WorkingSession& working, const WriteJob& job) {
-    const tables::TableView view = tables::ViewOfTable(working.value, working.contracts, job.table);
+    const tables::TableView view = tables::ViewOfTable(working.value, {}, job.table);
     const tables::TableBoard& board = *view.Board(job.posted.round, job.posted.board);
     const int t = board.board;
     const scorer::SessionHeader& header = working.value.header;
@@ -881,6 +886,10 @@ TableServer::TableServer(TableServerOptions options) : impl_(std::make_unique<Im
   s.server.set_keep_alive_timeout(5);
   s.server.set_read_timeout(10);
   s.server.set_write_timeout(10);
+  s.server.set_socket_options([&s](int sock) {
+    httplib::default_socket_options(sock);
+    s.listening = sock;
+  });
   s.Routes();
   s.writer = std::thread([&s] { s.WriterLoop(); });
   if (s.options.site) s.publisher = std::thread([&s] { s.PublisherLoop(); });
@@ -902,8 +911,19 @@ TableServer::~TableServer() {
 }
 
 int TableServer::Bind(const std::string& host, int port) {
-  if (port == 0) return impl_->server.bind_to_any_port(host);
-  return impl_->server.bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? impl_->server.bind_to_any_port(host) : impl_->server.bind_to_port(host, port) ? port : -1;
+  // The library listens with a queue of 5 connections: every table sending
+  // at once would wait out the retries of the connections it drops. The
+  // socket bound is the last one made; it is checked by its port.
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (bound > 0 && impl_->listening >= 0 &&
+      ::getsockname(impl_->listening, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    const int named = address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                    : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (named == bound) ::listen(impl_->listening, SOMAXCONN);
+  }
+  return bound;
 }
 
 bool TableServer::Run() { return impl_->server.listen_after_bind(); }
