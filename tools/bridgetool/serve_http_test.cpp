@@ -23,6 +23,7 @@
 #include "scorer/session/journal_file.h"
 #include "scorer/session/session_lock.h"
 #include "scorer/tables/board_entry.h"
+#include "scorer/tables/director_page.h"
 #include "scorer/tables/table_round.h"
 #include "scorer/tables/tables_testing.h"
 
@@ -44,7 +45,8 @@ tables::TableCodes CodesOf(int tables_count) {
 // A server over a fresh session of one section, on a free port.
 class Served {
  public:
-  explicit Served(tables::testing::SectionOfTest shape = {}, std::chrono::milliseconds first_slowdown = std::chrono::milliseconds(20)) {
+  explicit Served(tables::testing::SectionOfTest shape = {},
+                  std::chrono::milliseconds first_slowdown = std::chrono::milliseconds(20), bool with_site = false) {
     tables::testing::WriteNewSession(session(), shape);
     std::unique_ptr<scorer::SessionState> state = tables::testing::NewSessionState(shape);
     codes = CodesOf(tables::TablesOfSession(*state));
@@ -55,6 +57,7 @@ class Served {
     options.lock_wait = std::chrono::milliseconds(100);
     options.first_slowdown = first_slowdown;
     options.last_slowdown = first_slowdown * 4;
+    if (with_site) options.site = dir / "site";
     server = std::make_unique<TableServer>(std::move(options));
     port = server->Bind("127.0.0.1", 0);
     runner = std::thread([this] { server->Run(); });
@@ -376,6 +379,72 @@ TEST(TableServer, ACompleteTravellerIsScoredAsAtTheEndOfItsEntry) {
   const std::vector<scorer::JournalEntry> journal = served.Journal();
   EXPECT_LE(journal.size(), 16u);
   EXPECT_GE(journal.size(), 4u);
+}
+
+// Every board of a session of 8 pairs, one a round, entered table by table
+// in round order; the results of table k are results[k - 1].
+void EnterEverything(const Served& served) {
+  const std::vector<std::vector<std::string>> results = {
+      {"4", "S", "", "N", "10"}, {"4", "S", "", "N", "11"}, {"3", "NT", "", "W", "9"}, {"pass"}};
+  for (int table = 1; table <= 4; ++table) {
+    const std::string seat = served.Login(table);
+    const std::string token = TokenOf(served, seat);
+    for (int round = 1; round <= 4; ++round)
+      EXPECT_EQ(Enter(served, seat, token, round, (table - 1 + round - 1) % 4 + 1,
+                      results[static_cast<std::size_t>(table - 1)]),
+                303);
+  }
+}
+
+TEST(TableServer, TheDirectorFollowsTheTablesAndTheStandings) {
+  Served served({scorer::MovementKind::kMitchell, 8, 1});
+  const std::string desk = served.Login(0);
+  httplib::Result page = served.Get("/director", desk);
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("Результатов ещё нет"), std::string::npos);
+  EXPECT_NE(page->body.find("Ни одна пара ещё не сыграла"), std::string::npos);
+
+  const std::string seat = served.Login(2);
+  const std::string token = TokenOf(served, seat);
+  EXPECT_EQ(Enter(served, seat, token, 1, 2, {"2", "H", "", "S", "8", "CA"}), 303);
+  page = served.Get("/director", desk);
+  ASSERT_TRUE(page);
+  // Table 2's round 1 is in; the result is among the latest, with its pairs
+  // and lead; pairs 3 and 4 have a board in the standings.
+  const std::string entered = "<td class=\"in\">" + tables::RoundStateWord(tables::RoundState::kEntered) + "</td>";
+  const std::string corrected =
+      "<td class=\"fix\">" + tables::RoundStateWord(tables::RoundState::kCorrected) + "</td>";
+  EXPECT_NE(page->body.find(entered), std::string::npos);
+  EXPECT_EQ(page->body.find(corrected), std::string::npos);
+  EXPECT_NE(page->body.find("<td class=\"out\">0/1</td>"), std::string::npos);  // the other tables
+  EXPECT_NE(page->body.find("2HS="), std::string::npos) << page->body;
+  EXPECT_NE(page->body.find("<td>CA</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("+110"), std::string::npos);
+  EXPECT_EQ(page->body.find("Ни одна пара ещё не сыграла"), std::string::npos);
+
+  Params correction = Board(HiddenField(page->body, "token"), 1, 2, {"2", "H", "", "S", "9"});
+  correction.emplace("table", "2");
+  EXPECT_EQ(served.Post("/director/board", desk, correction)->status, 303);
+  page = served.Get("/director", desk);
+  EXPECT_NE(page->body.find(corrected), std::string::npos);
+  EXPECT_EQ(page->body.find(entered), std::string::npos);
+  EXPECT_NE(page->body.find("2HS+1"), std::string::npos);
+}
+
+TEST(TableServer, TheSiteIsPublishedAgainWhenATravellerIsComplete) {
+  Served served({scorer::MovementKind::kMitchell, 8, 1}, std::chrono::milliseconds(20), true);
+  EnterEverything(served);
+  // The results file went with the session in the commits that completed a
+  // traveller, and the site is written from it by the server's publisher.
+  const std::vector<scorer::JournalEntry> journal = served.Journal();
+  ASSERT_FALSE(journal.empty());
+  bool named = false;
+  for (const scorer::JournalFile& file : journal.back().files) named = named || file.name == "Results.001";
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(std::filesystem::exists(served.dir / "Results.001"));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(served.dir / "site" / "index.html"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(std::filesystem::exists(served.dir / "site" / "index.html"));
 }
 
 TEST(TableServer, ASessionHeldByAnotherWriterLosesNothingOnThePhone) {
