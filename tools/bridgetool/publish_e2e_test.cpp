@@ -26,6 +26,7 @@
 #include "scorer/deals/pbn.h"
 #include "scorer/figures/session_figures.h"
 #include "tools/bridgetool/publish.h"
+#include "tools/bridgetool/publish_congress_testing.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
 #include "tools/newinstall/install.h"
@@ -323,62 +324,6 @@ namespace congress_page {
 using namespace scorer;
 using namespace archive::literals;
 
-// The final results of session `slot` of the demo congress's session played
-// again as boards.00<slot>: its table, its results file, and its results and
-// places stored in the archive, as the final results store them.
-void MakeSession(const std::filesystem::path& dir, int slot, const std::vector<long double>& penalties,
-                 archive::CongressPairTable& table) {
-  const std::string extension = SessionNumberText(slot);
-  if (slot != 1) {
-    std::filesystem::copy_file(dir / "boards.001", dir / ("boards." + extension));
-    std::filesystem::copy_file(dir / "Results.001", dir / ("Results." + extension));
-  }
-  SessionValue session;
-  ASSERT_EQ(DecodeSessionValue(archive::ReadWholeFile(dir / ("boards." + extension)), session).status,
-            SessionFileStatus::kReady);
-  const SessionStandings standings = FinalStandings(session);
-  const CompletedSession completed = CompletedSessionOf(session, standings, extension);
-  archive::WritePenalties(dir, extension, penalties, 16);
-  const std::vector<FinalPair> pairs = FinalPairsOf(table, SessionPairLabels(table));
-  const FinalTable final_table = FinalResultsOf(completed, penalties, pairs, {});
-  archive::TextFileWriter writer(dir / SessionTableName(extension));
-  for (const std::string& line : SessionTableLines(final_table, pairs, {"date", "title", true, false, true}))
-    writer.Line(line);
-  writer.Commit();
-  StoreSessionResults(table, slot, final_table);
-}
-
-// Two sessions of the demo congress, the second weighted 1.5 and with one
-// pair penalised, and their congress totals with the full table, as the
-// scorer writes them for a local tournament: the pairs level in both
-// sessions stay level in the sum.
-void MakeCongress(const std::filesystem::path& dir) {
-  install::PrepareWorkingDirectory(dir, {"г. Москва", true});
-  const auto table = std::make_unique<archive::CongressPairTable>();
-  archive::LoadPairTable(dir, *table);
-  ASSERT_NO_FATAL_FAILURE(MakeSession(dir, 1, std::vector<long double>(17, 0), *table));
-  std::vector<long double> penalties(17, 0);
-  penalties[5] = PenaltyOfEntry(2, true, 12);
-  ASSERT_NO_FATAL_FAILURE(MakeSession(dir, 2, penalties, *table));
-  archive::SavePairTable(dir, *table);
-  WriteSessionWeight(dir, 2, 1.5L);
-
-  CongressChoice choice;
-  choice.marked[0] = choice.marked[1] = true;
-  choice.weights[1] = 1.5L;
-  choice.date_line = "1 января 2027 г.";
-  choice.title = "  И т о г и   к о н г р е с с а "_cp;
-  const auto record = [&table](int index) -> const archive::PairRecord* {
-    return index >= 1 && index <= table->count ? &table->entries[static_cast<std::size_t>(index)] : nullptr;
-  };
-  CongressRead read = ReadCongressEntries(archive::ReadParticipants(dir), table->count, record, choice, true);
-  const int ranked = static_cast<int>(read.entries.size());
-  archive::TextFileWriter totals(dir / std::string(kCongressTableName));
-  for (const std::string& line : FinishCongressTotals(std::move(read), ranked, 28, TournamentKind::kLocal, choice).lines)
-    totals.Line(line);
-  totals.Commit();
-}
-
 std::string Trimmed(std::string_view text) { return std::string(archive::TrimBlanks(text)); }
 
 // The figures of a ranking line of "Congress.trn", by their columns:
@@ -397,7 +342,7 @@ RankingLine ReadRankingLine(const std::string& cp866, std::size_t names_width) {
 
 TEST(CongressPage, IsTheTableOfCongressTrnRowByRowWithEveryPairLinkedToItsCard) {
   TempDir dir, out;
-  ASSERT_NO_FATAL_FAILURE(MakeCongress(dir.path()));
+  bridgetool::testing::WriteFinalCongress(dir.path());
   ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("Congress.trn is not"), std::string::npos) << run.err;
@@ -470,7 +415,7 @@ TEST(CongressPage, IsTheTableOfCongressTrnRowByRowWithEveryPairLinkedToItsCard) 
 
 TEST(CongressPage, ACongressTrnThatNoLongerFitsTheArchiveIsSaidAndShownAsWritten) {
   TempDir dir, out;
-  ASSERT_NO_FATAL_FAILURE(MakeCongress(dir.path()));
+  bridgetool::testing::WriteFinalCongress(dir.path());
   WriteSessionWeight(dir.path(), 2, 2);  // changed since
   ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -543,6 +488,63 @@ TEST(ExportCommand, WritesEveryBoardWithItsDealScoreTableAndTheStandings) {
     EXPECT_EQ(totals[0].rows[i][0], std::string(archive::TrimBlanks(line.substr(0, 3))));
     EXPECT_EQ(totals[0].rows[i][1], std::string(archive::TrimBlanks(line.substr(5, 4))));
     EXPECT_EQ(totals[0].rows[i][3], std::string(archive::TrimBlanks(line.substr(40))));
+  }
+}
+
+TEST(ExportCommand, AnImpSessionHasItsImpsUnderTheColumnsItsTablesDeclare) {
+  TempDir dir, out;
+  const CongressShape shape{2, 3, 4};
+  bridgetool::testing::WriteCongress(dir.path(), "001", shape);
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string(), "--imp"}).status, 0);
+  const std::filesystem::path pbn = out / "results.pbn";
+  ToolRun run = RunTool({"export", (dir / "boards.001").string(), "--pbn", pbn.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = ReadText(pbn);
+  std::size_t games = 0;
+  for (std::size_t at = text.find("[Scoring \"IMP\"]"); at != std::string::npos; at = text.find("[Scoring \"IMP\"]", at + 1))
+    ++games;
+  EXPECT_EQ(games, 4u);
+
+  scorer::SessionValue session;
+  ASSERT_EQ(scorer::DecodeSessionValue(archive::ReadWholeFile(dir / "boards.001"), session).status,
+            scorer::SessionFileStatus::kReady);
+  const std::vector<deals::PbnTable> scores = deals::ReadPbnTables(text, "ScoreTable");
+  ASSERT_EQ(scores.size(), 4u);
+  ExpectRowsFitTheirHeader(scores);
+  for (std::size_t t = 0; t < scores.size(); ++t) {
+    SCOPED_TRACE(t + 1);
+    const deals::PbnTable& table = scores[t];
+    EXPECT_EQ(table.columns, (std::vector<std::string>{"PairId_NS", "PairId_EW", "Contract", "Declarer", "Score_NS",
+                                                       "Score_EW", "IMP_NS", "IMP_EW"}));
+    // Row by row the records of the traveller: the pairs under their
+    // congress numbers (100 + the session's), each side's IMPs.
+    std::span<const scorer::TravellerRecord> records = session.travellers.Traveller(static_cast<int>(t + 1));
+    ASSERT_EQ(table.rows.size(), records.size());
+    bool nonzero = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const auto& row = table.rows[i];
+      EXPECT_EQ(row[0], std::to_string(100 + records[i].ns));
+      EXPECT_EQ(row[1], std::to_string(100 + records[i].ew));
+      EXPECT_EQ(row[6], std::to_string(records[i].NsImps()));
+      EXPECT_EQ(row[7], std::to_string(records[i].EwImps()));
+      nonzero = nonzero || records[i].NsImps() != 0;
+    }
+    EXPECT_TRUE(nonzero);
+  }
+
+  const std::vector<deals::PbnTable> totals = deals::ReadPbnTables(text, "TotalScoreTable");
+  ASSERT_EQ(totals.size(), 1u);
+  ExpectRowsFitTheirHeader(totals);
+  EXPECT_EQ(totals[0].columns, (std::vector<std::string>{"Rank", "PairId", "TotalScoreIMP", "NrBoards", "Names"}));
+  // The IMPs of each pair as the results file has them.
+  const std::vector<std::string> results = archive::ReadTextLines(dir / "Results.001");
+  ASSERT_EQ(totals[0].rows.size() + 1, results.size());
+  for (std::size_t i = 0; i < totals[0].rows.size(); ++i) {
+    const std::string line = results[i + 1];
+    EXPECT_EQ(totals[0].rows[i][1], std::string(archive::TrimBlanks(line.substr(5, 4))));
+    EXPECT_EQ(std::stold(totals[0].rows[i][2]), std::stold(std::string(archive::TrimBlanks(line.substr(40)))))
+        << line;
+    EXPECT_EQ(totals[0].rows[i][3], "4");
   }
 }
 

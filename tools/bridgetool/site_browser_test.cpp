@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "common/archive/temp_dir.h"
 #include "common/archive/text.h"
 #include "common/archive/text_file.h"
+#include "tools/bridgetool/publish_congress_testing.h"
 #include "tools/bridgetool/publish_testing.h"
 #include "tools/bridgetool/tool_run_testing.h"
 
@@ -271,6 +273,109 @@ TEST_F(SiteInBrowser, ScreenshotsOfTheThreeKindsOfPageAtPhoneAndDeskWidths) {
   for (const auto& [width, height] : {std::pair{390, 844}, std::pair{1280, 900}})
     for (const auto& [page, kind] :
          {std::pair{"s001.html", "standings"}, std::pair{"s001-b1.html", "board"}, std::pair{"s001-p1.html", "card"}}) {
+      const fs::path shot = shots / (std::string(kind) + "-" + std::to_string(width) + ".png");
+      fs::remove(shot);
+      ProcessRun run = Chromium(
+          {"--window-size=" + std::to_string(width) + "," + std::to_string(height), "--screenshot=" + shot.string()},
+          site_ / page);
+      EXPECT_EQ(run.status, 0) << run.err;
+      ASSERT_TRUE(fs::exists(shot)) << shot;
+      EXPECT_EQ(ReadText(shot).substr(1, 3), "PNG");
+    }
+}
+
+// A congress whose two sessions have their final results made, with
+// penalties and pairs level, and its congress totals.
+class FinalCongressInBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bridgetool::testing::WriteFinalCongress(congress_.path());
+    publish_ = Tool({"publish", congress_.path().string(), "--out", site_.string()});
+  }
+
+  TempDir congress_;
+  TempDir out_;
+  fs::path site_ = out_ / "site";
+  ProcessRun publish_;
+};
+
+// A figure of the printed table as the page writes it: without its blanks
+// and brackets.
+std::string Bare(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '[' || c == ']'; });
+  return text;
+}
+
+TEST_F(FinalCongressInBrowser, StandingsAreTheFinalTableOfSessTrnRowByRow) {
+  ASSERT_EQ(publish_.status, 0) << publish_.err;
+  EXPECT_EQ(publish_.err.find("is not"), std::string::npos) << publish_.err;
+  for (const char* extension : {"001", "002"}) {
+    SCOPED_TRACE(extension);
+    const std::string dom = Dom(site_ / ("s" + std::string(extension) + ".html"));
+    EXPECT_EQ(dom.find("Предварительные"), std::string::npos);
+    const std::vector<std::vector<std::string>> rows = Rows(dom, "standings");
+    const std::vector<std::string> lines =
+        archive::ReadTextLines(congress_ / ("Sess" + std::string(extension) + ".trn"));
+    ASSERT_EQ(rows.size(), 1u + 16u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Место", "Пара", "Игроки", "Город", "Штраф", "Сумма", "%", "Мб"}));
+    int shared = 0, penalised = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      // "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6":
+      // the names and the city, the rank, the penalty when there is one,
+      // the total, the percentage and the master points.
+      const std::string line = archive::ToUtf8(lines[i + 2]);
+      std::smatch start;
+      ASSERT_TRUE(std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) << line;
+      const std::vector<std::string>& row = rows[i];
+      const std::string names = line.substr(static_cast<std::size_t>(start.length(0)));
+      EXPECT_EQ(names.rfind(row[2], 0), 0u) << names;
+      EXPECT_EQ(std::string(archive::TrimBlanks(names.substr(row[2].size()))).rfind(row[3], 0), 0u) << names;
+      const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
+      const std::string penalty_text =
+          penalty == std::string::npos ? "" : Bare(line.substr(penalty, line.find(']', penalty) - penalty));
+      std::istringstream figures(line.substr(line.rfind(']') + 1));
+      std::string total, percent, master_points;
+      figures >> total >> percent >> master_points;
+      EXPECT_EQ(row[0], start[1].str());
+      EXPECT_EQ(row[1], start[2].str());
+      EXPECT_EQ(row[4], penalty_text);
+      EXPECT_EQ(row[5], total);
+      EXPECT_EQ(row[6], percent);
+      EXPECT_EQ(row[7], master_points);
+      if (i > 1 && row[0] == rows[i - 1][0]) ++shared;
+      if (!row[4].empty()) ++penalised;
+    }
+    EXPECT_GE(shared, 1);
+    EXPECT_GE(penalised, 1);
+  }
+}
+
+TEST_F(FinalCongressInBrowser, TheCongressPageLinksEveryPairAndIsTidyAtBothWidths) {
+  ASSERT_EQ(publish_.status, 0) << publish_.err;
+  const std::string dom = Dom(site_ / "congress.html");
+  const std::vector<std::vector<std::string>> rows = Rows(dom, "congress");
+  std::size_t placed = 0;
+  for (const auto& row : rows) placed += row.size() > 1 && !row[0].empty() && std::isdigit(static_cast<unsigned char>(row[0][0]));
+  EXPECT_EQ(placed, 16u);
+  const std::regex link("href=\"([^\"]*)\"");
+  std::size_t cards = 0;
+  for (auto m = std::sregex_iterator(dom.begin(), dom.end(), link); m != std::sregex_iterator(); ++m) {
+    EXPECT_TRUE(fs::is_regular_file(site_ / (*m)[1].str())) << (*m)[1];
+    cards += (*m)[1].str().find("-p") != std::string::npos;
+  }
+  EXPECT_EQ(cards, 16u * 3u);  // the pair, and its result in each session
+  for (const char* page : {"congress.html", "s001.html", "index.html"}) {
+    ProcessRun tidy = Shell("tidy -q -e " + Quoted((site_ / page).string()));
+    EXPECT_EQ(tidy.status, 0) << page << tidy.err;
+    const auto [page_width, viewport] = LaidOutWidth(site_ / page, 390, 844);
+    EXPECT_LE(page_width, viewport) << page;
+  }
+  const char* build = std::getenv("BRIDGE_BINARY_DIR");
+  const fs::path shots = fs::path(build ? build : ".") / "site-screenshots";
+  fs::create_directories(shots);
+  for (const auto& [width, height] : {std::pair{390, 844}, std::pair{1280, 900}})
+    for (const auto& [page, kind] : {std::pair{"congress.html", "congress"}, std::pair{"s001.html", "final-standings"}}) {
       const fs::path shot = shots / (std::string(kind) + "-" + std::to_string(width) + ".png");
       fs::remove(shot);
       ProcessRun run = Chromium(
