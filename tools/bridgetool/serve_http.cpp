@@ -6,10 +6,12 @@
 #include <netinet/in.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -28,6 +30,7 @@
 #include "common/archive/cp866.h"
 #include "common/archive/errors.h"
 #include "common/archive/file_names.h"
+#include "common/archive/pair_record.h"
 #include "common/archive/typed_file.h"
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/recount.h"
@@ -160,6 +163,22 @@ bool FromAnotherSite(const httplib::Request& request) {
 
 // A token or nonce as sent against the one kept, in time that depends on
 // the kept one's length only.
+// A file as stat sees it: a file replaced by a rename is another inode.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 bool SameToken(std::string_view sent, std::string_view kept) {
   unsigned differ = sent.size() == kept.size() && !kept.empty() ? 0u : 1u;
   for (std::size_t i = 0; i < kept.size(); ++i)
@@ -204,10 +223,19 @@ struct WorkingSession {
 struct TableServer::Impl {
   explicit Impl(TableServerOptions o) : options(std::move(o)) {
     dir = options.session.parent_path().empty() ? std::filesystem::path(".") : options.session.parent_path();
+    contract_path = FoundOrNamed(archive::ContractFileName(options.extension));
+    archive_path = FoundOrNamed(archive::kPairArchiveFile);
+  }
+
+  std::filesystem::path FoundOrNamed(std::string_view name) const {
+    if (auto found = archive::FindFile(dir, name)) return *found;
+    return archive::ResolveFile(dir, name);
   }
 
   TableServerOptions options;
   std::filesystem::path dir;
+  std::filesystem::path contract_path;  // as found at the start, or as it will be made
+  std::filesystem::path archive_path;   // the pair archive, for the names
   httplib::Server server;
   int listening = -1;  // the socket the server binds, whose queue of connections is deepened
 
@@ -358,10 +386,7 @@ struct TableServer::Impl {
 
   // --- Reading the session ---------------------------------------------------
 
-  std::filesystem::path ContractPath() const {
-    if (auto found = archive::FindFile(dir, archive::ContractFileName(options.extension))) return *found;
-    return archive::ResolveFile(dir, archive::ContractFileName(options.extension));
-  }
+  const std::filesystem::path& ContractPath() const { return contract_path; }
 
   // The session as it stands (a reader: the file is only ever replaced
   // whole, so no lock is needed).
@@ -378,10 +403,32 @@ struct TableServer::Impl {
     return true;
   }
 
-  std::vector<scorer::PairLabel> Names() {
-    std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-    for (scorer::PairLabel& label : labels) label.name = archive::ToUtf8(label.name);
-    return labels;
+  // What the pages show, read again only when a file of it changed: every
+  // table's phone asks for its page after each result, and most of them
+  // find the session as the last one read it.
+  struct Snapshot {
+    WorkingSession working;
+    bool ready = false;                     // the session file is sound
+    std::vector<scorer::PairLabel> labels;  // CP866, by pair number
+    std::vector<scorer::PairLabel> names;   // the same in UTF-8
+    std::array<FileStamp, 3> stamps;        // session, contracts, pair archive
+  };
+  std::mutex snapshot_mutex;
+  std::shared_ptr<const Snapshot> snapshot;
+
+  std::shared_ptr<const Snapshot> Current() {
+    // Stamped before the read: a file replaced meanwhile is read again next time.
+    const std::array<FileStamp, 3> stamps = {StampOf(options.session), StampOf(contract_path), StampOf(archive_path)};
+    std::lock_guard<std::mutex> guard(snapshot_mutex);
+    if (snapshot && snapshot->stamps == stamps) return snapshot;
+    auto fresh = std::make_shared<Snapshot>();
+    fresh->ready = ReadWorking(fresh->working);
+    fresh->labels = SessionPairLabels(dir);
+    fresh->names = fresh->labels;
+    for (scorer::PairLabel& label : fresh->names) label.name = archive::ToUtf8(label.name);
+    fresh->stamps = stamps;
+    snapshot = fresh;
+    return snapshot;
   }
 
   // --- The writer ------------------------------------------------------------
@@ -625,11 +672,10 @@ struct TableServer::Impl {
   void TablePage(const httplib::Request& request, httplib::Response& response, std::string notice = {}) {
     const std::optional<Seat> seat = SeatOf(request, "seat");
     if (!seat) return Refuse(response, 403, "Войдите по коду стола (QR-код на столе)", "");
-    WorkingSession working;
-    if (!ReadWorking(working)) return Refuse(response, 500, "Файл сессии испорчен: обратитесь к судье", "");
-    const tables::TableView view = tables::ViewOfTable(working.value, working.contracts, seat->table);
-    const std::vector<scorer::PairLabel> names = Names();
-    SendPage(response, 200, tables::TablePageHtml({&view, names, seat->token, std::move(notice)}));
+    const std::shared_ptr<const Snapshot> now = Current();
+    if (!now->ready) return Refuse(response, 500, "Файл сессии испорчен: обратитесь к судье", "");
+    const tables::TableView view = tables::ViewOfTable(now->working.value, now->working.contracts, seat->table);
+    SendPage(response, 200, tables::TablePageHtml({&view, now->names, seat->token, std::move(notice)}));
   }
 
   // The board's fields of a table's form; a refusal is already sent when
@@ -721,12 +767,11 @@ struct TableServer::Impl {
     if (!posted) return;
     const std::optional<tables::BoardResult> result = CheckedResult(*posted, response);
     if (!result) return;
-    WorkingSession working;
-    if (!ReadWorking(working)) return Refuse(response, 500, "Файл сессии испорчен: обратитесь к судье", "");
-    const tables::TableView view = tables::ViewOfTable(working.value, working.contracts, seat->table);
+    const std::shared_ptr<const Snapshot> now = Current();
+    if (!now->ready) return Refuse(response, 500, "Файл сессии испорчен: обратитесь к судье", "");
+    const tables::TableView view = tables::ViewOfTable(now->working.value, {}, seat->table);
     if (!MayWrite(view, *posted, response)) return;
-    const std::vector<scorer::PairLabel> names = Names();
-    tables::ConfirmPage page = ConfirmOf(*seat, view, *posted, *result, names);
+    tables::ConfirmPage page = ConfirmOf(*seat, view, *posted, *result, now->names);
     page.nonce = NewNonce(request);
     SendPage(response, 200, tables::ConfirmPageHtml(page));
   }
@@ -756,11 +801,10 @@ struct TableServer::Impl {
     }
     // Nothing was written: the same confirmation again, to send once more.
     GiveNonceBack(request, nonce);
-    WorkingSession working;
+    const std::shared_ptr<const Snapshot> now = Current();
     tables::TableView view;
-    if (ReadWorking(working)) view = tables::ViewOfTable(working.value, working.contracts, seat->table);
-    const std::vector<scorer::PairLabel> names = Names();
-    tables::ConfirmPage page = ConfirmOf(*seat, view, *posted, *result, names);
+    if (now->ready) view = tables::ViewOfTable(now->working.value, {}, seat->table);
+    tables::ConfirmPage page = ConfirmOf(*seat, view, *posted, *result, now->names);
     page.nonce = nonce;
     page.notice = outcome.status == WriteStatus::kBusy
                       ? "Сессию сейчас записывает судья: результат не записан. Отправьте его ещё раз через минуту."
@@ -768,7 +812,8 @@ struct TableServer::Impl {
     SendPage(response, outcome.status == WriteStatus::kBusy ? 409 : 500, tables::ConfirmPageHtml(page));
   }
 
-  tables::DirectorPageData DirectorData(const Seat& desk, const WorkingSession& working) {
+  tables::DirectorPageData DirectorData(const Seat& desk, const Snapshot& now) {
+    const WorkingSession& working = now.working;
     tables::DirectorPageData data;
     data.session = options.extension;
     data.token = desk.token;
@@ -809,7 +854,7 @@ struct TableServer::Impl {
     }
     data.standings = scorer::StandingLines(
         scorer::RunningStandings(working.value, tables::EnteredRecords(working.value)));
-    data.labels = SessionPairLabels(dir);
+    data.labels = now.labels;
     if (!site_notice.empty()) data.notices.push_back(site_notice);
     return data;
   }
@@ -817,9 +862,9 @@ struct TableServer::Impl {
   void DirectorPage(const httplib::Request& request, httplib::Response& response, std::string notice = {}) {
     const std::optional<Seat> desk = SeatOf(request, "desk");
     if (!desk) return Refuse(response, 403, "Войдите по коду судьи", "");
-    WorkingSession working;
-    if (!ReadWorking(working)) return Refuse(response, 500, "Файл сессии испорчен", "");
-    tables::DirectorPageData data = DirectorData(*desk, working);
+    const std::shared_ptr<const Snapshot> now = Current();
+    if (!now->ready) return Refuse(response, 500, "Файл сессии испорчен", "");
+    tables::DirectorPageData data = DirectorData(*desk, *now);
     if (!notice.empty()) data.notices.insert(data.notices.begin(), notice);
     SendPage(response, 200, tables::DirectorPageHtml(data));
   }
@@ -855,9 +900,9 @@ struct TableServer::Impl {
     const WriteOutcome outcome = Submit(std::move(job));
     switch (outcome.status) {
       case WriteStatus::kWritten: {
-        WorkingSession working;
-        if (ReadWorking(working)) {
-          const tables::TableView view = tables::ViewOfTable(working.value, working.contracts, *table);
+        const std::shared_ptr<const Snapshot> now = Current();
+        if (now->ready) {
+          const tables::TableView view = tables::ViewOfTable(now->working.value, {}, *table);
           if (const tables::TableBoard* b = view.Board(*round, *board)) {
             std::lock_guard<std::mutex> guard(latest_mutex);
             corrected.insert({b->board, b->record});
@@ -882,6 +927,9 @@ TableServer::TableServer(TableServerOptions options) : impl_(std::make_unique<Im
   // A thread a connection: the tables' phones keep theirs open, and a
   // client slowed down for its wrong codes holds only its own.
   s.server.new_task_queue = [] { return new httplib::ThreadPool(192); };
+  // Headers and body go out in two writes: without this the second waits
+  // for the phone's delayed acknowledgement of the first.
+  s.server.set_tcp_nodelay(true);
   s.server.set_payload_max_length(16 * 1024);
   s.server.set_keep_alive_timeout(5);
   s.server.set_read_timeout(10);
