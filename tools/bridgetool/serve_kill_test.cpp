@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "common/archive/file_names.h"
 #include "scorer/session/journal_file.h"
 #include "tools/bridgetool/serve_mitchell_testing.h"
 #include "tools/bridgetool/serve_testing.h"
@@ -55,6 +56,14 @@ void SendUntilStopped(Phone& phone, int table, Confirmed& confirmed) {
   }
 }
 
+std::vector<std::string> Temporaries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (archive::IsRewriteTemporary(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+
 // The record of traveller t the table's NS pair sits at.
 const TravellerRecord* RecordOfTable(const SessionValue& value, int t, int table) {
   for (const TravellerRecord& r : value.travellers.Traveller(t))
@@ -77,7 +86,7 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
 
   std::mt19937 random(20270101);
   std::uniform_int_distribution<int> delay_us(0, 200000);
-  int kills_without_change = 0, kills_after_commits = 0, sessions_completed = 0;
+  int kills_without_change = 0, kills_after_commits = 0, sessions_completed = 0, left_temporaries = 0;
   std::size_t confirmed_in_all = 0;
   constexpr int kKills = 100;
   for (int kill = 0; kill < kKills; ++kill) {
@@ -122,6 +131,7 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
     }
     ASSERT_TRUE(image == after) << "kill " << kill << ": the file is not the image its journal leads to";
     (view.counted == counted_before ? kills_without_change : kills_after_commits) += 1;
+    if (!Temporaries(served.path()).empty()) ++left_temporaries;
 
     // Every result confirmed is in; every record changed holds its table's result.
     for (auto [table, board] : confirmed.boards) {
@@ -148,11 +158,33 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
       else archive::RewriteFile(journal, set_up_journal);
     }
   }
+  // A last run left to its end sends one board and mends what the kills
+  // left: no temporary of a rewrite stays in the folder, and SIGTERM stops
+  // the server cleanly.
+  {
+    ServerProcess server(served.path(), "001");
+    ASSERT_GT(server.port(), 0);
+    Phone phone(server.port());
+    ASSERT_TRUE(phone.LogIn("/t/1?code=" + codes.table[0]));
+    httplib::Result page = phone.Get("/table");
+    ASSERT_TRUE(page && page->status == 200);
+    std::vector<OpenBoard> open = bridgetool::testing::OpenBoardsOf(page->body);
+    ASSERT_FALSE(open.empty());
+    httplib::Result done = SendBoard(phone, open.front(), e2e::ResultAt(open.front().board, 1));
+    ASSERT_TRUE(done && done->status == 303);
+    server.Kill(SIGTERM);
+    const int status = server.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(Temporaries(served.path()), std::vector<std::string>{});
+
   // The kills fell both before any commit and after some.
   EXPECT_GT(kills_without_change, 0);
   EXPECT_GT(kills_after_commits, 0);
-  std::printf("%d kills: %d before any commit, %d after commits; %zu results confirmed, %d sessions completed\n",
-              kKills, kills_without_change, kills_after_commits, confirmed_in_all, sessions_completed);
+  std::printf(
+      "%d kills: %d before any commit, %d after commits, %d left a temporary; %zu results confirmed, %d sessions "
+      "completed\n",
+      kKills, kills_without_change, kills_after_commits, left_temporaries, confirmed_in_all, sessions_completed);
 }
 
 }  // namespace
