@@ -85,6 +85,19 @@ class ContractScreen {
 
  private:
   int Rows() const { return kit_.screen.rows(); }
+  // Lines below the rows of the mode scroll: the rows from 1 to the one
+  // above the mode line show the layout's rows from view_top_ on, following
+  // the line being edited.
+  int LastBodyRow() const { return Rows() - 2; }
+  int LayoutBottom() const {
+    int bottom = 0;
+    for (int s = 1; s <= layout_.Sections(); ++s)
+      if (layout_.SectionLines(s) > 0) bottom = std::max(bottom, layout_.RowOf(layout_.LastLine(s)));
+    return bottom;
+  }
+  bool Scrolls() const { return LayoutBottom() > LastBodyRow(); }
+  int RowOf(int line) const { return layout_.RowOf(line) - (view_top_ - 1); }
+  bool InSight(int line) const { return RowOf(line) >= 1 && RowOf(line) <= LastBodyRow(); }
   std::string& Contract(int line) { return t_.contracts[static_cast<std::size_t>(line - 1)]; }
 
   void Prepare() {
@@ -101,8 +114,9 @@ class ContractScreen {
 
   // --- Drawing -----------------------------------------------------------
   void DrawLine(int line) {
+    if (!InSight(line)) return;
     const SeatPair& p = t_.pairs[static_cast<std::size_t>(line - 1)];
-    const int row = layout_.RowOf(line);
+    const int row = RowOf(line);
     kit_.screen.FastWrite(layout_.PairColumn(line), row, RightAligned(p.ns, 4) + RightAligned(p.ew, 4), kNormalAttr);
     kit_.screen.FastWrite(layout_.TextColumn(line), row,
                           Fitted(t_.scores[static_cast<std::size_t>(line - 1)], kScoreCells), kScoreAttr);
@@ -117,6 +131,22 @@ class ContractScreen {
     DrawKeyBar();
     WriteMode();
     if (memory_.Used()) DrawMemory();
+  }
+  // Brings the line being edited into sight; the first line of a section
+  // brings the two rows above it too, so that the traveller's top is shown
+  // as it stands on a screen that does not scroll.
+  void FollowCursor() {
+    if (!Scrolls()) return;
+    const int row = layout_.RowOf(cursor_);
+    const int above = cursor_ == layout_.FirstLine(layout_.SectionOf(cursor_)) ? 2 : 0;
+    int top = screen::ViewTopFollowingCursor(view_top_, LayoutBottom(), LastBodyRow(), row - above);
+    top = screen::ViewTopFollowingCursor(top, LayoutBottom(), LastBodyRow(), row);
+    if (top == view_top_) return;
+    view_top_ = top;
+    kit_.screen.Fill({1, 1, 80, LastBodyRow()}, {' ', kNormalAttr});
+    for (int s = 1; s <= layout_.Sections(); ++s) DrawSection(s);
+    if (memory_.Used()) DrawMemory();
+    if (deal_.shown()) deal_.Show(*setup_.deal);
   }
   void DrawKeyBar() { scorer::DrawKeyBar(kit_, Rows(), kKeyBar); }
   void WriteMode() { WriteEntryMode(kit_, Rows() - 1, correction_); }
@@ -134,8 +164,9 @@ class ContractScreen {
 
   // --- The loop ----------------------------------------------------------
   std::optional<ContractEnd> Step() {
+    FollowCursor();
     screen::Field field{.column = layout_.ContractColumn(cursor_),
-                        .row = layout_.RowOf(cursor_),
+                        .row = RowOf(cursor_),
                         .prompt = {},
                         .width = kContractCells,
                         .exit_keys = kLineExits,
@@ -254,6 +285,7 @@ class ContractScreen {
   EntryLayout layout_;
   ContractMemory memory_;
   int cursor_ = 1;
+  int view_top_ = 1;  // the layout's row shown on row 1
   bool correction_ = false;
   DealWindow deal_{kit_};
 };

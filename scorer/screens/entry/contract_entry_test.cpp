@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/archive/cp866.h"
+#include "common/archive/text.h"
 #include "common/screen/sound.h"
 #include "common/screen/test_ui.h"
 
@@ -135,6 +136,92 @@ TEST(ContractEntryScreen, KeysOfTheLinesAndTheWaysOut) {
     EXPECT_EQ(s.Run(), c.end);
     EXPECT_EQ(s.t.contracts, c.expected);
   }
+}
+
+// The largest travellers: 84 lines of six sections on a display of 25 rows,
+// and 55 lines of one section on 50. The lines follow the cursor above the
+// mode line; what is typed on the last line is kept.
+TEST(ContractEntryScreen, TheLargestTravellersFollowTheCursor) {
+  struct Case {
+    std::vector<int> sections;
+    int display;
+    std::vector<screen::Key> to_last_line;
+  };
+  std::vector<screen::Key> six_sections(5, keys::PgDn);
+  six_sections.insert(six_sections.end(), 13, keys::Down);
+  const Case cases[] = {{{14, 14, 14, 14, 14, 14}, 25, six_sections}, {{55}, 50, std::vector<screen::Key>(54, keys::Down)}};
+  for (const Case& c : cases) {
+    int lines = 0;
+    for (int n : c.sections) lines += n;
+    SCOPED_TRACE(lines);
+    ContractScreen s(MakeTraveller(c.sections, Contracts(static_cast<std::size_t>(lines))));
+    s.ui.backend.display_rows = c.display;
+    for (screen::Key k : c.to_last_line) s.ui.Press(k);
+    s.ui.Press(keys::Up, keys::Down);  // a line up and back: no scrolling on the way
+    s.ui.Press("3NT");
+    s.ui.Then([&] {
+      const int rows = s.ui.kit.screen.rows();
+      const int row = s.ui.kit.screen.CursorRow();
+      EXPECT_EQ(rows, c.display);
+      EXPECT_GE(row, 1);
+      EXPECT_LE(row, rows - 2);
+      const int column = s.ui.kit.screen.CursorColumn() - 3;
+      EXPECT_EQ(s.ui.Text(column - 15, row, 18),
+                archive::RightAligned(lines, 4) + archive::RightAligned(100 + lines, 4) + " 420   3NT");
+      EXPECT_THAT(s.ui.Row(rows - 1), HasSubstr("Включен режим"));
+      EXPECT_THAT(s.ui.Row(rows), ::testing::StartsWith("F1 Помощь"));
+    });
+    // Back to the first line: the top of the traveller is in sight again.
+    s.ui.Press(keys::Enter);
+    s.ui.Then([&] {
+      EXPECT_EQ(s.ui.kit.screen.CursorRow(), 3);
+      EXPECT_EQ(s.ui.Text(1, 3, 17), "     1 101 420   ");
+    });
+    s.ui.Press(keys::F10);
+    EXPECT_EQ(s.Run(), ContractEnd::kSave);
+    EXPECT_EQ(s.t.contracts.back(), "3NT");
+  }
+}
+
+// Thirty lines of one section on 25 rows: the last line brings the rows
+// from 10 of the layout onto the screen, under the memory panel that stays
+// where it was opened.
+TEST(ContractEntryScreen, AScrolledScreenKeepsItsFixedRowsAndPanel) {
+  ContractScreen s(MakeTraveller({30}, Contracts(30, "4$")));
+  s.ui.backend.display_rows = 25;
+  s.ui.Press(keys::F9);
+  for (int k = 1; k < 30; ++k) s.ui.Press(keys::Down);
+  s.ui.Then([&] {
+    EXPECT_TRUE(s.ui.ScreenIs(R"(
+     8 108 420   4♠
+     9 109 420   4♠                                             ╔══════════════╗
+    10 110 420   4♠                                             ║Ввод из памяти║
+    11 111 420   4♠                                             ║ F2 4♠        ║
+    12 112 420   4♠                                             ║ F3           ║
+    13 113 420   4♠                                             ║ F4           ║
+    14 114 420   4♠                                             ║ F5           ║
+    15 115 420   4♠                                             ║ F6           ║
+    16 116 420   4♠                                             ╚══════════════╝
+    17 117 420   4♠
+    18 118 420   4♠
+    19 119 420   4♠
+    20 120 420   4♠
+    21 121 420   4♠
+    22 122 420   4♠
+    23 123 420   4♠
+    24 124 420   4♠
+    25 125 420   4♠
+    26 126 420   4♠
+    27 127 420   4♠
+    28 128 420   4♠
+    29 129 420   4♠
+    30 130 420   4♠
+ Включен режим коррекции
+F1 Помощь F2 F3 F4 F5 F6 Ввод F7 Расклад F8 Режим F9 Память F10 Выход
+)"));
+  });
+  s.ui.Press(keys::F10);
+  s.Run();
 }
 
 TEST(ContractEntryScreen, HelpOfEachModeAndTheDealOfTheBoard) {
