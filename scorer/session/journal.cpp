@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace scorer {
@@ -25,6 +26,14 @@ constexpr std::uint32_t kMaxBody = 1u << 24;
 // fastest level is hardly faster (0.19 ms) and its entries half as large
 // again, so that the journal would keep less history under its limit.
 constexpr int kZstdLevel = 3;
+// Its tables at 2^12 entries instead of the 2^17 it takes for such an
+// input: a command of bridgetool compresses one entry in a process started
+// for it, where the default tables (768 KB) cost more in fresh pages of
+// memory than the compression itself. With these (32 KB) a recount of the
+// largest session to IMPs takes some 0.4 ms less and its entry is a little
+// smaller (19.9 KB, not 20.5); a program that compresses many such entries
+// in one run, reusing the memory, would be quicker with the default ones.
+constexpr int kZstdTableLog = 12;
 
 // The two framings: magic, length, body, [length,] CRC-32.
 struct Framing {
@@ -94,7 +103,12 @@ std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
 // mostly the defaults of a new session, and neighbouring records alike.
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> raw) {
   std::vector<std::uint8_t> out(ZSTD_compressBound(raw.size()));
-  const std::size_t size = ZSTD_compress(out.data(), out.size(), raw.data(), raw.size(), kZstdLevel);
+  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+  if (!context) throw std::bad_alloc();
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kZstdLevel);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_hashLog, kZstdTableLog);
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_chainLog, kZstdTableLog);
+  const std::size_t size = ZSTD_compress2(context.get(), out.data(), out.size(), raw.data(), raw.size());
   if (ZSTD_isError(size)) throw std::bad_alloc();
   out.resize(size);
   return out;
