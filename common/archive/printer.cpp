@@ -64,8 +64,12 @@ class FilePort : public PrinterPort {
   bool PrintsOnPaper() const override { return device_; }
 
  private:
+  // Both append: a device path that is a plain file (a spool file, a
+  // printer shared as a file) would otherwise have every write laid over
+  // the start of the last one. A device is never created: a missing one is
+  // a printer that is not there.
   int Open() const {
-    int flags = O_WRONLY | O_CLOEXEC | (device_ ? O_NONBLOCK : O_CREAT | O_APPEND);
+    int flags = O_WRONLY | O_CLOEXEC | O_APPEND | (device_ ? O_NONBLOCK : O_CREAT);
     return ::open(path_.c_str(), flags, 0644);
   }
   std::filesystem::path path_;

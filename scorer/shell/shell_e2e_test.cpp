@@ -548,7 +548,7 @@ TEST_F(ScorerRun, OnlyADevicePrinterAsksToBeSwitchedOn) {
     Run();
     EXPECT_TRUE(ui.backend.ScriptDone());
     EXPECT_THAT(question, HasSubstr("Включите принтер"));
-    EXPECT_EQ(FileText("lp0").empty(), !switched_on);  // a device is written from its start each time
+    EXPECT_EQ(FileText("lp0").empty(), !switched_on);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "Printer.prn"));
 }

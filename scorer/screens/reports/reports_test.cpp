@@ -285,6 +285,22 @@ TEST(PrinterPort, NotReadyWhenTheDestinationCannotBeWritten) {
   EXPECT_FALSE(command.Ready());
 }
 
+// Every write opens the destination anew; a file, whether named as a file or
+// as a device, keeps what it held and takes each write after the last one.
+TEST(PrinterPort, EveryWriteAddsToAFileDestination) {
+  for (PrinterDestination::Kind kind : {PrinterDestination::Kind::kFile, PrinterDestination::Kind::kDevice}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    archive::TempDir dir;
+    archive::RewriteFile(dir / "lp0", std::vector<std::uint8_t>{'o', 'l', 'd', '\n'});
+    Printer printer(MakePrinterPort({kind, (dir / "lp0").string(), {}}, dir.path()));
+    ASSERT_TRUE(printer.Ready());
+    EXPECT_TRUE(printer.Send("line 1\r\n"));
+    EXPECT_TRUE(printer.Send("2\r\n"));
+    printer.EndJob();
+    EXPECT_EQ(FileText(dir / "lp0"), "old\nline 1\r\n2\r\n");
+  }
+}
+
 // A busy device (here a pipe whose reader starts late) is waited for: the
 // whole printout arrives.
 TEST(PrinterPort, ABusyDeviceGetsTheWholePrintout) {
