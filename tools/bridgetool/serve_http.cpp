@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -1003,12 +1004,19 @@ int RunTableServer(std::span<const std::string> args, std::ostream& out, std::os
                    "cannot listen there: " + std::string(std::strerror(errno)));
   const bool v6 = plan->host.find(':') != std::string::npos;
   out << "listening on http://" << (v6 ? "[" + plan->host + "]" : plan->host) << ":" << port << std::endl;
+  // A signal that comes before the server runs would find nothing to stop:
+  // the watcher asks again until the server has run and ended.
+  std::atomic<bool> ended{false};
   std::thread watcher([&] {
     int signal = 0;
     sigwait(&stopping, &signal);
-    server.Stop();
+    while (!ended) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   const bool served = server.Run();
+  ended = true;
   pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher when the server ended by itself
   watcher.join();
   return served ? exit_code::kSuccess : exit_code::kDamaged;

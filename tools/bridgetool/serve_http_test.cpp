@@ -494,31 +494,51 @@ TEST(TableServer, WrongCodesOfAClientWaitTheirTurnOneAtATime) {
   EXPECT_EQ(waiting.get(), 403);
 }
 
-TEST(TableServer, TheToolServesUntilItIsToldToStop) {
-  archive::TempDir dir;
-  tables::testing::WriteNewSession(dir / "boards.001", {});
+// "bridgetool serve" started as a program: its pid, and what it printed up
+// to its "listening on" line.
+struct Started {
+  pid_t pid = 0;
+  int out = -1;
+  std::string printed;
+};
+
+Started StartServe(const std::filesystem::path& dir) {
+  Started started;
   int out[2];
-  ASSERT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::pipe(out), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string d = dir.path().string();
+  const std::string d = dir.string();
   const char* argv[] = {BRIDGETOOL_PROGRAM, "serve", d.c_str(), "--session", "001", "--listen", "127.0.0.1:0", nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, BRIDGETOOL_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  EXPECT_EQ(posix_spawn(&started.pid, BRIDGETOOL_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
-  std::string printed;
+  started.out = out[0];
   char c = 0;
-  while (printed.find('\n', printed.find("listening")) == std::string::npos && ::read(out[0], &c, 1) == 1)
-    printed += c;
-  const std::smatch port = [&] {
-    std::smatch m;
-    std::regex_search(printed, m, std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)\n"));
-    return m;
-  }();
-  ASSERT_FALSE(port.empty()) << printed;
+  while (started.printed.find('\n', started.printed.find("listening")) == std::string::npos &&
+         ::read(started.out, &c, 1) == 1)
+    started.printed += c;
+  return started;
+}
+
+int StoppedStatus(Started& started) {
+  ::kill(started.pid, SIGTERM);
+  int status = 0;
+  EXPECT_EQ(::waitpid(started.pid, &status, 0), started.pid);
+  ::close(started.out);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  return WEXITSTATUS(status);
+}
+
+TEST(TableServer, TheToolServesUntilItIsToldToStop) {
+  archive::TempDir dir;
+  tables::testing::WriteNewSession(dir / "boards.001", {});
+  Started started = StartServe(dir.path());
+  std::smatch port;
+  ASSERT_TRUE(std::regex_search(started.printed, port, std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)\n")))
+      << started.printed;
   // The codes were made as --codes makes them, and let table 1 in.
   std::optional<tables::TableCodes> codes =
       tables::ParseCodesFile(std::string(reinterpret_cast<const char*>(archive::ReadWholeFile(dir / "tablecodes.001").data()),
@@ -529,12 +549,12 @@ TEST(TableServer, TheToolServesUntilItIsToldToStop) {
   httplib::Result login = client.Get(("/t/1?code=" + codes->table[0]).c_str());
   ASSERT_TRUE(login);
   EXPECT_EQ(login->status, 303);
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ::close(out[0]);
+  EXPECT_EQ(StoppedStatus(started), 0);
+
+  // Stopped the moment it says it listens, before it may have begun to.
+  Started again = StartServe(dir.path());
+  EXPECT_NE(again.printed.find("listening on"), std::string::npos);
+  EXPECT_EQ(StoppedStatus(again), 0);
 }
 
 }  // namespace
