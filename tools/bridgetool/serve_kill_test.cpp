@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -85,7 +86,9 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
   ASSERT_EQ(DecodeSessionValue(set_up, fresh).status, SessionFileStatus::kReady);
 
   std::mt19937 random(20270101);
-  std::uniform_int_distribution<int> delay_us(0, 200000);
+  // The kills fall from 50 us to 200 ms after the logins, as often in each
+  // tenfold stretch: at the first result as often as deep into the evening.
+  std::uniform_real_distribution<double> log_delay_us(std::log(50.0), std::log(200000.0));
   int kills_without_change = 0, kills_after_commits = 0, sessions_completed = 0, left_temporaries = 0;
   std::size_t confirmed_in_all = 0;
   constexpr int kKills = 100;
@@ -110,7 +113,7 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
       for (int n = 1; n <= kServedTables; ++n)
         phones.emplace_back(SendUntilStopped, std::ref(*logged_in[static_cast<std::size_t>(n - 1)]), n,
                             std::ref(confirmed));
-      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+      std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(std::exp(log_delay_us(random)))));
       server.Kill(SIGKILL);
       server.Wait();
       for (std::thread& phone : phones) phone.join();
@@ -164,14 +167,19 @@ TEST_F(ServerKills, EveryKillLeavesAWholeSessionTheJournalVouchesForWithEveryCon
   {
     ServerProcess server(served.path(), "001");
     ASSERT_GT(server.port(), 0);
-    Phone phone(server.port());
-    ASSERT_TRUE(phone.LogIn("/t/1?code=" + codes.table[0]));
-    httplib::Result page = phone.Get("/table");
-    ASSERT_TRUE(page && page->status == 200);
-    std::vector<OpenBoard> open = bridgetool::testing::OpenBoardsOf(page->body);
-    ASSERT_FALSE(open.empty());
-    httplib::Result done = SendBoard(phone, open.front(), e2e::ResultAt(open.front().board, 1));
-    ASSERT_TRUE(done && done->status == 303);
+    bool sent = false;  // by the first table with a board still to enter
+    for (int n = 1; n <= kServedTables && !sent; ++n) {
+      Phone phone(server.port());
+      ASSERT_TRUE(phone.LogIn("/t/" + std::to_string(n) + "?code=" + codes.table[static_cast<std::size_t>(n - 1)]));
+      httplib::Result page = phone.Get("/table");
+      ASSERT_TRUE(page && page->status == 200);
+      std::vector<OpenBoard> open = bridgetool::testing::OpenBoardsOf(page->body);
+      if (open.empty()) continue;
+      httplib::Result done = SendBoard(phone, open.front(), e2e::ResultAt(open.front().board, n));
+      ASSERT_TRUE(done && done->status == 303);
+      sent = true;
+    }
+    EXPECT_TRUE(sent);
     server.Kill(SIGTERM);
     const int status = server.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
