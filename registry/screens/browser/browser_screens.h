@@ -62,7 +62,8 @@ void PrinterMenu(ScreenContext& ctx, const LineStore& lines, const BrowserView& 
 int PrintLines(ScreenContext& ctx, const LineStore& lines, int first, int last);
 
 // The switch-on prompt before a printout: true when the printer is ready
-// after the key (Esc cancels).
+// after the key (Esc cancels). A printout into a file asks nothing; only a
+// file that cannot be written is reported.
 bool SwitchOnPrinter(ScreenContext& ctx);
 
 // The registry's printer: the destination of "Printer.def", the same
@@ -75,6 +76,7 @@ class DestinationPrinter : public PrinterPort {
     port_->Write(bytes);
     port_->EndJob();
   }
+  bool PrintsOnPaper() const override { return port_->PrintsOnPaper(); }
 
  private:
   std::unique_ptr<archive::PrinterPort> port_;

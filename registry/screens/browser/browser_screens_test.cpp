@@ -157,6 +157,40 @@ TEST_F(BrowserTest, TheSwitchOnPromptAsksForAKeyAndReportsAPrinterThatIsNotReady
   EXPECT_FALSE(SwitchOnPrinter(ctx));  // Esc cancels
 }
 
+// Only a printer on paper is asked for: a printer file is written without a
+// key, and one that cannot be written is reported without one.
+TEST_F(BrowserTest, TheSwitchOnPromptIsForAPrinterOnPaperOnly) {
+  struct Case {
+    const char* what;
+    std::string printer_def;  // empty: no "Printer.def", the default file
+    bool asks;
+    bool ready;
+  };
+  archive::RewriteFile(dir / "lp0", std::vector<std::uint8_t>{});
+  const Case cases[] = {
+      {"the default printer file", "", false, true},
+      {"a file that cannot be written", "file no/such/dir/out.prn\r\n", false, false},
+      {"a device", "device " + (dir / "lp0").string() + "\r\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "Printer.def");
+    if (!c.printer_def.empty()) Write("Printer.def", c.printer_def);
+    DestinationPrinter destination(dir.path());
+    ScreenContext to_destination{ui.kit, state, destination};
+    std::string shown;
+    if (c.asks) {
+      ui.Then([&] { shown = ui.Dump(); });
+      ui.Press(" ");
+    }
+    const auto before = ui.Now();
+    EXPECT_EQ(SwitchOnPrinter(to_destination), c.ready);
+    EXPECT_TRUE(ui.backend.ScriptDone());
+    EXPECT_EQ(shown.find("Включите принтер") != std::string::npos, c.asks);
+    EXPECT_EQ(ui.Now() - before >= 3000, !c.ready);  // the pause after "Принтер не готов !"
+  }
+}
+
 TEST_F(BrowserTest, UtilityLinesPerSheetAndDraftGoToThePrinter) {
   Write("a.lst", "x\r\n");
   Utility(4, {1});  // "Плотность", "Количество строк на странице"

@@ -305,24 +305,29 @@ int PrintLines(ScreenContext& ctx, const LineStore& lines, int first, int last) 
 
 bool SwitchOnPrinter(ScreenContext& ctx) {
   screen::Kit& kit = ctx.kit;
+  // Printing into a file needs nobody at a printer: only a file that cannot
+  // be written is reported.
+  const bool on_paper = ctx.printer.PrintsOnPaper();
+  if (!on_paper && ctx.printer.Ready()) return true;
   const screen::ScreenLayer layer(kit);
   OpenStyledWindow(kit, {26, 14, 54, 22}, kAlarmWindow);
-  Put(kit, 30, 15, " Включите принтер"_cp, screen::MakeAttr(kRed, kWhite));
-  Put(kit, 28, 16, "и нажмите любую клавишу"_cp, screen::MakeAttr(kRed, kWhite));
-  Put(kit, 39, 18, " OK "_cp, screen::MakeAttr(kBlack, kYellow));
-  screen::Key key = screen::ReadKey(kit);
-  bool ready = key != keys::Esc && ctx.printer.Ready();
-  if (!ready) {
-    Put(kit, 31, 20, "  Принтер не готов !"_cp, screen::MakeAttr(kRed, kWhite));
-    if (key != keys::Esc) {
-      if (kit.sound_on) {
-        screen::PlayTune(kit.speaker, 5, 5);
-      } else {
-        screen::Delay(kit, 3000);
-      }
+  bool esc = false;
+  if (on_paper) {
+    Put(kit, 30, 15, " Включите принтер"_cp, screen::MakeAttr(kRed, kWhite));
+    Put(kit, 28, 16, "и нажмите любую клавишу"_cp, screen::MakeAttr(kRed, kWhite));
+    Put(kit, 39, 18, " OK "_cp, screen::MakeAttr(kBlack, kYellow));
+    esc = screen::ReadKey(kit) == keys::Esc;
+    if (!esc && ctx.printer.Ready()) return true;
+  }
+  Put(kit, 31, 20, "  Принтер не готов !"_cp, screen::MakeAttr(kRed, kWhite));
+  if (!esc) {
+    if (kit.sound_on) {
+      screen::PlayTune(kit.speaker, 5, 5);
+    } else {
+      screen::Delay(kit, 3000);
     }
   }
-  return ready;
+  return false;
 }
 
 DestinationPrinter::DestinationPrinter(const std::filesystem::path& dir)

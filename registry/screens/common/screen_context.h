@@ -25,6 +25,8 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
   virtual bool Ready() = 0;
   virtual void Send(std::string_view bytes) = 0;
+  // A printer someone has to switch on; a file takes the bytes as it is.
+  virtual bool PrintsOnPaper() const { return true; }
 };
 
 class NoPrinter : public PrinterPort {
