@@ -4,12 +4,14 @@
 // same results through "bridgetool serve", board by board, as their phones
 // do. The two session files end byte for byte the same, the journal of the
 // served one holds one entry per result, the contract file the contracts
-// sent, and the director's page the scorer's running standings.
+// sent, and the director's page and the site the server publishes after
+// each traveller the scorer's running standings.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "common/archive/contract_file.h"
@@ -161,10 +163,22 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
   if (HasFatalFailure()) return;
   const tables::TableCodes codes = ServedCodes();
   ASSERT_EQ(codes.table.size(), static_cast<std::size_t>(kTables));
+  // The scorer's running standings of the typed session.
+  SessionValue value;
+  ASSERT_EQ(DecodeSessionValue(typed, value).status, SessionFileStatus::kReady);
+  std::vector<std::uint8_t> entered(kMaxTravellers + 1, 0);
+  for (int t = 1; t <= kBoards; ++t) entered[static_cast<std::size_t>(t)] = kTables;
+  const std::vector<StandingLine> lines = StandingLines(RunningStandings(value, entered));
+  std::vector<std::string> results;
+  for (const StandingLine& line : lines) results.push_back(archive::Format("%.3Lf", line.result));
+
   std::vector<Sent> sent;
   std::string director_page;
+  archive::TempDir out;
+  const std::filesystem::path site = out / "site";
+  std::vector<std::string> site_results;
   {
-    ServerProcess server(served.path(), "001");
+    ServerProcess server(served.path(), "001", {"--site", site.string()});
     ASSERT_GT(server.port(), 0) << "no listening line: " << server.first_line()
                                 << bridgetool::testing::ReadText(served / "serve.err");
     sent = PlayFromThePhones(server.port(), codes);
@@ -173,7 +187,17 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
     httplib::Result page = desk.Get("/director");
     ASSERT_TRUE(page && page->status == 200);
     director_page = page->body;
+    // The site is published again after the last traveller: its standings
+    // come to the scorer's (the publishing runs beside the phones' answers).
+    for (int wait = 0; wait < 200 && site_results != results; ++wait) {
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      site_results.clear();
+      if (!std::filesystem::exists(site / "s001.html")) continue;
+      for (const auto& row : TableRows(bridgetool::testing::ReadText(site / "s001.html"), "standings"))
+        if (!row.empty()) site_results.push_back(row.back());
+    }
   }
+  EXPECT_EQ(site_results, results) << "the site's standings are not the scorer's";
   ASSERT_EQ(sent.size(), static_cast<std::size_t>(kTables * kBoards));
   std::set<std::pair<int, int>> distinct;
   for (const Sent& s : sent) distinct.insert({s.table, s.board});
@@ -219,8 +243,6 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
   EXPECT_TRUE(image == served_session);
 
   // The contract file holds each table's contract in its record.
-  SessionValue value;
-  ASSERT_EQ(DecodeSessionValue(typed, value).status, SessionFileStatus::kReady);
   const Bytes contracts = archive::ReadWholeFile(served / archive::ContractFileName("001"));
   for (int t = 1; t <= kBoards; ++t) {
     std::vector<std::string> of_traveller = archive::ContractsOfTraveller(contracts, t, kTables);
@@ -239,10 +261,7 @@ TEST_F(MitchellFromPhones, TheResultsSentFromThePhonesAreTheSessionTypedOnTheEnt
   for (const auto& row : grid) EXPECT_EQ(row, std::vector<std::string>(kTables, "есть"));
   EXPECT_EQ(TableRows(director_page, "latest").size(), sent.size());
 
-  // The director's standings are the scorer's running standings of the typed session.
-  std::vector<std::uint8_t> entered(kMaxTravellers + 1, 0);
-  for (int t = 1; t <= kBoards; ++t) entered[static_cast<std::size_t>(t)] = kTables;
-  const std::vector<StandingLine> lines = StandingLines(RunningStandings(value, entered));
+  // The director's standings are the scorer's.
   const std::vector<std::vector<std::string>> rows = TableRows(director_page, "standings");
   ASSERT_EQ(rows.size(), lines.size()) << director_page;
   for (std::size_t i = 0; i < lines.size(); ++i) {
