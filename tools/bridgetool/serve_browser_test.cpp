@@ -126,5 +126,51 @@ TEST_F(TablePageInBrowser, AtAPhonesSizeTheBoardsFormsPostWithoutScript) {
   EXPECT_EQ(bridgetool::testing::ReadText(shot).substr(1, 3), "PNG");
 }
 
+// The director's page at a phone's size: the grid, the results and the
+// standings as tables headed by th cells, no script, its screenshot kept.
+TEST_F(TablePageInBrowser, TheDirectorsPageAtAPhonesSize) {
+  SetUpTheSession([](const SessionValue&) {});
+  RunUntilTheKeysRunOut();
+  ASSERT_FALSE(set_up.empty());
+  const tables::TableCodes codes = ServedCodes();
+  bridgetool::testing::ServerProcess server(served.path(), "001");
+  ASSERT_GT(server.port(), 0) << server.first_line();
+  // One board in, so that a result and the standings show.
+  bridgetool::testing::Phone phone(server.port());
+  ASSERT_TRUE(phone.LogIn("/t/1?code=" + codes.table[0]));
+  httplib::Result page = phone.Get("/table");
+  ASSERT_TRUE(page);
+  const std::vector<bridgetool::testing::OpenBoard> open = bridgetool::testing::OpenBoardsOf(page->body);
+  ASSERT_FALSE(open.empty());
+  httplib::Result done = bridgetool::testing::SendBoard(phone, open.front(), e2e::ResultAt(open.front().board, 1));
+  ASSERT_TRUE(done && done->status == 303);
+
+  const std::string login = "http://127.0.0.1:" + std::to_string(server.port()) + "/d?code=" + codes.director;
+  ToolRun dump = Chromium({"--window-size=390,844", "--dump-dom"}, login);
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  const std::string& dom = dump.out;
+  EXPECT_EQ(dom.find("<script"), std::string::npos);
+  for (const char* table : {"grid", "latest", "standings"}) {
+    const std::size_t at = dom.find("<table class=\"" + std::string(table) + "\">");
+    ASSERT_NE(at, std::string::npos) << table << "\n" << dom;
+    EXPECT_NE(dom.find("<th>", at), std::string::npos) << table;
+  }
+  bool correction = false;
+  for (const PageForm& form : FormsOf(dom))
+    correction =
+        correction || (form.action == "/director/board" && form.method == "post" && form.hidden.count("token"));
+  EXPECT_TRUE(correction) << dom;
+
+  const char* build = std::getenv("BRIDGE_BINARY_DIR");
+  const fs::path shots = fs::path(build ? build : ".") / "site-screenshots";
+  fs::create_directories(shots);
+  const fs::path shot = shots / "director-390.png";
+  fs::remove(shot);
+  ToolRun run = Chromium({"--window-size=390,844", "--screenshot=" + shot.string()}, login);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_EQ(bridgetool::testing::ReadText(shot).substr(1, 3), "PNG");
+}
+
 }  // namespace
 }  // namespace scorer
