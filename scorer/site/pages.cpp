@@ -393,11 +393,24 @@ std::string DeclarerCell(const std::string& entered) {
 // played each on, and the list of the boards.
 class SessionTexts {
  public:
-  explicit SessionTexts(const SessionSite& s) : pairs_(scorer::kMaxPairs + 1), records_(RecordsPerTraveller(s)) {
+  explicit SessionTexts(const SessionSite& s)
+      : pairs_(scorer::kMaxPairs + 1), records_(RecordsPerTraveller(s)), travellers_(s.travellers.travellers) {
     for (int k = 1; k <= scorer::kMaxPairs; ++k) {
       Pair& p = pairs_[static_cast<std::size_t>(k)];
       p.link = PairLink(s, k);
       p.name = PairName(s, k);
+    }
+    // The record each pair played each board on, by side: the last that
+    // names it, as a traveller is read from its first record on.
+    record_of_.assign(static_cast<std::size_t>(2 * (travellers_ + 1) * (scorer::kMaxPairs + 1)), -1);
+    for (int t = 1; t <= travellers_; ++t) {
+      std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(t);
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        if (Known(records[i].ns)) record_of_[RecordKey(t, records[i].ns, true)] = static_cast<int>(i);
+        if (Known(records[i].ew)) record_of_[RecordKey(t, records[i].ew, false)] = static_cast<int>(i);
+        scores_.push_back(ScoreText(s, records[i].code));
+      }
+      board_links_of_.push_back(Link(BoardPageName(s, t), std::to_string(t)));
     }
     for (const Standing& st : Standings(s)) {
       Pair& p = pairs_[static_cast<std::size_t>(st.pair)];
@@ -410,9 +423,19 @@ class SessionTexts {
       declarers_.push_back(DeclarerCell(s.contracts[i]));
     }
     board_links_ = "<p class=\"boards\">Сдачи: ";
-    for (int t = 1; t <= s.travellers.travellers; ++t) board_links_ += Link(BoardPageName(s, t), std::to_string(t)) + " ";
+    for (const std::string& link : board_links_of_) board_links_ += link + " ";
     board_links_ += "</p>\n";
     nav_ = SessionNav(s);
+  }
+
+  // The record (from 0) the pair played traveller t on from the side; -1 for none.
+  int RecordOf(int t, int pair, bool ns) const {
+    if (!Known(pair) || t < 1 || t > travellers_) return -1;
+    return record_of_[RecordKey(t, pair, ns)];
+  }
+  const std::string& ScoreOf(int t, std::size_t i) const { return At(scores_, t, i); }
+  const std::string& BoardLinkOf(int t) const {
+    return t >= 1 && t <= travellers_ ? board_links_of_[static_cast<std::size_t>(t - 1)] : kEmpty;
   }
 
   const std::string& PairLinkOf(int pair) const { return Known(pair) ? pairs_[Index(pair)].link : kNoPair; }
@@ -445,6 +468,9 @@ class SessionTexts {
   static std::size_t Index(int pair) { return static_cast<std::size_t>(pair); }
   static bool Known(int pair) { return pair >= 1 && pair <= scorer::kMaxPairs; }
   static std::size_t RowKey(int traveller, bool ns) { return static_cast<std::size_t>(2 * traveller + (ns ? 1 : 0)); }
+  static std::size_t RecordKey(int traveller, int pair, bool ns) {
+    return static_cast<std::size_t>((traveller * (scorer::kMaxPairs + 1) + pair) * 2 + (ns ? 1 : 0));
+  }
   static std::size_t RecordsPerTraveller(const SessionSite& s) {
     return s.travellers.travellers > 0 ? s.travellers.Traveller(1).size() : 0;
   }
@@ -457,7 +483,10 @@ class SessionTexts {
   static inline const std::string kEmpty;
   std::vector<Pair> pairs_;
   std::size_t records_;
-  std::vector<std::string> contracts_, declarers_;
+  int travellers_;
+  std::vector<int> record_of_;  // by board, pair and side
+  std::vector<std::string> contracts_, declarers_, scores_;
+  std::vector<std::string> board_links_of_;
   std::string board_links_, nav_;
 };
 
@@ -571,15 +600,12 @@ std::string FinalResultOf(const SessionSite& s, int pair) {
 }
 
 // The contract a pair played a board at, with its declarer.
-std::string ContractOfCardRow(const SessionSite& s, const SessionTexts& texts, int pair, const scorer::PairBoard& b) {
-  if (!texts.HasContracts()) return {};
-  std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(b.traveller);
-  std::string contract;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if ((b.ns ? records[i].ns : records[i].ew) == pair) {
-      contract = texts.ContractOf(b.traveller, i);
-      if (const std::string& declarer = texts.DeclarerOf(b.traveller, i); !declarer.empty()) contract += " " + declarer;
-    }
+std::string ContractOfCardRow(const SessionTexts& texts, int pair, const scorer::PairBoard& b) {
+  const int record = texts.RecordOf(b.traveller, pair, b.ns);
+  if (!texts.HasContracts() || record < 0) return {};
+  std::string contract = texts.ContractOf(b.traveller, static_cast<std::size_t>(record));
+  if (const std::string& declarer = texts.DeclarerOf(b.traveller, static_cast<std::size_t>(record)); !declarer.empty())
+    contract += " " + declarer;
   return contract;
 }
 
@@ -598,12 +624,13 @@ std::string PairPage(const SessionSite& s, int pair, const SessionTexts& texts) 
   for (const scorer::PairBoard& b : rows) {
     table += "<tr>";
     AppendCell(table, std::to_string(b.round), "n");
-    AppendCell(table, Link(BoardPageName(s, b.traveller), std::to_string(b.traveller)), "n");
+    AppendCell(table, texts.BoardLinkOf(b.traveller), "n");
     AppendCell(table, b.ns ? "С-Ю" : "В-З");
     AppendCell(table, texts.PairLinkOf(b.opponent), "n");
     AppendCell(table, b.opponent > 0 ? texts.PairNameOf(b.opponent) : std::string_view());
-    AppendCell(table, ContractOfCardRow(s, texts, pair, b));
-    AppendCell(table, ScoreText(s, b.code), "r");
+    AppendCell(table, ContractOfCardRow(texts, pair, b));
+    const int record = texts.RecordOf(b.traveller, pair, b.ns);
+    AppendCell(table, record >= 0 ? texts.ScoreOf(b.traveller, static_cast<std::size_t>(record)) : ScoreText(s, b.code), "r");
     if (Imps(s)) {
       AppendFixedCell(table, b.points, 0);
       AppendFixedCell(table, b.round_sum, 0);

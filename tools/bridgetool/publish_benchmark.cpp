@@ -69,9 +69,11 @@ void BM_RenderLargestSession(benchmark::State& state) {
   LargestCongress congress;
   std::vector<std::string> warnings;
   const site::CongressSite site = bridgetool::LoadCongressSite(congress.dir.path(), warnings);
+  // Page by page, as a publication takes them.
   for (auto _ : state) {
-    std::vector<site::SitePage> pages = site::SitePages(site);
-    benchmark::DoNotOptimize(pages.data());
+    std::size_t bytes = 0;
+    site::ForEachSitePage(site, [&bytes](const site::SitePage& page) { bytes += page.content.size(); });
+    benchmark::DoNotOptimize(bytes);
   }
 }
 BENCHMARK(BM_RenderLargestSession)->Unit(benchmark::kMillisecond);
