@@ -6,7 +6,7 @@
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
 #include "common/screen/menu.h"
-#include "common/screen/sound.h"
+#include "common/screen/printer_prompt.h"
 #include "registry/screens/browser/browser_screens.h"
 
 namespace registry {
@@ -304,30 +304,8 @@ int PrintLines(ScreenContext& ctx, const LineStore& lines, int first, int last) 
 }
 
 bool SwitchOnPrinter(ScreenContext& ctx) {
-  screen::Kit& kit = ctx.kit;
-  // Printing into a file needs nobody at a printer: only a file that cannot
-  // be written is reported.
-  const bool on_paper = ctx.printer.PrintsOnPaper();
-  if (!on_paper && ctx.printer.Ready()) return true;
-  const screen::ScreenLayer layer(kit);
-  OpenStyledWindow(kit, {26, 14, 54, 22}, kAlarmWindow);
-  bool esc = false;
-  if (on_paper) {
-    Put(kit, 30, 15, " Включите принтер"_cp, screen::MakeAttr(kRed, kWhite));
-    Put(kit, 28, 16, "и нажмите любую клавишу"_cp, screen::MakeAttr(kRed, kWhite));
-    Put(kit, 39, 18, " OK "_cp, screen::MakeAttr(kBlack, kYellow));
-    esc = screen::ReadKey(kit) == keys::Esc;
-    if (!esc && ctx.printer.Ready()) return true;
-  }
-  Put(kit, 31, 20, "  Принтер не готов !"_cp, screen::MakeAttr(kRed, kWhite));
-  if (!esc) {
-    if (kit.sound_on) {
-      screen::PlayTune(kit.speaker, 5, 5);
-    } else {
-      screen::Delay(kit, 3000);
-    }
-  }
-  return false;
+  PrinterPort& printer = ctx.printer;
+  return screen::AskPrinterSwitchedOn(ctx.kit, printer.PrintsOnPaper(), [&printer] { return printer.Ready(); });
 }
 
 DestinationPrinter::DestinationPrinter(const std::filesystem::path& dir)

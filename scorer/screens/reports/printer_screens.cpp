@@ -5,7 +5,7 @@
 #include "common/archive/cp866.h"
 #include "common/screen/fields.h"
 #include "common/screen/kit.h"
-#include "common/screen/sound.h"
+#include "common/screen/printer_prompt.h"
 
 namespace scorer {
 
@@ -78,46 +78,13 @@ void ResetPrinterItem(screen::Kit& kit, Printer& printer) {
 }
 
 bool AskPrinterReady(screen::Kit& kit, Printer& printer) {
-  // Printing into a file needs nobody at a printer: only a file that cannot
-  // be written is reported.
-  const bool on_paper = printer.PrintsOnPaper();
-  if (!on_paper && printer.Ready()) return true;
-  const screen::ScreenLayer layer(kit);
-  screen::OpenWindow(kit, 26, 14, 54, 22, screen::DoubleFrame(kRed, kWhite, kYellow));
-  const auto& w = kit.screen.window();
-  bool esc = false;
-  if (on_paper) {
-    kit.screen.GotoXY(4, 2);
-    kit.screen.Write(" Включите принтер"_cp);
-    kit.screen.GotoXY(2, 3);
-    kit.screen.Write("и нажмите любую клавишу"_cp);
-    kit.screen.FastWrite(w.left + 12, w.top + 4, " OK ", screen::MakeAttr(kBlack, kYellow));
-    esc = screen::ReadKey(kit) == screen::keys::Esc;
-    if (!esc && printer.Ready()) return true;
-  }
-  kit.screen.FastWrite(w.left + 4, w.top + 6, "  Принтер не готов !"_cp,
-                       kit.screen.bright_backgrounds()
-                           ? screen::MakeAttr(kRed, kWhite)
-                           : static_cast<std::uint8_t>(0x80 | screen::MakeAttr(kRed, kWhite)));
-  if (!esc) {
-    if (kit.sound_on) {
-      screen::PlayTune(kit.speaker, 5, 5);
-    } else {
-      screen::Delay(kit, 3000);
-    }
-  }
-  return false;
+  return screen::AskPrinterSwitchedOn(kit, printer.PrintsOnPaper(), [&printer] { return printer.Ready(); });
 }
 
 void ShowPrinterNotReady(screen::Kit& kit, int column, int row, std::uint8_t key, screen::Colour background,
                          screen::Colour foreground) {
   kit.screen.FastWrite(column, row, "Принтер не готов !"_cp, screen::MakeAttr(background, foreground));
-  if (key == 27) return;
-  if (kit.sound_on) {
-    screen::PlayTune(kit.speaker, 5, 5);
-  } else {
-    screen::Delay(kit, 3000);
-  }
+  if (key != 27) screen::SignalPrinterNotReady(kit);
 }
 
 }  // namespace scorer
