@@ -444,6 +444,28 @@ JournalAgreement AgreementOf(const JournalEntry& last, std::span<const std::uint
   return JournalAgreement::kDiverged;
 }
 
+namespace {
+
+bool LeadsTo(const JournalEntry& earlier, const JournalEntry& later) {
+  return earlier.after_size == later.before_size && earlier.after_crc == later.before_crc;
+}
+
+// The entries one step appends together (CommitSessionSteps) follow one
+// another image by image and carry the step's one time: when the file is
+// the image the first of the last such entries starts from, none of them
+// reached it.
+std::optional<std::size_t> FirstOfPendingStep(std::span<const JournalEntry> entries,
+                                              std::span<const std::uint8_t> session) {
+  const JournalEntry& last = entries.back();
+  for (std::size_t j = entries.size() - 1; j-- > 0;) {
+    if (entries[j].time != last.time || !LeadsTo(entries[j], entries[j + 1])) return std::nullopt;
+    if (AgreementOf(entries[j], session) == JournalAgreement::kPending) return j;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const std::uint8_t> session,
                         JournalDepth depth) {
   JournalView view;
@@ -459,10 +481,21 @@ JournalView ViewJournal(std::span<const std::uint8_t> journal, std::span<const s
   if (view.counted > 0) {
     const JournalEntry& last = view.read.entries.back();
     view.agreement = AgreementOf(last, session);
+    std::size_t first_pending = view.counted - 1;
+    if (view.agreement == JournalAgreement::kDiverged) {
+      if (std::optional<std::size_t> first = FirstOfPendingStep(view.read.entries, session)) {
+        view.agreement = JournalAgreement::kPending;
+        first_pending = *first;
+      }
+    }
     if (view.agreement == JournalAgreement::kPending) {
-      --view.counted;
-      view.notes.push_back("запись " + std::to_string(last.number) +
-                           " не дошла до файла сессии (прервана до его замены) и не учтена");
+      view.counted = first_pending;
+      view.notes.push_back(first_pending + 1 == view.read.entries.size()
+                               ? "запись " + std::to_string(last.number) +
+                                     " не дошла до файла сессии (прервана до его замены) и не учтена"
+                               : "записи " + std::to_string(view.read.entries[first_pending].number) + "-" +
+                                     std::to_string(last.number) +
+                                     " не дошли до файла сессии (прерваны до его замены) и не учтены");
     } else if (view.agreement == JournalAgreement::kDiverged) {
       view.notes.push_back("файл сессии изменен помимо журнала после записи " + std::to_string(last.number));
     }

@@ -153,10 +153,14 @@ inline constexpr std::size_t kLastEntryProbe = 8;  // bytes enough to learn the 
 LastEntry ParseLastEntry(std::span<const std::uint8_t> tail);
 
 
-// The journal seen against the session file it belongs to.
+// The journal seen against the session file it belongs to. A step that
+// journals several changes (CommitSessionSteps) appends their entries
+// together, each from the image of the one before, all stamped with the
+// step's time: when the file is the image the first of them starts from, a
+// kill came before the rename and none of them counts.
 enum class JournalAgreement {
   kAgrees,    // the last entry leads to the file as it is
-  kPending,   // the last entry never reached the file (a kill before the rename)
+  kPending,   // the last entry (or the last step's entries) never reached the file (a kill before the rename)
   kDiverged,  // the file was changed without the journal
 };
 JournalAgreement AgreementOf(const JournalEntry& last, std::span<const std::uint8_t> session);

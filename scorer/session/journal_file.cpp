@@ -162,9 +162,12 @@ NextPlace PlaceOfNextEntry(const std::filesystem::path& journal, std::span<const
   const std::uintmax_t size = SizeIfThere(journal);
   if (size == 0) return {};
   if (std::optional<LastEntry> last = LastEntryOfFile(journal, size)) {
-    if (AgreementOf(*last->entry, session) == JournalAgreement::kPending)
+    const JournalAgreement agreement = AgreementOf(*last->entry, session);
+    if (agreement == JournalAgreement::kPending)
       return {static_cast<std::size_t>(size) - last->size, last->entry->number, false};
-    return {static_cast<std::size_t>(size), last->entry->number + 1, false};
+    if (agreement == JournalAgreement::kAgrees) return {static_cast<std::size_t>(size), last->entry->number + 1, false};
+    // Entries of one step that never reached the file, or a file changed
+    // without the journal: the whole journal tells which.
   }
   // Entries of the first kind, a torn tail or damage: read from the start.
   if (size > kMaxJournalFileBytes) return {0, 1, true};
@@ -310,9 +313,26 @@ std::uint32_t CommitSession(const std::filesystem::path& session, std::span<cons
 std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<const std::uint8_t> before,
                                 std::span<const std::uint8_t> after, const SessionChange& change,
                                 const CompanionFiles& companions, const JournalLimits& limits) {
+  const SessionStep step{after, change};
+  return CommitSessionSteps(session, before, {&step, 1}, companions, limits);
+}
+
+std::uint32_t CommitSessionSteps(const std::filesystem::path& session, std::span<const std::uint8_t> before,
+                                 std::span<const SessionStep> steps, const CompanionFiles& companions,
+                                 const JournalLimits& limits) {
   SessionLock lock(session);
   archive::FileSetRewrite files;
-  if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
+  // Each change against the image before it; one that changes nothing gets no entry.
+  std::vector<JournalEntry> entries;
+  std::span<const std::uint8_t> image = before;
+  for (const SessionStep& step : steps) {
+    if (std::equal(image.begin(), image.end(), step.after.begin(), step.after.end())) continue;
+    JournalEntry& entry = entries.emplace_back(DiffImages(image, step.after));
+    entry.operation = step.change.operation;
+    entry.detail = step.change.detail;
+    image = step.after;
+  }
+  if (entries.empty()) {
     if (companions) {
       companions(files);
       files.Commit();
@@ -324,18 +344,25 @@ std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<
   archive::CheckRewritable(journal);
   const NextPlace place = PlaceOfNextEntry(journal, before);
 
-  JournalEntry entry = DiffImages(before, after);
-  entry.number = place.set_aside ? place.number + 1 : place.number;
-  entry.time = static_cast<std::int64_t>(std::time(nullptr));
-  entry.operation = change.operation;
-  entry.detail = change.detail;
+  // One time for the step's entries: a reader knows them as one step by it.
+  const std::int64_t time = static_cast<std::int64_t>(std::time(nullptr));
+  std::uint32_t number = place.set_aside ? place.number + 1 : place.number;
+  for (JournalEntry& entry : entries) {
+    entry.number = number++;
+    entry.time = time;
+  }
+  JournalEntry& entry = entries.back();
 
-  files.Add(session, after);
+  files.Add(session, image);
   if (companions) companions(files);
-  // The companions are in their temporaries now: the entry names what they hold.
+  // The companions are in their temporaries now: the last entry names what they hold.
   const std::vector<archive::FileSetRewrite::Added> added = files.Files();
   for (std::size_t i = 1; i < added.size(); ++i) entry.files.push_back(FileOf(added[i].target, added[i].content));
-  const Bytes encoded = EncodeEntry(entry);
+  Bytes encoded;
+  for (const JournalEntry& e : entries) {
+    const Bytes one = EncodeEntry(e);
+    encoded.insert(encoded.end(), one.begin(), one.end());
+  }
 
   if (!place.set_aside && place.at + encoded.size() <= limits.bytes) {
     // The usual step: the entry reaches the disk in the flush of the files.

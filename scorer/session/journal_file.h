@@ -101,4 +101,18 @@ std::uint32_t CommitSessionFrom(const std::filesystem::path& session, std::span<
                                 std::span<const std::uint8_t> after, const SessionChange& change,
                                 const CompanionFiles& companions = {}, const JournalLimits& limits = {});
 
+// Several changes in one step, each journalled as its own entry: steps[0]
+// follows `before`, each later one the image of the step before it. The
+// entries are appended together and reach the disk in the one flush of the
+// step; the session file is replaced once, by the last image, and the last
+// entry names the companions. A change that leaves the image as it was gets
+// no entry. Returns the number of the last entry (0 when none was made).
+struct SessionStep {
+  std::span<const std::uint8_t> after;
+  SessionChange change;
+};
+std::uint32_t CommitSessionSteps(const std::filesystem::path& session, std::span<const std::uint8_t> before,
+                                 std::span<const SessionStep> steps, const CompanionFiles& companions = {},
+                                 const JournalLimits& limits = {});
+
 }  // namespace scorer

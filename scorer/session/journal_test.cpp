@@ -245,6 +245,43 @@ TEST(JournalRead, TheLastEntryCountsOnlyWhenTheSessionFileIsItsImage) {
   }
 }
 
+// The three changes of ThreeChanges appended by one step (one time) after
+// a first entry of another time.
+Bytes OneStepAfterAnother(const History& h, std::int64_t step_time, std::int64_t first_time) {
+  Bytes journal;
+  for (std::size_t n = 1; n < h.images.size(); ++n) {
+    JournalEntry e = DiffImages(h.images[n - 1], h.images[n]);
+    e.number = static_cast<std::uint32_t>(n);
+    e.time = n == 1 ? first_time : step_time;
+    Bytes encoded = EncodeEntry(e);
+    journal.insert(journal.end(), encoded.begin(), encoded.end());
+  }
+  return journal;
+}
+
+TEST(JournalRead, TheEntriesOfOneStepCountOnlyWhenTheStepReachedTheFile) {
+  History h = ThreeChanges();
+  struct Case {
+    const char* name;
+    std::int64_t first_time;  // of entry 1; entries 2 and 3 are one step of time 100
+    Bytes session;
+    JournalAgreement agreement;
+    std::size_t counted;
+  } cases[] = {
+      {"the step reached the file", 50, h.images[3], JournalAgreement::kAgrees, 3},
+      {"killed before the step's rename", 50, h.images[1], JournalAgreement::kPending, 1},
+      {"killed before the rename of a step of all three", 100, h.images[0], JournalAgreement::kPending, 0},
+      {"the file an image of an earlier step", 50, h.images[0], JournalAgreement::kDiverged, 3},
+      {"changed without the journal", 50, Image(19 * 6, 99), JournalAgreement::kDiverged, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalView view = ViewJournal(OneStepAfterAnother(h, 100, c.first_time), c.session);
+    EXPECT_EQ(view.agreement, c.agreement);
+    EXPECT_EQ(view.counted, c.counted);
+  }
+}
+
 TEST(JournalUndo, EveryEntryLeadsBackToItsImageByteForByte) {
   History h = ThreeChanges();
   JournalView view = ViewJournal(h.journal, h.images[3]);
@@ -359,6 +396,68 @@ TEST(JournalFile, TheNextChangeCutsATornTailAndAnEntryThatNeverReachedTheFile) {
   ASSERT_EQ(after.counted, 2u);
   EXPECT_EQ(after.agreement, JournalAgreement::kAgrees);
   EXPECT_EQ(*ImageAfterEntry(after, archive::ReadWholeFile(session), 1).image, With(start, 1, 0x55));
+}
+
+TEST(JournalFile, AStepOfSeveralChangesJournalsEachAndReplacesTheFileOnce) {
+  archive::TempDir dir;
+  const auto session = dir / "boards.003", results = dir / "Results.003";
+  const Bytes start = Image(19 * 6, 0);
+  archive::RewriteFile(session, start);
+  EXPECT_EQ(CommitSession(session, With(start, 20, 1), {JournalOperation::kEntry, 1}), 1u);
+  const std::vector<Bytes> images = {With(start, 40, 1), With(start, 40, 1), With(With(start, 40, 1), 60, 2),
+                                     With(start, 60, 2)};
+  const std::vector<SessionStep> steps = {{images[0], {JournalOperation::kEntry, 2}},
+                                          {images[1], {JournalOperation::kEntry, 9}},  // changes nothing
+                                          {images[2], {JournalOperation::kEntry, 3}},
+                                          {images[3], {JournalOperation::kCorrection, 2}}};
+  EXPECT_EQ(CommitSessionSteps(session, With(start, 20, 1), steps,
+                               [&](archive::FileSetRewrite& files) { files.Add(results, std::string_view("r")); }),
+            4u);
+  const Bytes now = archive::ReadWholeFile(session);
+  EXPECT_EQ(now, images[3]);
+  const JournalView view = ReadJournalOf(session, now);
+  EXPECT_EQ(view.agreement, JournalAgreement::kAgrees);
+  ASSERT_EQ(view.counted, 4u);
+  const std::vector<std::pair<JournalOperation, std::uint32_t>> expected = {
+      {JournalOperation::kEntry, 1}, {JournalOperation::kEntry, 2}, {JournalOperation::kEntry, 3},
+      {JournalOperation::kCorrection, 2}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(view.read.entries[i].number, i + 1);
+    EXPECT_EQ(std::make_pair(view.read.entries[i].operation, view.read.entries[i].detail), expected[i]) << i;
+    EXPECT_EQ(view.read.entries[i].files.empty(), i < 3) << "only the last entry names the companions";
+  }
+  // Every change of the step can be gone back to.
+  EXPECT_EQ(*ImageAfterEntry(view, now, 1).image, With(start, 20, 1));
+  EXPECT_EQ(*ImageAfterEntry(view, now, 2).image, images[0]);
+  EXPECT_EQ(*ImageAfterEntry(view, now, 3).image, images[2]);
+  // A step of nothing new writes no entry.
+  EXPECT_EQ(CommitSessionSteps(session, now, std::vector<SessionStep>{{now, {JournalOperation::kEntry, 1}}}), 0u);
+  EXPECT_EQ(ReadJournalOf(session, now).counted, 4u);
+}
+
+TEST(JournalFile, TheNextChangeCutsTheEntriesOfAStepThatNeverReachedTheFile) {
+  archive::TempDir dir;
+  const auto session = dir / "boards.004";
+  const auto journal = dir / "journal.004";
+  const Bytes start = Image(19 * 4, 0);
+  archive::RewriteFile(session, start);
+  const std::vector<Bytes> images = {With(start, 20, 1), With(With(start, 20, 1), 40, 2)};
+  CommitSessionSteps(session, start, std::vector<SessionStep>{{images[0], {JournalOperation::kEntry, 1}},
+                                                               {images[1], {JournalOperation::kEntry, 2}}});
+  // A kill between the append and the rename: the file is still the first.
+  archive::RewriteFile(session, start);
+  const JournalView pending = ReadJournalOf(session, start);
+  EXPECT_EQ(pending.agreement, JournalAgreement::kPending);
+  EXPECT_EQ(pending.counted, 0u);
+  ASSERT_EQ(pending.notes.size(), 1u);
+  EXPECT_NE(pending.notes[0].find("записи 1-2"), std::string::npos) << pending.notes[0];
+
+  EXPECT_EQ(CommitSession(session, With(start, 60, 3), {JournalOperation::kEntry, 3}), 1u);
+  const JournalView after = ReadJournalOf(session, archive::ReadWholeFile(session));
+  EXPECT_EQ(after.agreement, JournalAgreement::kAgrees);
+  ASSERT_EQ(after.read.entries.size(), 1u) << "the step's entries are cut";
+  EXPECT_EQ(after.read.entries[0].detail, 3u);
+  EXPECT_EQ(std::filesystem::file_size(journal), after.counted_bytes);
 }
 
 TEST(JournalFile, AJournalOverItsLimitIsRotated) {

@@ -458,45 +458,42 @@ struct TableServer::Impl {
     }
   }
 
-  // Every result waiting, written under one hold of the lock: the results
-  // of one kind (entries, corrections) that follow one another go into one
-  // commit. Each job is answered once: written, refused, or (when the lock
-  // could not be had or the commit failed) not written.
+  // Every result waiting, written under one hold of the lock and in one
+  // commit, each result its own journal entry (an entry or a correction of
+  // its traveller) so that the history lists each and an undo can stop
+  // between any two. Each job is answered once: written, refused, or (when
+  // the lock could not be had or the commit failed) not written.
   void WriteBatch(std::vector<std::unique_ptr<WriteJob>>& batch) {
     std::vector<WriteOutcome> outcomes(batch.size());
-    std::size_t answered = 0;  // jobs before it have their final outcome
     try {
       scorer::SessionLock lock(options.session, options.lock_wait);
       WorkingSession working;
       if (!ReadWorking(working)) throw archive::RunTimeError(EIO, "the session file is damaged");
-      Bytes committed = working.image;
-      std::set<int> touched;
-      std::optional<bool> kind;  // correction or entry, of the results put in and not yet committed
-      auto commit = [&](std::size_t upto) {
-        if (kind) CommitWorking(working, committed, touched, *kind);
-        for (std::size_t i = answered; i < upto; ++i)
-          if (outcomes[i].status == WriteStatus::kWritten) Arrived(*batch[i], outcomes[i]);
-        answered = upto;
-        touched.clear();
-        kind.reset();
-      };
+      const Bytes before = working.image;
+      std::vector<Bytes> images;
+      std::vector<scorer::SessionChange> changes;
+      bool completed = false;
       for (std::size_t i = 0; i < batch.size(); ++i) {
         WriteOutcome outcome = Classify(working, *batch[i]);
         if (outcome.status == WriteStatus::kWritten) {
-          if (kind && *kind != outcome.correction) commit(i);
           outcome.ns_score = Put(working, *batch[i]);
-          kind = outcome.correction;
-          touched.insert(batch[i]->posted.board);
+          const int t = batch[i]->posted.board;
+          completed = IntoImage(working, t) || completed;
+          images.push_back(working.image);
+          changes.push_back({outcome.correction ? scorer::JournalOperation::kCorrection
+                                                : scorer::JournalOperation::kEntry,
+                             static_cast<std::uint32_t>(t)});
         }
         outcomes[i] = std::move(outcome);
       }
-      commit(batch.size());
+      if (!images.empty()) CommitWorking(working, before, images, changes, completed);
+      for (std::size_t i = 0; i < batch.size(); ++i)
+        if (outcomes[i].status == WriteStatus::kWritten) Arrived(*batch[i], outcomes[i]);
     } catch (const scorer::SessionBusy& busy) {
-      for (std::size_t i = answered; i < batch.size(); ++i) outcomes[i] = {WriteStatus::kBusy, busy.what(), 0, false};
+      for (WriteOutcome& outcome : outcomes) outcome = {WriteStatus::kBusy, busy.what(), 0, false};
     } catch (const std::exception& error) {
       Log(error.what());
-      for (std::size_t i = answered; i < batch.size(); ++i)
-        outcomes[i] = {WriteStatus::kFailed, error.what(), 0, false};
+      for (WriteOutcome& outcome : outcomes) outcome = {WriteStatus::kFailed, error.what(), 0, false};
     }
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
   }
@@ -538,45 +535,43 @@ struct TableServer::Impl {
     return score;
   }
 
-  // The travellers touched, scored when complete, into the image; then the
-  // image and the contract file (and the results file for the site) in one
-  // commit with its journal entry.
-  void CommitWorking(WorkingSession& working, Bytes& committed, const std::set<int>& touched, bool correction) {
+  // Traveller t, scored when complete as the entry screen scores it at F10,
+  // into the image; true when it was scored.
+  bool IntoImage(WorkingSession& working, int t) {
     const scorer::SessionHeader& header = working.value.header;
-    bool completed = false;
-    for (int t : touched) {
-      std::span<scorer::TravellerRecord> records = working.value.travellers.Traveller(t);
-      if (tables::TravellerComplete(working.value, t)) {
-        const scorer::TravellerScoring scoring = scorer::ChooseTravellerScoring(header.method, false, true);
-        scorer::ScoreTravellerAs(records, scoring, {header.discard_own, header.trimmed}, header.top);
-        completed = true;
-      }
-      const scorer::RecordRange range = scorer::TravellerRecordRange(t, header.records);
-      for (std::size_t j = 0; j < range.count; ++j) {
-        const scorer::TravellerRecordBytes bytes = scorer::EncodeTravellerRecord(records[j]);
-        std::copy(bytes.begin(), bytes.end(),
-                  working.image.begin() +
-                      static_cast<std::ptrdiff_t>((range.first + j) * scorer::kTravellerRecordSize));
-      }
+    std::span<scorer::TravellerRecord> records = working.value.travellers.Traveller(t);
+    const bool complete = tables::TravellerComplete(working.value, t);
+    if (complete) {
+      const scorer::TravellerScoring scoring = scorer::ChooseTravellerScoring(header.method, false, true);
+      scorer::ScoreTravellerAs(records, scoring, {header.discard_own, header.trimmed}, header.top);
     }
-    const std::uint32_t detail = touched.size() == 1 ? static_cast<std::uint32_t>(*touched.begin()) : 0;
+    const scorer::RecordRange range = scorer::TravellerRecordRange(t, header.records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      const scorer::TravellerRecordBytes bytes = scorer::EncodeTravellerRecord(records[j]);
+      std::copy(bytes.begin(), bytes.end(),
+                working.image.begin() + static_cast<std::ptrdiff_t>((range.first + j) * scorer::kTravellerRecordSize));
+    }
+    return complete;
+  }
+
+  // The images of the results, each journalled as its change, with the
+  // contract file (and the results file for the site) in one commit.
+  void CommitWorking(const WorkingSession& working, const Bytes& before, const std::vector<Bytes>& images,
+                     const std::vector<scorer::SessionChange>& changes, bool completed) {
+    const scorer::SessionHeader& header = working.value.header;
+    std::vector<scorer::SessionStep> steps;
+    for (std::size_t i = 0; i < images.size(); ++i) steps.push_back({images[i], changes[i]});
     const bool with_results = completed && options.site.has_value();
     const std::filesystem::path contract_path = ContractPath();
-    const Bytes contracts = working.contracts;
-    scorer::CommitSessionFrom(
-        options.session, committed, working.image,
-        {correction ? scorer::JournalOperation::kCorrection : scorer::JournalOperation::kEntry, detail},
-        [&](archive::FileSetRewrite& files) {
-          files.Add(contract_path, contracts);
-          if (with_results) {
-            const scorer::SessionStandings standings =
-                scorer::FinalStandings(scorer::SessionValueOf(header, working.image));
-            const std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-            scorer::ResultsFileWriter(dir, options.extension, standings.totals, standings.results, labels)
-                .AddTo(files);
-          }
-        });
-    committed = working.image;
+    scorer::CommitSessionSteps(options.session, before, steps, [&](archive::FileSetRewrite& files) {
+      files.Add(contract_path, working.contracts);
+      if (with_results) {
+        const scorer::SessionStandings standings =
+            scorer::FinalStandings(scorer::SessionValueOf(header, working.image));
+        const std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
+        scorer::ResultsFileWriter(dir, options.extension, standings.totals, standings.results, labels).AddTo(files);
+      }
+    });
     if (with_results) {
       std::lock_guard<std::mutex> guard(site_mutex);
       site_due = true;

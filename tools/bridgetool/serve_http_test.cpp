@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <future>
+#include <numeric>
 #include <regex>
 #include <thread>
 
