@@ -115,14 +115,16 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
   WriteAll(fd, bytes, path);
 }
 
-// The files are flushed by several threads at once: the file system then
-// gathers them into a few journal commits, where one flush after the other
-// costs a commit each (210 pages: 10 ms against 160 ms).
 // The files of the new folder are made durable together: one syncfs of the
 // file system writes their data and the folder's entries at once, instead of
-// a flush per file (a site is some two hundred pages). It reports a write
-// that failed since the fd it is given was opened; the first file was
-// opened before any of the others was written, so every write counts.
+// a flush per file (a site is some two hundred pages). A flush per file
+// costs ext4 a flush of the disk's cache each, even when one journal commit
+// already holds every file: publishing the largest session took 280 to 410
+// ms that way against 80 ms by syncfs on a quiet ext4, and 1.8 s against
+// 0.95 s on a busy one, although a syncfs also waits for whatever else the
+// file system holds unwritten. It reports a write that failed since the fd it is given
+// was opened; the first file was opened before any of the others was
+// written, so every write counts.
 void DirectoryRewrite::FlushFiles() {
   if (!files_.empty() && ::syncfs(files_.front().fd) != 0) ThrowIoError("flush", temporary_.string());
   CloseFiles(true);
