@@ -63,8 +63,13 @@ std::vector<std::string> ResultsFileLines(const PairTotals& totals, const PairRe
 
 archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
                                           const PairTotals& totals, const PairResults& results, PairLabels labels) {
+  return ResultsFileWriter(dir, extension, ResultsFileLines(totals, results, labels));
+}
+
+archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
+                                          std::span<const std::string> lines) {
   archive::TextFileWriter writer(archive::ResolveFile(dir, "Results." + std::string(extension)));
-  for (const std::string& line : ResultsFileLines(totals, results, labels)) writer.Line(line);
+  for (const std::string& line : lines) writer.Line(line);
   return writer;
 }
 

@@ -35,6 +35,9 @@ void WriteResultsFile(const std::filesystem::path& dir, std::string_view extensi
 // with the session file.
 archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
                                           const PairTotals& totals, const PairResults& results, PairLabels labels);
+// The same of the lines ResultsFileLines gave, for a caller that shows them too.
+archive::TextFileWriter ResultsFileWriter(const std::filesystem::path& dir, std::string_view extension,
+                                          std::span<const std::string> lines);
 
 struct PairHistoryFigures {
   ScoringMethod method = ScoringMethod::kMatchpoints;

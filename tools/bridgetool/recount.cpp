@@ -56,9 +56,10 @@ archive::TextFileWriter ResultsOf(const std::filesystem::path& session_file, std
   std::filesystem::path dir = DirectoryOf(session_file);
   const scorer::SessionStandings standings = scorer::FinalStandings(scorer::SessionValueOf(state, content));
   std::vector<scorer::PairLabel> labels = SessionPairLabels(dir);
-  archive::TextFileWriter results =
-      scorer::ResultsFileWriter(dir, SessionExtension(session_file), standings.totals, standings.results, labels);
-  report.standings = scorer::ResultsFileLines(standings.totals, standings.results, labels);
+  // The lines are made once, for the file and the report.
+  std::vector<std::string> lines = scorer::ResultsFileLines(standings.totals, standings.results, labels);
+  archive::TextFileWriter results = scorer::ResultsFileWriter(dir, SessionExtension(session_file), lines);
+  report.standings = std::move(lines);
   report.results_file = results.path();
   return results;
 }
