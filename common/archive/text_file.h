@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,14 @@ inline constexpr std::size_t kMaxTextFileLines = 256u << 10;
 // above is refused.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, std::size_t max_length = 0);
 std::vector<std::string> SplitTextLines(std::string_view content, std::size_t max_length = 0);
+
+// The same lines read a piece at a time, for files of any size (a report
+// shown or printed): visit takes each line in turn, cut to max_length
+// bytes, and returns false to stop there. Only what a line keeps is held.
+void ForEachTextLine(const std::filesystem::path& path, std::size_t max_length,
+                     const std::function<bool(std::string_view)>& visit);
+// The first count lines of a file of any size; the rest is not read.
+std::vector<std::string> ReadFirstTextLines(const std::filesystem::path& path, std::size_t count,
+                                            std::size_t max_length = 0);
 
 }  // namespace archive

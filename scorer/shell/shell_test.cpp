@@ -89,15 +89,74 @@ TEST(Viewers, TheCopiesAreAskedOverTheScreenTheSettingsCovered) {
   EXPECT_THAT(ui.Row(1), testing::StartsWith("Главный экран"));
 }
 
+// A report larger than any text file the programs read whole (more lines
+// and more bytes): line n reads "line n" and runs to 70 columns.
+std::filesystem::path WriteHugeReport(const std::filesystem::path& path) {
+  archive::TextFileWriter report(path);
+  for (std::size_t n = 1; n <= archive::kMaxTextFileLines + 20000; ++n) {
+    std::string line = "line " + std::to_string(n);
+    line.resize(70, '.');
+    report.Line(line);
+  }
+  report.Commit();
+  EXPECT_GT(std::filesystem::file_size(path), archive::kMaxTextFileBytes);
+  return path;
+}
+
+std::string HugeLine(int n) {
+  std::string line = "line " + std::to_string(n);
+  line.resize(70, '.');
+  return line;
+}
+
+// The viewers show the start of a file of any size: the result viewer its
+// first 242 lines, the instructions their pages.
+TEST(Viewers, AReportTooLargeToReadWholeShowsItsFirstLines) {
+  archive::TempDir dir;
+  WriteHugeReport(dir / "Congress.trn");
+  ProgramState state(dir.path(), nullptr, [] { return DateTime{2024, 3, 1, 10, 0, 0}; });
+  screen::TestUi ui;
+  std::string first, last, past;
+  ui.Then([&] { first = ui.Dump(); });
+  for (int page = 2; page <= 11; ++page) ui.Press(screen::keys::PgDn);
+  ui.Then([&] { last = ui.Dump(); });
+  ui.Press(screen::keys::PgDn);
+  ui.Then([&] { past = ui.Dump(); });
+  ui.Press(screen::keys::Esc);
+  ShowResultFile(ui.kit, state, "Congress.trn");
+  EXPECT_TRUE(ui.backend.ScriptDone());
+  EXPECT_THAT(first, testing::HasSubstr(HugeLine(1)));
+  EXPECT_THAT(first, testing::HasSubstr("PgDn/PgUp - листание"));
+  EXPECT_THAT(last, testing::HasSubstr(HugeLine(242)));  // the last line held
+  EXPECT_THAT(last, testing::Not(testing::HasSubstr(HugeLine(243))));
+  EXPECT_EQ(past, last);
+
+  std::filesystem::rename(dir / "Congress.trn", dir / "readme.028");
+  std::string page;
+  ui.Then([&] { page = ui.Dump(); });
+  ui.Press(screen::keys::Esc);
+  ShowInstructions(ui.kit, state, "readme.028", 2);
+  EXPECT_TRUE(ui.backend.ScriptDone());
+  EXPECT_THAT(page, testing::HasSubstr(HugeLine(17).substr(0, 60)));
+  EXPECT_THAT(page, testing::Not(testing::HasSubstr(HugeLine(16).substr(0, 20))));  // page 1 ends there
+}
+
 class PrintingToFile : public ::testing::Test {
  protected:
+  // The report to print, its lines ended by CR LF.
+  std::filesystem::path Report(const std::vector<std::string>& lines) {
+    archive::TextFileWriter report(dir / "Sess001.trn");
+    for (const std::string& line : lines) report.Line(line);
+    report.Commit();
+    return report.path();
+  }
   archive::TempDir dir;
   Printer printer{MakePrinterPort(ReadPrinterDestination(dir.path()), dir.path())};
 };
 
 TEST_F(PrintingToFile, CopiesOfEveryLineWithCrLf) {
   std::vector<std::string> lines = {"one", std::string(90, 'x'), ""};
-  EXPECT_TRUE(PrintCopies(printer, lines, 2, [](int) { return true; }));
+  EXPECT_TRUE(PrintCopies(printer, Report(lines), 2, [](int) { return true; }));
   std::string copy = "one\r\n" + std::string(80, 'x') + "\r\n\r\n";
   EXPECT_EQ(FileText(dir / "Printer.prn"), copy + copy);
 }
@@ -105,12 +164,20 @@ TEST_F(PrintingToFile, CopiesOfEveryLineWithCrLf) {
 TEST_F(PrintingToFile, StopsBetweenLines) {
   std::vector<std::string> lines = {"a", "b", "c"};
   std::vector<int> asked;
-  PrintCopies(printer, lines, 3, [&](int line) {
+  PrintCopies(printer, Report(lines), 3, [&](int line) {
     asked.push_back(line);
     return asked.size() < 5;
   });
   EXPECT_EQ(FileText(dir / "Printer.prn"), "a\r\nb\r\nc\r\na\r\n");
   EXPECT_THAT(asked, testing::ElementsAre(1, 2, 3, 1, 2));
+}
+
+TEST_F(PrintingToFile, AReportTooLargeToReadWholePrintsWhole) {
+  const auto report = WriteHugeReport(dir / "Congress.trn");
+  int asked = 0;
+  EXPECT_TRUE(PrintCopies(printer, report, 1, [&](int line) { return ++asked == line; }));
+  EXPECT_EQ(asked, static_cast<int>(archive::kMaxTextFileLines) + 20000);
+  EXPECT_EQ(std::filesystem::file_size(dir / "Printer.prn"), std::filesystem::file_size(report));
 }
 
 }  // namespace

@@ -100,14 +100,13 @@ void PrintFile(screen::Kit& kit, ProgramState& state, const std::filesystem::pat
   if (copies == 0 || !AskPrinterReady(kit, state.printer)) return;
   const std::uint8_t attr = screen::MakeAttr(kBlue, kYellow);
   kit.screen.FastWrite(30, 25, "Прерывание - <ESC>"_cp, attr);
-  std::vector<std::string> lines = archive::ReadTextLines(path, kPrintLineWidth);
   auto go_on = [&](int line) {
     std::string number = std::to_string(line);
     number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
     kit.screen.FastWrite(2, 25, std::string("Строка "_cp) + number, attr);
     return screen::PollEscOrFunctionKey(kit) != 27;
   };
-  if (!PrintCopies(state.printer, lines, copies, go_on)) {
+  if (!PrintCopies(state.printer, path, copies, go_on)) {
     ShowPrinterNotReady(kit, 30, 25, 0, kRed, kWhite);
   }
 }
@@ -144,17 +143,17 @@ ResultView ResultView::After(screen::Key key) const {
   return next;
 }
 
-bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int copies,
+bool PrintCopies(Printer& printer, const std::filesystem::path& path, int copies,
                  const std::function<bool(int)>& go_on) {
   bool ok = true;
-  for (int copy = 0; copy < copies && ok; ++copy) {
-    for (std::size_t i = 0; i < lines.size() && ok; ++i) {
-      if (!go_on(static_cast<int>(i) + 1)) {
-        copy = copies;
-        break;
-      }
-      ok = printer.Send(lines[i].substr(0, kPrintLineWidth) + "\r\n");
-    }
+  bool stopped = false;
+  for (int copy = 0; copy < copies && ok && !stopped; ++copy) {
+    int number = 0;
+    archive::ForEachTextLine(path, kPrintLineWidth, [&](std::string_view line) {
+      stopped = !go_on(++number);
+      if (!stopped) ok = printer.Send(std::string(line) + "\r\n");
+      return ok && !stopped;
+    });
   }
   return printer.EndJob() && ok;
 }
@@ -176,8 +175,7 @@ void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view na
     }
     page = PageAfterKey(page, key, sound, kit);
     std::size_t wanted = static_cast<std::size_t>(kInstructionPageLines * page);
-    auto lines = archive::ReadTextLines(*path);
-    if (lines.size() > wanted) lines.resize(wanted);
+    const auto lines = archive::ReadFirstTextLines(*path, wanted);
     DrawInstructionPage(kit, lines, page);
     key = screen::ReadKey(kit);
     if (key == screen::keys::Esc) {
@@ -201,8 +199,8 @@ void ShowResultFile(screen::Kit& kit, ProgramState& state, std::string_view name
     screen::MessageBox(kit, 13, std::string("Файл "_cp) + name + std::string(" не найден"_cp), 0);
     return;
   }
-  auto lines = archive::ReadTextLines(*path, kResultLineWidth);
-  if (lines.size() > static_cast<std::size_t>(kResultViewLines)) lines.resize(kResultViewLines);
+  // A longer file shows its first lines; printing takes it whole.
+  const auto lines = archive::ReadFirstTextLines(*path, kResultViewLines, kResultLineWidth);
   if (ViewResultFile(kit, lines) == screen::keys::F5) PrintFile(kit, state, *path);
 }
 

@@ -2,6 +2,7 @@
 // The instruction viewer and the result-file viewer (with printing in
 // copies).
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,11 @@ struct ResultView {
 // The view of the first page of lines on a screen of width columns.
 ResultView ResultViewOf(const std::vector<std::string>& lines, int width);
 
-// Sends the lines copies times, each ended by CR LF, as one printer job.
-// go_on(line number) is asked before every line; false stops the printing.
-// False when the printer could not take the bytes.
-bool PrintCopies(Printer& printer, const std::vector<std::string>& lines, int copies,
+// Sends the text file copies times, each line cut to 80 bytes and ended by
+// CR LF, as one printer job; the file is read a piece at a time, so any
+// size prints. go_on(line number) is asked before every line; false stops
+// the printing. False when the printer could not take the bytes.
+bool PrintCopies(Printer& printer, const std::filesystem::path& path, int copies,
                  const std::function<bool(int)>& go_on);
 
 void ShowInstructions(screen::Kit& kit, ProgramState& state, std::string_view name, int first_page);
