@@ -70,7 +70,7 @@ std::string Grid(const DirectorPageData& d) {
   out += "</tbody>\n</table>\n</div>\n";
   out += "<p class=\"legend\">«" + RoundStateWord(RoundState::kEntered) + "» — все сдачи тура внесены; «" +
          RoundStateWord(RoundState::kCorrected) +
-         "» — внесены, судья исправил сдачу; «1/3» — внесена одна сдача из трёх; «—» — стол в туре не играет.</p>\n";
+         "» — внесены, потом сдачу исправили; «1/3» — внесена одна сдача из трёх; «—» — стол в туре не играет.</p>\n";
   return out;
 }
 

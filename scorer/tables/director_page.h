@@ -28,7 +28,7 @@ namespace scorer::tables {
 enum class RoundState {
   kMissing,    // a board of the round has no result yet
   kEntered,    // every board of the round is in
-  kCorrected,  // every board is in and the director corrected one of them
+  kCorrected,  // every board is in and one of them was corrected since
 };
 
 struct GridCell {

@@ -5,6 +5,7 @@
 #include "common/archive/contract_file.h"
 #include "scorer/scoring/matchpoints.h"
 #include "scorer/session/movement.h"
+#include "scorer/session/session_file.h"
 
 namespace scorer::tables {
 
@@ -142,6 +143,30 @@ std::vector<std::uint8_t> EnteredRecords(const SessionValue& session) {
     entered[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(count);
   }
   return entered;
+}
+
+void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectedRecords& out) {
+  if (header.records <= 0) return;
+  const std::size_t records = static_cast<std::size_t>(header.records);
+  const std::size_t last = TravellerRecordRange(header.travellers, header.records).first + records - 1;
+  for (const JournalEntry& entry : entries) {
+    if (entry.operation != JournalOperation::kCorrection) continue;
+    for (const JournalRun& run : entry.runs) {
+      for (std::size_t k = std::max<std::size_t>(run.first, 1); k < std::size_t{run.first} + run.count && k <= last;
+           ++k) {
+        const std::size_t from = (k - run.first) * kJournalUnit;
+        // A record on both sides, whole.
+        if (from + kJournalUnit > run.before.size() || from + kJournalUnit > run.after.size()) continue;
+        const TravellerRecord before =
+            DecodeTravellerRecord(std::span<const std::uint8_t>(run.before).subspan(from, kJournalUnit));
+        const TravellerRecord after =
+            DecodeTravellerRecord(std::span<const std::uint8_t>(run.after).subspan(from, kJournalUnit));
+        if (!ResultIsIn(before, header.method)) continue;
+        if (before.code == after.code && before.ns == after.ns && before.ew == after.ew) continue;
+        out.insert({static_cast<int>((k - 1) / records) + 1, static_cast<int>((k - 1) % records) + 1});
+      }
+    }
+  }
 }
 
 }  // namespace scorer::tables

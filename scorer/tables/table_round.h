@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "scorer/figures/session_figures.h"
+#include "scorer/session/journal.h"
 
 namespace scorer::tables {
 
@@ -84,5 +86,14 @@ bool TravellerComplete(const SessionValue& session, int t);
 // The records with an ordinary score, traveller by traveller (1 .. N; 0
 // unused), as the running standings count them.
 std::vector<std::uint8_t> EnteredRecords(const SessionValue& session);
+
+// A board's result changed after it was in: the records (traveller,
+// record 1 .. R) whose score or pairs a correction entry of the journal
+// changed from a result in, whoever corrected it (the table, the director
+// at the server or at the scorer's screens). The figures worked out from
+// the results change with any result and do not count; nor does a first
+// result typed in the scorer's correction mode. `entries` with their runs.
+using CorrectedRecords = std::set<std::pair<int, int>>;
+void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectedRecords& out);
 
 }  // namespace scorer::tables

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scorer/session/session_file.h"
 #include "scorer/tables/board_entry.h"
 #include "scorer/tables/tables_testing.h"
 
@@ -145,6 +146,56 @@ TEST(TableRound, ATravellerIsCompleteWhenEverySeatedRecordHoldsAResult) {
     EXPECT_FALSE(ResultIsIn(record, method));
     record.code = method == ScoringMethod::kMatchpoints ? 16040 : 10302;
     EXPECT_TRUE(ResultIsIn(record, method));
+  }
+}
+
+// The image of a session value: its header's bytes, then every traveller.
+std::vector<std::uint8_t> ImageOf(std::vector<std::uint8_t> image, const SessionValue& value) {
+  for (int t = 1; t <= value.header.travellers; ++t) {
+    const RecordRange range = TravellerRecordRange(t, value.header.records);
+    for (std::size_t j = 0; j < range.count; ++j) {
+      const TravellerRecordBytes bytes = EncodeTravellerRecord(value.travellers.Traveller(t)[j]);
+      std::copy(bytes.begin(), bytes.end(),
+                image.begin() + static_cast<std::ptrdiff_t>((range.first + j) * kTravellerRecordSize));
+    }
+  }
+  return image;
+}
+
+TEST(TableRound, ACorrectionMarksTheRecordsWhoseResultItChanged) {
+  const SectionOfTest shape{MovementKind::kMitchell, 8, 1};
+  const std::vector<std::uint8_t> fresh = testing::NewSessionImage(shape);
+  SessionValue value = ValueOf(shape);
+  // Board 1 of every table, so that the traveller is scored: every record's
+  // figures change with each result.
+  for (int table = 1; table <= 4; ++table) Enter(value, table, table == 1 ? 1 : 6 - table, 1);
+  const std::vector<std::uint8_t> entered = ImageOf(fresh, value);
+  const int record_of_table_3 = ViewOfTable(value, {}, 3).Board(3, 1)->record;
+  SessionValue changed = value;
+  TravellerRecord& r = changed.travellers.Traveller(1)[static_cast<std::size_t>(record_of_table_3 - 1)];
+  r.code = static_cast<std::int16_t>(r.code + 30);
+  for (TravellerRecord& other : changed.travellers.Traveller(1)) other.SetResults(1, 3);
+  const std::vector<std::uint8_t> corrected = ImageOf(fresh, changed);
+
+  struct Case {
+    const char* name;
+    JournalOperation operation;
+    std::vector<std::uint8_t> before, after;
+    CorrectedRecords marked;
+  } cases[] = {
+      {"a result corrected, the figures of all worked again", JournalOperation::kCorrection, entered, corrected,
+       {{1, record_of_table_3}}},
+      {"results first typed in the correction mode", JournalOperation::kCorrection, fresh, entered, {}},
+      {"an entry", JournalOperation::kEntry, entered, corrected, {}},
+      {"a correction taken back by an undo", JournalOperation::kUndo, corrected, entered, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalEntry entry = DiffImages(c.before, c.after);
+    entry.operation = c.operation;
+    CorrectedRecords marked;
+    AddCorrectedRecords({&entry, 1}, value.header, marked);
+    EXPECT_EQ(marked, c.marked);
   }
 }
 

@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -180,6 +182,28 @@ FileStamp StampOf(const std::filesystem::path& path) {
   return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
+// The bytes of a file from `from` to its end, at most `limit` of them.
+Bytes ReadFileFrom(const std::filesystem::path& path, std::size_t from, std::uintmax_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  Bytes bytes;
+  std::uint8_t buffer[1 << 16];
+  for (off_t at = static_cast<off_t>(from);;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw archive::RunTimeError(error, "read " + path.string() + ": " + std::strerror(error));
+    }
+    if (got == 0 || bytes.size() + static_cast<std::size_t>(got) > limit) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+    at += got;
+  }
+  ::close(fd);
+  return bytes;
+}
+
 bool SameToken(std::string_view sent, std::string_view kept) {
   unsigned differ = sent.size() == kept.size() && !kept.empty() ? 0u : 1u;
   for (std::size_t i = 0; i < kept.size(); ++i)
@@ -259,10 +283,9 @@ struct TableServer::Impl {
   std::mutex failures_mutex;
   std::map<std::string, Failures> failures;
 
-  // Results as they arrived, newest first, and the boards the director corrected.
+  // Results as they arrived, newest first.
   std::mutex latest_mutex;
   std::deque<tables::ArrivedResult> latest;
-  std::set<std::pair<int, int>> corrected;  // (traveller, record)
   std::string site_notice;
 
   // The writer's queue.
@@ -413,9 +436,37 @@ struct TableServer::Impl {
     std::vector<scorer::PairLabel> labels;  // CP866, by pair number
     std::vector<scorer::PairLabel> names;   // the same in UTF-8
     std::array<FileStamp, 3> stamps;        // session, contracts, pair archive
+    tables::CorrectedRecords corrected;     // the records whose result was corrected, from the journal
   };
   std::mutex snapshot_mutex;
   std::shared_ptr<const Snapshot> snapshot;
+
+  // The corrections of the journal, read on from where the last reading
+  // stopped: entries are only ever appended to a journal, and one rotated or
+  // begun anew is another file. Under snapshot_mutex.
+  struct JournalCorrections {
+    FileStamp file;
+    std::size_t read = 0;  // the bytes of the entries read that count
+    tables::CorrectedRecords corrected;
+  };
+  JournalCorrections journal_corrections;
+
+  // The records corrected so far, as the journal of the session read now has them.
+  const tables::CorrectedRecords& CorrectionsOf(const WorkingSession& working) {
+    const std::filesystem::path journal = scorer::JournalPathOf(options.session);
+    const FileStamp stamp = StampOf(journal);
+    JournalCorrections& known = journal_corrections;
+    if (stamp.size < 0 || stamp.device != known.file.device || stamp.inode != known.file.inode ||
+        static_cast<std::size_t>(stamp.size) < known.read)
+      known = {};
+    known.file = stamp;
+    if (stamp.size < 0) return known.corrected;
+    const Bytes added = ReadFileFrom(journal, known.read, scorer::kMaxJournalFileBytes);
+    const scorer::JournalView view = scorer::ViewJournal(added, working.image);
+    tables::AddCorrectedRecords(view.Counted(), working.value.header, known.corrected);
+    known.read += view.counted_bytes;
+    return known.corrected;
+  }
 
   std::shared_ptr<const Snapshot> Current() {
     // Stamped before the read: a file replaced meanwhile is read again next time.
@@ -424,6 +475,7 @@ struct TableServer::Impl {
     if (snapshot && snapshot->stamps == stamps) return snapshot;
     auto fresh = std::make_shared<Snapshot>();
     fresh->ready = ReadWorking(fresh->working);
+    if (fresh->ready) fresh->corrected = CorrectionsOf(fresh->working);
     fresh->labels = SessionPairLabels(dir);
     fresh->names = fresh->labels;
     for (scorer::PairLabel& label : fresh->names) label.name = archive::ToUtf8(label.name);
@@ -821,7 +873,6 @@ struct TableServer::Impl {
       views.push_back(tables::ViewOfTable(working.value, working.contracts, t));
       rounds = std::max(rounds, static_cast<int>(views.back().rounds.size()));
     }
-    std::lock_guard<std::mutex> guard(latest_mutex);
     data.grid.tables = count;
     data.grid.rounds = rounds;
     data.grid.cells.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(rounds));
@@ -833,13 +884,14 @@ struct TableServer::Impl {
         bool corrected_here = false;
         for (const tables::TableBoard& board : round.boards) {
           cell.entered += board.in ? 1 : 0;
-          corrected_here = corrected_here || corrected.count({board.board, board.record}) > 0;
+          corrected_here = corrected_here || now.corrected.count({board.board, board.record}) > 0;
         }
         cell.state = !round.Complete() ? tables::RoundState::kMissing
                      : corrected_here  ? tables::RoundState::kCorrected
                                        : tables::RoundState::kEntered;
       }
     }
+    std::lock_guard<std::mutex> guard(latest_mutex);
     for (tables::ArrivedResult arrived : latest) {
       if (arrived.table >= 1 && arrived.table <= count)
         if (const tables::TableRound* round = views[static_cast<std::size_t>(arrived.table - 1)].Round(arrived.round)) {
@@ -895,17 +947,7 @@ struct TableServer::Impl {
     job->result = *check.result;
     const WriteOutcome outcome = Submit(std::move(job));
     switch (outcome.status) {
-      case WriteStatus::kWritten: {
-        const std::shared_ptr<const Snapshot> now = Current();
-        if (now->ready) {
-          const tables::TableView view = tables::ViewOfTable(now->working.value, {}, *table);
-          if (const tables::TableBoard* b = view.Board(*round, *board)) {
-            std::lock_guard<std::mutex> guard(latest_mutex);
-            corrected.insert({b->board, b->record});
-          }
-        }
-        return response.set_redirect("/director", 303);
-      }
+      case WriteStatus::kWritten: return response.set_redirect("/director", 303);
       case WriteStatus::kNotItsBoard:
       case WriteStatus::kNotYet:
       case WriteStatus::kMovedOn: return Refuse(response, 403, outcome.message, "/director");

@@ -59,14 +59,16 @@ class Served {
     options.first_slowdown = first_slowdown;
     options.last_slowdown = first_slowdown * 4;
     if (with_site) options.site = dir / "site";
-    server = std::make_unique<TableServer>(std::move(options));
-    port = server->Bind("127.0.0.1", 0);
-    runner = std::thread([this] { server->Run(); });
-    for (int i = 0; i < 500 && !Client().Get("/t/1"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    options_ = options;
+    Start();
   }
-  ~Served() {
-    server->Stop();
-    runner.join();
+  ~Served() { End(); }
+
+  // The server ended and started again over the same folder, as after a
+  // power cut: only what the files hold is left.
+  void Restart() {
+    End();
+    Start();
   }
 
   std::filesystem::path session() const { return dir / "boards.001"; }
@@ -118,6 +120,21 @@ class Served {
   std::unique_ptr<TableServer> server;
   int port = 0;
   std::thread runner;
+
+ private:
+  void Start() {
+    server = std::make_unique<TableServer>(options_);
+    port = server->Bind("127.0.0.1", 0);
+    runner = std::thread([this] { server->Run(); });
+    for (int i = 0; i < 500 && !Client().Get("/t/1"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  void End() {
+    server->Stop();
+    runner.join();
+    server.reset();
+  }
+
+  TableServerOptions options_;
 };
 
 // The value of the hidden field `name` on a page.
@@ -430,6 +447,56 @@ TEST(TableServer, TheDirectorFollowsTheTablesAndTheStandings) {
   EXPECT_NE(page->body.find(corrected), std::string::npos);
   EXPECT_EQ(page->body.find(entered), std::string::npos);
   EXPECT_NE(page->body.find("2HS+1"), std::string::npos);
+}
+
+// The text of the grid's cell of a table in a round on the director's page.
+std::string GridCellOf(const std::string& page, int table, int round) {
+  std::size_t at = page.find("<tr><th>" + std::to_string(table) + "</th>");
+  for (int r = 0; r < round && at != std::string::npos; ++r) at = page.find("<td", at + 1);
+  if (at == std::string::npos) return {};
+  const std::size_t from = page.find('>', at) + 1;
+  return page.substr(from, page.find("</td>", from) - from);
+}
+
+TEST(TableServer, TheGridMarksEveryCorrectionAndKeepsTheMarksOverARestart) {
+  Served served({scorer::MovementKind::kMitchell, 8, 1});
+  // Table 2 enters its board of round 1 and corrects it while the round is
+  // still its own; tables 3 and 4 enter theirs.
+  std::map<int, std::string> seats, tokens;
+  for (int table : {2, 3, 4}) {
+    seats[table] = served.Login(table);
+    tokens[table] = TokenOf(served, seats[table]);
+    EXPECT_EQ(Enter(served, seats[table], tokens[table], 1, table, {"2", "H", "", "S", "8"}), 303);
+  }
+  EXPECT_EQ(Enter(served, seats[2], tokens[2], 1, 2, {"2", "H", "", "S", "9"}), 303);
+  // Table 4's board corrected at the scorer's screens: a correction entry of
+  // the journal like any other.
+  {
+    scorer::SessionValue value = served.Value();
+    const tables::TableView view = tables::ViewOfTable(value, {}, 4);
+    const int record = view.Board(1, 4)->record;
+    Bytes image = served.Image();
+    scorer::TravellerRecord r = value.travellers.Traveller(4)[static_cast<std::size_t>(record - 1)];
+    r.code = -50;
+    const scorer::TravellerRecordBytes bytes = scorer::EncodeTravellerRecord(r);
+    std::copy(bytes.begin(), bytes.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(
+                                  (scorer::TravellerRecordRange(4, value.header.records).first + record - 1) *
+                                  scorer::kTravellerRecordSize));
+    scorer::CommitSession(served.session(), image, {scorer::JournalOperation::kCorrection, 4});
+  }
+  const std::string fixed = tables::RoundStateWord(tables::RoundState::kCorrected);
+  const std::string in = tables::RoundStateWord(tables::RoundState::kEntered);
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "as they were written");
+    if (restarted) served.Restart();
+    httplib::Result page = served.Get("/director", served.Login(0));
+    ASSERT_TRUE(page && page->status == 200);
+    EXPECT_EQ(GridCellOf(page->body, 2, 1), fixed) << "the table's own correction";
+    EXPECT_EQ(GridCellOf(page->body, 3, 1), in);
+    EXPECT_EQ(GridCellOf(page->body, 4, 1), fixed) << "the scorer's correction";
+    EXPECT_EQ(GridCellOf(page->body, 1, 1), "0/1");
+  }
 }
 
 TEST(TableServer, TheSiteIsPublishedAgainWhenATravellerIsComplete) {
