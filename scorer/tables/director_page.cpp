@@ -54,6 +54,15 @@ std::string Notices(const DirectorPageData& d) {
   return out;
 }
 
+std::string Warnings(const DirectorPageData& d) {
+  if (d.warnings.empty()) return {};
+  std::string out = "<ul class=\"warn\">\n";
+  for (const TravellerWarning& w : d.warnings)
+    out += "<li>Сдача " + std::to_string(w.traveller) + ": " + EscapeHtml(archive::ToUtf8(archive::TrimBlanks(w.text))) +
+           "</li>\n";
+  return out + "</ul>\n";
+}
+
 std::string Grid(const DirectorPageData& d) {
   const DirectorGrid& g = d.grid;
   std::string out = "<h2>Столы и туры</h2>\n<div class=\"wide\">\n<table class=\"grid\">\n<thead><tr>" + Th("Стол");
@@ -143,7 +152,7 @@ constexpr std::string_view kStyle =
     "th,td{border:1px solid #999;padding:0.2em 0.4em}td.n{text-align:right}"
     "td.in{background:#cfc}td.fix{background:#ffc}td.out{background:#fcc}td.none{color:#999}"
     "label{display:inline-block;margin:0.3em 0.6em 0.3em 0}button{font-size:1.1em;padding:0.3em 1em}"
-    ".note{font-weight:bold}";
+    ".note{font-weight:bold}.warn{color:#a00;font-weight:bold}";
 
 }  // namespace
 
@@ -168,7 +177,7 @@ std::string DirectorPageHtml(const DirectorPageData& d) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  out += "<h1>" + title + "</h1>\n" + Notices(d) + "<p><a href=\"/director\">Обновить страницу</a></p>\n";
+  out += "<h1>" + title + "</h1>\n" + Notices(d) + Warnings(d) + "<p><a href=\"/director\">Обновить страницу</a></p>\n";
   out += Grid(d) + Latest(d) + Standings(d) + CorrectionForm(d);
   return out + "</body>\n</html>\n";
 }

@@ -21,6 +21,7 @@
 #include "scorer/figures/session_figures.h"
 #include "scorer/scoring/results_text.h"
 #include "scorer/scoring/totals.h"
+#include "scorer/tables/table_round.h"
 
 namespace scorer::tables {
 
@@ -71,6 +72,9 @@ struct DirectorPageData {
   // The lines of the running standings, best first; their order gives the places.
   std::vector<StandingLine> standings;
   std::vector<PairLabel> labels;  // by session pair number, names in CP866; may be empty
+  // Travellers whose top is not the session's, with the entry screen's
+  // warning; shown above the grid.
+  std::vector<TravellerWarning> warnings;
   // UTF-8 lines shown at the top as they are: the outcome of the last
   // correction, the state of the published site.
   std::vector<std::string> notices;

@@ -1,5 +1,7 @@
 #include "scorer/tables/director_page.h"
 
+#include "common/archive/cp866.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -56,6 +58,16 @@ TEST(DirectorPage, ACellOutsideTheGridOrItsCellsIsASitOut) {
   grid.cells.resize(4);  // fewer cells than the grid holds
   EXPECT_EQ(grid.At(2, 3).boards, 0);
   EXPECT_EQ(grid.At(2, 1).boards, 2);
+}
+
+TEST(DirectorPage, ATravellersTopWarningIsShownWithItsBoard) {
+  DirectorPageData d = TwoTablesThreeRounds();
+  EXPECT_EQ(DirectorPageHtml(d).find("class=\"warn\""), std::string::npos);
+  d.warnings = {{5, archive::ToCp866("Величина Мах неправильная 10<-->12 !")}, {7, "<b>"}};
+  const std::string html = DirectorPageHtml(d);
+  EXPECT_NE(html.find("<li>Сдача 5: Величина Мах неправильная 10&lt;--&gt;12 !</li>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<li>Сдача 7: &lt;b&gt;</li>"), std::string::npos);
+  EXPECT_LT(html.find("class=\"warn\""), html.find("class=\"grid\""));
 }
 
 TEST(DirectorPage, StandingsAreTheLinesGivenInTheirOrderWithTheirFigures) {

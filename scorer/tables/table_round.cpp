@@ -145,6 +145,18 @@ std::vector<std::uint8_t> EnteredRecords(const SessionValue& session) {
   return entered;
 }
 
+std::vector<TravellerWarning> TopWarningsOf(const SessionValue& session) {
+  std::vector<TravellerWarning> out;
+  if (session.header.method != ScoringMethod::kMatchpoints) return out;
+  for (int t = 1; t <= session.header.travellers; ++t) {
+    if (!TravellerComplete(session, t)) continue;
+    const MatchpointFigures figures = CountMatchpointFigures(session.travellers.Traveller(t));
+    if (std::optional<std::string> warning = TopWarning(figures.top, session.header.top))
+      out.push_back({t, std::move(*warning)});
+  }
+  return out;
+}
+
 void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectedRecords& out) {
   if (header.records <= 0) return;
   const std::size_t records = static_cast<std::size_t>(header.records);

@@ -87,6 +87,16 @@ bool TravellerComplete(const SessionValue& session, int t);
 // unused), as the running standings count them.
 std::vector<std::uint8_t> EnteredRecords(const SessionValue& session);
 
+// The warning the entry screen shows when a traveller left with F10 has a
+// top other than the session's (TopWarning, CP866), for every complete
+// traveller the server scores so; none under IMPs.
+struct TravellerWarning {
+  int traveller = 0;
+  std::string text;  // CP866
+  bool operator==(const TravellerWarning&) const = default;
+};
+std::vector<TravellerWarning> TopWarningsOf(const SessionValue& session);
+
 // A board's result changed after it was in: the records (traveller,
 // record 1 .. R) whose score or pairs a correction entry of the journal
 // changed from a result in, whoever corrected it (the table, the director

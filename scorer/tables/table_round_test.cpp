@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/archive/cp866.h"
 #include "scorer/session/session_file.h"
 #include "scorer/tables/board_entry.h"
 #include "scorer/tables/tables_testing.h"
@@ -196,6 +197,26 @@ TEST(TableRound, ACorrectionMarksTheRecordsWhoseResultItChanged) {
     CorrectedRecords marked;
     AddCorrectedRecords({&entry, 1}, value.header, marked);
     EXPECT_EQ(marked, c.marked);
+  }
+}
+
+TEST(TableRound, ACompleteTravellerWithATopOtherThanTheSessionsIsWarnedOf) {
+  for (ScoringMethod method : {ScoringMethod::kMatchpoints, ScoringMethod::kImps}) {
+    SCOPED_TRACE(method == ScoringMethod::kImps ? "IMPs" : "matchpoints");
+    // 8 pairs, four results a board: a top of 6 against the 8 the session was set up with.
+    SessionValue value = ValueOf({MovementKind::kMitchell, 8, 1, method});
+    value.header.top = 8;
+    for (int table = 1; table <= 4; ++table) {
+      EXPECT_TRUE(TopWarningsOf(value).empty()) << "board 1 not complete before table " << table;
+      Enter(value, table, table == 1 ? 1 : 6 - table, 1);
+    }
+    const std::vector<TravellerWarning> expected =
+        method == ScoringMethod::kImps
+            ? std::vector<TravellerWarning>{}
+            : std::vector<TravellerWarning>{{1, archive::ToCp866("Величина Мах неправильная 6<-->8 !")}};
+    EXPECT_EQ(TopWarningsOf(value), expected);
+    value.header.top = 6;
+    EXPECT_TRUE(TopWarningsOf(value).empty());
   }
 }
 

@@ -437,6 +437,7 @@ struct TableServer::Impl {
     std::vector<scorer::PairLabel> names;   // the same in UTF-8
     std::array<FileStamp, 3> stamps;        // session, contracts, pair archive
     tables::CorrectedRecords corrected;     // the records whose result was corrected, from the journal
+    std::vector<tables::TravellerWarning> warnings;  // travellers whose top is not the session's
   };
   std::mutex snapshot_mutex;
   std::shared_ptr<const Snapshot> snapshot;
@@ -475,7 +476,10 @@ struct TableServer::Impl {
     if (snapshot && snapshot->stamps == stamps) return snapshot;
     auto fresh = std::make_shared<Snapshot>();
     fresh->ready = ReadWorking(fresh->working);
-    if (fresh->ready) fresh->corrected = CorrectionsOf(fresh->working);
+    if (fresh->ready) {
+      fresh->corrected = CorrectionsOf(fresh->working);
+      fresh->warnings = tables::TopWarningsOf(fresh->working.value);
+    }
     fresh->labels = SessionPairLabels(dir);
     fresh->names = fresh->labels;
     for (scorer::PairLabel& label : fresh->names) label.name = archive::ToUtf8(label.name);
@@ -903,6 +907,7 @@ struct TableServer::Impl {
     data.standings = scorer::StandingLines(
         scorer::RunningStandings(working.value, tables::EnteredRecords(working.value)));
     data.labels = now.labels;
+    data.warnings = now.warnings;
     if (!site_notice.empty()) data.notices.push_back(site_notice);
     return data;
   }

@@ -499,6 +499,23 @@ TEST(TableServer, TheGridMarksEveryCorrectionAndKeepsTheMarksOverARestart) {
   }
 }
 
+TEST(TableServer, TheDirectorSeesEachCompleteTravellerWhoseTopIsNotTheSessions) {
+  const tables::testing::SectionOfTest shape{scorer::MovementKind::kMitchell, 8, 1};
+  Served served(shape);
+  // A session set up with a top of 8, where four results a board give 6.
+  std::unique_ptr<scorer::SessionState> state = tables::testing::NewSessionState(shape);
+  state->top = 8;
+  archive::RewriteFile(served.session(), scorer::ComposeSessionFile(*state));
+  const std::string desk = served.Login(0);
+  EXPECT_EQ(served.Get("/director", desk)->body.find("Величина Мах"), std::string::npos);
+  EnterEverything(served);
+  const std::string page = served.Get("/director", desk)->body;
+  for (int board = 1; board <= 4; ++board)
+    EXPECT_NE(page.find("<li>Сдача " + std::to_string(board) + ": Величина Мах неправильная 6&lt;--&gt;8 !</li>"),
+              std::string::npos)
+        << page;
+}
+
 TEST(TableServer, TheSiteIsPublishedAgainWhenATravellerIsComplete) {
   Served served({scorer::MovementKind::kMitchell, 8, 1}, std::chrono::milliseconds(20), true);
   EnterEverything(served);
