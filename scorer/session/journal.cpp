@@ -273,15 +273,29 @@ std::string OperationKey(JournalOperation operation) {
 std::uint32_t ImageChecksum(std::span<const std::uint8_t> image) { return Crc(image); }
 
 JournalEntry DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+  return DiffImages(before, after, ImageChecksum(before), ImageChecksum(after));
+}
+
+JournalEntry DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                        std::uint32_t before_crc, std::uint32_t after_crc) {
   JournalEntry e;
   e.before_size = static_cast<std::uint32_t>(before.size());
   e.after_size = static_cast<std::uint32_t>(after.size());
-  e.before_crc = ImageChecksum(before);
-  e.after_crc = ImageChecksum(after);
+  e.before_crc = before_crc;
+  e.after_crc = after_crc;
   const std::size_t bu = Units(before.size()), au = Units(after.size());
   const std::size_t units = std::max(bu, au);
+  // Most of two images of one session are alike: stretches of whole units
+  // alike are passed over in one comparison each.
+  constexpr std::size_t kStretch = 64;
+  const std::size_t common = std::min(before.size(), after.size()) / kJournalUnit;
   std::size_t k = 0;
   while (k < units) {
+    if (k + kStretch <= common &&
+        std::memcmp(before.data() + k * kJournalUnit, after.data() + k * kJournalUnit, kStretch * kJournalUnit) == 0) {
+      k += kStretch;
+      continue;
+    }
     if (SameUnit(before, after, k)) {
       ++k;
       continue;

@@ -107,6 +107,9 @@ std::uint32_t ImageChecksum(std::span<const std::uint8_t> image);
 // The entry that turns `before` into `after`: only the units that differ, in
 // runs; number, time and operation are the caller's.
 JournalEntry DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+// The same when the checksums (ImageChecksum) of both are known already.
+JournalEntry DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                        std::uint32_t before_crc, std::uint32_t after_crc);
 
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
 

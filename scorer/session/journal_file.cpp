@@ -325,9 +325,13 @@ std::uint32_t CommitSessionSteps(const std::filesystem::path& session, std::span
   // Each change against the image before it; one that changes nothing gets no entry.
   std::vector<JournalEntry> entries;
   std::span<const std::uint8_t> image = before;
+  std::uint32_t image_crc = 0;  // worked out once an image is compared
   for (const SessionStep& step : steps) {
     if (std::equal(image.begin(), image.end(), step.after.begin(), step.after.end())) continue;
-    JournalEntry& entry = entries.emplace_back(DiffImages(image, step.after));
+    if (entries.empty()) image_crc = ImageChecksum(image);
+    const std::uint32_t after_crc = ImageChecksum(step.after);
+    JournalEntry& entry = entries.emplace_back(DiffImages(image, step.after, image_crc, after_crc));
+    image_crc = after_crc;
     entry.operation = step.change.operation;
     entry.detail = step.change.detail;
     image = step.after;

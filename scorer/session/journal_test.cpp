@@ -59,6 +59,12 @@ TEST(JournalDiff, EntriesHoldOnlyTheChangedRecordsAndLeadBothWays) {
       {"grown by two records", session, Image(19 * 12, 1)},
       {"shrunk and changed", session, With(Image(19 * 7, 1), 3, 0)},
       {"a short last record", Image(19 * 3 + 5, 2), Image(19 * 3 + 11, 2)},
+      // Long files, where stretches of records alike are passed over whole.
+      {"the first and the last record of a long file", Image(19 * 300, 4),
+       With(With(Image(19 * 300, 4), 5, 0), 19 * 299 + 18, 0)},
+      {"records at the ends of a stretch", Image(19 * 300, 4),
+       With(With(Image(19 * 300, 4), 19 * 63 + 18, 0), 19 * 64, 0)},
+      {"a long file grown", Image(19 * 200, 4), With(Image(19 * 260 + 7, 4), 19 * 130, 0)},
   };
   for (const DiffCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -436,20 +436,20 @@ struct TableServer::Impl {
     std::vector<scorer::PairLabel> labels;  // CP866, by pair number
     std::vector<scorer::PairLabel> names;   // the same in UTF-8
     std::array<FileStamp, 3> stamps;        // session, contracts, pair archive
-    tables::CorrectedRecords corrected;     // the records whose result was corrected, from the journal
-    std::vector<tables::TravellerWarning> warnings;  // travellers whose top is not the session's
   };
   std::mutex snapshot_mutex;
   std::shared_ptr<const Snapshot> snapshot;
 
   // The corrections of the journal, read on from where the last reading
   // stopped: entries are only ever appended to a journal, and one rotated or
-  // begun anew is another file. Under snapshot_mutex.
+  // begun anew is another file. Only the director's page needs them: the
+  // tables' pages never wait for the journal.
   struct JournalCorrections {
     FileStamp file;
     std::size_t read = 0;  // the bytes of the entries read that count
     tables::CorrectedRecords corrected;
   };
+  std::mutex corrections_mutex;
   JournalCorrections journal_corrections;
 
   // The records corrected so far, as the journal of the session read now has them.
@@ -463,6 +463,7 @@ struct TableServer::Impl {
     known.file = stamp;
     if (stamp.size < 0) return known.corrected;
     const Bytes added = ReadFileFrom(journal, known.read, scorer::kMaxJournalFileBytes);
+    if (added.empty()) return known.corrected;
     const scorer::JournalView view = scorer::ViewJournal(added, working.image);
     tables::AddCorrectedRecords(view.Counted(), working.value.header, known.corrected);
     known.read += view.counted_bytes;
@@ -476,16 +477,32 @@ struct TableServer::Impl {
     if (snapshot && snapshot->stamps == stamps) return snapshot;
     auto fresh = std::make_shared<Snapshot>();
     fresh->ready = ReadWorking(fresh->working);
-    if (fresh->ready) {
-      fresh->corrected = CorrectionsOf(fresh->working);
-      fresh->warnings = tables::TopWarningsOf(fresh->working.value);
-    }
     fresh->labels = SessionPairLabels(dir);
     fresh->names = fresh->labels;
     for (scorer::PairLabel& label : fresh->names) label.name = archive::ToUtf8(label.name);
     fresh->stamps = stamps;
     snapshot = fresh;
     return snapshot;
+  }
+
+  // The session the writer committed becomes what the pages show, so that
+  // the phones' pages after their results need not read it again.
+  void Install(WorkingSession working) {
+    const std::array<FileStamp, 3> stamps = {StampOf(options.session), StampOf(contract_path), StampOf(archive_path)};
+    auto fresh = std::make_shared<Snapshot>();
+    fresh->working = std::move(working);
+    fresh->ready = true;
+    fresh->stamps = stamps;
+    std::lock_guard<std::mutex> guard(snapshot_mutex);
+    if (snapshot && snapshot->stamps[2] == stamps[2]) {
+      fresh->labels = snapshot->labels;
+      fresh->names = snapshot->names;
+    } else {
+      fresh->labels = SessionPairLabels(dir);
+      fresh->names = fresh->labels;
+      for (scorer::PairLabel& label : fresh->names) label.name = archive::ToUtf8(label.name);
+    }
+    snapshot = std::move(fresh);
   }
 
   // --- The writer ------------------------------------------------------------
@@ -542,7 +559,10 @@ struct TableServer::Impl {
         }
         outcomes[i] = std::move(outcome);
       }
-      if (!images.empty()) CommitWorking(working, before, images, changes, completed);
+      if (!images.empty()) {
+        CommitWorking(working, before, images, changes, completed);
+        Install(std::move(working));
+      }
       for (std::size_t i = 0; i < batch.size(); ++i)
         if (outcomes[i].status == WriteStatus::kWritten) Arrived(*batch[i], outcomes[i]);
     } catch (const scorer::SessionBusy& busy) {
@@ -880,6 +900,8 @@ struct TableServer::Impl {
     data.grid.tables = count;
     data.grid.rounds = rounds;
     data.grid.cells.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(rounds));
+    std::unique_lock<std::mutex> corrections_guard(corrections_mutex);
+    const tables::CorrectedRecords& corrected = CorrectionsOf(working);
     for (const tables::TableView& view : views) {
       for (const tables::TableRound& round : view.rounds) {
         tables::GridCell& cell =
@@ -888,13 +910,14 @@ struct TableServer::Impl {
         bool corrected_here = false;
         for (const tables::TableBoard& board : round.boards) {
           cell.entered += board.in ? 1 : 0;
-          corrected_here = corrected_here || now.corrected.count({board.board, board.record}) > 0;
+          corrected_here = corrected_here || corrected.count({board.board, board.record}) > 0;
         }
         cell.state = !round.Complete() ? tables::RoundState::kMissing
                      : corrected_here  ? tables::RoundState::kCorrected
                                        : tables::RoundState::kEntered;
       }
     }
+    corrections_guard.unlock();
     std::lock_guard<std::mutex> guard(latest_mutex);
     for (tables::ArrivedResult arrived : latest) {
       if (arrived.table >= 1 && arrived.table <= count)
@@ -907,7 +930,7 @@ struct TableServer::Impl {
     data.standings = scorer::StandingLines(
         scorer::RunningStandings(working.value, tables::EnteredRecords(working.value)));
     data.labels = now.labels;
-    data.warnings = now.warnings;
+    data.warnings = tables::TopWarningsOf(working.value);
     if (!site_notice.empty()) data.notices.push_back(site_notice);
     return data;
   }
