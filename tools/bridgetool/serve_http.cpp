@@ -155,6 +155,20 @@ struct FormReading {
   }
 };
 
+// The board's fields of a table's or the director's form, the lead in
+// capitals; its round and board are the caller's to read and check.
+tables::PostedBoard BoardFieldsOf(FormReading& form) {
+  tables::PostedBoard posted;
+  posted.fields.level = form.Field("level", tables::kMaxFieldLength);
+  posted.fields.strain = form.Field("strain", tables::kMaxFieldLength);
+  posted.fields.doubling = form.Field("doubling", tables::kMaxFieldLength);
+  posted.fields.declarer = form.Field("declarer", tables::kMaxFieldLength);
+  posted.fields.tricks = form.Field("tricks", tables::kMaxFieldLength);
+  posted.lead = form.Field("lead", kMaxLeadLength);
+  for (char& c : posted.lead) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return posted;
+}
+
 // A form posted from a page of another site: its browser says so.
 bool FromAnotherSite(const httplib::Request& request) {
   const std::string fetch_site = request.get_header_value("Sec-Fetch-Site");
@@ -164,8 +178,6 @@ bool FromAnotherSite(const httplib::Request& request) {
   return origin != "http://" + request.get_header_value("Host");
 }
 
-// A token or nonce as sent against the one kept, in time that depends on
-// the kept one's length only.
 // A file as stat sees it: a file replaced by a rename is another inode.
 struct FileStamp {
   dev_t device = 0;
@@ -204,6 +216,8 @@ Bytes ReadFileFrom(const std::filesystem::path& path, std::size_t from, std::uin
   return bytes;
 }
 
+// A token or nonce as sent against the one kept, in time that depends on
+// the kept one's length only.
 bool SameToken(std::string_view sent, std::string_view kept) {
   unsigned differ = sent.size() == kept.size() && !kept.empty() ? 0u : 1u;
   for (std::size_t i = 0; i < kept.size(); ++i)
@@ -765,16 +779,9 @@ struct TableServer::Impl {
       return std::nullopt;
     }
     if (confirm) *nonce = form.Field("nonce", 64);
-    tables::PostedBoard posted;
     const std::string round = form.Field("round", 3);
     const std::string board = form.Field("board", 3);
-    posted.fields.level = form.Field("level", tables::kMaxFieldLength);
-    posted.fields.strain = form.Field("strain", tables::kMaxFieldLength);
-    posted.fields.doubling = form.Field("doubling", tables::kMaxFieldLength);
-    posted.fields.declarer = form.Field("declarer", tables::kMaxFieldLength);
-    posted.fields.tricks = form.Field("tricks", tables::kMaxFieldLength);
-    posted.lead = form.Field("lead", kMaxLeadLength);
-    for (char& c : posted.lead) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    tables::PostedBoard posted = BoardFieldsOf(form);
     if (form.bad) {
       Refuse(response, 400, "Поле формы слишком длинное или повторено");
       return std::nullopt;
@@ -953,15 +960,9 @@ struct TableServer::Impl {
     if (!SameToken(form.Field("token", 64), desk->token))
       return Refuse(response, 403, "Форма устарела: откройте страницу судьи заново", "/director");
     const std::optional<int> table = SmallNumber(form.Field("table", 3), 1, TablesCount());
-    tables::PostedBoard posted;
     const std::optional<int> round = SmallNumber(form.Field("round", 3), 1, 99);
     const std::optional<int> board = SmallNumber(form.Field("board", 3), 1, scorer::kMaxTravellers);
-    posted.fields.level = form.Field("level", tables::kMaxFieldLength);
-    posted.fields.strain = form.Field("strain", tables::kMaxFieldLength);
-    posted.fields.doubling = form.Field("doubling", tables::kMaxFieldLength);
-    posted.fields.declarer = form.Field("declarer", tables::kMaxFieldLength);
-    posted.fields.tricks = form.Field("tricks", tables::kMaxFieldLength);
-    posted.lead = form.Field("lead", kMaxLeadLength);
+    tables::PostedBoard posted = BoardFieldsOf(form);
     if (form.bad || !table || !round || !board || !tables::LeadIsValid(posted.lead))
       return Refuse(response, 400, "Стол, тур, сдача или первый ход вне допустимых значений", "/director");
     posted.round = *round;

@@ -327,7 +327,7 @@ TEST(TableServer, ARoundStaysTheTablesToCorrectUntilItBeginsTheNext) {
   ASSERT_TRUE(corrected);
   EXPECT_EQ(corrected->status, 303);
   EXPECT_EQ(served.Value().travellers.Traveller(5)[0].code, 630);  // 4NT making 10: 630 as well
-  correction = Board(desk_token, 1, 5, {"4", "NT", "", "S", "9"});
+  correction = Board(desk_token, 1, 5, {"4", "NT", "", "S", "9", "sk"});  // the lead in small letters, as the table's
   correction.emplace("table", "3");
   corrected = served.Post("/director/board", desk, correction);
   EXPECT_EQ(corrected->status, 303);
