@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/archive/cp866.h"
+#include "common/archive/temp_dir.h"
+#include "common/archive/typed_file.h"
 #include "registry/browser/line_store.h"
 #include "registry/browser/view.h"
 
@@ -49,6 +51,37 @@ TEST(LineStore, AFileOfMoreThan64000LinesKeepsItsFirst64000) {
   EXPECT_TRUE(store.cut());
   EXPECT_EQ(store.Line(64000), "line 64000");
   EXPECT_FALSE(LineStore::FromText(Numbered(64000)).cut());
+}
+
+// Read from the file a piece at a time, the store holds the lines it holds
+// for the whole content, however the lines end, are cut or hold tabs.
+TEST(LineStore, LinesLoadedFromAFileAreTheLinesOfItsContent) {
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"mixed ends, last line without one", "one\r\ntwo\n\tthree\r\nlast"},
+      {"a long line cut", std::string(300, 'x') + "\r\nshort\r\n"},
+      {"tabs past the cut", std::string(250, 'a') + std::string(20, '\t') + "z\r\n"},
+      {"tabs expanded past the cut", std::string(40, '\t') + std::string(300, 'b') + "\r\n"},
+      {"a CR at the cut", std::string(255, 'c') + "\r\n" + std::string(255, 'd') + "\rX\r\n"},
+      {"more than 64000 lines", Numbered(64010)},
+      {"an empty file", ""},
+  };
+  archive::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    archive::RewriteFile(dir / "file.lst", std::vector<std::uint8_t>(c.content.begin(), c.content.end()));
+    const LoadedFile loaded = LoadLines(dir / "file.lst");
+    const LineStore whole = LineStore::FromText(c.content);
+    ASSERT_EQ(loaded.error, LoadError::kNone);
+    ASSERT_EQ(loaded.lines.size(), whole.size());
+    for (std::size_t n = 1; n <= whole.size(); ++n) ASSERT_EQ(loaded.lines.Line(n), whole.Line(n)) << n;
+    EXPECT_EQ(loaded.lines.longest(), whole.longest());
+    EXPECT_EQ(loaded.lines.cut(), whole.cut());
+  }
+  EXPECT_EQ(LoadLines(dir / "missing.lst").error, LoadError::kOpen);
 }
 
 TEST(LineStore, SearchWithAndWithoutLetterCase) {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "common/archive/cp866.h"
+#include "common/archive/errors.h"
+#include "common/archive/text_file.h"
 
 namespace registry {
 
@@ -53,30 +54,33 @@ std::string ExpandTabs(std::string_view line) {
   return out;
 }
 
+bool LineStore::Add(std::string_view line) {
+  if (starts_.empty()) starts_.push_back(0);
+  if (size() == kMaxBrowserLines) {
+    cut_ = true;
+    return false;
+  }
+  if (line.find('\t') == std::string_view::npos) {
+    text_.append(line.substr(0, kMaxBrowserLineLength));
+  } else {
+    text_ += ExpandTabs(line);
+  }
+  longest_ = std::max(longest_, text_.size() - starts_.back());
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  return true;
+}
+
 LineStore LineStore::FromText(std::string_view content) {
   LineStore store;
-  store.text_.reserve(content.size());
-  store.starts_.reserve(std::min<std::size_t>(kMaxBrowserLines, content.size() / 32 + 2));
   store.starts_.push_back(0);
   std::size_t pos = 0;
   while (pos < content.size()) {
-    if (store.size() == kMaxBrowserLines) {
-      store.cut_ = true;
-      break;
-    }
     std::size_t end = content.find('\n', pos);
     std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
     if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\t') == std::string_view::npos) {
-      store.text_.append(line.substr(0, kMaxBrowserLineLength));
-    } else {
-      store.text_ += ExpandTabs(line);
-    }
-    std::size_t length = store.text_.size() - store.starts_.back();
-    store.longest_ = std::max(store.longest_, length);
-    store.starts_.push_back(static_cast<std::uint32_t>(store.text_.size()));
+    if (!store.Add(line)) break;
     pos = next;
   }
   store.text_.shrink_to_fit();
@@ -85,30 +89,20 @@ LineStore LineStore::FromText(std::string_view content) {
 
 LoadedFile LoadLines(const std::filesystem::path& path) {
   LoadedFile loaded;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!std::ifstream(path, std::ios::binary)) {
     loaded.error = LoadError::kOpen;
     return loaded;
   }
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  std::string content;
-  if (!ec) {
-    content.resize(size);
-    in.read(content.data(), static_cast<std::streamsize>(size));
-    if (in.bad()) {
-      loaded.error = LoadError::kRead;
-      return loaded;
-    }
-    content.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    std::ostringstream all;
-    all << in.rdbuf();
-    content = all.str();
+  // Read a piece at a time and only up to the last line the store takes, so
+  // a file of any size shows its start. Cutting a line before its tabs are
+  // expanded loses nothing: every byte takes at least one column.
+  try {
+    archive::ForEachTextLine(path, kMaxBrowserLineLength,
+                             [&](std::string_view line) { return loaded.lines.Add(line); });
+  } catch (const archive::RunTimeError&) {
+    loaded.lines = LineStore();
+    loaded.error = LoadError::kRead;
   }
-  in.close();
-  if (in.fail() && !in.eof() && in.bad()) loaded.error = LoadError::kClose;
-  loaded.lines = LineStore::FromText(content);
   return loaded;
 }
 

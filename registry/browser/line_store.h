@@ -25,6 +25,9 @@ class LineStore {
   // The lines of content, LF or CR LF ended (a last line without an end is
   // kept); only the first 64000 lines are taken.
   static LineStore FromText(std::string_view content);
+  // Takes the next line of the file (its end already dropped); false, and
+  // the line left out, once the store holds its 64000 lines.
+  bool Add(std::string_view line);
 
   std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
@@ -51,7 +54,8 @@ struct LoadedFile {
   LineStore lines;
   LoadError error = LoadError::kNone;
 };
-// Reads the file whole; an error says which step failed.
+// Reads the lines the store takes and no more of the file, so a file of
+// any size shows its start; an error says which step failed.
 LoadedFile LoadLines(const std::filesystem::path& path);
 // "Ошибка при попытке открыть файл" and its siblings (CP866).
 std::string_view LoadErrorText(LoadError error);

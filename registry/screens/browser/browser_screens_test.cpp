@@ -1,5 +1,7 @@
 #include "registry/screens/browser/browser_screens.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,20 @@ TEST_F(BrowserTest, AnEmptyFileReturnsAtOnceAndAMissingOneIsAskedForAgain) {
   ui.Press(keys::Enter, "there.lst", keys::Enter, keys::Esc);
   ui.Then([&] { EXPECT_EQ(ui.Text(2, 2, 1), "x"); });
   EXPECT_TRUE(BrowseFile(ctx, "missing.lst"));
+}
+
+// A file far beyond what the store takes (here a sparse tail of 64 GiB
+// after 70000 lines) shows its first 64000 lines; the tail is never read.
+TEST_F(BrowserTest, AHugeFileShowsItsFirst64000Lines) {
+  Write("huge.lst", Lines(70000));
+  std::filesystem::resize_file(dir / "huge.lst", std::uintmax_t{64} << 30);
+  ui.Press(keys::End);
+  ui.Then([&] {
+    EXPECT_EQ(ui.Text(2, 24, 10), "line 64000");
+    EXPECT_THAT(ui.Row(25), HasSubstr("Строки : 63978 - 64000"));
+  });
+  ui.Press(keys::Esc);
+  EXPECT_TRUE(BrowseFile(ctx, "huge.lst"));
 }
 
 TEST_F(BrowserTest, SearchIgnoringCaseFindsTheTextAndPutsItOnTheThirdLine) {
