@@ -35,6 +35,8 @@ namespace {
 
 using archive::TempDir;
 using bridgetool::testing::CongressShape;
+using bridgetool::testing::FinalTableLine;
+using bridgetool::testing::ReadFinalTableLine;
 using bridgetool::testing::ReadText;
 using bridgetool::testing::RunTool;
 using bridgetool::testing::ToolRun;
@@ -206,13 +208,6 @@ std::vector<std::vector<std::string>> TableRows(const std::string& page, const s
   return rows;
 }
 
-// A figure of the printed table as the page writes it: without its blanks
-// and brackets.
-std::string Bare(std::string text) {
-  std::erase_if(text, [](char c) { return c == ' ' || c == '[' || c == ']'; });
-  return text;
-}
-
 // The demo congress, its session with penalties that make a shared place of
 // a pair above another (98.2 against 98) beside the pairs exactly level
 // (91 and 91), and its final table made as the scorer makes it with the
@@ -257,25 +252,16 @@ TEST_P(OfficialTable, TheStandingsPageIsTheFinalTableRowByRow) {
   int shared = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    // "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6": the
-    // rank, then the penalty when there is one, then the total, the
-    // percentage and the master points.
     const std::string line = archive::ToUtf8(lines[i + 2]);
-    std::smatch start;
-    ASSERT_TRUE(std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) << line;
-    const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
-    const std::string penalty_text =
-        penalty == std::string::npos ? "" : Bare(line.substr(penalty, line.find(']', penalty) - penalty));
-    std::istringstream figures(line.substr(line.rfind(']') + 1));
-    std::string total, percent, master_points;
-    figures >> total >> percent >> master_points;
+    const std::optional<FinalTableLine> printed = ReadFinalTableLine(line);
+    ASSERT_TRUE(printed) << line;
     const std::vector<std::string>& row = rows[i];
-    EXPECT_EQ(row[0], start[1].str());
-    EXPECT_EQ(row[1], start[2].str());
-    EXPECT_EQ(row[4], penalty_text);
-    EXPECT_EQ(row[5], total);
-    EXPECT_EQ(row[6], percent);
-    EXPECT_EQ(row[7], master_points);
+    EXPECT_EQ(row[0], printed->place);
+    EXPECT_EQ(row[1], printed->pair);
+    EXPECT_EQ(row[4], printed->penalty);
+    EXPECT_EQ(row[5], printed->total);
+    EXPECT_EQ(row[6], printed->percent);
+    EXPECT_EQ(row[7], printed->master_points);
     if (i > 1 && row[0] == rows[i - 1][0]) ++shared;
   }
   // The penalised pair, 0.2 above the next, shares its place; so do the

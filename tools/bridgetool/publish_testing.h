@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -110,6 +113,32 @@ inline std::filesystem::path WriteCongress(const std::filesystem::path& dir, std
   std::string text = deals::WritePbn(ShuffledDeals(shape.boards));
   archive::RewriteFile(pbn, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   return pbn;
+}
+
+// A line of the final table of "Sess00n.trn", in UTF-8, as the site's
+// standings should show it:
+// "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6"
+// is place 2, pair 102, the names and city, the penalty 7.80 (the first
+// bracket is the rank), total 98.200, percentage 58.452, master points 6.
+struct FinalTableLine {
+  std::string place, pair;
+  std::string names_and_city;  // from the names to the end of the line
+  std::string penalty;         // without blanks and brackets; empty when there is none
+  std::string total, percent, master_points;
+};
+
+inline std::optional<FinalTableLine> ReadFinalTableLine(const std::string& line) {
+  std::smatch start;
+  if (!std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) return std::nullopt;
+  FinalTableLine read{start[1].str(), start[2].str(), line.substr(static_cast<std::size_t>(start.length(0)))};
+  const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
+  if (penalty != std::string::npos) {
+    read.penalty = line.substr(penalty, line.find(']', penalty) - penalty);
+    std::erase_if(read.penalty, [](char c) { return c == ' ' || c == '[' || c == ']'; });
+  }
+  std::istringstream figures(line.substr(line.rfind(']') + 1));
+  figures >> read.total >> read.percent >> read.master_points;
+  return read;
 }
 
 }  // namespace bridgetool::testing

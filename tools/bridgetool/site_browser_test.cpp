@@ -27,7 +27,9 @@ namespace {
 using archive::TempDir;
 namespace fs = std::filesystem;
 
+using bridgetool::testing::FinalTableLine;
 using bridgetool::testing::Quoted;
+using bridgetool::testing::ReadFinalTableLine;
 using bridgetool::testing::ReadText;
 using ProcessRun = bridgetool::testing::ToolRun;
 
@@ -299,13 +301,6 @@ class FinalCongressInBrowser : public ::testing::Test {
   ProcessRun publish_;
 };
 
-// A figure of the printed table as the page writes it: without its blanks
-// and brackets.
-std::string Bare(std::string text) {
-  std::erase_if(text, [](char c) { return c == ' ' || c == '[' || c == ']'; });
-  return text;
-}
-
 TEST_F(FinalCongressInBrowser, StandingsAreTheFinalTableOfSessTrnRowByRow) {
   ASSERT_EQ(publish_.status, 0) << publish_.err;
   EXPECT_EQ(publish_.err.find("is not"), std::string::npos) << publish_.err;
@@ -321,28 +316,19 @@ TEST_F(FinalCongressInBrowser, StandingsAreTheFinalTableOfSessTrnRowByRow) {
     int shared = 0, penalised = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
       SCOPED_TRACE(i);
-      // "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6":
-      // the names and the city, the rank, the penalty when there is one,
-      // the total, the percentage and the master points.
       const std::string line = archive::ToUtf8(lines[i + 2]);
-      std::smatch start;
-      ASSERT_TRUE(std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) << line;
+      const std::optional<FinalTableLine> printed = ReadFinalTableLine(line);
+      ASSERT_TRUE(printed) << line;
       const std::vector<std::string>& row = rows[i];
-      const std::string names = line.substr(static_cast<std::size_t>(start.length(0)));
+      const std::string& names = printed->names_and_city;
       EXPECT_EQ(names.rfind(row[2], 0), 0u) << names;
       EXPECT_EQ(std::string(archive::TrimBlanks(names.substr(row[2].size()))).rfind(row[3], 0), 0u) << names;
-      const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
-      const std::string penalty_text =
-          penalty == std::string::npos ? "" : Bare(line.substr(penalty, line.find(']', penalty) - penalty));
-      std::istringstream figures(line.substr(line.rfind(']') + 1));
-      std::string total, percent, master_points;
-      figures >> total >> percent >> master_points;
-      EXPECT_EQ(row[0], start[1].str());
-      EXPECT_EQ(row[1], start[2].str());
-      EXPECT_EQ(row[4], penalty_text);
-      EXPECT_EQ(row[5], total);
-      EXPECT_EQ(row[6], percent);
-      EXPECT_EQ(row[7], master_points);
+      EXPECT_EQ(row[0], printed->place);
+      EXPECT_EQ(row[1], printed->pair);
+      EXPECT_EQ(row[4], printed->penalty);
+      EXPECT_EQ(row[5], printed->total);
+      EXPECT_EQ(row[6], printed->percent);
+      EXPECT_EQ(row[7], printed->master_points);
       if (i > 1 && row[0] == rows[i - 1][0]) ++shared;
       if (!row[4].empty()) ++penalised;
     }
