@@ -136,18 +136,6 @@ void EncodeReal48(long double value, std::uint8_t* out) {
   PutParts(p.negative, exponent_byte, significand & kMantissaMask, out);
 }
 
-void EncodeScaledReal48(std::int64_t units, int fraction_bits, std::uint8_t* out) {
-  if (units == 0) {
-    PutParts(false, 0, 0, out);
-    return;
-  }
-  const bool negative = units < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-  // magnitude = 2^top_bit * (1 + the bits below it / 2^top_bit)
-  const int top_bit = 63 - std::countl_zero(magnitude);
-  PutParts(negative, top_bit - fraction_bits + kBias, (magnitude << (kMantissaBits - top_bit)) & kMantissaMask, out);
-}
-
 // The 64-bit significand of the value keeps its top 40 bits and rounds on
 // the 24 below them. When the error is below 2^20 units of the value's last
 // bit and both ends stay on the same side of the rounding midpoint, they

@@ -5,6 +5,7 @@
 //   value = (-1)^sign * 2^(exp-129) * (1 + mantissa / 2^39)
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace archive {
@@ -25,7 +26,25 @@ void EncodeReal48(long double value, std::uint8_t* out);
 // significant bits (|units| < 2^40), which the format holds exactly: the
 // bytes EncodeReal48 gives that value, found by integer operations alone.
 // The exponent must stay within the format (fraction_bits from -87 to 129).
-void EncodeScaledReal48(std::int64_t units, int fraction_bits, std::uint8_t* out);
+// Inline: the scorers code a real per distinct score, where a call costs
+// as much as the work.
+inline void EncodeScaledReal48(std::int64_t units, int fraction_bits, std::uint8_t* out) {
+  constexpr int kMantissaBits = 39;
+  constexpr std::uint64_t kMantissaMask = (std::uint64_t{1} << kMantissaBits) - 1;
+  constexpr int kBias = 129;
+  std::uint64_t word = 0;  // the six bytes, byte 0 lowest
+  if (units != 0) {
+    const bool negative = units < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    // magnitude = 2^top_bit * (1 + the bits below it / 2^top_bit)
+    const int top_bit = 63 - std::countl_zero(magnitude);
+    const auto exponent_byte = static_cast<std::uint64_t>(top_bit - fraction_bits + kBias) & 0xFF;
+    const std::uint64_t mantissa = (magnitude << (kMantissaBits - top_bit)) & kMantissaMask;
+    word = exponent_byte | (mantissa << 8) | (std::uint64_t{negative} << 47);
+  }
+  for (int i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>(word >> (8 * i));
+}
 
 // Whether value - error and value + error are written as the same six bytes
 // (so is everything between them, the rounding being monotonic). Mostly

@@ -84,8 +84,9 @@ struct GridValuation {
 
 std::optional<GridValuation> OnTheGrid(const Valuation& v, int top) {
   if (!ComparisonIsExact(v)) return std::nullopt;
-  const GridValuation g{static_cast<std::int64_t>(std::ldexp(v.a, kGridBits)),
-                        static_cast<std::int64_t>(std::ldexp(v.b / 2, kGridBits)),
+  // Scaling by a power of two is exact: a product, not the library's slow ldexp.
+  constexpr long double kGridScale = std::int64_t{1} << kGridBits;
+  const GridValuation g{static_cast<std::int64_t>(v.a * kGridScale), static_cast<std::int64_t>(v.b / 2 * kGridScale),
                         std::int64_t{top} * (std::int64_t{1} << kGridBits)};
   // A result is A less at most 2 * 84 halves, or the top less that.
   const std::int64_t reach = std::abs(g.a) + 2 * kMaxRecordsPerTraveller * std::abs(g.half) + std::abs(g.top);
@@ -104,56 +105,123 @@ long double RecordOrderError(const Valuation& v, int top) {
 void StoreNs(TravellerRecord& record, long double ns, int top) { record.SetResults(ns, top - ns); }
 void StoreEw(TravellerRecord& record, long double ew) { archive::PutReal(record.results, kEwResultInArea, ew); }
 
-// The scores of the members sorted, each with its member's place, so that a
-// walk over runs of equal scores gives every member its counts.
+// The members grouped by score. A member's results depend only on how many
+// members score higher, lower or the same, so each distinct score (a class)
+// has its results coded once. A board has few distinct scores: grouping
+// through a small hash table and sorting the distinct scores alone costs far
+// less than sorting every member. Only the first `count` classes and the
+// first n members' entries are set.
+struct ScoreClasses {
+  int count = 0;
+  std::array<int, kMaxRecordsPerTraveller> score;        // of each class
+  std::array<int, kMaxRecordsPerTraveller> size;         // members with that score
+  std::array<int, kMaxRecordsPerTraveller> lower;        // members with a lower score
+  std::array<std::uint8_t, kMaxRecordsPerTraveller> of;  // the class of each member
+};
+
+// 256 slots for at most 84 scores keep the probes short; the multiplier
+// spreads scores that differ by multiples of 10 over the slots.
+constexpr int kSlotBits = 8;
+constexpr unsigned kSlotMask = (1u << kSlotBits) - 1;
+unsigned SlotOf(int code) { return (static_cast<std::uint32_t>(code) * 0x9E3779B1u) >> (32 - kSlotBits); }
+
+void GroupByScore(std::span<const TravellerRecord> records, std::span<const int> members, ScoreClasses& classes) {
+  std::array<std::uint8_t, 1u << kSlotBits> slot{};  // a class + 1, 0 while free
+  classes.count = 0;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const int code = records[members[m]].code;
+    unsigned h = SlotOf(code);
+    while (slot[h] != 0 && classes.score[slot[h] - 1] != code) h = (h + 1) & kSlotMask;
+    if (slot[h] == 0) {
+      classes.score[classes.count] = code;
+      classes.size[classes.count] = 0;
+      slot[h] = static_cast<std::uint8_t>(++classes.count);
+    }
+    const int k = slot[h] - 1;
+    ++classes.size[k];
+    classes.of[m] = static_cast<std::uint8_t>(k);
+  }
+}
+
+// The distinct scores sorted, each with its class, give every class the
+// members below it. A board has a handful of distinct scores, which an
+// insertion sort orders fastest.
+void CountLower(ScoreClasses& classes) {
+  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted;  // the first count are set
+  for (int k = 0; k < classes.count; ++k) {
+    const ScoreAndPlace word = ScoreAndPlaceOf(classes.score[k], k);
+    int i = k;
+    for (; i > 0 && sorted[i - 1] > word; --i) sorted[i] = sorted[i - 1];
+    sorted[i] = word;
+  }
+  int below = 0;
+  for (int i = 0; i < classes.count; ++i) {
+    const int k = PlaceOf(sorted[i]);
+    classes.lower[k] = below;
+    below += classes.size[k];
+  }
+}
+
+// The result area of a record: the NS real, then the EW real.
+using ResultArea = std::array<std::uint8_t, 2 * sizeof(archive::Real48Bytes)>;
+
+// The two reals of the results of `halves` half-comparisons lost, into
+// `area`; false when the bytes are not those of the comparison in record
+// order, which then has to be made.
+bool CodeClass(int halves, const Valuation& v, int top, const std::optional<GridValuation>& grid, bool exact,
+               long double error, Side side, ResultArea& area) {
+  std::uint8_t* ns = area.data() + kNsResultInArea;
+  std::uint8_t* ew = area.data() + kEwResultInArea;
+  if (grid) {
+    const std::int64_t counted = grid->a - halves * grid->half;
+    archive::EncodeScaledReal48(counted, kGridBits, ns);
+    archive::EncodeScaledReal48(side == Side::kNs ? grid->top - counted : counted, kGridBits, ew);
+    return true;
+  }
+  const long double counted = v.a - static_cast<long double>(halves) * (v.b / 2);
+  archive::EncodeReal48(counted, ns);
+  archive::EncodeReal48(side == Side::kNs ? top - counted : counted, ew);
+  // Near a rounding edge of the stored real only the comparison in record
+  // order gives its bytes.
+  return exact || (archive::StoredAlikeWithin(counted, error) &&
+                   (side == Side::kEw || archive::StoredAlikeWithin(top - counted, error)));
+}
+
+// EW-only scoring leaves the NS real as it was.
+void StoreArea(TravellerRecord& record, const ResultArea& area, Side side) {
+  if (side == Side::kNs) std::copy(area.begin(), area.end(), record.results.begin());
+  else std::copy(area.begin() + kEwResultInArea, area.end(), record.results.begin() + kEwResultInArea);
+}
+
+// The value starts at A and loses B/2 for each member of the class but
+// itself and B for each member beating it: higher scores beat NS, lower
+// ones EW.
 void ScoreMembers(std::span<TravellerRecord> records, std::span<const int> members, const Valuation& v, int top,
                   Side side) {
   const int n = static_cast<int>(members.size());
-  std::array<ScoreAndPlace, kMaxRecordsPerTraveller> sorted;  // the first n are set
-  for (int m = 0; m < n; ++m) sorted[m] = ScoreAndPlaceOf(records[members[m]].code, m);
-  std::sort(sorted.begin(), sorted.begin() + n);
+  ScoreClasses classes;
+  GroupByScore(records, members, classes);
+  CountLower(classes);
 
   const std::optional<GridValuation> grid = OnTheGrid(v, top);
   const bool exact = grid.has_value() || ComparisonIsExact(v);
   const long double error = exact ? 0 : RecordOrderError(v, top);
-  const long double half = v.b / 2;
-  for (int run = 0; run < n;) {
-    int end = run + 1;
-    while (end < n && ScoreOf(sorted[end]) == ScoreOf(sorted[run])) ++end;
-    const int equal = end - run - 1;
-    const int beaten_by = side == Side::kNs ? n - end : run;  // higher scores beat NS, lower ones EW
-    const int halves = 2 * beaten_by + equal;
-    // Equal scores get equal results: the reals are coded once for the run.
-    archive::Real48Bytes ns_bytes, ew_bytes;
-    bool counted_stores_alike = true;
-    if (grid) {
-      const std::int64_t counted = grid->a - halves * grid->half;
-      archive::EncodeScaledReal48(counted, kGridBits, ns_bytes.data());
-      archive::EncodeScaledReal48(side == Side::kNs ? grid->top - counted : counted, kGridBits, ew_bytes.data());
+  std::array<ResultArea, kMaxRecordsPerTraveller> areas;  // the first count are set
+  std::array<bool, kMaxRecordsPerTraveller> counted;
+  for (int k = 0; k < classes.count; ++k) {
+    const int lower = classes.lower[k], size = classes.size[k];
+    const int beaten_by = side == Side::kNs ? n - lower - size : lower;
+    counted[k] = CodeClass(2 * beaten_by + size - 1, v, top, grid, exact, error, side, areas[k]);
+  }
+  for (int m = 0; m < n; ++m) {
+    const int own = members[m], k = classes.of[m];
+    if (counted[k]) {
+      StoreArea(records[own], areas[k], side);
     } else {
-      const long double counted = v.a - static_cast<long double>(halves) * half;
-      // Near a rounding edge of the stored real only the comparison in
-      // record order gives its bytes.
-      counted_stores_alike = exact || (archive::StoredAlikeWithin(counted, error) &&
-                                       (side == Side::kEw || archive::StoredAlikeWithin(top - counted, error)));
-      ns_bytes = archive::EncodeReal48(counted);
-      ew_bytes = archive::EncodeReal48(side == Side::kNs ? top - counted : counted);
+      const long double value = ComparedValue(records, members, own, v, side);
+      if (side == Side::kNs) StoreNs(records[own], value, top);
+      else StoreEw(records[own], value);
     }
-    for (int k = run; k < end; ++k) {
-      const int own = members[PlaceOf(sorted[k])];
-      TravellerRecord& record = records[own];
-      if (!counted_stores_alike) {
-        const long double value = ComparedValue(records, members, own, v, side);
-        if (side == Side::kNs) StoreNs(record, value, top);
-        else StoreEw(record, value);
-      } else if (side == Side::kNs) {
-        std::copy(ns_bytes.begin(), ns_bytes.end(), record.results.begin() + kNsResultInArea);
-        std::copy(ew_bytes.begin(), ew_bytes.end(), record.results.begin() + kEwResultInArea);
-      } else {
-        std::copy(ew_bytes.begin(), ew_bytes.end(), record.results.begin() + kEwResultInArea);
-      }
-    }
-    run = end;
   }
 }
 

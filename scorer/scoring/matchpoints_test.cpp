@@ -212,5 +212,40 @@ TEST(Matchpoints, CountingGivesTheBytesOfTheFullComparison) {
   }
 }
 
+// Scores over the whole range of a code, from a single one shared by all
+// records to one per record, so that the distinct scores fill the table
+// that groups them and meet in its slots; codes at both ends of the range.
+TEST(Matchpoints, AnySpreadOfScoresGivesTheBytesOfTheFullComparison) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> any_code(-32768, 32767);
+  for (int trial = 0; trial < 600; ++trial) {
+    const int r = 2 + static_cast<int>(random() % 83);
+    std::vector<int> pool(1 + random() % static_cast<unsigned>(r));
+    for (int& code : pool) code = any_code(random);
+    if (trial % 7 == 0) pool.front() = -32768;
+    if (trial % 7 == 1) pool.back() = 32767;
+    std::vector<TravellerRecord> records(static_cast<std::size_t>(r));
+    for (auto& rec : records) {
+      rec.ns = 1;
+      rec.ew = 2;
+      if (trial % 2 == 1 && random() % 8 == 0) {
+        rec.code = 16040;
+        SetAdjustedMatchpoints(rec, 2 * r - 2);
+      } else {
+        rec.code = static_cast<std::int16_t>(pool[random() % pool.size()]);
+        rec.excluded = 0;
+      }
+    }
+    const MatchpointFigures f = CountMatchpointFigures(records);
+    if (r - f.adjusted < 2) continue;
+    const bool ew_only = trial % 3 == 0;
+    auto expected = records;
+    LiteralScoring(expected, f, ew_only);
+    if (ew_only) ScoreTravellerEW(records, f);
+    else ScoreTravellerMP(records, f);
+    ASSERT_EQ(records, expected) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace scorer
