@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,9 +389,11 @@ std::string NotARegularFile(const std::filesystem::path& path) {
   return "not a regular file";
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes) {
-  // O_NONBLOCK: a FIFO in the place of a data file must not hang the open.
-  int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK);
+namespace {
+
+// The open file's size once it is known to be a regular file of at most
+// max_bytes; else the descriptor is closed and the refusal thrown.
+std::uintmax_t SizeOfReadable(int fd, const std::filesystem::path& path, std::uintmax_t max_bytes) {
   auto fail = [&](int error, const std::string& what) {
     ::close(fd);
     ThrowIoError(error, what, path.string());
@@ -402,6 +405,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
   auto size = static_cast<std::uintmax_t>(st.st_size);
   if (size > max_bytes)
     fail(EFBIG, "read (" + std::to_string(size) + " bytes, at most " + std::to_string(max_bytes) + " fit its layout)");
+  return size;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes) {
+  // O_NONBLOCK: a FIFO in the place of a data file must not hang the open.
+  int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK);
+  const std::uintmax_t size = SizeOfReadable(fd, path, max_bytes);
+  auto fail = [&](int error, const std::string& what) {
+    ::close(fd);
+    ThrowIoError(error, what, path.string());
+  };
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(size));
   std::uint8_t chunk[65536];
@@ -415,6 +431,29 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::
   }
   ::close(fd);
   return bytes;
+}
+
+MappedFile MappedFile::OfIfThere(const std::filesystem::path& path, std::uintmax_t max_bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return MappedFile(nullptr, 0);
+  if (fd < 0) ThrowIoError("open", path.string());
+  const auto size = static_cast<std::size_t>(SizeOfReadable(fd, path, max_bytes));
+  if (size == 0) {
+    ::close(fd);
+    return MappedFile(nullptr, 0);
+  }
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  const int error = errno;
+  ::close(fd);  // the mapping keeps the file
+  if (data == MAP_FAILED) ThrowIoError(error, "map", path.string());
+  return MappedFile(static_cast<const std::uint8_t*>(data), size);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
 }  // namespace archive

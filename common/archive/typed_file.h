@@ -194,6 +194,27 @@ inline constexpr std::uintmax_t kNoSizeLimit = static_cast<std::uintmax_t>(-1);
 // layout allows; a directory, FIFO or device is refused as well.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path, std::uintmax_t max_bytes = kNoSizeLimit);
 
+// A regular file's content mapped read-only, for a long file read whole
+// under the lock its writers take: the bytes come straight from the page
+// cache, without the copy into fresh memory a read makes (for a journal of
+// 10 MB most of the read). A writer cutting the file short while it is
+// mapped would fault the reader, so no writer may run meanwhile. Refused as
+// ReadWholeFile refuses; a file that is not there maps to no bytes.
+class MappedFile {
+ public:
+  static MappedFile OfIfThere(const std::filesystem::path& path, std::uintmax_t max_bytes);
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&&) = delete;
+  MappedFile(const MappedFile&) = delete;
+  ~MappedFile();
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  MappedFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The first max_bytes of a file, or all of a shorter one: for the files of
 // which only a fixed head is ever read, whatever their size.
 std::vector<std::uint8_t> ReadFileStart(const std::filesystem::path& path, std::size_t max_bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/archive/errors.h"
@@ -222,6 +223,29 @@ TEST(ReadWholeFile, ASizeBeyondTheLimitIsRefusedBeforeReading) {
   std::filesystem::resize_file(dir / "boards.001", 60686);
   EXPECT_EQ(ReadWholeFile(dir / "boards.001", 60686).size(), 60686u);
   EXPECT_THROW(ReadWholeFile(dir.path()), RunTimeError);
+}
+
+TEST(MappedFile, ShowsTheBytesAndRefusesAsTheReadDoes) {
+  TempDir dir;
+  const auto journal = dir / "journal.001";
+  EXPECT_TRUE(MappedFile::OfIfThere(journal, 100).bytes().empty()) << "no file: no bytes";
+  { std::ofstream(journal, std::ios::binary); }
+  EXPECT_TRUE(MappedFile::OfIfThere(journal, 100).bytes().empty()) << "an empty file";
+  const Bytes content{9, 8, 7, 6, 5};
+  RewriteFile(journal, content);
+  {
+    MappedFile mapped = MappedFile::OfIfThere(journal, 100);
+    MappedFile moved(std::move(mapped));
+    EXPECT_TRUE(mapped.bytes().empty());
+    EXPECT_TRUE(std::ranges::equal(moved.bytes(), content));
+  }
+  try {
+    MappedFile::OfIfThere(journal, 4);
+    FAIL();
+  } catch (const RunTimeError& e) {
+    EXPECT_EQ(e.code(), EFBIG);
+  }
+  EXPECT_THROW(MappedFile::OfIfThere(dir.path(), 100), RunTimeError);
 }
 
 }  // namespace

@@ -254,13 +254,15 @@ JournalView ReadJournalOf(const std::filesystem::path& session, std::span<const 
 }
 
 JournalOpening OpenJournalOf(const std::filesystem::path& session, std::span<const std::uint8_t> session_image) {
+  // Every writer of the journal takes this lock: it may be read mapped.
   SessionLock lock(session);
   JournalOpening opening;
   const std::filesystem::path journal = JournalPathOf(session);
   const std::uintmax_t size = SizeIfThere(journal);
   JournalView view = size > kMaxJournalFileBytes
                          ? UnreadJournal(size)
-                         : ViewJournal(ReadIfThere(journal, kMaxJournalFileBytes), session_image, JournalDepth::kHeads);
+                         : ViewJournal(archive::MappedFile::OfIfThere(journal, kMaxJournalFileBytes).bytes(),
+                                       session_image, JournalDepth::kHeads);
   if (view.read.damage == JournalDamage::kMiddle) {
     archive::CheckRewritable(journal);
     const std::uint32_t number = HighestNumber(journal, view.read);
