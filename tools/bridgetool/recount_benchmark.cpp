@@ -115,29 +115,39 @@ BENCHMARK_CAPTURE(BM_ProgramStart, version, std::vector<std::string>{BRIDGETOOL_
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// As a copy puts them: not flushed, so that the disk is not kept busy with
-// them when the command runs.
+// As the last durable command leaves them: written and flushed, so that
+// the command measured neither waits for nor benefits from the set-up's
+// writes.
 void PutBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+    std::abort();
   ::close(fd);
 }
 
-// The largest session with a journal of one entry, as after its first
-// recount; each run starts from that state again (outside the timing), so
-// that the command changes the session and appends to the journal.
+// The largest session with its journal, in a state the journal's last
+// entry agrees with, so that a command changing it appends one entry as an
+// evening's commands do. Each run starts from that state again (outside the
+// timing). `journal_bytes`: about how long a journal, of recounts to IMPs
+// and back, the evening has already left.
 struct JournalledLargestSession {
   archive::TempDir dir;
   std::filesystem::path session = dir / "boards.001";
   std::vector<std::uint8_t> image, journal;
-  JournalledLargestSession() {
+  explicit JournalledLargestSession(std::uintmax_t journal_bytes = 0) {
     bridgetool::testing::WriteLargestSession(session);
+    const std::string file = session.string();
+    // A score then its undo: the session as written, the journal agreeing.
+    if (Run({BRIDGETOOL_PROGRAM, "score", file}) != 0 || Run({BRIDGETOOL_PROGRAM, "undo", file, "--to", "0"}) != 0)
+      std::abort();
+    while (std::filesystem::file_size(dir / "journal.001") < journal_bytes)
+      if (Run({BRIDGETOOL_PROGRAM, "recount", file, "--imp"}) != 0 || Run({BRIDGETOOL_PROGRAM, "recount", file, "--mp"}) != 0)
+        std::abort();
     image = archive::ReadWholeFile(session);
-    if (Run({BRIDGETOOL_PROGRAM, "score", session.string()}) != 0) std::abort();
     journal = archive::ReadWholeFile(dir / "journal.001");
   }
-  void Restore(const std::vector<std::uint8_t>& session_image) const {
-    PutBytes(session, session_image);
+  void Restore() const {
+    PutBytes(session, image);
     PutBytes(dir / "journal.001", journal);
   }
 };
@@ -148,25 +158,32 @@ void BM_ScoreLargestSessionProcess(benchmark::State& state) {
   JournalledLargestSession s;
   for (auto _ : state) {
     state.PauseTiming();
-    s.Restore(s.image);
+    s.Restore();
     state.ResumeTiming();
     if (Run({BRIDGETOOL_PROGRAM, "score", s.session.string()}) != 0) state.SkipWithError("score failed");
   }
 }
 BENCHMARK(BM_ScoreLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// recount --imp of the session scored by matchpoints: every code converted.
+// recount --imp of the session scored by matchpoints: every code converted;
+// with a fresh journal and with one of 9 MB, near the size at which it is
+// rotated, which the command checks whole before it changes the session.
 void BM_RecountToImpsLargestSessionProcess(benchmark::State& state) {
-  JournalledLargestSession s;
-  const std::vector<std::uint8_t> scored = archive::ReadWholeFile(s.session);
+  JournalledLargestSession s(static_cast<std::uintmax_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    s.Restore(scored);
+    s.Restore();
     state.ResumeTiming();
     if (Run({BRIDGETOOL_PROGRAM, "recount", s.session.string(), "--imp"}) != 0) state.SkipWithError("recount failed");
   }
+  state.counters["journal_bytes"] = static_cast<double>(s.journal.size());
 }
-BENCHMARK(BM_RecountToImpsLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecountToImpsLargestSessionProcess)
+    ->ArgName("journal")
+    ->Arg(0)
+    ->Arg(9 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // score --dry-run: read, scored and ranked in memory, nothing written.
 void BM_ScoreDryRunLargestSessionProcess(benchmark::State& state) {
