@@ -18,16 +18,18 @@ endif()
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # bridge_quick_start(<target>) : for a program that scripts run over and over,
-# where the start is most of a run. The C++ runtime is linked in, so that the
-# dynamic linker maps only the C library and resolves the few calls into it
-# that are made (its relocations and symbol look-ups were most of the start).
-# Binding stays lazy: binding every call at start cost more than it saved.
-# The sanitizer and fuzzing builds keep the shared runtime their tools expect.
+# where the start is most of a run. It is linked without shared libraries:
+# there is no dynamic linker to map libraries, relocate and bind (with the
+# C++ runtime linked in and the C library shared that was still a third of
+# the start). Such a program must not load a shared library itself (the
+# double-dummy solver runs as a program of its own for that) nor use the
+# C library's name services. The sanitizer and fuzzing builds keep the
+# shared runtime their tools expect.
 function(bridge_quick_start target)
   if(BRIDGE_SANITIZE OR BRIDGE_FUZZ)
     return()
   endif()
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  target_link_options(${target} PRIVATE -static)
 endfunction()
 
 # bridge_library(<name> <sources>...) : one library per folder.
