@@ -1,8 +1,10 @@
 #include "scorer/congress/congress_totals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "common/archive/cp866.h"
 #include "scorer/congress/congress.h"
@@ -15,6 +17,10 @@ using namespace archive::literals;
 using namespace report_figures;
 
 constexpr int kListedPlaces = 168;
+// The footer's lines of the average ranks: kAverageRank, then "турнира "
+// or the pairs averaged and kOfPairs.
+constexpr std::string_view kAverageRank = "     Cредний разряд "_cp;
+constexpr std::string_view kOfPairs = " пар "_cp;
 
 std::string SeparatorLine(const CongressChoice& choice) {
   std::string line(56, '-');
@@ -164,18 +170,33 @@ CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, s
     if (p.separator_after) lines.push_back(std::string(52, '-'));
   }
 
+  out.footer = CongressFooterOf(sorted, figures);
+  for (std::string& line : CongressFooterLines(out.footer)) lines.push_back(std::move(line));
+  return out;
+}
+
+CongressFooter CongressFooterOf(const std::vector<CongressEntry>& sorted, const RankFigures& figures) {
+  CongressFooter footer;
   long double rank_sum = 0;
   for (const CongressEntry& e : sorted) rank_sum += e.rank_value;
-  const long double average = sorted.empty() ? 0 : 0.5L * rank_sum / static_cast<long double>(sorted.size());
-  lines.push_back(std::string("     Cредний разряд "_cp) + std::string("турнира "_cp) + Fixed(average, 8, 3));
-  lines.push_back(std::string("     Cредний разряд "_cp) + std::to_string(figures.averaged_pairs) +
-                  std::string(" пар "_cp) + Fixed(figures.average_rank, 9, 3));
-  if (figures.prize_places > 0) {
+  footer.field_rank = sorted.empty() ? 0 : 0.5L * rank_sum / static_cast<long double>(sorted.size());
+  footer.averaged_pairs = figures.averaged_pairs;
+  footer.leading_rank = figures.average_rank;
+  for (int place = 1; place <= figures.prize_places; ++place) footer.prize_points.push_back(figures.PrizePoints(place));
+  return footer;
+}
+
+std::vector<std::string> CongressFooterLines(const CongressFooter& footer) {
+  std::vector<std::string> lines;
+  lines.push_back(std::string(kAverageRank) + std::string("турнира "_cp) + Fixed(footer.field_rank, 8, 3));
+  lines.push_back(std::string(kAverageRank) + std::to_string(footer.averaged_pairs) + std::string(kOfPairs) +
+                  Fixed(footer.leading_rank, 9, 3));
+  if (!footer.prize_points.empty()) {
     std::string prizes("     Призовые баллы "_cp);
-    for (int k = figures.prize_places; k >= 1; --k) prizes += " - " + std::to_string(k);
+    for (int points : footer.prize_points) prizes += " - " + std::to_string(points);
     lines.push_back(prizes);
   }
-  return out;
+  return lines;
 }
 
 CongressTotalsTable FinishCongressTotals(CongressRead read, int leading, int boards, TournamentKind kind,
@@ -221,35 +242,99 @@ std::vector<int> BoardCandidates(const CongressSources& sources, const std::arra
   return out;
 }
 
+// The pairs averaged that the footer prints: "     Cредний разряд 12 пар ...".
+// The line of the whole field has "турнира " where the number stands.
+std::optional<int> PrintedAveragedPairs(const std::vector<std::string>& lines) {
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (!line->starts_with(kAverageRank)) continue;
+    const char* first = line->data() + kAverageRank.size();
+    const char* end = line->data() + line->size();
+    int pairs = 0;
+    const auto [after, error] = std::from_chars(first, end, pairs);
+    if (error == std::errc() && after != first && std::string_view(after, end).starts_with(kOfPairs)) return pairs;
+  }
+  return std::nullopt;
+}
+
+// The numbers of leading pairs the director may have confirmed (0 to the
+// pairs ranked) that average the pairs printed; the proposed one, every
+// ranked pair, first.
+std::vector<int> LeadingCandidates(int ranked, int printed) {
+  std::vector<int> out;
+  if (AveragedPairs(ranked) == printed) out.push_back(ranked);
+  for (int leading = 0; leading < ranked; ++leading)
+    if (AveragedPairs(leading) == printed) out.push_back(leading);
+  return out;
+}
+
+bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& tail) {
+  return lines.size() >= tail.size() &&
+         std::equal(tail.begin(), tail.end(), lines.end() - static_cast<long>(tail.size()));
+}
+
+// The lines are the full table (empty when not asked for), then the ranking.
+bool AreTheLines(const std::vector<std::string>& lines, const std::vector<std::string>& full_table,
+                 const std::vector<std::string>& ranking) {
+  return lines.size() == full_table.size() + ranking.size() &&
+         std::equal(full_table.begin(), full_table.end(), lines.begin()) &&
+         std::equal(ranking.begin(), ranking.end(), lines.begin() + static_cast<long>(full_table.size()));
+}
+
+CongressChoice ChoiceOf(const CongressSources& sources, const std::array<bool, archive::kPairSessions>& marked,
+                        bool cities, std::string date_line) {
+  CongressChoice choice;
+  choice.marked = marked;
+  for (std::size_t i = 0; i < archive::kPairSessions; ++i) choice.weights[i] = sources.weights[i].value_or(1);
+  choice.matchpoints = sources.matchpoints;
+  choice.cities = cities;
+  choice.title = "  И т о г и   к о н г р е с с а "_cp;
+  choice.date_line = std::move(date_line);
+  return choice;
+}
+
+// The figures of the pairs read (sorted) that give the file's ranking, with
+// the ranking, for one choice of sessions, cities and full table. The pairs
+// and their order do not depend on the figures: only the figures are worked
+// out for each number of boards, kind and leading pairs, and a ranking is
+// made only for those whose footer is the file's.
+std::optional<CongressTotalsTable> TotalsOfRead(const std::vector<std::string>& lines, CongressRead& read,
+                                                const CongressChoice& choice, const CongressSources& sources,
+                                                int printed_pairs) {
+  SortCongressEntries(read.entries);
+  const std::vector<CongressEntry>& sorted = read.entries;
+  const std::vector<int> leading = LeadingCandidates(static_cast<int>(sorted.size()), printed_pairs);
+  for (int boards : BoardCandidates(sources, choice.marked))
+    for (TournamentKind kind : {TournamentKind::kOrdinary, TournamentKind::kLocal})
+      for (int n : leading) {
+        RankFigures figures = ComputeTournamentRank(CongressRankInputs(sorted, n, boards, kind));
+        if (!EndsWith(lines, CongressFooterLines(CongressFooterOf(sorted, figures)))) continue;
+        CongressRanking ranking = CongressRankingLines(sorted, read.longest, figures, choice);
+        if (!AreTheLines(lines, read.full_table, ranking.lines)) continue;
+        return CongressTotalsTable{std::move(read.entries), std::move(figures), std::move(ranking), lines};
+      }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<CongressTotalsShown> CongressTotalsOfLines(const std::vector<std::string>& lines,
                                                          const CongressSources& sources) {
-  if (lines.empty()) return std::nullopt;
+  // A file without the footer's averaged pairs is none this program wrote.
+  const std::optional<int> printed_pairs = PrintedAveragedPairs(lines);
+  if (!printed_pairs) return std::nullopt;
   for (const auto& marked : MarkedCandidates(sources))
     for (bool full : {false, true})
       for (bool cities : {true, false}) {
-        CongressChoice choice;
-        choice.marked = marked;
-        for (std::size_t i = 0; i < archive::kPairSessions; ++i) choice.weights[i] = sources.weights[i].value_or(1);
-        choice.matchpoints = sources.matchpoints;
-        choice.cities = cities;
-        choice.title = "  И т о г и   к о н г р е с с а "_cp;
-        choice.date_line = full ? lines.front() : std::string();
-        const CongressRead read =
+        const CongressChoice choice = ChoiceOf(sources, marked, cities, full ? lines.front() : std::string());
+        CongressRead read =
             ReadCongressEntries(sources.participants, sources.archive_pairs, sources.record, choice, full);
         if (read.participants_short || read.entries.empty()) continue;
-        // The full table and the order of the pairs do not depend on the
-        // figures: a choice whose table is not the file's goes no further.
+        // A choice whose full table is not the file's goes no further.
         if (full && (lines.size() < read.full_table.size() ||
                      !std::equal(read.full_table.begin(), read.full_table.end(), lines.begin())))
           continue;
-        const int ranked = static_cast<int>(read.entries.size());
-        for (int boards : BoardCandidates(sources, marked))
-          for (TournamentKind kind : {TournamentKind::kOrdinary, TournamentKind::kLocal}) {
-            CongressTotalsTable table = FinishCongressTotals(read, ranked, boards, kind, choice);
-            if (table.lines == lines) return CongressTotalsShown{choice, std::move(table)};
-          }
+        if (std::optional<CongressTotalsTable> table = TotalsOfRead(lines, read, choice, sources, *printed_pairs))
+          return CongressTotalsShown{choice, std::move(*table)};
       }
   return std::nullopt;
 }

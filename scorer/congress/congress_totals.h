@@ -79,9 +79,22 @@ struct CongressPlace {
 std::vector<CongressPlace> CongressPlaces(const std::vector<CongressEntry>& sorted, const RankFigures& figures,
                                           const CongressChoice& choice);
 
+// The figures the ranking ends with: the average rank per player of the
+// whole field and of the leading pairs averaged, and the prize points of
+// places 1, 2, ... (none without prize places).
+struct CongressFooter {
+  long double field_rank = 0;
+  int averaged_pairs = 0;
+  long double leading_rank = 0;
+  std::vector<int> prize_points;
+};
+CongressFooter CongressFooterOf(const std::vector<CongressEntry>& sorted, const RankFigures& figures);
+std::vector<std::string> CongressFooterLines(const CongressFooter& footer);
+
 struct CongressRanking {
   std::vector<std::string> lines;   // of the file
   std::vector<std::string> screen;  // one per place, as the screen lists them
+  CongressFooter footer;            // the figures of the last lines
 };
 
 // The ranking after the figures: heading, one line per place with the
@@ -119,7 +132,9 @@ struct CongressSources {
 // of tournament, the leading pairs, the cities, the full table) are kept in
 // no file: they are looked for among those the program proposes, and the
 // choice whose lines are the file's, line for line (the date line aside),
-// is taken. Nothing when none is.
+// is taken. Nothing when none is. The number of leading pairs is any the
+// director may confirm (0 to the pairs ranked) whose averaged pairs are
+// those the file's footer prints.
 struct CongressTotalsShown {
   CongressChoice choice;
   CongressTotalsTable table;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "common/archive/cp866.h"
@@ -149,6 +151,9 @@ TEST(CongressTotals, RankingWithSeparatorsBetweenSessionCountsAndTheFooter) {
                                  ToCp866("     Призовые баллы  - 2 - 1"),
                              }));
   EXPECT_EQ(ranking.screen.size(), 3u);
+  EXPECT_EQ(ranking.footer.field_rank, 2.5L);
+  EXPECT_EQ(ranking.footer.averaged_pairs, 0);
+  EXPECT_EQ(ranking.footer.prize_points, (std::vector<int>{2, 1}));
 
   // Nothing marked: every sum is 0 and a matchpoint ranking lists nobody.
   CongressRead none = a.Read(Marked({}));
@@ -240,6 +245,89 @@ TEST(CongressTotals, TheFiguresComeFromTheConfirmedNumberOfLeadingPairs) {
     EXPECT_THAT(table.lines, ::testing::Contains(ToCp866(c.footer)));
     // The tournament's average rank is of every ranked pair.
     EXPECT_THAT(table.lines, ::testing::Contains(ToCp866("     Cредний разряд турнира    2.333")));
+  }
+}
+
+// Sixteen pairs of two sessions, rank values 2.0 to 9.5 in file order and
+// sums that rank them in another order, and the sources the search reads.
+struct SixteenPairs {
+  Archive archive;
+  SixteenPairs() {
+    for (int index = 1; index <= 16; ++index) {
+      archive.Add(index, 100 + index, {40.0L + (index * 7) % 16, 45.0L + index % 5}, {index, 17 - index});
+      archive.records[index].rank1 = archive.records[index].rank2 = 0.5L + index * 0.25L;
+    }
+  }
+  CongressSources Sources() const {
+    CongressSources sources;
+    sources.participants = archive.participants;
+    sources.archive_pairs = static_cast<int>(archive.records.size());
+    sources.record = archive.Lookup();
+    sources.boards_in_congress = 120;
+    return sources;
+  }
+  // The lines of "Congress.trn" of sessions 1 and 2 with cities, as the
+  // search proposes them, for the leading pairs given.
+  std::vector<std::string> Lines(int leading, bool full) const {
+    CongressChoice choice = Marked({1, 2}, true);
+    choice.title = ToCp866("  И т о г и   к о н г р е с с а ");
+    choice.date_line = full ? "1.01.2027" : "";
+    return FinishCongressTotals(archive.Read(choice, full), leading, 120, TournamentKind::kOrdinary, choice).lines;
+  }
+};
+
+TEST(CongressTotalsOfLines, FindTheNumberOfLeadingPairsTheDirectorConfirmed) {
+  const SixteenPairs pairs;
+  // 12 and 13 leading pairs both average 12 pairs; below 6 the whole
+  // number is averaged; 0 is the least the director may confirm.
+  ASSERT_NE(pairs.Lines(12, false), pairs.Lines(13, false)) << "the figures tell 12 from 13";
+  for (int leading : {16, 13, 12, 9, 5, 1, 0})
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(testing::Message() << leading << (full ? " full" : ""));
+      const std::vector<std::string> lines = pairs.Lines(leading, full);
+      const std::optional<CongressTotalsShown> shown = CongressTotalsOfLines(lines, pairs.Sources());
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->table.figures.n, leading);
+      EXPECT_EQ(shown->table.lines, lines);
+      EXPECT_EQ(shown->table.sorted.size(), 16u);
+      EXPECT_TRUE(shown->choice.cities);
+      EXPECT_EQ(shown->choice.MarkedCount(), 2);
+    }
+}
+
+TEST(CongressTotalsOfLines, LinesNoChoiceGivesAreNotTheTotals) {
+  const SixteenPairs pairs;
+  const std::vector<std::string> written = pairs.Lines(9, false);
+  ASSERT_TRUE(CongressTotalsOfLines(written, pairs.Sources()));
+  const auto line_with = [&](std::string_view start) {
+    return std::find_if(written.begin(), written.end(), [&](const std::string& l) { return l.starts_with(start); }) -
+           written.begin();
+  };
+  const auto averaged = static_cast<std::size_t>(line_with(ToCp866("     Cредний разряд 9 пар")));
+  const auto first_place = static_cast<std::size_t>(line_with("  1.<"));
+  ASSERT_LT(averaged, written.size());
+  ASSERT_LT(first_place, written.size());
+  const struct {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+  } cases[] = {
+      {"a ranking line changed", [&](auto& l) { l[first_place].back() = l[first_place].back() == '1' ? '2' : '1'; }},
+      {"averaged pairs no number of leading pairs gives",
+       [&](auto& l) {
+         l[averaged] = ToCp866("     Cредний разряд 16 пар ") + l[averaged].substr(l[averaged].size() - 9);
+       }},
+      {"the averaged pairs of another number",
+       [&](auto& l) {
+         l[averaged] = ToCp866("     Cредний разряд 10 пар ") + l[averaged].substr(l[averaged].size() - 9);
+       }},
+      {"no footer", [&](auto& l) { l.resize(averaged - 1); }},
+      {"nothing", [](auto& l) { l.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = written;
+    c.change(lines);
+    EXPECT_FALSE(CongressTotalsOfLines(lines, pairs.Sources()));
   }
 }
 

@@ -103,6 +103,11 @@ int LeadingPairs(int n) {
   return 0;
 }
 
+int AveragedPairs(int n) {
+  const int leading = LeadingPairs(n);
+  return leading > 0 ? leading : n;
+}
+
 RankFigures ComputeTournamentRank(const RankInputs& in) {
   RankFigures f;
   f.n = static_cast<int>(in.ranks.size());
@@ -131,7 +136,7 @@ RankFigures ComputeTournamentRank(const RankInputs& in) {
 
   Quality(f, in.boards, in.kind);
   // No leading pairs in a field under 6: the average of the whole field.
-  const int averaged = f.n1 > 0 ? f.n1 : n;
+  const int averaged = AveragedPairs(n);
   if (averaged > 0) f.average_rank = 0.5L * SumOfFirst(a, averaged) / averaged;
   f.averaged_pairs = averaged;
   f.prize_places = std::max(0, Round(f.rank));

@@ -61,6 +61,9 @@ struct RankFigures {
 // N1 of a field of n pairs: n for 6..10, round(2.5001 + 0.75 n) for 11..29,
 // round(10.001 + 0.5 n) for 30..100, 60 for 101..800, else 0.
 int LeadingPairs(int n);
+// The pairs whose average rank a field of n pairs reports: its leading
+// pairs, or the whole field when it has none.
+int AveragedPairs(int n);
 
 RankFigures ComputeTournamentRank(const RankInputs& inputs);
 

@@ -733,6 +733,20 @@ std::string CongressTable(const CongressSite& c, const scorer::CongressTotalsSho
   return out + "</tbody>\n</table>\n</div>\n";
 }
 
+// The figures "Congress.trn" prints below its ranking: the average ranks of
+// the field and of the leading pairs, and the prize points of the places.
+std::string CongressFigures(const scorer::CongressFooter& footer) {
+  std::string out = "<p class=\"figures\">Средний разряд турнира: " + FixedText(footer.field_rank, 3) +
+                    "<br>\nСредний разряд " + std::to_string(footer.averaged_pairs) +
+                    " пар: " + FixedText(footer.leading_rank, 3);
+  if (!footer.prize_points.empty()) {
+    out += "<br>\nПризовые баллы:";
+    for (std::size_t k = 0; k < footer.prize_points.size(); ++k)
+      out += (k == 0 ? " " : " - ") + std::to_string(footer.prize_points[k]);
+  }
+  return out + "</p>\n";
+}
+
 std::string CongressPage(const CongressSite& c) {
   const std::string title = "Итоги конгресса";
   const std::string nav = Link("index.html", "Все сессии");
@@ -741,6 +755,7 @@ std::string CongressPage(const CongressSite& c) {
   std::string body = "<h1>" + title + "</h1>\n<p>Положение после " + std::to_string(sessions) +
                      (sessions == 1 ? " сессии" : " сессий") + "</p>\n";
   body += CongressTable(c, *c.congress_table);
+  body += CongressFigures(c.congress_table->table.ranking.footer);
   return Page(title, nav, body);
 }
 

@@ -267,5 +267,45 @@ TEST(SitePages, EveryLinkIsRelativeAndNamesAWrittenPage) {
   EXPECT_NE(pages.at("style.css").find("@media print"), std::string::npos);
 }
 
+// Twenty strong pairs over 250 boards: a tournament with prize places.
+TEST(SitePages, TheCongressPageEndsWithTheFiguresTheFileEndsWith) {
+  scorer::CongressChoice choice;
+  choice.marked[0] = true;
+  choice.cities = false;
+  scorer::CongressRead read;
+  for (int k = 1; k <= 20; ++k) {
+    scorer::CongressEntry e;
+    e.position = e.pair_index = k;
+    e.number = 100 + k;
+    e.sum = 80 - k;
+    e.sessions = 1;
+    e.rank_value = 0.25L + k * 0.0125L;
+    e.line_text = "P" + std::to_string(k);
+    read.longest = std::max(read.longest, e.line_text.size());
+    read.entries.push_back(e);
+  }
+  const scorer::CongressTotalsTable table =
+      scorer::FinishCongressTotals(read, 20, 250, scorer::TournamentKind::kOrdinary, choice);
+  CongressSite c{"", {SmallSession(scorer::ScoringMethod::kMatchpoints)}, table.lines, {{choice, table}}};
+  const std::string page = PagesOf(c).at("congress.html");
+
+  // "     Cредний разряд турнира    0.381" is said "Средний разряд турнира: 0.381".
+  std::vector<std::string> file, shown;
+  const std::regex average("     Cредний разряд (турнира|\\d+ пар) +([-0-9.]+)"),
+      prizes("     Призовые баллы ((?: - \\d+)+)");
+  for (const std::string& line : table.lines) {
+    std::smatch m;
+    const std::string text = archive::ToUtf8(line);
+    if (std::regex_match(text, m, average)) file.push_back("Средний разряд " + m[1].str() + ": " + m[2].str());
+    if (std::regex_match(text, m, prizes)) file.push_back("Призовые баллы: " + m[1].str().substr(3));
+  }
+  ASSERT_EQ(file.size(), 3u) << "two averages and the prize points";
+  EXPECT_GE(table.figures.prize_places, 2);
+  const std::regex figure("((Средний разряд|Призовые баллы)[^<]*: [-0-9. ]+)(<br>|</p>)");
+  for (auto m = std::sregex_iterator(page.begin(), page.end(), figure); m != std::sregex_iterator(); ++m)
+    shown.push_back((*m)[1]);
+  EXPECT_EQ(shown, file);
+}
+
 }  // namespace
 }  // namespace site

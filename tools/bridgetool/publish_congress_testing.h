@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,8 +65,9 @@ inline void WriteFinalSession(const std::filesystem::path& dir, int slot, const 
 // Session 1 with a penalty that brings the pair second to a place shared
 // with the third and a bonus; session 2 weighted 1.5 with another pair
 // penalised; the totals of a local tournament of 28 boards, so that pairs
-// level in both sessions stay level in the sum.
-inline void WriteFinalCongress(const std::filesystem::path& dir) {
+// level in both sessions stay level in the sum, their figures worked out
+// for the leading pairs given (every ranked pair when none).
+inline void WriteFinalCongress(const std::filesystem::path& dir, std::optional<int> leading = std::nullopt) {
   using namespace scorer;
   using namespace archive::literals;
   install::PrepareWorkingDirectory(dir, {"г. Москва", true});
@@ -87,7 +89,8 @@ inline void WriteFinalCongress(const std::filesystem::path& dir) {
   CongressRead read = ReadCongressEntries(archive::ReadParticipants(dir), table->count, record, choice, true);
   const int ranked = static_cast<int>(read.entries.size());
   archive::TextFileWriter totals(dir / std::string(kCongressTableName));
-  for (const std::string& line : FinishCongressTotals(std::move(read), ranked, 28, TournamentKind::kLocal, choice).lines)
+  for (const std::string& line :
+       FinishCongressTotals(std::move(read), leading.value_or(ranked), 28, TournamentKind::kLocal, choice).lines)
     totals.Line(line);
   totals.Commit();
 }

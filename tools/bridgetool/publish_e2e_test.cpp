@@ -411,6 +411,68 @@ TEST(CongressPage, ACongressTrnThatNoLongerFitsTheArchiveIsSaidAndShownAsWritten
   EXPECT_NE(page.find("<pre>"), std::string::npos);
 }
 
+// The master points of the ranking lines of "Congress.trn", place by place.
+std::vector<std::string> MasterPointsOfRanking(const std::vector<std::string>& lines) {
+  const auto heading = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.find(" NN  ") != l.npos; });
+  if (heading == lines.end()) return {};
+  const std::size_t names_width = heading->find(" NN") - 31 + 1;
+  std::vector<std::string> points;
+  for (auto line = heading + 1; line != lines.end(); ++line)
+    if (line->find(".<") != std::string::npos) points.push_back(ReadRankingLine(*line, names_width).master_points);
+  return points;
+}
+
+// What the last lines of "Congress.trn" print: "     Cредний разряд турнира    2.833",
+// "     Cредний разряд 12 пар     2.625", as the page says them.
+std::vector<std::string> FooterOfFile(const std::vector<std::string>& lines) {
+  const std::regex field("     Cредний разряд турнира +([-0-9.]+)"),
+      leading("     Cредний разряд (\\d+) пар +([-0-9.]+)");
+  std::vector<std::string> said;
+  for (const std::string& cp866 : lines) {
+    const std::string line = archive::ToUtf8(cp866);
+    std::smatch m;
+    if (std::regex_match(line, m, field)) said.push_back("Средний разряд турнира: " + m[1].str());
+    if (std::regex_match(line, m, leading)) said.push_back("Средний разряд " + m[1].str() + " пар: " + m[2].str());
+  }
+  return said;
+}
+
+std::vector<std::string> FooterOfPage(const std::string& page) {
+  const std::regex figure("(Средний разряд [^<:]*: [-0-9.]+)");
+  std::vector<std::string> said;
+  for (auto m = std::sregex_iterator(page.begin(), page.end(), figure); m != std::sregex_iterator(); ++m)
+    said.push_back((*m)[1]);
+  return said;
+}
+
+TEST(CongressPage, TotalsForAnyNumberOfLeadingPairsAreTheTableWithTheFiguresOfTheFileBelowIt) {
+  std::map<int, std::vector<std::string>> master_points;  // by the leading pairs
+  for (int leading : {16, 12, 5}) {
+    SCOPED_TRACE(leading);
+    TempDir dir, out;
+    bridgetool::testing::WriteFinalCongress(dir.path(), leading);
+    ToolRun run = RunTool({"publish", dir.path().string(), "--out", (out / "site").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Congress.trn is not"), std::string::npos) << run.err;
+    const std::string page = ReadText(out / "site" / "congress.html");
+    const std::vector<std::string> lines = archive::ReadTextLines(dir / std::string(kCongressTableName));
+
+    std::vector<std::string> shown;
+    for (const std::vector<std::string>& row : official::TableRows(page, "congress"))
+      if (row.size() == 11u && row[0] != "Место") shown.push_back(row[10]);
+    master_points[leading] = MasterPointsOfRanking(lines);
+    EXPECT_EQ(shown, master_points[leading]);
+
+    const std::vector<std::string> footer = FooterOfFile(lines);
+    ASSERT_EQ(footer.size(), 2u);
+    EXPECT_EQ(footer[1].rfind("Средний разряд " + std::to_string(AveragedPairs(leading)) + " пар: ", 0), 0u);
+    EXPECT_EQ(FooterOfPage(page), footer);
+    EXPECT_LT(page.find("</table>"), page.find(footer[0])) << "below the table";
+  }
+  EXPECT_NE(master_points[12], master_points[16]);
+  EXPECT_NE(master_points[5], master_points[16]);
+}
+
 }  // namespace congress_page
 
 namespace {
