@@ -133,7 +133,7 @@ void PutBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>
 struct JournalledLargestSession {
   archive::TempDir dir;
   std::filesystem::path session = dir / "boards.001";
-  std::vector<std::uint8_t> image, journal;
+  std::vector<std::uint8_t> image, journal, results;
   explicit JournalledLargestSession(std::uintmax_t journal_bytes = 0) {
     bridgetool::testing::WriteLargestSession(session);
     const std::string file = session.string();
@@ -145,10 +145,14 @@ struct JournalledLargestSession {
         std::abort();
     image = archive::ReadWholeFile(session);
     journal = archive::ReadWholeFile(dir / "journal.001");
+    results = archive::ReadWholeFile(dir / "Results.001");
   }
+  // The results file last and as the journal names it: else the command
+  // would find it stale and write it again first.
   void Restore() const {
     PutBytes(session, image);
     PutBytes(dir / "journal.001", journal);
+    PutBytes(dir / "Results.001", results);
   }
 };
 
