@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libshp-dev libasound2-dev
-          libdds-dev zlib1g-dev libzstd-dev libqrencode-dev libcpp-httplib-dev pkg-config)
+          libdds-dev zlib1g-dev libzstd-dev libdeflate-dev libqrencode-dev libcpp-httplib-dev pkg-config)
 install_missing_packages "${packages[@]}"
 
 program=${1:-scorer}

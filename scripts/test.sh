@@ -8,7 +8,7 @@ source scripts/packages.sh
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libncurses-dev libshp-dev libasound2-dev tmux
-          libdds-dev chromium-headless-shell tidy zlib1g-dev libzstd-dev libqrencode-dev
+          libdds-dev chromium-headless-shell tidy zlib1g-dev libzstd-dev libdeflate-dev libqrencode-dev
           libcpp-httplib-dev pkg-config)
 install_missing_packages "${packages[@]}"
 

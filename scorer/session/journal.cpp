@@ -1,5 +1,6 @@
 #include "scorer/session/journal.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -93,10 +94,9 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// zlib's CRC-32 of the bytes.
 std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes the length as uInt; a journal entry stays far below 4 GB.
-  return static_cast<std::uint32_t>(crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
+  return static_cast<std::uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
 }
 
 // The runs of an entry are kept compressed: the records before an entry are
