@@ -143,36 +143,75 @@ std::vector<CongressPlace> CongressPlaces(const std::vector<CongressEntry>& sort
   return places;
 }
 
-CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, std::size_t longest,
-                                     const RankFigures& figures, const CongressChoice& choice) {
+namespace {
+
+// What the ranking's lines hold whatever the figures: the heading of the
+// sessions counted and of the columns (without " Рейтинг", which only prize
+// places bring), and for each place its line up to the sum, whether a
+// separator follows it, and its line of the screen.
+struct RankingStem {
+  std::string sessions;
+  std::string columns;
+  std::vector<std::string> rows;
+  std::vector<bool> separator_after;
+  std::vector<std::string> screen;
+};
+
+RankingStem RankingStemOf(const std::vector<CongressEntry>& sorted, std::size_t longest, const CongressChoice& choice) {
+  RankingStem stem;
+  stem.sessions = std::string("    П о л о ж е н и е   п о с л е "_cp) + Whole(choice.MarkedCount(), 3) +
+                  std::string("  с е с с и й"_cp);
+  stem.columns = std::string(longest + 11 + (choice.cities ? 20 : 0), ' ') + std::string(" NN  Cумма   Мб"_cp);
+  // Where the ranking stops does not depend on the figures.
+  for (const CongressPlace& p : CongressPlaces(sorted, RankFigures{}, choice)) {
+    const CongressEntry& e = *p.entry;
+    stem.screen.push_back(std::to_string(p.place) + ".<" + std::to_string(e.number) + " " + std::to_string(e.sessions) +
+                          ">" + e.line_text + " " + Fixed(e.sum, 8, 3));
+    std::string row = Whole(p.place, 3) + ".<" + Whole(e.number, 4) + ">" + PaddedTo(e.line_text, longest + 1);
+    if (choice.cities) row += PaddedTo(e.city, 20);
+    stem.rows.push_back(row + Whole(e.sessions, 2) + Fixed(e.sum, 8, 3));
+    stem.separator_after.push_back(p.separator_after);
+  }
+  return stem;
+}
+
+const std::string& SessionCountSeparator() {
+  static const std::string line(52, '-');
+  return line;
+}
+
+// The ranking of the stem with the figures: the master and rating points
+// of each place and the footer.
+CongressRanking RankingOf(const RankingStem& stem, const std::vector<CongressEntry>& sorted, const RankFigures& figures,
+                          const CongressChoice& choice) {
   CongressRanking out;
   auto& lines = out.lines;
+  lines.reserve(stem.rows.size() * 2 + 6);
   lines.push_back("");
-  lines.push_back(std::string("    П о л о ж е н и е   п о с л е "_cp) + Whole(choice.MarkedCount(), 3) +
-                  std::string("  с е с с и й"_cp));
-  std::string heading(longest + 11 + (choice.cities ? 20 : 0), ' ');
-  heading += " NN  Cумма   Мб"_cp;
-  if (figures.prize_places > 0) heading += " Рейтинг"_cp;
-  lines.push_back(heading);
-
-  for (const CongressPlace& p : CongressPlaces(sorted, figures, choice)) {
-    const CongressEntry& e = *p.entry;
-    out.screen.push_back(std::to_string(p.place) + ".<" + std::to_string(e.number) + " " + std::to_string(e.sessions) +
-                         ">" + e.line_text + " " + Fixed(e.sum, 8, 3));
-    std::string line = Whole(p.place, 3) + ".<" + Whole(e.number, 4) + ">" + PaddedTo(e.line_text, longest + 1);
-    if (choice.cities) line += PaddedTo(e.city, 20);
-    line += Whole(e.sessions, 2) + Fixed(e.sum, 8, 3);
+  lines.push_back(stem.sessions);
+  lines.push_back(figures.prize_places > 0 ? stem.columns + std::string(" Рейтинг"_cp) : stem.columns);
+  const std::vector<CongressPlace> places = CongressPlaces(sorted, figures, choice);
+  for (std::size_t k = 0; k < places.size() && k < stem.rows.size(); ++k) {
+    const CongressPlace& p = places[k];
+    std::string line = stem.rows[k];
     if (p.place <= kMasterPointPlaces || p.place <= figures.rating_places) {
       line += p.master_points ? Fixed(*p.master_points, 4, 0) : std::string(4, ' ');
       line += p.rating_points ? Fixed(*p.rating_points, 6, 0) : std::string(6, ' ');
     }
-    lines.push_back(line);
-    if (p.separator_after) lines.push_back(std::string(52, '-'));
+    lines.push_back(std::move(line));
+    if (stem.separator_after[k]) lines.push_back(SessionCountSeparator());
   }
-
+  out.screen = stem.screen;
   out.footer = CongressFooterOf(sorted, figures);
   for (std::string& line : CongressFooterLines(out.footer)) lines.push_back(std::move(line));
   return out;
+}
+
+}  // namespace
+
+CongressRanking CongressRankingLines(const std::vector<CongressEntry>& sorted, std::size_t longest,
+                                     const RankFigures& figures, const CongressChoice& choice) {
+  return RankingOf(RankingStemOf(sorted, longest, choice), sorted, figures, choice);
 }
 
 CongressFooter CongressFooterOf(const std::vector<CongressEntry>& sorted, const RankFigures& figures) {
@@ -234,7 +273,8 @@ std::vector<std::array<bool, archive::kPairSessions>> MarkedCandidates(const Con
   return out;
 }
 
-std::vector<int> BoardCandidates(const CongressSources& sources, const std::array<bool, archive::kPairSessions>& marked) {
+std::vector<int> BoardCandidates(const CongressSources& sources,
+                                 const std::array<bool, archive::kPairSessions>& marked) {
   std::vector<int> out{sources.boards_in_congress};
   if (std::optional<int> played = BoardsOfMarkedSessions(marked, sources.session_boards))
     if (*played != sources.boards_in_congress) out.push_back(*played);
@@ -272,45 +312,51 @@ bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::stri
          std::equal(tail.begin(), tail.end(), lines.end() - static_cast<long>(tail.size()));
 }
 
-// The lines are the full table (empty when not asked for), then the ranking.
-bool AreTheLines(const std::vector<std::string>& lines, const std::vector<std::string>& full_table,
-                 const std::vector<std::string>& ranking) {
-  return lines.size() == full_table.size() + ranking.size() &&
-         std::equal(full_table.begin(), full_table.end(), lines.begin()) &&
-         std::equal(ranking.begin(), ranking.end(), lines.begin() + static_cast<long>(full_table.size()));
+// Whether the lines from `at` on are a ranking of the stem, whatever its
+// figures: the headings, each place's line up to its sum, the separators,
+// and the two or three lines of the footer after them.
+bool StemMatches(const std::vector<std::string>& lines, std::size_t at, const RankingStem& stem) {
+  if (lines.size() < at + 3 || !lines[at].empty() || lines[at + 1] != stem.sessions ||
+      !lines[at + 2].starts_with(stem.columns))
+    return false;
+  std::size_t i = at + 3;
+  for (std::size_t k = 0; k < stem.rows.size(); ++k) {
+    if (i >= lines.size() || !lines[i++].starts_with(stem.rows[k])) return false;
+    if (stem.separator_after[k] && (i >= lines.size() || lines[i++] != SessionCountSeparator())) return false;
+  }
+  return lines.size() - i == 2 || lines.size() - i == 3;
 }
 
 CongressChoice ChoiceOf(const CongressSources& sources, const std::array<bool, archive::kPairSessions>& marked,
-                        bool cities, std::string date_line) {
+                        bool cities) {
   CongressChoice choice;
   choice.marked = marked;
   for (std::size_t i = 0; i < archive::kPairSessions; ++i) choice.weights[i] = sources.weights[i].value_or(1);
   choice.matchpoints = sources.matchpoints;
   choice.cities = cities;
   choice.title = "  И т о г и   к о н г р е с с а "_cp;
-  choice.date_line = std::move(date_line);
   return choice;
 }
 
-// The figures of the pairs read (sorted) that give the file's ranking, with
-// the ranking, for one choice of sessions, cities and full table. The pairs
-// and their order do not depend on the figures: only the figures are worked
-// out for each number of boards, kind and leading pairs, and a ranking is
-// made only for those whose footer is the file's.
-std::optional<CongressTotalsTable> TotalsOfRead(const std::vector<std::string>& lines, CongressRead& read,
-                                                const CongressChoice& choice, const CongressSources& sources,
-                                                int printed_pairs) {
-  SortCongressEntries(read.entries);
-  const std::vector<CongressEntry>& sorted = read.entries;
+// The figures that give the file's ranking from `at` on, for the pairs
+// sorted and their stem. Only the figures are worked out for each number
+// of boards, kind and leading pairs, and the ranking is made only for
+// those whose footer is the file's.
+std::optional<CongressTotalsTable> TotalsOfRanking(const std::vector<std::string>& lines, std::size_t at,
+                                                   const std::vector<CongressEntry>& sorted, const RankingStem& stem,
+                                                   const CongressChoice& choice, const CongressSources& sources,
+                                                   int printed_pairs) {
   const std::vector<int> leading = LeadingCandidates(static_cast<int>(sorted.size()), printed_pairs);
   for (int boards : BoardCandidates(sources, choice.marked))
     for (TournamentKind kind : {TournamentKind::kOrdinary, TournamentKind::kLocal})
       for (int n : leading) {
         RankFigures figures = ComputeTournamentRank(CongressRankInputs(sorted, n, boards, kind));
         if (!EndsWith(lines, CongressFooterLines(CongressFooterOf(sorted, figures)))) continue;
-        CongressRanking ranking = CongressRankingLines(sorted, read.longest, figures, choice);
-        if (!AreTheLines(lines, read.full_table, ranking.lines)) continue;
-        return CongressTotalsTable{std::move(read.entries), std::move(figures), std::move(ranking), lines};
+        CongressRanking ranking = RankingOf(stem, sorted, figures, choice);
+        if (lines.size() != at + ranking.lines.size() ||
+            !std::equal(ranking.lines.begin(), ranking.lines.end(), lines.begin() + static_cast<long>(at)))
+          continue;
+        return CongressTotalsTable{sorted, std::move(figures), std::move(ranking), lines};
       }
   return std::nullopt;
 }
@@ -323,19 +369,32 @@ std::optional<CongressTotalsShown> CongressTotalsOfLines(const std::vector<std::
   const std::optional<int> printed_pairs = PrintedAveragedPairs(lines);
   if (!printed_pairs) return std::nullopt;
   for (const auto& marked : MarkedCandidates(sources))
-    for (bool full : {false, true})
-      for (bool cities : {true, false}) {
-        const CongressChoice choice = ChoiceOf(sources, marked, cities, full ? lines.front() : std::string());
-        CongressRead read =
-            ReadCongressEntries(sources.participants, sources.archive_pairs, sources.record, choice, full);
-        if (read.participants_short || read.entries.empty()) continue;
-        // A choice whose full table is not the file's goes no further.
-        if (full && (lines.size() < read.full_table.size() ||
-                     !std::equal(read.full_table.begin(), read.full_table.end(), lines.begin())))
-          continue;
-        if (std::optional<CongressTotalsTable> table = TotalsOfRead(lines, read, choice, sources, *printed_pairs))
-          return CongressTotalsShown{choice, std::move(*table)};
+    for (bool cities : {true, false}) {
+      // The pairs, their order and the ranking's lines but for the figures
+      // are those of the sessions and the cities alone: a choice whose
+      // ranking is not the file's goes no further.
+      CongressChoice choice = ChoiceOf(sources, marked, cities);
+      CongressRead read =
+          ReadCongressEntries(sources.participants, sources.archive_pairs, sources.record, choice, false);
+      if (read.participants_short || read.entries.empty()) continue;
+      SortCongressEntries(read.entries);
+      const RankingStem stem = RankingStemOf(read.entries, read.longest, choice);
+      for (bool full : {false, true}) {
+        // The full table: five lines of heading, then a row and a separator
+        // for each pair.
+        const std::size_t at = full ? 5 + 2 * read.entries.size() : 0;
+        if (!StemMatches(lines, at, stem)) continue;
+        choice.date_line = full ? lines.front() : std::string();
+        if (full) {
+          const std::vector<std::string> table =
+              ReadCongressEntries(sources.participants, sources.archive_pairs, sources.record, choice, true).full_table;
+          if (table.size() != at || !std::equal(table.begin(), table.end(), lines.begin())) continue;
+        }
+        if (std::optional<CongressTotalsTable> totals =
+                TotalsOfRanking(lines, at, read.entries, stem, choice, sources, *printed_pairs))
+          return CongressTotalsShown{choice, std::move(*totals)};
       }
+    }
   return std::nullopt;
 }
 

@@ -248,7 +248,7 @@ TEST(CongressTotals, TheFiguresComeFromTheConfirmedNumberOfLeadingPairs) {
   }
 }
 
-// Sixteen pairs of two sessions, rank values 2.0 to 9.5 in file order and
+// Sixteen pairs of two sessions, rank values 1.5 to 9.0 in file order and
 // sums that rank them in another order, and the sources the search reads.
 struct SixteenPairs {
   Archive archive;
@@ -266,10 +266,10 @@ struct SixteenPairs {
     sources.boards_in_congress = 120;
     return sources;
   }
-  // The lines of "Congress.trn" of sessions 1 and 2 with cities, as the
-  // search proposes them, for the leading pairs given.
-  std::vector<std::string> Lines(int leading, bool full) const {
-    CongressChoice choice = Marked({1, 2}, true);
+  // The lines of "Congress.trn" of sessions 1 and 2, as the search
+  // proposes them, for the leading pairs given.
+  std::vector<std::string> Lines(int leading, bool full, bool cities = true) const {
+    CongressChoice choice = Marked({1, 2}, cities);
     choice.title = ToCp866("  И т о г и   к о н г р е с с а ");
     choice.date_line = full ? "1.01.2027" : "";
     return FinishCongressTotals(archive.Read(choice, full), leading, 120, TournamentKind::kOrdinary, choice).lines;
@@ -282,22 +282,23 @@ TEST(CongressTotalsOfLines, FindTheNumberOfLeadingPairsTheDirectorConfirmed) {
   // number is averaged; 0 is the least the director may confirm.
   ASSERT_NE(pairs.Lines(12, false), pairs.Lines(13, false)) << "the figures tell 12 from 13";
   for (int leading : {16, 13, 12, 9, 5, 1, 0})
-    for (bool full : {false, true}) {
-      SCOPED_TRACE(testing::Message() << leading << (full ? " full" : ""));
-      const std::vector<std::string> lines = pairs.Lines(leading, full);
-      const std::optional<CongressTotalsShown> shown = CongressTotalsOfLines(lines, pairs.Sources());
-      ASSERT_TRUE(shown);
-      EXPECT_EQ(shown->table.figures.n, leading);
-      EXPECT_EQ(shown->table.lines, lines);
-      EXPECT_EQ(shown->table.sorted.size(), 16u);
-      EXPECT_TRUE(shown->choice.cities);
-      EXPECT_EQ(shown->choice.MarkedCount(), 2);
-    }
+    for (bool full : {false, true})
+      for (bool cities : {true, false}) {
+        SCOPED_TRACE(testing::Message() << leading << (full ? " full" : "") << (cities ? " cities" : ""));
+        const std::vector<std::string> lines = pairs.Lines(leading, full, cities);
+        const std::optional<CongressTotalsShown> shown = CongressTotalsOfLines(lines, pairs.Sources());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->table.figures.n, leading);
+        EXPECT_EQ(shown->table.lines, lines);
+        EXPECT_EQ(shown->table.sorted.size(), 16u);
+        EXPECT_EQ(shown->choice.cities, cities);
+        EXPECT_EQ(shown->choice.MarkedCount(), 2);
+      }
 }
 
 TEST(CongressTotalsOfLines, LinesNoChoiceGivesAreNotTheTotals) {
   const SixteenPairs pairs;
-  const std::vector<std::string> written = pairs.Lines(9, false);
+  const std::vector<std::string> written = pairs.Lines(9, true, false);
   ASSERT_TRUE(CongressTotalsOfLines(written, pairs.Sources()));
   const auto line_with = [&](std::string_view start) {
     return std::find_if(written.begin(), written.end(), [&](const std::string& l) { return l.starts_with(start); }) -
@@ -320,6 +321,7 @@ TEST(CongressTotalsOfLines, LinesNoChoiceGivesAreNotTheTotals) {
        [&](auto& l) {
          l[averaged] = ToCp866("     Cредний разряд 10 пар ") + l[averaged].substr(l[averaged].size() - 9);
        }},
+      {"a place in the full table changed", [](auto& l) { l[5][l[5].find('/') + 3] ^= 1; }},
       {"no footer", [&](auto& l) { l.resize(averaged - 1); }},
       {"nothing", [](auto& l) { l.clear(); }},
   };
