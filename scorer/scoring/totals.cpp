@@ -19,6 +19,19 @@ constexpr long double kCompensatedShare = 0.5999L;  // an adjusted result this h
 constexpr std::size_t kNsRealInResults = 0;         // the two reals in the result area of a record
 constexpr std::size_t kEwRealInResults = 6;
 
+using ResultArea = std::array<std::uint8_t, 12>;
+
+// The six bytes of the real at `at` in the result area as the low 48 bits
+// of a word, least significant first: one load of eight bytes that stays
+// within the area.
+std::uint64_t RealWord(const ResultArea& area, std::size_t at) {
+  static_assert(std::endian::native == std::endian::little, "the real's bytes are read as a little-endian word");
+  const std::size_t from = std::min(at, area.size() - sizeof(std::uint64_t));
+  std::uint64_t word = 0;
+  std::memcpy(&word, area.data() + from, sizeof word);
+  return (word >> (8 * (at - from))) & ((std::uint64_t{1} << 48) - 1);
+}
+
 bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
 
 // Two books keep the running totals by one rule. Each pair has a sum for
@@ -32,7 +45,8 @@ bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
 // the totals as they stood when the round began, which is all a cap or a
 // held-back result needs. It takes a session whose every result is such a
 // multiple below 2^8 in size (any matchpoint score of a top up to 166, any
-// IMP score of a board) and whose every pair has at most 128 results: then
+// IMP score of a board; matchpoints not below 0) and whose every pair has
+// at most 128 results: then
 // every round sum and every total of the other book is a multiple of 2^-48
 // below 2^15, which 64 significant bits hold exactly, so both books give
 // the same totals to the bit; the integers only spare the slow 80-bit
@@ -46,7 +60,10 @@ class ExtendedBook {
 
   static long double Real(Value v) { return v; }
   static Value Above(long double x) { return x; }
-  Value Matchpoints(const std::uint8_t* real) { return archive::DecodeReal48(real); }
+  static Value Matchpoints(const ResultArea& area, std::size_t at, std::uint64_t& /*marks*/) {
+    return archive::DecodeReal48(&area[at]);
+  }
+  void MarkOffGrid(std::uint64_t /*marks*/) {}
   Value Imps(std::int16_t imps) { return imps; }
 
   void Add(int pair, Value result) {
@@ -77,7 +94,7 @@ class ExtendedBook {
   std::array<long double, kMaxPairs + 1> total_{};
   std::array<long double, kMaxPairs + 1> round_{};
   std::array<bool, kMaxPairs + 1> touched_{};
-  std::array<std::int16_t, kMaxPairs> in_round_{};  // not bytes: a byte store may alias any sum
+  std::array<std::int16_t, kMaxPairs + 1> in_round_{};  // slot 0 too; not bytes: a byte store may alias any sum
   int count_ = 0;
 };
 
@@ -100,21 +117,18 @@ class GridBook {
 
   // The 6-byte real as a multiple of 2^-48: exponent byte 0 is 0; bytes 120
   // to 136 (2^-9 up to 2^8) hold 40 significant bits at or above 2^-48.
-  Value Matchpoints(const std::uint8_t* real) {
-    const int exponent = real[0];
-    if (exponent == 0) return 0;
-    if (exponent < 120 || exponent > 136) {
-      off_grid_ = true;
-      return 0;
-    }
-    static_assert(std::endian::native == std::endian::little, "the real's bytes are read as a little-endian word");
-    std::uint32_t low = 0;  // bytes 1 to 4, least significant first
-    std::memcpy(&low, real + 1, sizeof low);
-    const std::uint64_t mantissa = (std::uint64_t{real[5]} << 32) | low;
-    const std::uint64_t significand = (std::uint64_t{1} << 39) | (mantissa & ((std::uint64_t{1} << 39) - 1));
-    const auto magnitude = static_cast<Value>(significand << (exponent - 120));
-    return (real[5] & 0x80) ? -magnitude : magnitude;
+  // Without a branch, zeros being frequent, and with one look-up: the
+  // significand times the exponent's power of two (0 for a zero). The top
+  // bit of `marks` gathers the signs and the exponents off the grid (the
+  // extended book then adds the session up), whatever value they give.
+  static Value Matchpoints(const ResultArea& area, std::size_t at, std::uint64_t& marks) {
+    const std::uint64_t word = RealWord(area, at);
+    const std::uint64_t scale = kScale[word & 0xFF];
+    marks |= scale | (word << 16);  // the sign, bit 47, goes to the top
+    const std::uint64_t significand = (word >> 8) | (std::uint64_t{1} << 39);
+    return static_cast<Value>(significand * scale);
   }
+  void MarkOffGrid(std::uint64_t marks) { off_grid_ = off_grid_ || (marks >> 63) != 0; }
   Value Imps(std::int16_t imps) {
     if (imps <= -kBound || imps >= kBound) off_grid_ = true;
     return Value{imps} * kOne;
@@ -151,6 +165,16 @@ class GridBook {
 
  private:
   static constexpr Value kOne = Value{1} << 48;
+  // By exponent byte, the power of two that scales a significand of 40
+  // bits into units of 2^-48; 0 for a zero, and the top bit alone for an
+  // exponent off the grid.
+  static constexpr std::array<std::uint64_t, 256> kScale = [] {
+    std::array<std::uint64_t, 256> scale{};
+    for (int e = 1; e < 256; ++e)
+      scale[static_cast<std::size_t>(e)] =
+          e >= 120 && e <= 136 ? std::uint64_t{1} << (e - 120) : std::uint64_t{1} << 63;
+    return scale;
+  }();
   static constexpr int kBound = 1 << 8;                                            // every result below this in size
   static constexpr int kMostResults = 128;                                         // results of one pair
   static constexpr long double kUnit = 1.0L / static_cast<long double>(kOne);      // 2^-48, exact
@@ -171,10 +195,12 @@ template <typename Book>
 inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Book::Value result, bool ordinary,
                                                    typename Book::Value held_from, bool all, Book& book,
                                                    PairTotals& totals) {
-  if (!InTable(pair)) return;
-  book.Add(pair, result);
-  if (all || ordinary || (opponent > 0 && result < held_from)) totals.boards[pair] += 1;
-  else book.HoldBack(pair);
+  // A pair outside the table goes into slot 0, which no total shows: a
+  // conditional move, where a jump over the pair would be mispredicted.
+  const int slot = InTable(pair) ? pair : 0;
+  book.Add(slot, result);
+  if (all || ordinary || (opponent > 0 && result < held_from)) totals.boards[slot] += 1;
+  else book.HoldBack(slot);
 }
 
 // The rule of the running totals in either book, for the session's method
@@ -196,6 +222,7 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
   };
   auto round_of = [&](int t) { return (t - 1) / per_round; };
 
+  std::uint64_t marks = 0;  // in a register: a flag of the book would be stored at every result
   int next = 1;
   while (next <= session.travellers && !counts(next)) ++next;
   while (next <= session.travellers) {
@@ -208,8 +235,8 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
         ns = book.Imps(r.NsImps());
         ew = book.Imps(r.EwImps());
       } else {
-        ns = book.Matchpoints(&r.results[kNsRealInResults]);
-        ew = book.Matchpoints(&r.results[kEwRealInResults]);
+        ns = book.Matchpoints(r.results, kNsRealInResults, marks);
+        ew = book.Matchpoints(r.results, kEwRealInResults, marks);
       }
       AddSide(r.ns, r.ew, ns, ordinary, held_from, all, book, totals);
       AddSide(r.ew, r.ns, ew, ordinary, held_from, all, book, totals);
@@ -220,6 +247,8 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
     // its boards are not lost from the running totals.
     if (board_rounds || next > session.travellers || round_of(next) != round_of(t)) book.CloseRound();
   }
+  totals.boards[0] = 0;  // slot 0 held the pairs outside the table
+  book.MarkOffGrid(marks);
   return book.Finish(totals);
 }
 
@@ -282,26 +311,60 @@ PairResults ComputeSessionResults(const PairTotals& totals, int pairs, ScoringMe
   return results;
 }
 
+namespace {
+
+// The ranking sorts one 64-bit word a pair: above, the top half of the
+// bits of the double nearest the result, arranged so that a higher result
+// gives a lower word; below, the pair number. Words are unique, so any sort
+// of them keeps equal results in pair-number order, and they compare in one
+// instruction, where extended reals take several loads and a compare. The
+// nearest double never orders two results the wrong way round; results
+// whose words agree above are then put in order by their full values.
+using RankWord = std::uint64_t;
+constexpr int kPairBits = 32;
+
+RankWord RankWordOf(long double result, int pair) {
+  double near = static_cast<double>(result);
+  if (near == 0) near = 0;  // -0 ranks with +0
+  const auto bits = std::bit_cast<std::uint64_t>(near);
+  // Negative doubles order backwards as integers; flipping them, and the
+  // sign bit of the others, orders every double as its bits.
+  const std::uint64_t ascending = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+  return (~ascending >> kPairBits << kPairBits) | static_cast<std::uint32_t>(pair);
+}
+int PairOf(RankWord word) { return static_cast<int>(word & ((RankWord{1} << kPairBits) - 1)); }
+
+// Within each stretch of words equal above the pair, the results compared
+// in full, highest first; an insertion sort keeps equal ones in pair order.
+void OrderByFullResults(std::span<RankWord> words, std::span<const long double> result) {
+  auto above = [](RankWord w) { return w >> kPairBits; };
+  for (std::size_t start = 0; start < words.size();) {
+    std::size_t end = start + 1;
+    while (end < words.size() && above(words[end]) == above(words[start])) ++end;
+    for (std::size_t k = start + 1; k < end; ++k) {
+      const RankWord word = words[k];
+      std::size_t i = k;
+      for (; i > start && result[PairOf(words[i - 1])] < result[PairOf(word)]; --i) words[i] = words[i - 1];
+      words[i] = word;
+    }
+    start = end;
+  }
+}
+
+}  // namespace
+
 std::vector<int> RankPairs(std::span<const long double> result, int pairs) {
-  // Sorted by the double nearest each result first: doubles compare in one
-  // instruction, extended reals in several loads and a compare, and the
-  // nearest double never orders two results the wrong way round. Results
-  // that round to one double are compared in full; equal ones keep their
-  // order, the sort being stable.
-  struct Key {
-    double near;
-    int pair;
-  };
   const int count = std::max(0, std::min(pairs, static_cast<int>(result.size()) - 1));
-  std::vector<Key> keys;
-  keys.reserve(static_cast<std::size_t>(count));
-  for (int p = 1; p <= count; ++p) keys.push_back({static_cast<double>(result[p]), p});
-  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.near != b.near) return a.near > b.near;
-    return result[a.pair] > result[b.pair];
-  });
-  std::vector<int> order(keys.size());
-  std::transform(keys.begin(), keys.end(), order.begin(), [](const Key& k) { return k.pair; });
+  // The words of a session's pairs fit on the stack; more take the heap.
+  std::array<RankWord, kMaxPairs> on_stack;
+  std::vector<RankWord> on_heap(count > kMaxPairs ? static_cast<std::size_t>(count) : 0);
+  const std::span<RankWord> sorted = (count > kMaxPairs ? std::span<RankWord>(on_heap) : std::span<RankWord>(on_stack))
+                                         .first(static_cast<std::size_t>(count));
+  for (int p = 1; p <= count; ++p) sorted[static_cast<std::size_t>(p - 1)] = RankWordOf(result[p], p);
+  std::sort(sorted.begin(), sorted.end());
+  OrderByFullResults(sorted, result);
+  std::vector<int> order(sorted.size());
+  std::transform(sorted.begin(), sorted.end(), order.begin(), PairOf);
   return order;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <random>
 
 #include "scorer/scoring/scoring_test_support.h"
@@ -165,6 +166,35 @@ TEST(SessionResults, EqualResultsKeepPairNumberOrder) {
   EXPECT_EQ(RankPairs(result, 10).size(), 6u);  // never beyond the results
 }
 
+// Results that are equal, that differ only past the bits of a double or
+// only in the low half of one, of either sign, zeros of both signs, for as
+// many pairs as a session holds and more: the ranking is the stable sort of
+// the full values, highest first.
+TEST(SessionResults, RankingIsTheStableSortOfTheFullResults) {
+  std::mt19937 random(23);
+  const long double base[] = {0, 50, -3, 12.5L, 1e6L, 100, 33.25L};
+  for (int trial = 0; trial < 300; ++trial) {
+    const int pairs = 1 + static_cast<int>(random() % (trial % 10 == 0 ? 400 : 168));
+    std::vector<long double> result(static_cast<std::size_t>(pairs) + 1);
+    for (long double& r : result) {
+      const long double b = base[random() % std::size(base)];
+      switch (random() % 6) {
+        case 0: r = b; break;
+        case 1: r = b + b * std::ldexp(1.0L, -60) * static_cast<int>(random() % 5); break;  // past a double
+        case 2: r = b + b * std::ldexp(1.0L, -40) * static_cast<int>(random() % 5); break;  // its low half
+        case 3: r = -b; break;
+        case 4: r = static_cast<long double>(random() % 10000) / 7; break;
+        default: r = random() % 2 ? 0.0L : -0.0L;
+      }
+    }
+    const int ranked = trial % 7 == 0 ? pairs / 2 : pairs;
+    std::vector<int> expected(static_cast<std::size_t>(ranked));
+    std::iota(expected.begin(), expected.end(), 1);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return result[a] > result[b]; });
+    ASSERT_EQ(RankPairs(result, ranked), expected) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace scorer
 
@@ -259,9 +289,9 @@ TEST(RebuildTotals, GivesTheTotalsOfTheWrittenRuleToTheBit) {
 }
 
 // Sessions past the bounds of whole-number addition: sums beyond 2^15 that
-// hold a bit of 2^-48, which extended precision cannot keep. Added up
-// exactly they would differ from the written rule in the last bits; the
-// rebuild must notice and give the written totals.
+// hold a bit of 2^-48, which extended precision cannot keep, and negative
+// matchpoints. Added up exactly they would differ from the written rule in
+// the last bits; the rebuild must notice and give the written totals.
 TEST(RebuildTotals, GivesTheWrittenTotalsPastTheBoundsOfWholeNumbers) {
   using namespace scorer;
   const long double tiny = std::ldexp(1.0L, -9) + std::ldexp(1.0L, -48);
@@ -273,6 +303,7 @@ TEST(RebuildTotals, GivesTheWrittenTotalsPastTheBoundsOfWholeNumbers) {
   const Case cases[] = {
       {"one pair with 300 results below 2^8", 10, 30, 255},
       {"results of 2^8 and more", 4, 30, 7000.5L},
+      {"negative results", 4, 30, -7.25L},
   };
   for (const Case& c : cases) {
     SessionTravellers session(c.travellers, c.records);
