@@ -95,11 +95,15 @@ DirectoryRewrite::DirectoryRewrite(const std::filesystem::path& target) : target
     lock_fd_ = -1;
   }
   ::chmod(temporary_.c_str(), 0755);
-  Write(kDirectoryMark, "");
+  // The mark is the first file of the folder and stays open until the
+  // flush: the flush reports every write that failed after it was opened.
+  const std::filesystem::path mark = temporary_ / std::string(kDirectoryMark);
+  mark_fd_ = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (mark_fd_ < 0) ThrowIoError("create", mark.string());
 }
 
 DirectoryRewrite::~DirectoryRewrite() {
-  CloseFiles(false);
+  if (mark_fd_ >= 0) ::close(mark_fd_);
   if (!committed_) {
     std::error_code ec;
     std::filesystem::remove_all(temporary_, ec);
@@ -107,12 +111,19 @@ DirectoryRewrite::~DirectoryRewrite() {
   if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
+// Created (never there before: the folder is new), written and closed at
+// once; its data reaches the disk with the flush of Commit.
 void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
   const std::filesystem::path path = temporary_ / std::string(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) ThrowIoError("create", path.string());
-  files_.push_back({fd, path});
-  WriteAll(fd, bytes, path);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) ThrowIoError("close", path.string());
 }
 
 // The files of the new folder are made durable together: one syncfs of the
@@ -122,25 +133,15 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
 // already holds every file: publishing the largest session took 280 to 410
 // ms that way against 80 ms by syncfs on a quiet ext4, and 1.8 s against
 // 0.95 s on a busy one, although a syncfs also waits for whatever else the
-// file system holds unwritten. It reports a write that failed since the fd it is given
-// was opened; the first file was opened before any of the others was
-// written, so every write counts.
+// file system holds unwritten. It reports a write that failed since the fd
+// it is given was opened: the mark's, opened before any other file.
 void DirectoryRewrite::FlushFiles() {
-  if (!files_.empty() && ::syncfs(files_.front().fd) != 0) ThrowIoError("flush", temporary_.string());
-  CloseFiles(true);
-}
-
-void DirectoryRewrite::CloseFiles(bool check) {
-  std::vector<OpenFile> files = std::move(files_);
-  files_.clear();
-  int error = 0;
-  std::size_t failed = 0;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (::close(files[i].fd) != 0 && error == 0) {
-      error = errno;
-      failed = i;
-    }
-  if (check && error != 0) ThrowIoError(error, "close", files[failed].path.string());
+  const bool flushed = ::syncfs(mark_fd_) == 0;
+  const int error = errno;
+  const bool closed = ::close(mark_fd_) == 0;
+  mark_fd_ = -1;
+  if (!flushed) ThrowIoError(error, "flush", temporary_.string());
+  if (!closed) ThrowIoError("close", (temporary_ / std::string(kDirectoryMark)).string());
 }
 
 namespace {
@@ -155,7 +156,6 @@ void FlushFolder(const std::filesystem::path& dir) {
 }  // namespace
 
 void DirectoryRewrite::Commit() {
-  if (files_.empty()) FlushFolder(temporary_);
   FlushFiles();
 
   CheckTarget(target_);

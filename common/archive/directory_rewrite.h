@@ -39,7 +39,8 @@ class DirectoryRewrite {
   DirectoryRewrite& operator=(const DirectoryRewrite&) = delete;
   ~DirectoryRewrite();  // without Commit the temporary folder is removed
 
-  // A file of the new folder; name is a plain file name.
+  // A file of the new folder; name is a plain file name, each written once.
+  // Several threads may write files at once.
   void Write(std::string_view name, std::string_view bytes);
   // Flushes the files and puts the new folder in the target's place; the old
   // folder is removed afterwards.
@@ -48,16 +49,11 @@ class DirectoryRewrite {
   const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
-  struct OpenFile {
-    int fd = -1;
-    std::filesystem::path path;
-  };
   void FlushFiles();
-  void CloseFiles(bool check);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  std::vector<OpenFile> files_;  // written and still open, to be flushed
+  int mark_fd_ = -1;  // the mark file, open until the flush
   bool committed_ = false;
   int lock_fd_ = -1;  // the temporary folder, locked while this rewrite lives
 };

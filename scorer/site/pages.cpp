@@ -790,20 +790,66 @@ std::vector<Standing> Standings(const SessionSite& s) {
   return out;
 }
 
-void ForEachSitePage(const CongressSite& c, const std::function<void(const SitePage&)>& take) {
-  take({"style.css", StyleSheet()});
-  take({"index.html", IndexPage(c)});
-  for (const SessionSite& s : c.sessions) {
-    take({StandingsPageName(s), StandingsPage(s)});
-    if (!s.final_results.empty())
-      take({"s" + s.extension + "-final.html",
-            TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)});
-    const SessionTexts texts(s);
-    for (int t = 1; t <= s.travellers.travellers; ++t) take({BoardPageName(s, t), BoardPage(s, t, texts)});
-    for (const Standing& st : Standings(s)) take({PairPageName(s, st.pair), PairPage(s, st.pair, texts)});
+// A page of the site as the renderer lists it: what it is, of which
+// session, and its board or pair.
+struct SiteRenderer::Plan {
+  enum class Kind { kStyle, kIndex, kStandings, kFinal, kBoard, kPair, kCongress };
+  struct Item {
+    Kind kind;
+    std::size_t session = 0;  // of the congress's sessions
+    int number = 0;           // the traveller or the pair
+  };
+  const CongressSite& congress;
+  std::vector<SessionTexts> texts;  // by session
+  std::vector<Item> items;
+};
+
+SiteRenderer::SiteRenderer(const CongressSite& c) {
+  auto plan = std::make_unique<Plan>(Plan{c, {}, {}});
+  using Kind = Plan::Kind;
+  plan->items.push_back({Kind::kStyle});
+  plan->items.push_back({Kind::kIndex});
+  plan->texts.reserve(c.sessions.size());
+  for (std::size_t k = 0; k < c.sessions.size(); ++k) {
+    const SessionSite& s = c.sessions[k];
+    plan->items.push_back({Kind::kStandings, k});
+    if (!s.final_results.empty()) plan->items.push_back({Kind::kFinal, k});
+    plan->texts.emplace_back(s);
+    for (int t = 1; t <= s.travellers.travellers; ++t) plan->items.push_back({Kind::kBoard, k, t});
+    for (const Standing& st : Standings(s)) plan->items.push_back({Kind::kPair, k, st.pair});
   }
-  if (!c.congress_totals.empty())
-    take({"congress.html", CongressPage(c)});
+  if (!c.congress_totals.empty()) plan->items.push_back({Kind::kCongress});
+  plan_ = std::move(plan);
+}
+
+SiteRenderer::~SiteRenderer() = default;
+
+std::size_t SiteRenderer::size() const { return plan_->items.size(); }
+
+SitePage SiteRenderer::Page(std::size_t index) const {
+  const Plan::Item& item = plan_->items.at(index);
+  const CongressSite& c = plan_->congress;
+  switch (item.kind) {
+    case Plan::Kind::kStyle: return {"style.css", StyleSheet()};
+    case Plan::Kind::kIndex: return {"index.html", IndexPage(c)};
+    case Plan::Kind::kCongress: return {"congress.html", CongressPage(c)};
+    default: break;
+  }
+  const SessionSite& s = c.sessions[item.session];
+  const SessionTexts& texts = plan_->texts[item.session];
+  switch (item.kind) {
+    case Plan::Kind::kStandings: return {StandingsPageName(s), StandingsPage(s)};
+    case Plan::Kind::kFinal:
+      return {"s" + s.extension + "-final.html",
+              TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)};
+    case Plan::Kind::kBoard: return {BoardPageName(s, item.number), BoardPage(s, item.number, texts)};
+    default: return {PairPageName(s, item.number), PairPage(s, item.number, texts)};
+  }
+}
+
+void ForEachSitePage(const CongressSite& c, const std::function<void(const SitePage&)>& take) {
+  const SiteRenderer pages(c);
+  for (std::size_t i = 0; i < pages.size(); ++i) take(pages.Page(i));
 }
 
 std::vector<SitePage> SitePages(const CongressSite& c) {

@@ -15,6 +15,7 @@
 //   style.css           the screen and print style
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,26 @@ std::vector<SitePage> SitePages(const CongressSite& congress);
 // just before it is handed over: a writer keeps one page in memory, not the
 // whole site.
 void ForEachSitePage(const CongressSite& congress, const std::function<void(const SitePage&)>& take);
+
+// The pages of a site, each made on its own: what every page of a session
+// shows again and again is made once, when the renderer is made; then any
+// page can be made by its index, from several threads at once (Page is
+// const and touches nothing shared). Page i is the i-th page that
+// ForEachSitePage hands over. The congress must outlive the renderer.
+class SiteRenderer {
+ public:
+  explicit SiteRenderer(const CongressSite& congress);
+  SiteRenderer(const SiteRenderer&) = delete;
+  SiteRenderer& operator=(const SiteRenderer&) = delete;
+  ~SiteRenderer();
+
+  std::size_t size() const;
+  SitePage Page(std::size_t index) const;
+
+ private:
+  struct Plan;
+  std::unique_ptr<const Plan> plan_;
+};
 
 // The file names of the pages, for the links between them.
 std::string StandingsPageName(const SessionSite& session);

@@ -1,10 +1,16 @@
 #include "tools/bridgetool/publish.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "common/archive/contract_file.h"
 #include "common/archive/cp866.h"
@@ -338,16 +344,59 @@ int RunDeals(std::span<const std::string> args, std::ostream& out, std::ostream&
   return exit_code::kSuccess;
 }
 
+namespace {
+
+// The pages are made and written on as many threads as the process may run
+// on at once, a few at most: beyond that the writes to the one folder wait
+// for each other more than the making of the pages gains.
+constexpr std::size_t kMostPageThreads = 4;
+
+std::size_t PageThreads(std::size_t pages) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  std::size_t usable = 1;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) usable = static_cast<std::size_t>(std::max(CPU_COUNT(&cpus), 1));
+  return std::min({usable, kMostPageThreads, std::max<std::size_t>(pages, 1)});
+}
+
+// Makes and writes every page, the threads taking the next page not yet
+// taken; the first failure stops them all and is thrown here.
+void WritePages(const site::SiteRenderer& pages, archive::DirectoryRewrite& rewrite) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex failure_lock;
+  auto work = [&] {
+    try {
+      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < pages.size();) {
+        const site::SitePage page = pages.Page(i);
+        rewrite.Write(page.name, page.content);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t k = 1; k < PageThreads(pages.size()); ++k) helpers.emplace_back(work);
+    work();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesystem::path& site_dir) {
   PublishedSite published;
   const site::CongressSite congress = LoadCongressSite(dir, published.warnings);
   if (congress.sessions.empty()) return published;
   archive::DirectoryRewrite rewrite(site_dir);
-  site::ForEachSitePage(congress, [&](const site::SitePage& page) {
-    rewrite.Write(page.name, page.content);
-    ++published.pages;
-  });
+  const site::SiteRenderer pages(congress);
+  WritePages(pages, rewrite);
   rewrite.Commit();
+  published.pages = pages.size();
   published.sessions = congress.sessions.size();
   return published;
 }

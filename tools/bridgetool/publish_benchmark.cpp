@@ -1,13 +1,28 @@
 // Publishing the largest session, 38 boards of 168 pairs with its deals
 // analysed and cached: the whole bridgetool process, as the director runs
-// it, and the rendering of the pages alone.
+// it, into an empty site folder and again after one traveller changed (as
+// the table server publishes after every traveller), and the steps of it
+// in process.
+//
+// The congress is made and its deals solved once for all the benchmarks.
+// BRIDGETOOL in the environment names other bridgetool programs to run, one
+// after the other (separated by ':'), so that builds can be measured against
+// each other in one run (--benchmark_enable_random_interleaving mixes their
+// repetitions).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
 #include "common/archive/temp_dir.h"
+#include "common/archive/typed_file.h"
+#include "scorer/scoring/matchpoints.h"
+#include "scorer/session/session_file.h"
 #include "scorer/site/site.h"
 #include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/publish_testing.h"
@@ -16,8 +31,23 @@ extern char** environ;
 
 namespace {
 
-int RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), BRIDGETOOL_PROGRAM);
+namespace fs = std::filesystem;
+
+// The programs the process benchmarks run: those of BRIDGETOOL, or this build's.
+std::vector<std::string> Programs() {
+  std::vector<std::string> out;
+  const char* list = std::getenv("BRIDGETOOL");
+  for (std::string_view rest = list != nullptr ? list : ""; !rest.empty();) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    if (colon > 0) out.emplace_back(rest.substr(0, colon));
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  if (out.empty()) out.emplace_back(BRIDGETOOL_PROGRAM);
+  return out;
+}
+
+int RunProgram(const std::string& program, std::vector<std::string> args) {
+  args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -31,32 +61,81 @@ int RunProgram(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The first record of traveller t scores 30 more for NS, and the traveller
+// is scored again: every pair's card changes from that board on, the other
+// boards' pages stay as they were.
+void ChangeOneTraveller(const fs::path& session_file, int t) {
+  auto state = std::make_unique<scorer::SessionState>();
+  archive::TypedFile file = archive::TypedFile::Open(session_file, scorer::kTravellerRecordSize);
+  scorer::ReadHeader(file, *state);
+  scorer::ReadTraveller(file, *state, t);
+  std::span<scorer::TravellerRecord> records(state->buffer.data(), static_cast<std::size_t>(state->records));
+  records[0].code = static_cast<std::int16_t>(records[0].code + 30);
+  scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
+  scorer::WriteTraveller(file, *state, t);
+}
+
+// The congress, and the same congress with traveller 20 changed.
 struct LargestCongress {
   archive::TempDir dir;
+  archive::TempDir changed;
   archive::TempDir out;
   LargestCongress() {
     const auto pbn = bridgetool::testing::WriteCongress(dir.path(), "001", {6, 14, 38});
-    if (RunProgram({"recount", (dir / "boards.001").string()}) != 0 ||
-        RunProgram({"deals", pbn.string(), "--session", "001", "--dir", dir.path().string()}) != 0)
+    if (RunProgram(BRIDGETOOL_PROGRAM, {"recount", (dir / "boards.001").string()}) != 0 ||
+        RunProgram(BRIDGETOOL_PROGRAM, {"deals", pbn.string(), "--session", "001", "--dir", dir.path().string()}) != 0)
       std::abort();
+    fs::copy(dir.path(), changed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ChangeOneTraveller(changed / "boards.001", 20);
+    if (RunProgram(BRIDGETOOL_PROGRAM, {"recount", (changed / "boards.001").string()}) != 0) std::abort();
   }
 };
 
-void BM_PublishLargestSessionProcess(benchmark::State& state) {
-  LargestCongress congress;
-  const std::string site = (congress.out / "site").string();
+const LargestCongress& Congress() {
+  static const LargestCongress congress;
+  return congress;
+}
+
+void RemoveSite(const fs::path& site) {
+  std::error_code ec;
+  fs::remove_all(site, ec);
+}
+
+// The first publication: the site folder does not exist yet.
+void BM_PublishLargestSessionProcess(benchmark::State& state, const std::string& program) {
+  const LargestCongress& congress = Congress();
+  const fs::path site = congress.out / "site";
   for (auto _ : state) {
-    if (RunProgram({"publish", congress.dir.path().string(), "--out", site}) != 0)
+    state.PauseTiming();
+    RemoveSite(site);
+    state.ResumeTiming();
+    if (RunProgram(program, {"publish", congress.dir.path().string(), "--out", site.string()}) != 0)
       state.SkipWithError("publish failed");
   }
+  RemoveSite(site);
 }
-BENCHMARK(BM_PublishLargestSessionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The site of the congress published again after one traveller changed.
+void BM_RepublishOneTravellerChangedProcess(benchmark::State& state, const std::string& program) {
+  const LargestCongress& congress = Congress();
+  const fs::path site = congress.out / "site";
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveSite(site);
+    if (RunProgram(program, {"publish", congress.dir.path().string(), "--out", site.string()}) != 0)
+      state.SkipWithError("publish failed");
+    state.ResumeTiming();
+    if (RunProgram(program, {"publish", congress.changed.path().string(), "--out", site.string()}) != 0)
+      state.SkipWithError("publish failed");
+  }
+  RemoveSite(site);
+}
 
 // The steps of a publication one by one: reading the congress (the session,
 // its deals, the cached analysis), rendering the pages, and the whole of
 // it with the pages written and made durable.
 void BM_LoadLargestSession(benchmark::State& state) {
-  LargestCongress congress;
+  const LargestCongress& congress = Congress();
   for (auto _ : state) {
     std::vector<std::string> warnings;
     site::CongressSite site = bridgetool::LoadCongressSite(congress.dir.path(), warnings);
@@ -66,7 +145,7 @@ void BM_LoadLargestSession(benchmark::State& state) {
 BENCHMARK(BM_LoadLargestSession)->Unit(benchmark::kMillisecond);
 
 void BM_RenderLargestSession(benchmark::State& state) {
-  LargestCongress congress;
+  const LargestCongress& congress = Congress();
   std::vector<std::string> warnings;
   const site::CongressSite site = bridgetool::LoadCongressSite(congress.dir.path(), warnings);
   // Page by page, as a publication takes them.
@@ -79,12 +158,37 @@ void BM_RenderLargestSession(benchmark::State& state) {
 BENCHMARK(BM_RenderLargestSession)->Unit(benchmark::kMillisecond);
 
 void BM_PublishLargestSessionInProcess(benchmark::State& state) {
-  LargestCongress congress;
-  const std::filesystem::path site = congress.out / "site";
-  for (auto _ : state) benchmark::DoNotOptimize(bridgetool::PublishSite(congress.dir.path(), site).pages);
+  const LargestCongress& congress = Congress();
+  const fs::path site = congress.out / "site";
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveSite(site);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bridgetool::PublishSite(congress.dir.path(), site).pages);
+  }
+  RemoveSite(site);
 }
 BENCHMARK(BM_PublishLargestSessionInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Each program's benchmarks are named by their place in BRIDGETOOL: /0, /1, ...
+  const std::vector<std::string> programs = Programs();
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    const std::string suffix = programs.size() > 1 ? "/" + std::to_string(k) : "";
+    benchmark::RegisterBenchmark(("BM_PublishLargestSessionProcess" + suffix).c_str(), BM_PublishLargestSessionProcess,
+                                 programs[k])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("BM_RepublishOneTravellerChangedProcess" + suffix).c_str(),
+                                 BM_RepublishOneTravellerChangedProcess, programs[k])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
