@@ -55,18 +55,6 @@ class Descriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::vector<char> ReadAll(int fd) {
   std::vector<char> bytes;
   char chunk[65536];

@@ -5,7 +5,10 @@
 // then, when it says no fault, one SolvedDeal for each deal in their order.
 
 #include <dds/dll.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 #include "scorer/deals/deal.h"
@@ -27,5 +30,18 @@ struct Answer {
   int code = RETURN_NO_FAULT;
   char message[96] = {};
 };
+
+// All of `size` bytes written, again after a short write or an interruption.
+inline bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace doubledummy

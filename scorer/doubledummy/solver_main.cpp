@@ -43,22 +43,10 @@ int UsableCpus() {
   return static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));  // a mask wider than cpu_set_t
 }
 
-bool ReadAll(int fd, void* data, std::size_t size) {
+bool ReadExactly(int fd, void* data, std::size_t size) {
   char* p = static_cast<char*>(data);
   while (size > 0) {
     ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -110,9 +98,9 @@ Answer Solve(const std::vector<deals::Deal>& deals, std::vector<SolvedDeal>& sol
 
 int Run() {
   std::uint32_t count = 0;
-  if (!ReadAll(0, &count, sizeof count) || count > kMostDealsToSolve) return 2;
+  if (!ReadExactly(0, &count, sizeof count) || count > kMostDealsToSolve) return 2;
   std::vector<deals::Deal> deals(count);
-  if (!ReadAll(0, deals.data(), deals.size() * sizeof(deals::Deal))) return 2;
+  if (!ReadExactly(0, deals.data(), deals.size() * sizeof(deals::Deal))) return 2;
   std::vector<SolvedDeal> solved;
   const Answer answer = Solve(deals, solved);
   bool sent = WriteAll(1, &answer, sizeof answer);
