@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/archive/cp866.h"
 #include "common/archive/text.h"
@@ -47,9 +49,9 @@ std::string SessionName(const SessionSite& s) {
 
 // --- The frame of every page ----------------------------------------------
 
-std::string Page(std::string_view title, std::string_view nav, std::string_view body) {
-  std::string out;
-  out.reserve(body.size() + 600);
+// The frame in two halves, for a page written straight into its buffer:
+// the head, the navigation and the start of the main part, then its end.
+void AppendPageStart(std::string& out, std::string_view title, std::string_view nav) {
   out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>";
@@ -57,8 +59,16 @@ std::string Page(std::string_view title, std::string_view nav, std::string_view 
   out += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n<nav>";
   out += nav;
   out += "</nav>\n<main>\n";
+}
+
+void AppendPageEnd(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
+
+std::string Page(std::string_view title, std::string_view nav, std::string_view body) {
+  std::string out;
+  out.reserve(body.size() + 600);
+  AppendPageStart(out, title, nav);
   out += body;
-  out += "</main>\n</body>\n</html>\n";
+  AppendPageEnd(out);
   return out;
 }
 
@@ -119,19 +129,20 @@ std::string ScoreText(const SessionSite& s, int code) {
 
 // A cell appended to a row: the rows of a site run to some hundred
 // thousand cells, each written straight into its page.
-void AppendCell(std::string& out, std::string_view text, const char* cls = nullptr) {
-  if (cls) {
-    out += "<td class=\"";
+inline void AppendCell(std::string& out, std::string_view text, std::string_view cls = {}) {
+  using namespace std::string_view_literals;
+  if (!cls.empty()) {
+    out += "<td class=\""sv;
     out += cls;
-    out += "\">";
+    out += "\">"sv;
   } else {
-    out += "<td>";
+    out += "<td>"sv;
   }
   out += text;
-  out += "</td>";
+  out += "</td>"sv;
 }
 
-std::string Cell(std::string_view text, const char* cls = nullptr) {
+std::string Cell(std::string_view text, std::string_view cls = {}) {
   std::string out;
   AppendCell(out, text, cls);
   return out;
@@ -139,15 +150,17 @@ std::string Cell(std::string_view text, const char* cls = nullptr) {
 
 // A number cell of a figure with its decimals.
 void AppendFixedCell(std::string& out, long double value, int decimals) {
-  out += "<td class=\"n\">";
+  using namespace std::string_view_literals;
+  out += "<td class=\"n\">"sv;
   AppendFixed(out, value, decimals);
-  out += "</td>";
+  out += "</td>"sv;
 }
 
 void AppendPointsCell(std::string& out, long double value) {
-  out += "<td class=\"n\">";
+  using namespace std::string_view_literals;
+  out += "<td class=\"n\">"sv;
   AppendPoints(out, value);
-  out += "</td>";
+  out += "</td>"sv;
 }
 
 std::string HeadRow(std::initializer_list<std::string_view> heads) {
@@ -393,7 +406,7 @@ std::string DeclarerCell(const std::string& entered) {
 // played each on, and the list of the boards.
 class SessionTexts {
  public:
-  explicit SessionTexts(const SessionSite& s)
+  SessionTexts(const SessionSite& s, const ParallelFor& parallel)
       : pairs_(scorer::kMaxPairs + 1), records_(RecordsPerTraveller(s)), travellers_(s.travellers.travellers) {
     for (int k = 1; k <= scorer::kMaxPairs; ++k) {
       Pair& p = pairs_[static_cast<std::size_t>(k)];
@@ -408,16 +421,18 @@ class SessionTexts {
       for (std::size_t i = 0; i < records.size(); ++i) {
         if (Known(records[i].ns)) record_of_[RecordKey(t, records[i].ns, true)] = static_cast<int>(i);
         if (Known(records[i].ew)) record_of_[RecordKey(t, records[i].ew, false)] = static_cast<int>(i);
-        scores_.push_back(ScoreText(s, records[i].code));
+        scores_.push_back(CachedScoreText(s, records[i].code));
       }
       board_links_of_.push_back(Link(BoardPageName(s, t), std::to_string(t)));
     }
-    for (const Standing& st : Standings(s)) {
-      Pair& p = pairs_[static_cast<std::size_t>(st.pair)];
-      p.card = scorer::PairBoards(s.travellers, s.history, st.pair, scorer::BoardOrder::kPlayed);
+    // The cards are most of the work, and each pair's is its own.
+    const std::vector<Standing> standings = Standings(s);
+    parallel(standings.size(), [&](std::size_t k) {
+      Pair& p = pairs_[static_cast<std::size_t>(standings[k].pair)];
+      p.card = scorer::PairBoards(s.travellers, s.history, standings[k].pair, scorer::BoardOrder::kPlayed);
       p.rows.assign(static_cast<std::size_t>(2 * (s.travellers.travellers + 1)), -1);
       for (std::size_t i = 0; i < p.card.size(); ++i) p.rows[RowKey(p.card[i].traveller, p.card[i].ns)] = static_cast<int>(i);
-    }
+    });
     for (std::size_t i = 0; i < s.contracts.size(); ++i) {
       contracts_.push_back(ContractCell(s.contracts[i]));
       declarers_.push_back(DeclarerCell(s.contracts[i]));
@@ -471,6 +486,12 @@ class SessionTexts {
   static std::size_t RecordKey(int traveller, int pair, bool ns) {
     return static_cast<std::size_t>((traveller * (scorer::kMaxPairs + 1) + pair) * 2 + (ns ? 1 : 0));
   }
+  // The few scores of a session recur on every traveller: each text is made once.
+  const std::string& CachedScoreText(const SessionSite& s, int code) {
+    auto [at, made] = score_texts_.try_emplace(code);
+    if (made) at->second = ScoreText(s, code);
+    return at->second;
+  }
   static std::size_t RecordsPerTraveller(const SessionSite& s) {
     return s.travellers.travellers > 0 ? s.travellers.Traveller(1).size() : 0;
   }
@@ -486,21 +507,30 @@ class SessionTexts {
   int travellers_;
   std::vector<int> record_of_;  // by board, pair and side
   std::vector<std::string> contracts_, declarers_, scores_;
+  std::unordered_map<int, std::string> score_texts_;
   std::vector<std::string> board_links_of_;
   std::string board_links_, nav_;
 };
 
 void AppendPercentCell(std::string& out, const scorer::PairBoard* row) {
   if (row) AppendFixedCell(out, row->percent, 1);
-  else out += "<td class=\"n\"></td>";
+  else out += std::string_view("<td class=\"n\"></td>");
 }
 
 // The score of a record as the NS and the EW column show it: the side that
-// made it; an adjusted score under NS as entered.
-std::pair<std::string, std::string> SideScores(const SessionSite& s, int code) {
-  if (scorer::IsAdjustedCode(code)) return {ScoreText(s, code), ""};
-  if (code < 0) return {"", std::to_string(-code)};
-  return {std::to_string(code), ""};
+// made it; an adjusted score under NS as entered (its text, given).
+void AppendSideScores(std::string& out, std::string_view adjusted, int code) {
+  char digits[16];
+  if (scorer::IsAdjustedCode(code)) {
+    AppendCell(out, adjusted, "r");
+    AppendCell(out, {}, "r");
+  } else if (code < 0) {
+    AppendCell(out, {}, "r");
+    AppendCell(out, std::string_view(digits, std::to_chars(digits, digits + sizeof digits, -code).ptr), "r");
+  } else {
+    AppendCell(out, std::string_view(digits, std::to_chars(digits, digits + sizeof digits, code).ptr), "r");
+    AppendCell(out, {}, "r");
+  }
 }
 
 // The records of traveller t by the NS score, best first; adjusted scores
@@ -517,14 +547,13 @@ std::vector<std::size_t> ByNsScore(std::span<const scorer::TravellerRecord> reco
   return order;
 }
 
-std::string TravellerTable(const SessionSite& s, int t, const SessionTexts& texts) {
+void AppendTravellerTable(std::string& out, const SessionSite& s, int t, const SessionTexts& texts) {
   std::span<const scorer::TravellerRecord> records = s.travellers.Traveller(t);
   bool contracts = false;
   for (std::size_t i = 0; i < records.size() && !contracts; ++i) contracts = !texts.ContractOf(t, i).empty();
   const bool sections = s.history.section_records.size() > 1;
 
-  std::string out;
-  out.reserve(records.size() * 400 + 1000);
+  out.reserve(out.size() + records.size() * 400 + 1000);
   out += "<div class=\"wide\">\n<table class=\"traveller\">\n<thead><tr>";
   if (sections) out += "<th>Секция</th>";
   out += "<th>С-Ю</th><th>Игроки С-Ю</th><th>В-З</th><th>Игроки В-З</th>";
@@ -535,7 +564,7 @@ std::string TravellerTable(const SessionSite& s, int t, const SessionTexts& text
   out += "</tr></thead>\n<tbody>\n";
   for (std::size_t i : ByNsScore(records)) {
     const scorer::TravellerRecord& r = records[i];
-    out += "<tr>";
+    out += std::string_view("<tr>");
     if (sections) AppendCell(out, std::to_string(SectionOfRecord(s, static_cast<int>(i))), "n");
     AppendCell(out, texts.PairLinkOf(r.ns), "n");
     AppendCell(out, r.ns > 0 ? texts.PairNameOf(r.ns) : std::string_view());
@@ -545,9 +574,7 @@ std::string TravellerTable(const SessionSite& s, int t, const SessionTexts& text
       AppendCell(out, texts.ContractOf(t, i));
       AppendCell(out, texts.DeclarerOf(t, i));
     }
-    const auto [ns_score, ew_score] = SideScores(s, r.code);
-    AppendCell(out, ns_score, "r");
-    AppendCell(out, ew_score, "r");
+    AppendSideScores(out, texts.ScoreOf(t, i), r.code);
     if (Imps(s)) {
       AppendCell(out, scorer::IsAdjustedCode(r.code) ? "" : std::to_string(r.Datum()), "n");
       AppendCell(out, std::to_string(r.NsImps()), "n");
@@ -558,15 +585,16 @@ std::string TravellerTable(const SessionSite& s, int t, const SessionTexts& text
       AppendPointsCell(out, r.EwResult());
       AppendPercentCell(out, texts.CardRow(r.ew, t, false));
     }
-    out += "</tr>\n";
+    out += std::string_view("</tr>\n");
   }
   out += "</tbody>\n</table>\n</div>\n";
-  return out;
 }
 
-std::string BoardPage(const SessionSite& s, int t, const SessionTexts& texts) {
+void AppendBoardPage(std::string& body, const SessionSite& s, int t, const SessionTexts& texts) {
   std::string title = SessionName(s) + ": сдача " + std::to_string(t);
-  std::string body = "<h1>" + title + "</h1>\n<p class=\"boards\">";
+  body.reserve(body.size() + s.travellers.Traveller(t).size() * 400 + 4000);
+  AppendPageStart(body, title, texts.Nav());
+  body += "<h1>" + title + "</h1>\n<p class=\"boards\">";
   if (t > 1) body += Link(BoardPageName(s, t - 1), "← сдача " + std::to_string(t - 1)) + " ";
   if (t < s.travellers.travellers) body += Link(BoardPageName(s, t + 1), "сдача " + std::to_string(t + 1) + " →");
   body += "</p>\n";
@@ -577,9 +605,9 @@ std::string BoardPage(const SessionSite& s, int t, const SessionTexts& texts) {
   } else if (static_cast<std::size_t>(t) <= s.deal_file.size()) {
     body += DealFileLines(s.deal_file[static_cast<std::size_t>(t - 1)]);
   }
-  body += TravellerTable(s, t, texts);
+  AppendTravellerTable(body, s, t, texts);
   body += texts.BoardLinks();
-  return Page(title, texts.Nav(), body);
+  AppendPageEnd(body);
 }
 
 // The pair's row of the official table, the figures of "Sess<ext>.trn":
@@ -609,20 +637,21 @@ std::string ContractOfCardRow(const SessionTexts& texts, int pair, const scorer:
   return contract;
 }
 
-std::string PairPage(const SessionSite& s, int pair, const SessionTexts& texts) {
+void AppendPairPage(std::string& body, const SessionSite& s, int pair, const SessionTexts& texts) {
   std::string title = SessionName(s) + ": пара " + PairNumber(s, pair);
-  std::string body = "<h1>Пара " + PairNumber(s, pair) + ": " + texts.PairNameOf(pair) + "</h1>\n";
-  if (std::string city = CityOf(s, pair); !city.empty()) body += "<p>" + Html(city) + "</p>\n";
   std::span<const scorer::PairBoard> rows = texts.CardOf(pair);
+  body.reserve(body.size() + rows.size() * 500 + 3000);
+  AppendPageStart(body, title, texts.Nav());
+  body += "<h1>Пара " + PairNumber(s, pair) + ": " + texts.PairNameOf(pair) + "</h1>\n";
+  if (std::string city = CityOf(s, pair); !city.empty()) body += "<p>" + Html(city) + "</p>\n";
   std::string& table = body;
-  table.reserve(table.size() + rows.size() * 500 + 1000);
   table += "<div class=\"wide\">\n<table class=\"card\">\n";
   table += Imps(s)
                ? HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "IMP", "В туре", "Итог"})
                : HeadRow({"Тур", "Сдача", "Линия", "Соперники", "", "Контракт", "Счёт", "Очки", "%", "Итог", "Итог %"});
   table += "<tbody>\n";
   for (const scorer::PairBoard& b : rows) {
-    table += "<tr>";
+    table += std::string_view("<tr>");
     AppendCell(table, std::to_string(b.round), "n");
     AppendCell(table, texts.BoardLinkOf(b.traveller), "n");
     AppendCell(table, b.ns ? "С-Ю" : "В-З");
@@ -641,12 +670,12 @@ std::string PairPage(const SessionSite& s, int pair, const SessionTexts& texts) 
       AppendFixedCell(table, b.running, 2);
       AppendFixedCell(table, b.running_percent, 3);
     }
-    table += "</tr>\n";
+    table += std::string_view("</tr>\n");
   }
   table += "</tbody>\n</table>\n</div>\n";
   body += "<p>Результат сессии без штрафов: " + Result(s, pair) + (Imps(s) ? " IMP" : " %") + "</p>\n";
   body += FinalResultOf(s, pair);
-  return Page(title, texts.Nav(), body);
+  AppendPageEnd(body);
 }
 
 std::string TextPage(std::string_view title, std::string_view nav, const std::vector<std::string>& lines) {
@@ -804,7 +833,7 @@ struct SiteRenderer::Plan {
   std::vector<Item> items;
 };
 
-SiteRenderer::SiteRenderer(const CongressSite& c) {
+SiteRenderer::SiteRenderer(const CongressSite& c, const ParallelFor& parallel) {
   auto plan = std::make_unique<Plan>(Plan{c, {}, {}});
   using Kind = Plan::Kind;
   plan->items.push_back({Kind::kStyle});
@@ -814,7 +843,7 @@ SiteRenderer::SiteRenderer(const CongressSite& c) {
     const SessionSite& s = c.sessions[k];
     plan->items.push_back({Kind::kStandings, k});
     if (!s.final_results.empty()) plan->items.push_back({Kind::kFinal, k});
-    plan->texts.emplace_back(s);
+    plan->texts.emplace_back(s, parallel);
     for (int t = 1; t <= s.travellers.travellers; ++t) plan->items.push_back({Kind::kBoard, k, t});
     for (const Standing& st : Standings(s)) plan->items.push_back({Kind::kPair, k, st.pair});
   }
@@ -826,30 +855,52 @@ SiteRenderer::~SiteRenderer() = default;
 
 std::size_t SiteRenderer::size() const { return plan_->items.size(); }
 
-SitePage SiteRenderer::Page(std::size_t index) const {
+void SiteRenderer::Make(std::size_t index, SitePage& page) const {
   const Plan::Item& item = plan_->items.at(index);
   const CongressSite& c = plan_->congress;
+  page.content.clear();
   switch (item.kind) {
-    case Plan::Kind::kStyle: return {"style.css", StyleSheet()};
-    case Plan::Kind::kIndex: return {"index.html", IndexPage(c)};
-    case Plan::Kind::kCongress: return {"congress.html", CongressPage(c)};
+    case Plan::Kind::kStyle: page.name = "style.css", page.content = StyleSheet(); return;
+    case Plan::Kind::kIndex: page.name = "index.html", page.content = IndexPage(c); return;
+    case Plan::Kind::kCongress: page.name = "congress.html", page.content = CongressPage(c); return;
     default: break;
   }
   const SessionSite& s = c.sessions[item.session];
   const SessionTexts& texts = plan_->texts[item.session];
   switch (item.kind) {
-    case Plan::Kind::kStandings: return {StandingsPageName(s), StandingsPage(s)};
+    case Plan::Kind::kStandings: page.name = StandingsPageName(s), page.content = StandingsPage(s); return;
     case Plan::Kind::kFinal:
-      return {"s" + s.extension + "-final.html",
-              TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results)};
-    case Plan::Kind::kBoard: return {BoardPageName(s, item.number), BoardPage(s, item.number, texts)};
-    default: return {PairPageName(s, item.number), PairPage(s, item.number, texts)};
+      page.name = "s" + s.extension + "-final.html";
+      page.content = TextPage(SessionName(s) + ": итоги со штрафами", SessionNav(s), s.final_results);
+      return;
+    case Plan::Kind::kBoard:
+      page.name = BoardPageName(s, item.number);
+      AppendBoardPage(page.content, s, item.number, texts);
+      return;
+    default:
+      page.name = PairPageName(s, item.number);
+      AppendPairPage(page.content, s, item.number, texts);
+      return;
   }
+}
+
+SitePage SiteRenderer::Page(std::size_t index) const {
+  SitePage page;
+  Make(index, page);
+  return page;
+}
+
+void InOrder(std::size_t count, const std::function<void(std::size_t)>& task) {
+  for (std::size_t i = 0; i < count; ++i) task(i);
 }
 
 void ForEachSitePage(const CongressSite& c, const std::function<void(const SitePage&)>& take) {
   const SiteRenderer pages(c);
-  for (std::size_t i = 0; i < pages.size(); ++i) take(pages.Page(i));
+  SitePage page;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages.Make(i, page);
+    take(page);
+  }
 }
 
 std::vector<SitePage> SitePages(const CongressSite& c) {

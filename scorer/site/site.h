@@ -84,15 +84,23 @@ void ForEachSitePage(const CongressSite& congress, const std::function<void(cons
 // page can be made by its index, from several threads at once (Page is
 // const and touches nothing shared). Page i is the i-th page that
 // ForEachSitePage hands over. The congress must outlive the renderer.
+// Runs task(0) .. task(count - 1), each once, in any order and on any threads.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
+void InOrder(std::size_t count, const std::function<void(std::size_t)>& task);
+
 class SiteRenderer {
  public:
-  explicit SiteRenderer(const CongressSite& congress);
+  // What may be made side by side while the renderer is made goes through parallel.
+  explicit SiteRenderer(const CongressSite& congress, const ParallelFor& parallel = InOrder);
   SiteRenderer(const SiteRenderer&) = delete;
   SiteRenderer& operator=(const SiteRenderer&) = delete;
   ~SiteRenderer();
 
   std::size_t size() const;
   SitePage Page(std::size_t index) const;
+  // The same into a page whose buffer is used again: a writer keeps one page
+  // per thread and its memory.
+  void Make(std::size_t index, SitePage& page) const;
 
  private:
   struct Plan;

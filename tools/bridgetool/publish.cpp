@@ -351,27 +351,27 @@ namespace {
 // for each other more than the making of the pages gains.
 constexpr std::size_t kMostPageThreads = 4;
 
-std::size_t PageThreads(std::size_t pages) {
+std::size_t UsableThreads() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   std::size_t usable = 1;
   if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) usable = static_cast<std::size_t>(std::max(CPU_COUNT(&cpus), 1));
-  return std::min({usable, kMostPageThreads, std::max<std::size_t>(pages, 1)});
+  return std::min(usable, kMostPageThreads);
 }
 
-// Makes and writes every page, the threads taking the next page not yet
-// taken; the first failure stops them all and is thrown here.
-void WritePages(const site::SiteRenderer& pages, archive::DirectoryRewrite& rewrite) {
+// Runs task(0, w) .. task(count - 1, w) on up to `threads` threads (this one
+// among them), each taking the next index not yet taken; w tells the threads
+// apart (0 .. threads - 1). The first failure stops them all and is thrown
+// here.
+void RunOnThreads(std::size_t threads, std::size_t count,
+                  const std::function<void(std::size_t index, std::size_t worker)>& task) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex failure_lock;
-  auto work = [&] {
+  auto work = [&](std::size_t worker) {
     try {
-      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < pages.size();) {
-        const site::SitePage page = pages.Page(i);
-        rewrite.Write(page.name, page.content);
-      }
+      for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) task(i, worker);
     } catch (...) {
       const std::lock_guard<std::mutex> hold(failure_lock);
       if (!failure) failure = std::current_exception();
@@ -380,10 +380,20 @@ void WritePages(const site::SiteRenderer& pages, archive::DirectoryRewrite& rewr
   };
   {
     std::vector<std::jthread> helpers;
-    for (std::size_t k = 1; k < PageThreads(pages.size()); ++k) helpers.emplace_back(work);
-    work();
+    for (std::size_t k = 1; k < std::min(threads, count); ++k) helpers.emplace_back(work, k);
+    work(0);
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+// Makes and writes every page, each thread in a page buffer of its own.
+void WritePages(const site::SiteRenderer& pages, archive::DirectoryRewrite& rewrite, std::size_t threads) {
+  std::vector<site::SitePage> buffers(threads);
+  RunOnThreads(threads, pages.size(), [&](std::size_t i, std::size_t worker) {
+    site::SitePage& page = buffers[worker];
+    pages.Make(i, page);
+    rewrite.Write(page.name, page.content);
+  });
 }
 
 }  // namespace
@@ -392,9 +402,12 @@ PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesyste
   PublishedSite published;
   const site::CongressSite congress = LoadCongressSite(dir, published.warnings);
   if (congress.sessions.empty()) return published;
+  const std::size_t threads = UsableThreads();
   archive::DirectoryRewrite rewrite(site_dir);
-  const site::SiteRenderer pages(congress);
-  WritePages(pages, rewrite);
+  const site::SiteRenderer pages(congress, [threads](std::size_t count, const std::function<void(std::size_t)>& task) {
+    RunOnThreads(threads, count, [&task](std::size_t i, std::size_t) { task(i); });
+  });
+  WritePages(pages, rewrite, threads);
   rewrite.Commit();
   published.pages = pages.size();
   published.sessions = congress.sessions.size();
