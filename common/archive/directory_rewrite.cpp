@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -100,10 +102,14 @@ DirectoryRewrite::DirectoryRewrite(const std::filesystem::path& target) : target
   const std::filesystem::path mark = temporary_ / std::string(kDirectoryMark);
   mark_fd_ = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (mark_fd_ < 0) ThrowIoError("create", mark.string());
+  // The folder as it stands, whose files a new one may keep; none when it is
+  // missing (a first rewrite).
+  old_fd_ = ::open(target_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 DirectoryRewrite::~DirectoryRewrite() {
   if (mark_fd_ >= 0) ::close(mark_fd_);
+  if (old_fd_ >= 0) ::close(old_fd_);
   if (!committed_) {
     std::error_code ec;
     std::filesystem::remove_all(temporary_, ec);
@@ -114,8 +120,9 @@ DirectoryRewrite::~DirectoryRewrite() {
 // Created (never there before: the folder is new), written and closed at
 // once; its data reaches the disk with the flush of Commit.
 void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
-  const std::filesystem::path path = temporary_ / std::string(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const std::string file(name);
+  int fd = ::openat(lock_fd_, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const std::filesystem::path path = temporary_ / file;
   if (fd < 0) ThrowIoError("create", path.string());
   try {
     WriteAll(fd, bytes, path);
@@ -124,6 +131,41 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
     throw;
   }
   if (::close(fd) != 0) ThrowIoError("close", path.string());
+}
+
+namespace {
+
+// Whether the file open as fd holds exactly these bytes: one read of a byte
+// more than they are tells its end.
+bool HoldsExactly(int fd, std::string_view bytes) {
+  std::unique_ptr<char[]> buffer(new char[bytes.size() + 1]);
+  std::size_t got = 0;
+  while (got <= bytes.size()) {
+    const ssize_t n = ::read(fd, buffer.get() + got, bytes.size() + 1 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got == bytes.size() && std::memcmp(buffer.get(), bytes.data(), got) == 0;
+}
+
+}  // namespace
+
+// The old file is taken by a second name, not copied: the folder it stands
+// in is never written into again, only replaced whole, so the new folder's
+// name shows the very bytes compared. Any failure (no such file, another
+// file system) leaves the file to be written.
+bool DirectoryRewrite::Keep(std::string_view name, std::string_view bytes) {
+  if (old_fd_ < 0) return false;
+  const std::string file(name);
+  const int fd = ::openat(old_fd_, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<std::uintmax_t>(st.st_size) == bytes.size() && HoldsExactly(fd, bytes);
+  ::close(fd);
+  return same && ::linkat(old_fd_, file.c_str(), lock_fd_, file.c_str(), 0) == 0;
 }
 
 // The files of the new folder are made durable together: one syncfs of the

@@ -42,6 +42,11 @@ class DirectoryRewrite {
   // A file of the new folder; name is a plain file name, each written once.
   // Several threads may write files at once.
   void Write(std::string_view name, std::string_view bytes);
+  // The file of the folder as it stands, when it holds exactly these bytes,
+  // kept in the new folder as it is, without writing it again: true when it
+  // was; false when the file must be written. Several threads may keep files
+  // at once, and write others.
+  bool Keep(std::string_view name, std::string_view bytes);
   // Flushes the files and puts the new folder in the target's place; the old
   // folder is removed afterwards.
   void Commit();
@@ -54,6 +59,7 @@ class DirectoryRewrite {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int mark_fd_ = -1;  // the mark file, open until the flush
+  int old_fd_ = -1;   // the folder as it stands; -1 when there is none
   bool committed_ = false;
   int lock_fd_ = -1;  // the temporary folder, locked while this rewrite lives
 };

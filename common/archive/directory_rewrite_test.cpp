@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,41 @@ TEST(DirectoryRewrite, ANewFolderAndThenItsReplacementAppearWhole) {
   EXPECT_EQ(Read(site / "index.html"), "two");
   EXPECT_FALSE(std::filesystem::exists(site / "old.html"));
   EXPECT_EQ(Entries(dir.path()), 1);  // no temporary or old folder is left
+}
+
+TEST(DirectoryRewrite, AFileOfTheSameBytesIsKeptAndAnyOtherWritten) {
+  TempDir dir;
+  const auto site = dir / "site";
+  {
+    DirectoryRewrite rewrite(site);
+    EXPECT_FALSE(rewrite.Keep("index.html", ""));  // no folder yet: nothing to keep
+    rewrite.Write("index.html", "same");
+    rewrite.Write("board.html", "before");
+    rewrite.Write("card.html", "short");
+    rewrite.Commit();
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat((site / "index.html").c_str(), &before), 0);
+  {
+    DirectoryRewrite rewrite(site);
+    EXPECT_TRUE(rewrite.Keep("index.html", "same"));
+    EXPECT_FALSE(rewrite.Keep("board.html", "after!"));  // the same length, other bytes
+    EXPECT_FALSE(rewrite.Keep("card.html", "shorter"));  // only the start is the same
+    EXPECT_FALSE(rewrite.Keep("card.html", "sho"));
+    EXPECT_FALSE(rewrite.Keep("new.html", ""));
+    EXPECT_EQ(Read(site / "board.html"), "before");  // the old folder stays as it was
+    rewrite.Write("board.html", "after!");
+    rewrite.Write("card.html", "shorter");
+    rewrite.Commit();
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat((site / "index.html").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // kept, not written again
+  EXPECT_EQ(after.st_nlink, 1u);           // the old folder is gone
+  EXPECT_EQ(Read(site / "index.html"), "same");
+  EXPECT_EQ(Read(site / "board.html"), "after!");
+  EXPECT_EQ(Read(site / "card.html"), "shorter");
+  EXPECT_EQ(Entries(dir.path()), 1);
 }
 
 TEST(DirectoryRewrite, WithoutCommitNothingChanges) {

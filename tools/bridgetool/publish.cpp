@@ -386,13 +386,15 @@ void RunOnThreads(std::size_t threads, std::size_t count,
   if (failure) std::rethrow_exception(failure);
 }
 
-// Makes and writes every page, each thread in a page buffer of its own.
+// Makes and writes every page, each thread in a page buffer of its own. A
+// page the site already holds as it is made is kept, not written again: the
+// table server publishes after every traveller, and most pages stay the same.
 void WritePages(const site::SiteRenderer& pages, archive::DirectoryRewrite& rewrite, std::size_t threads) {
   std::vector<site::SitePage> buffers(threads);
   RunOnThreads(threads, pages.size(), [&](std::size_t i, std::size_t worker) {
     site::SitePage& page = buffers[worker];
     pages.Make(i, page);
-    rewrite.Write(page.name, page.content);
+    if (!rewrite.Keep(page.name, page.content)) rewrite.Write(page.name, page.content);
   });
 }
 
