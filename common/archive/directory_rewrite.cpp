@@ -131,6 +131,7 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
     throw;
   }
   if (::close(fd) != 0) ThrowIoError("close", path.string());
+  ++written_;
 }
 
 namespace {
@@ -165,7 +166,9 @@ bool DirectoryRewrite::Keep(std::string_view name, std::string_view bytes) {
   const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                     static_cast<std::uintmax_t>(st.st_size) == bytes.size() && HoldsExactly(fd, bytes);
   ::close(fd);
-  return same && ::linkat(old_fd_, file.c_str(), lock_fd_, file.c_str(), 0) == 0;
+  if (!same || ::linkat(old_fd_, file.c_str(), lock_fd_, file.c_str(), 0) != 0) return false;
+  ++kept_;
+  return true;
 }
 
 // The files of the new folder are made durable together: one syncfs of the
@@ -197,7 +200,19 @@ void FlushFolder(const std::filesystem::path& dir) {
 }
 }  // namespace
 
+// Every file kept and no other in the folder as it stands: the new folder
+// would be the old one again. It already is on the disk, so the new one is
+// dropped without a flush.
+bool DirectoryRewrite::SameAsTarget() const {
+  if (written_.load() != 0 || old_fd_ < 0) return false;
+  std::error_code ec;
+  std::size_t entries = 0;
+  for (std::filesystem::directory_iterator it(target_, ec), end; !ec && it != end; it.increment(ec)) ++entries;
+  return !ec && entries == kept_.load() + 1;  // and the mark
+}
+
 void DirectoryRewrite::Commit() {
+  if (SameAsTarget()) return;
   FlushFiles();
 
   CheckTarget(target_);

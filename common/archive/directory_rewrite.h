@@ -20,6 +20,7 @@
 // while it lives; a rewrite removes the temporaries of its target whose
 // writer is gone (killed), and leaves those of a running one.
 
+#include <atomic>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -48,18 +49,21 @@ class DirectoryRewrite {
   // at once, and write others.
   bool Keep(std::string_view name, std::string_view bytes);
   // Flushes the files and puts the new folder in the target's place; the old
-  // folder is removed afterwards.
+  // folder is removed afterwards. When every file was kept and the old folder
+  // holds no other, it stays as it is, and nothing is flushed.
   void Commit();
 
   const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
   void FlushFiles();
+  bool SameAsTarget() const;
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int mark_fd_ = -1;  // the mark file, open until the flush
   int old_fd_ = -1;   // the folder as it stands; -1 when there is none
+  std::atomic<std::size_t> written_{0}, kept_{0};
   bool committed_ = false;
   int lock_fd_ = -1;  // the temporary folder, locked while this rewrite lives
 };

@@ -85,6 +85,36 @@ TEST(DirectoryRewrite, AFileOfTheSameBytesIsKeptAndAnyOtherWritten) {
   EXPECT_EQ(Entries(dir.path()), 1);
 }
 
+TEST(DirectoryRewrite, AFolderOfNothingButKeptFilesLeavesTheOldOneInPlace) {
+  TempDir dir;
+  const auto site = dir / "site";
+  {
+    DirectoryRewrite rewrite(site);
+    rewrite.Write("index.html", "same");
+    rewrite.Write("old.html", "gone later");
+    rewrite.Commit();
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(site.c_str(), &before), 0);
+  {
+    DirectoryRewrite rewrite(site);
+    EXPECT_TRUE(rewrite.Keep("index.html", "same"));
+    EXPECT_TRUE(rewrite.Keep("old.html", "gone later"));
+    rewrite.Commit();
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(site.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the very folder
+  {
+    DirectoryRewrite rewrite(site);  // a file fewer: the folder is replaced
+    EXPECT_TRUE(rewrite.Keep("index.html", "same"));
+    rewrite.Commit();
+  }
+  EXPECT_EQ(Read(site / "index.html"), "same");
+  EXPECT_FALSE(std::filesystem::exists(site / "old.html"));
+  EXPECT_EQ(Entries(dir.path()), 1);
+}
+
 TEST(DirectoryRewrite, WithoutCommitNothingChanges) {
   TempDir dir;
   const auto site = dir / "site";
