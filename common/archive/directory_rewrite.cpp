@@ -126,6 +126,7 @@ void DirectoryRewrite::Write(std::string_view name, std::string_view bytes) {
   if (fd < 0) ThrowIoError("create", path.string());
   try {
     WriteAll(fd, bytes, path);
+    if (write_back_early_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   } catch (...) {
     ::close(fd);
     throw;

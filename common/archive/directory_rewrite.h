@@ -43,6 +43,12 @@ class DirectoryRewrite {
   // A file of the new folder; name is a plain file name, each written once.
   // Several threads may write files at once.
   void Write(std::string_view name, std::string_view bytes);
+  // Each file written from now on starts on its way to the disk at once,
+  // while the next ones are made, instead of all of them at the flush (which
+  // still waits for them). Worth it when several threads write, whose
+  // writebacks then run side by side: publishing the largest session on two
+  // cores took 3 ms less so, on one core 1 ms more.
+  void WriteBackEarly() { write_back_early_ = true; }
   // The file of the folder as it stands, when it holds exactly these bytes,
   // kept in the new folder as it is, without writing it again: true when it
   // was; false when the file must be written. Several threads may keep files
@@ -64,6 +70,7 @@ class DirectoryRewrite {
   int mark_fd_ = -1;  // the mark file, open until the flush
   int old_fd_ = -1;   // the folder as it stands; -1 when there is none
   std::atomic<std::size_t> written_{0}, kept_{0};
+  bool write_back_early_ = false;
   bool committed_ = false;
   int lock_fd_ = -1;  // the temporary folder, locked while this rewrite lives
 };

@@ -406,6 +406,7 @@ PublishedSite PublishSite(const std::filesystem::path& dir, const std::filesyste
   if (congress.sessions.empty()) return published;
   const std::size_t threads = UsableThreads();
   archive::DirectoryRewrite rewrite(site_dir);
+  if (threads > 1) rewrite.WriteBackEarly();
   const site::SiteRenderer pages(congress, [threads](std::size_t count, const std::function<void(std::size_t)>& task) {
     RunOnThreads(threads, count, [&task](std::size_t i, std::size_t) { task(i); });
   });
