@@ -64,6 +64,11 @@ class ExtendedBook {
     return archive::DecodeReal48(&area[at]);
   }
   void MarkOffGrid(std::uint64_t /*marks*/) {}
+  // A pair outside the table goes into slot 0, which no total shows: a
+  // conditional move, where a jump over the pair would be mispredicted.
+  static constexpr std::size_t kSlots = kMaxPairs + 1;
+  static int Slot(int pair, std::uint32_t& /*pairs_seen*/) { return InTable(pair) ? pair : 0; }
+  void MarkPairs(std::uint32_t /*pairs_seen*/) {}
   Value Imps(std::int16_t imps) { return imps; }
 
   void Add(int pair, Value result) {
@@ -129,6 +134,16 @@ class GridBook {
     return static_cast<Value>(significand * scale);
   }
   void MarkOffGrid(std::uint64_t marks) { off_grid_ = off_grid_ || (marks >> 63) != 0; }
+  // A slot for each pair number of a byte: the pair is its slot, with no
+  // test, and the slots outside the table are never shown. Any other pair
+  // number leaves bits above the byte in `pairs_seen`, and the session is
+  // then added up in the extended book.
+  static constexpr std::size_t kSlots = 256;
+  static int Slot(int pair, std::uint32_t& pairs_seen) {
+    pairs_seen |= static_cast<std::uint32_t>(pair);
+    return pair & 0xFF;
+  }
+  void MarkPairs(std::uint32_t pairs_seen) { off_grid_ = off_grid_ || (pairs_seen >> 8) != 0; }
   Value Imps(std::int16_t imps) {
     if (imps <= -kBound || imps >= kBound) off_grid_ = true;
     return Value{imps} * kOne;
@@ -183,9 +198,9 @@ class GridBook {
   std::optional<int> cap_;
   bool keeps_start_;
   bool off_grid_;
-  std::array<std::uint64_t, kMaxPairs + 1> total_{};
-  std::array<std::uint64_t, kMaxPairs + 1> start_{};  // the totals when the round began
-  std::array<int, kMaxPairs + 1> held_back_{};
+  std::array<std::uint64_t, kSlots> total_{};
+  std::array<std::uint64_t, kSlots> start_{};  // the totals when the round began (of the table's pairs)
+  std::array<int, kSlots> held_back_{};
 };
 
 // One side of a record: the pair's result goes into its round, and the
@@ -194,12 +209,10 @@ class GridBook {
 template <typename Book>
 inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Book::Value result, bool ordinary,
                                                    typename Book::Value held_from, bool all, Book& book,
-                                                   PairTotals& totals) {
-  // A pair outside the table goes into slot 0, which no total shows: a
-  // conditional move, where a jump over the pair would be mispredicted.
-  const int slot = InTable(pair) ? pair : 0;
+                                                   std::span<int, Book::kSlots> boards, std::uint32_t& pairs_seen) {
+  const int slot = Book::Slot(pair, pairs_seen);
   book.Add(slot, result);
-  if (all || ordinary || (opponent > 0 && result < held_from)) totals.boards[slot] += 1;
+  if (all || ordinary || (opponent > 0 && result < held_from)) boards[slot] += 1;
   else book.HoldBack(slot);
 }
 
@@ -222,7 +235,9 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
   };
   auto round_of = [&](int t) { return (t - 1) / per_round; };
 
-  std::uint64_t marks = 0;  // in a register: a flag of the book would be stored at every result
+  std::uint64_t marks = 0;  // in registers: a flag of the book would be stored at every result
+  std::uint32_t pairs_seen = 0;
+  std::array<int, Book::kSlots> boards{};  // of every slot; the table's pairs' go into the totals
   int next = 1;
   while (next <= session.travellers && !counts(next)) ++next;
   while (next <= session.travellers) {
@@ -238,8 +253,8 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
         ns = book.Matchpoints(r.results, kNsRealInResults, marks);
         ew = book.Matchpoints(r.results, kEwRealInResults, marks);
       }
-      AddSide(r.ns, r.ew, ns, ordinary, held_from, all, book, totals);
-      AddSide(r.ew, r.ns, ew, ordinary, held_from, all, book, totals);
+      AddSide(r.ns, r.ew, ns, ordinary, held_from, all, book, std::span(boards), pairs_seen);
+      AddSide(r.ew, r.ns, ew, ordinary, held_from, all, book, std::span(boards), pairs_seen);
     }
     do ++next;
     while (next <= session.travellers && !counts(next));
@@ -247,8 +262,9 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
     // its boards are not lost from the running totals.
     if (board_rounds || next > session.travellers || round_of(next) != round_of(t)) book.CloseRound();
   }
-  totals.boards[0] = 0;  // slot 0 held the pairs outside the table
+  std::copy(boards.begin() + 1, boards.begin() + kMaxPairs + 1, totals.boards.begin() + 1);
   book.MarkOffGrid(marks);
+  book.MarkPairs(pairs_seen);
   return book.Finish(totals);
 }
 

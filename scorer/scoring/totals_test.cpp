@@ -128,14 +128,20 @@ TEST(RebuildTotals, ARoundEnteredInPartStillCountsItsBoards) {
   EXPECT_EQ(RebuildTotals(odd, f, true).total[2], -10 - 10 - 5);
 }
 
+// Pair numbers past the table, of a byte or not, and below it.
 TEST(RebuildTotals, PairNumbersOutsideTheTableArePassedOver) {
-  SessionTravellers s(1, 3);
-  s.Traveller(1)[0] = ScoredRecord(500, 1, 420, 2, 2);
-  s.Traveller(1)[1] = ScoredRecord(-1, -1, 10000, 0, 0);
-  s.Traveller(1)[2] = ScoredRecord(kMaxPairs, kMaxPairs + 1, 420, 1, 3);
-  PairTotals totals = RebuildTotals(s, {ScoringMethod::kMatchpoints, 4, 1, 14}, true);
-  EXPECT_EQ(totals.total[1], 2);
-  EXPECT_EQ(totals.total[kMaxPairs], 1);
+  for (int outside : {kMaxPairs + 1, 255, 256, 257, 500, 0, -1, -255}) {
+    SessionTravellers s(1, 3);
+    s.Traveller(1)[0] = ScoredRecord(outside, 1, 420, 2, 2);
+    s.Traveller(1)[1] = ScoredRecord(outside, outside, 10000, 3, 3);
+    s.Traveller(1)[2] = ScoredRecord(kMaxPairs, outside, 420, 1, 3);
+    PairTotals totals = RebuildTotals(s, {ScoringMethod::kMatchpoints, 4, 1, 14}, true);
+    EXPECT_EQ(totals.total[1], 2) << outside;
+    EXPECT_EQ(totals.total[kMaxPairs], 1) << outside;
+    EXPECT_EQ(totals.boards[0], 0) << outside;
+    EXPECT_EQ(std::accumulate(totals.boards.begin(), totals.boards.end(), 0), 2) << outside;
+    EXPECT_EQ(std::accumulate(totals.total.begin(), totals.total.end(), 0.0L), 3) << outside;
+  }
 }
 
 TEST(SessionResults, PercentagesAndRanking) {
