@@ -1,5 +1,6 @@
 #include "scorer/tables/director_page.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/archive/cp866.h"
@@ -37,6 +38,7 @@ const char* StateClass(RoundState state) {
   switch (state) {
     case RoundState::kEntered: return "in";
     case RoundState::kCorrected: return "fix";
+    case RoundState::kNotReached: return "none";
     case RoundState::kMissing: break;
   }
   return "out";
@@ -44,6 +46,7 @@ const char* StateClass(RoundState state) {
 
 std::string CellText(const GridCell& cell) {
   if (cell.boards <= 0) return "—";
+  if (cell.state == RoundState::kNotReached) return {};
   if (cell.state == RoundState::kMissing) return std::to_string(cell.entered) + "/" + std::to_string(cell.boards);
   return RoundStateWord(cell.state);
 }
@@ -79,7 +82,8 @@ std::string Grid(const DirectorPageData& d) {
   out += "</tbody>\n</table>\n</div>\n";
   out += "<p class=\"legend\">«" + RoundStateWord(RoundState::kEntered) + "» — все сдачи тура внесены; «" +
          RoundStateWord(RoundState::kCorrected) +
-         "» — внесены, потом сдачу исправили; «1/3» — внесена одна сдача из трёх; «—» — стол в туре не играет.</p>\n";
+         "» — внесены, потом сдачу исправили; «1/3» — внесена одна сдача из трёх; «—» — стол в туре не играет; "
+         "пусто — до тура ещё не дошли.</p>\n";
   return out;
 }
 
@@ -167,9 +171,53 @@ std::string RoundStateWord(RoundState state) {
   switch (state) {
     case RoundState::kEntered: return "есть";
     case RoundState::kCorrected: return "испр.";
+    case RoundState::kNotReached: return "ещё нет";
     case RoundState::kMissing: break;
   }
   return "нет";
+}
+
+namespace {
+
+// The last round in which some table has a result in; 0 before the first.
+int RoundReached(std::span<const TableView> views) {
+  int reached = 0;
+  for (const TableView& view : views)
+    for (const TableRound& round : view.rounds)
+      if (round.Begun()) reached = std::max(reached, round.round);
+  return reached;
+}
+
+GridCell CellOf(const TableRound& round, int reached, const CorrectedRecords& corrected) {
+  GridCell cell;
+  cell.boards = static_cast<int>(round.boards.size());
+  bool corrected_here = false;
+  for (const TableBoard& board : round.boards) {
+    cell.entered += board.in ? 1 : 0;
+    corrected_here = corrected_here || corrected.count({board.board, board.record}) > 0;
+  }
+  cell.state = round.Complete() ? (corrected_here ? RoundState::kCorrected : RoundState::kEntered)
+               : round.round > reached ? RoundState::kNotReached
+                                       : RoundState::kMissing;
+  return cell;
+}
+
+}  // namespace
+
+DirectorGrid GridOfTables(std::span<const TableView> views, const CorrectedRecords& corrected) {
+  DirectorGrid grid;
+  for (const TableView& view : views) {
+    grid.tables = std::max(grid.tables, view.table);
+    grid.rounds = std::max(grid.rounds, static_cast<int>(view.rounds.size()));
+  }
+  grid.cells.resize(static_cast<std::size_t>(grid.tables) * static_cast<std::size_t>(grid.rounds));
+  const int reached = RoundReached(views);
+  for (const TableView& view : views)
+    for (const TableRound& round : view.rounds)
+      if (view.table >= 1 && round.round >= 1 && round.round <= grid.rounds)
+        grid.cells[static_cast<std::size_t>((view.table - 1) * grid.rounds + (round.round - 1))] =
+            CellOf(round, reached, corrected);
+  return grid;
 }
 
 std::string DirectorPageHtml(const DirectorPageData& d) {

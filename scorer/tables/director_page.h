@@ -15,6 +15,7 @@
 //   data.standings = StandingLines(RunningStandings(value, entered));
 //   std::string html = DirectorPageHtml(data);
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ enum class RoundState {
   kMissing,    // a board of the round has no result yet
   kEntered,    // every board of the round is in
   kCorrected,  // every board is in and one of them was corrected since
+  kNotReached, // nothing of it is in, and no table has begun it or a later round
 };
 
 struct GridCell {
@@ -47,6 +49,13 @@ struct DirectorGrid {
   // The cell of a table in a round; a sit-out cell outside the grid.
   GridCell At(int table, int round) const;
 };
+
+// The grid of the tables as they stand: each cell by the boards of the
+// table's round that are in, corrected when a board of a complete round is
+// among `corrected`. A table is shown behind only in the rounds the field
+// has come to: a round that no table has begun, nor any later one, is not
+// reached yet rather than missing.
+DirectorGrid GridOfTables(std::span<const TableView> views, const CorrectedRecords& corrected);
 
 // A result as it arrived, from a table or the director.
 struct ArrivedResult {

@@ -150,5 +150,51 @@ TEST(DirectorPage, APhonePageWithoutScriptAndAFormThatPostsEveryBoardField) {
   EXPECT_EQ(Count(html, "<thead>"), Count(html, "<table"));  // every table is headed by th cells
 }
 
+// Two boards a round; `in` says which of them are in.
+TableRound RoundOf(int round, std::initializer_list<bool> in) {
+  TableRound r;
+  r.round = round;
+  r.pairs = {1, 2};
+  int record = 0;
+  for (bool entered : in) r.boards.push_back({round * 10 + record, ++record, entered, 0, {}});
+  return r;
+}
+
+TEST(DirectorPage, TheGridShowsATableBehindOnlyInRoundsTheFieldHasComeTo) {
+  TableView first{1, 1, {RoundOf(1, {true, true}), RoundOf(2, {true, false}), RoundOf(3, {false, false})}, 2};
+  TableView second{2, 1, {RoundOf(1, {false, false}), RoundOf(2, {false, false}), RoundOf(3, {false, false})}, 1};
+  TableRound sit_out;
+  sit_out.round = 3;
+  second.rounds[2] = sit_out;
+  const CorrectedRecords corrected{{11, 2}};  // the second board of round 1
+  const TableView views[] = {first, second};
+  const DirectorGrid grid = GridOfTables(views, corrected);
+  ASSERT_EQ(grid.tables, 2);
+  ASSERT_EQ(grid.rounds, 3);
+  struct Case {
+    int table, round;
+    RoundState state;
+    int entered;
+  } cases[] = {
+      {1, 1, RoundState::kCorrected, 2},  {1, 2, RoundState::kMissing, 1},
+      {1, 3, RoundState::kNotReached, 0}, {2, 1, RoundState::kMissing, 0},
+      {2, 2, RoundState::kMissing, 0},  // table 1 has begun round 2: table 2 is behind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.table) + "/" + std::to_string(c.round));
+    EXPECT_EQ(grid.At(c.table, c.round).state, c.state);
+    EXPECT_EQ(grid.At(c.table, c.round).entered, c.entered);
+  }
+  EXPECT_EQ(grid.At(2, 3).boards, 0) << "a sit-out stays one";
+
+  DirectorPageData d = TwoTablesThreeRounds();
+  d.grid = grid;
+  const std::string html = DirectorPageHtml(d);
+  EXPECT_EQ(RowFrom(html, "<tr><th>1</th>"),
+            "<tr><th>1</th><td class=\"fix\">испр.</td><td class=\"out\">1/2</td><td class=\"none\"></td>");
+  EXPECT_EQ(RowFrom(html, "<tr><th>2</th>"),
+            "<tr><th>2</th><td class=\"out\">0/2</td><td class=\"out\">0/2</td><td class=\"none\">—</td>");
+}
+
 }  // namespace
 }  // namespace scorer::tables

@@ -899,31 +899,9 @@ struct TableServer::Impl {
     data.method = working.value.header.method;
     const int count = TablesCount();
     std::vector<tables::TableView> views;
-    int rounds = 0;
-    for (int t = 1; t <= count; ++t) {
-      views.push_back(tables::ViewOfTable(working.value, working.contracts, t));
-      rounds = std::max(rounds, static_cast<int>(views.back().rounds.size()));
-    }
-    data.grid.tables = count;
-    data.grid.rounds = rounds;
-    data.grid.cells.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(rounds));
+    for (int t = 1; t <= count; ++t) views.push_back(tables::ViewOfTable(working.value, working.contracts, t));
     std::unique_lock<std::mutex> corrections_guard(corrections_mutex);
-    const tables::CorrectedRecords& corrected = CorrectionsOf(working);
-    for (const tables::TableView& view : views) {
-      for (const tables::TableRound& round : view.rounds) {
-        tables::GridCell& cell =
-            data.grid.cells[static_cast<std::size_t>((view.table - 1) * rounds + (round.round - 1))];
-        cell.boards = static_cast<int>(round.boards.size());
-        bool corrected_here = false;
-        for (const tables::TableBoard& board : round.boards) {
-          cell.entered += board.in ? 1 : 0;
-          corrected_here = corrected_here || corrected.count({board.board, board.record}) > 0;
-        }
-        cell.state = !round.Complete() ? tables::RoundState::kMissing
-                     : corrected_here  ? tables::RoundState::kCorrected
-                                       : tables::RoundState::kEntered;
-      }
-    }
+    data.grid = tables::GridOfTables(views, CorrectionsOf(working));
     corrections_guard.unlock();
     std::lock_guard<std::mutex> guard(latest_mutex);
     for (tables::ArrivedResult arrived : latest) {
