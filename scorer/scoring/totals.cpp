@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -33,6 +34,21 @@ std::uint64_t RealWord(const ResultArea& area, std::size_t at) {
 }
 
 bool InTable(int pair) { return pair >= 1 && pair <= kMaxPairs; }
+
+// The two pair numbers of a record in one load of both fields, NS in the
+// low half: a load fewer a record in a loop bound by its loads and stores.
+std::uint32_t PairNumbers(const TravellerRecord& record) {
+  static_assert(offsetof(TravellerRecord, ew) == offsetof(TravellerRecord, ns) + sizeof(std::int16_t));
+  static_assert(std::endian::native == std::endian::little, "the pair numbers are read as a little-endian word");
+  std::uint32_t both = 0;
+  std::memcpy(&both, reinterpret_cast<const unsigned char*>(&record) + offsetof(TravellerRecord, ns), sizeof both);
+  return both;
+}
+
+// Where a book keeps the two pairs of a record.
+struct Slots {
+  int ns, ew;
+};
 
 // Two books keep the running totals by one rule. Each pair has a sum for
 // the round being played; an adjusted result held back sets it to 0; when
@@ -67,7 +83,10 @@ class ExtendedBook {
   // A pair outside the table goes into slot 0, which no total shows: a
   // conditional move, where a jump over the pair would be mispredicted.
   static constexpr std::size_t kSlots = kMaxPairs + 1;
-  static int Slot(int pair, std::uint32_t& /*pairs_seen*/) { return InTable(pair) ? pair : 0; }
+  static Slots SlotsOf(std::uint32_t pairs, std::uint32_t& /*pairs_seen*/) {
+    const int ns = static_cast<std::int16_t>(pairs & 0xFFFF), ew = static_cast<std::int16_t>(pairs >> 16);
+    return {InTable(ns) ? ns : 0, InTable(ew) ? ew : 0};
+  }
   void MarkPairs(std::uint32_t /*pairs_seen*/) {}
   Value Imps(std::int16_t imps) { return imps; }
 
@@ -136,14 +155,14 @@ class GridBook {
   void MarkOffGrid(std::uint64_t marks) { off_grid_ = off_grid_ || (marks >> 63) != 0; }
   // A slot for each pair number of a byte: the pair is its slot, with no
   // test, and the slots outside the table are never shown. Any other pair
-  // number leaves bits above the byte in `pairs_seen`, and the session is
-  // then added up in the extended book.
+  // number leaves bits above the byte in its half of `pairs_seen`, and the
+  // session is then added up in the extended book.
   static constexpr std::size_t kSlots = 256;
-  static int Slot(int pair, std::uint32_t& pairs_seen) {
-    pairs_seen |= static_cast<std::uint32_t>(pair);
-    return pair & 0xFF;
+  static Slots SlotsOf(std::uint32_t pairs, std::uint32_t& pairs_seen) {
+    pairs_seen |= pairs;
+    return {static_cast<int>(pairs & 0xFF), static_cast<int>((pairs >> 16) & 0xFF)};
   }
-  void MarkPairs(std::uint32_t pairs_seen) { off_grid_ = off_grid_ || (pairs_seen >> 8) != 0; }
+  void MarkPairs(std::uint32_t pairs_seen) { off_grid_ = off_grid_ || (pairs_seen & 0xFF00FF00) != 0; }
   Value Imps(std::int16_t imps) {
     if (imps <= -kBound || imps >= kBound) off_grid_ = true;
     return Value{imps} * kOne;
@@ -207,10 +226,9 @@ class GridBook {
 // board counts for the pair unless it is an adjusted result held back.
 // `held_from`: the share of the top at which an adjusted result waits.
 template <typename Book>
-inline __attribute__((always_inline)) void AddSide(int pair, int opponent, typename Book::Value result, bool ordinary,
+inline __attribute__((always_inline)) void AddSide(int slot, int opponent, typename Book::Value result, bool ordinary,
                                                    typename Book::Value held_from, bool all, Book& book,
-                                                   std::span<int, Book::kSlots> boards, std::uint32_t& pairs_seen) {
-  const int slot = Book::Slot(pair, pairs_seen);
+                                                   std::span<int, Book::kSlots> boards) {
   book.Add(slot, result);
   if (all || ordinary || (opponent > 0 && result < held_from)) boards[slot] += 1;
   else book.HoldBack(slot);
@@ -253,8 +271,9 @@ bool BuildTotals(const SessionTravellers& session, const TotalsFigures& f, std::
         ns = book.Matchpoints(r.results, kNsRealInResults, marks);
         ew = book.Matchpoints(r.results, kEwRealInResults, marks);
       }
-      AddSide(r.ns, r.ew, ns, ordinary, held_from, all, book, std::span(boards), pairs_seen);
-      AddSide(r.ew, r.ns, ew, ordinary, held_from, all, book, std::span(boards), pairs_seen);
+      const Slots slots = Book::SlotsOf(PairNumbers(r), pairs_seen);
+      AddSide(slots.ns, r.ew, ns, ordinary, held_from, all, book, std::span(boards));
+      AddSide(slots.ew, r.ns, ew, ordinary, held_from, all, book, std::span(boards));
     }
     do ++next;
     while (next <= session.travellers && !counts(next));
