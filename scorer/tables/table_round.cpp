@@ -1,6 +1,7 @@
 #include "scorer/tables/table_round.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/archive/contract_file.h"
 #include "scorer/scoring/matchpoints.h"
@@ -157,27 +158,47 @@ std::vector<TravellerWarning> TopWarningsOf(const SessionValue& session) {
   return out;
 }
 
-void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectedRecords& out) {
-  if (header.records <= 0) return;
+namespace {
+
+// The records whose result in the correction changed, added to `out`.
+void MarkCorrection(const JournalEntry& entry, const SessionHeader& header, CorrectedRecords& out) {
   const std::size_t records = static_cast<std::size_t>(header.records);
   const std::size_t last = TravellerRecordRange(header.travellers, header.records).first + records - 1;
-  for (const JournalEntry& entry : entries) {
-    if (entry.operation != JournalOperation::kCorrection) continue;
-    for (const JournalRun& run : entry.runs) {
-      for (std::size_t k = std::max<std::size_t>(run.first, 1); k < std::size_t{run.first} + run.count && k <= last;
-           ++k) {
-        const std::size_t from = (k - run.first) * kJournalUnit;
-        // A record on both sides, whole.
-        if (from + kJournalUnit > run.before.size() || from + kJournalUnit > run.after.size()) continue;
-        const TravellerRecord before =
-            DecodeTravellerRecord(std::span<const std::uint8_t>(run.before).subspan(from, kJournalUnit));
-        const TravellerRecord after =
-            DecodeTravellerRecord(std::span<const std::uint8_t>(run.after).subspan(from, kJournalUnit));
-        if (!ResultIsIn(before, header.method)) continue;
-        if (before.code == after.code && before.ns == after.ns && before.ew == after.ew) continue;
-        out.insert({static_cast<int>((k - 1) / records) + 1, static_cast<int>((k - 1) % records) + 1});
-      }
+  for (const JournalRun& run : entry.runs) {
+    for (std::size_t k = std::max<std::size_t>(run.first, 1); k < std::size_t{run.first} + run.count && k <= last;
+         ++k) {
+      const std::size_t from = (k - run.first) * kJournalUnit;
+      // A record on both sides, whole.
+      if (from + kJournalUnit > run.before.size() || from + kJournalUnit > run.after.size()) continue;
+      const TravellerRecord before =
+          DecodeTravellerRecord(std::span<const std::uint8_t>(run.before).subspan(from, kJournalUnit));
+      const TravellerRecord after =
+          DecodeTravellerRecord(std::span<const std::uint8_t>(run.after).subspan(from, kJournalUnit));
+      if (!ResultIsIn(before, header.method)) continue;
+      if (before.code == after.code && before.ns == after.ns && before.ew == after.ew) continue;
+      out.insert({static_cast<int>((k - 1) / records) + 1, static_cast<int>((k - 1) % records) + 1});
     }
+  }
+}
+
+// The marks after entry `number`: none before the first that made any
+// (an entry older than the journal read has none known either).
+CorrectedRecords MarksAfter(const CorrectionMarks& marks, std::uint32_t number) {
+  auto next = marks.from_entry.upper_bound(number);
+  return next == marks.from_entry.begin() ? CorrectedRecords{} : std::prev(next)->second;
+}
+
+}  // namespace
+
+void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectionMarks& marks) {
+  if (header.records <= 0) return;
+  for (const JournalEntry& entry : entries) {
+    CorrectedRecords now = marks.now;
+    if (entry.operation == JournalOperation::kCorrection) MarkCorrection(entry, header, now);
+    if (entry.operation == JournalOperation::kUndo) now = MarksAfter(marks, entry.detail);
+    if (now == marks.now) continue;
+    marks.now = now;
+    marks.from_entry[entry.number] = std::move(now);
   }
 }
 

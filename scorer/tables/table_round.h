@@ -14,6 +14,7 @@
 // director corrects it.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -103,7 +104,14 @@ std::vector<TravellerWarning> TopWarningsOf(const SessionValue& session);
 // at the server or at the scorer's screens). The figures worked out from
 // the results change with any result and do not count; nor does a first
 // result typed in the scorer's correction mode. `entries` with their runs.
+// An undo takes the marks back to those after the entry it returns to.
 using CorrectedRecords = std::set<std::pair<int, int>>;
-void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectedRecords& out);
+struct CorrectionMarks {
+  CorrectedRecords now;
+  // The marks from each entry that changed them on; an undo looks up the
+  // marks after the entry it returns to here.
+  std::map<std::uint32_t, CorrectedRecords> from_entry;
+};
+void AddCorrectedRecords(std::span<const JournalEntry> entries, const SessionHeader& header, CorrectionMarks& marks);
 
 }  // namespace scorer::tables

@@ -194,10 +194,37 @@ TEST(TableRound, ACorrectionMarksTheRecordsWhoseResultItChanged) {
     SCOPED_TRACE(c.name);
     JournalEntry entry = DiffImages(c.before, c.after);
     entry.operation = c.operation;
-    CorrectedRecords marked;
-    AddCorrectedRecords({&entry, 1}, value.header, marked);
-    EXPECT_EQ(marked, c.marked);
+    CorrectionMarks marks;
+    AddCorrectedRecords({&entry, 1}, value.header, marks);
+    EXPECT_EQ(marks.now, c.marked);
   }
+
+  // A correction, an undo to before it, an undo back to it: the mark goes
+  // with the first undo and comes back with the second, read at once or
+  // entry by entry as the server reads a journal growing.
+  std::vector<JournalEntry> evening(4);
+  evening[0] = DiffImages(fresh, entered);
+  evening[1] = DiffImages(entered, corrected);
+  evening[2] = DiffImages(corrected, entered);
+  evening[3] = DiffImages(entered, corrected);
+  const JournalOperation operations[] = {JournalOperation::kEntry, JournalOperation::kCorrection,
+                                         JournalOperation::kUndo, JournalOperation::kUndo};
+  const std::uint32_t returned_to[] = {0, 0, 1, 2};
+  for (std::size_t i = 0; i < evening.size(); ++i) {
+    evening[i].number = static_cast<std::uint32_t>(i + 1);
+    evening[i].operation = operations[i];
+    evening[i].detail = returned_to[i];
+  }
+  const CorrectedRecords marked{{1, record_of_table_3}};
+  const CorrectedRecords after_each[] = {{}, marked, {}, marked};
+  CorrectionMarks one_by_one;
+  for (std::size_t i = 0; i < evening.size(); ++i) {
+    AddCorrectedRecords({&evening[i], 1}, value.header, one_by_one);
+    EXPECT_EQ(one_by_one.now, after_each[i]) << "after entry " << i + 1;
+  }
+  CorrectionMarks at_once;
+  AddCorrectedRecords(evening, value.header, at_once);
+  EXPECT_EQ(at_once.now, marked);
 }
 
 TEST(TableRound, ACompleteTravellerWithATopOtherThanTheSessionsIsWarnedOf) {

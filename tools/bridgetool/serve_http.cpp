@@ -461,7 +461,7 @@ struct TableServer::Impl {
   struct JournalCorrections {
     FileStamp file;
     std::size_t read = 0;  // the bytes of the entries read that count
-    tables::CorrectedRecords corrected;
+    tables::CorrectionMarks corrected;
   };
   std::mutex corrections_mutex;
   JournalCorrections journal_corrections;
@@ -475,13 +475,13 @@ struct TableServer::Impl {
         static_cast<std::size_t>(stamp.size) < known.read)
       known = {};
     known.file = stamp;
-    if (stamp.size < 0) return known.corrected;
+    if (stamp.size < 0) return known.corrected.now;
     const Bytes added = ReadFileFrom(journal, known.read, scorer::kMaxJournalFileBytes);
-    if (added.empty()) return known.corrected;
+    if (added.empty()) return known.corrected.now;
     const scorer::JournalView view = scorer::ViewJournal(added, working.image);
     tables::AddCorrectedRecords(view.Counted(), working.value.header, known.corrected);
     known.read += view.counted_bytes;
-    return known.corrected;
+    return known.corrected.now;
   }
 
   std::shared_ptr<const Snapshot> Current() {
