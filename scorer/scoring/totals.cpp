@@ -142,17 +142,18 @@ class GridBook {
   // The 6-byte real as a multiple of 2^-48: exponent byte 0 is 0; bytes 120
   // to 136 (2^-9 up to 2^8) hold 40 significant bits at or above 2^-48.
   // Without a branch, zeros being frequent, and with one look-up: the
-  // significand times the exponent's power of two (0 for a zero). The top
-  // bit of `marks` gathers the signs and the exponents off the grid (the
-  // extended book then adds the session up), whatever value they give.
+  // significand times the exponent's power of two (0 for a zero). `marks`
+  // gathers the words, whose bit 47 is the sign, and the scales, whose top
+  // bit marks an exponent off the grid: with either bit the extended book
+  // adds the session up, whatever value the real gave here.
   static Value Matchpoints(const ResultArea& area, std::size_t at, std::uint64_t& marks) {
     const std::uint64_t word = RealWord(area, at);
     const std::uint64_t scale = kScale[word & 0xFF];
-    marks |= scale | (word << 16);  // the sign, bit 47, goes to the top
+    marks |= scale | word;
     const std::uint64_t significand = (word >> 8) | (std::uint64_t{1} << 39);
     return static_cast<Value>(significand * scale);
   }
-  void MarkOffGrid(std::uint64_t marks) { off_grid_ = off_grid_ || (marks >> 63) != 0; }
+  void MarkOffGrid(std::uint64_t marks) { off_grid_ = off_grid_ || (marks & (kSignBit | kOffGridBit)) != 0; }
   // A slot for each pair number of a byte: the pair is its slot, with no
   // test, and the slots outside the table are never shown. Any other pair
   // number leaves bits above the byte in its half of `pairs_seen`, and the
@@ -199,14 +200,15 @@ class GridBook {
 
  private:
   static constexpr Value kOne = Value{1} << 48;
+  static constexpr std::uint64_t kSignBit = std::uint64_t{1} << 47;     // of a real's word
+  static constexpr std::uint64_t kOffGridBit = std::uint64_t{1} << 63;  // of a scale
   // By exponent byte, the power of two that scales a significand of 40
   // bits into units of 2^-48; 0 for a zero, and the top bit alone for an
   // exponent off the grid.
   static constexpr std::array<std::uint64_t, 256> kScale = [] {
     std::array<std::uint64_t, 256> scale{};
     for (int e = 1; e < 256; ++e)
-      scale[static_cast<std::size_t>(e)] =
-          e >= 120 && e <= 136 ? std::uint64_t{1} << (e - 120) : std::uint64_t{1} << 63;
+      scale[static_cast<std::size_t>(e)] = e >= 120 && e <= 136 ? std::uint64_t{1} << (e - 120) : kOffGridBit;
     return scale;
   }();
   static constexpr int kBound = 1 << 8;                                            // every result below this in size
