@@ -20,9 +20,6 @@
 #include <memory>
 
 #include "common/archive/temp_dir.h"
-#include "common/archive/typed_file.h"
-#include "scorer/scoring/matchpoints.h"
-#include "scorer/session/session_file.h"
 #include "scorer/site/site.h"
 #include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/publish_testing.h"
@@ -61,20 +58,6 @@ int RunProgram(const std::string& program, std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The first record of traveller t scores 30 more for NS, and the traveller
-// is scored again: every pair's card changes from that board on, the other
-// boards' pages stay as they were.
-void ChangeOneTraveller(const fs::path& session_file, int t) {
-  auto state = std::make_unique<scorer::SessionState>();
-  archive::TypedFile file = archive::TypedFile::Open(session_file, scorer::kTravellerRecordSize);
-  scorer::ReadHeader(file, *state);
-  scorer::ReadTraveller(file, *state, t);
-  std::span<scorer::TravellerRecord> records(state->buffer.data(), static_cast<std::size_t>(state->records));
-  records[0].code = static_cast<std::int16_t>(records[0].code + 30);
-  scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
-  scorer::WriteTraveller(file, *state, t);
-}
-
 // The congress, and the same congress with traveller 20 changed.
 struct LargestCongress {
   archive::TempDir dir;
@@ -86,7 +69,9 @@ struct LargestCongress {
         RunProgram(BRIDGETOOL_PROGRAM, {"deals", pbn.string(), "--session", "001", "--dir", dir.path().string()}) != 0)
       std::abort();
     fs::copy(dir.path(), changed.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ChangeOneTraveller(changed / "boards.001", 20);
+    // Every pair's card changes from that board on, the other boards' pages
+    // stay as they were.
+    bridgetool::testing::RaiseFirstScore(changed / "boards.001", 20, 30);
     if (RunProgram(BRIDGETOOL_PROGRAM, {"recount", (changed / "boards.001").string()}) != 0) std::abort();
   }
 };

@@ -1,6 +1,7 @@
 // The program's deals and publish commands on a congress folder made with
 // the libraries.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "common/archive/deal_file.h"
+#include "common/archive/directory_rewrite.h"
 #include "common/archive/cp866.h"
 #include "common/archive/pair_archive_io.h"
 #include "common/archive/pair_table.h"
@@ -50,6 +52,11 @@ std::vector<std::string> DirEntries(const std::filesystem::path& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+ino_t InodeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 TEST(DealsCommand, WritesTheDealFileTheKeptDealsAndTheirAnalysis) {
@@ -183,6 +190,41 @@ TEST(PublishSite, PublishesInProcessAndWithoutASessionWritesNothing) {
   EXPECT_TRUE(std::filesystem::exists(out / "site" / "s001.html"));
   EXPECT_EQ(bridgetool::PublishSite(dir.path(), out / "other").pages, 0u);
   EXPECT_FALSE(std::filesystem::exists(out / "other"));
+}
+
+// The site published again after a traveller changed is the site made
+// afresh, byte for byte; every page that did not change keeps its file (the
+// same inode), every other is new.
+TEST(PublishSite, ARepublishedSiteIsTheSiteMadeAfreshAndKeepsTheFilesOfUnchangedPages) {
+  TempDir dir, out;
+  bridgetool::testing::WriteCongress(dir.path(), "001", {2, 3, 6});
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string()}).status, 0);
+  const std::filesystem::path site = out / "site";
+  ASSERT_EQ(bridgetool::PublishSite(dir.path(), site).pages, 21u);
+  struct Before {
+    std::string bytes;
+    ino_t inode;
+  };
+  std::map<std::string, Before> before;
+  for (const std::string& name : DirEntries(site)) before[name] = {ReadText(site / name), InodeOf(site / name)};
+
+  bridgetool::testing::RaiseFirstScore(dir / "boards.001", 2, 400);
+  ASSERT_EQ(RunTool({"recount", (dir / "boards.001").string()}).status, 0);
+  ASSERT_EQ(bridgetool::PublishSite(dir.path(), site).pages, 21u);
+  ASSERT_EQ(bridgetool::PublishSite(dir.path(), out / "fresh").pages, 21u);
+  ASSERT_EQ(DirEntries(site), DirEntries(out / "fresh"));
+  std::size_t kept = 0, changed = 0;
+  for (const std::string& name : DirEntries(site)) {
+    if (name == archive::kDirectoryMark) continue;  // each folder's own
+    const std::string bytes = ReadText(site / name);
+    EXPECT_EQ(bytes, ReadText(out / "fresh" / name)) << name;
+    const bool same = bytes == before.at(name).bytes;
+    EXPECT_EQ(InodeOf(site / name) == before.at(name).inode, same) << name;
+    ++(same ? kept : changed);
+  }
+  EXPECT_GT(kept, 1u);     // the other boards' pages, the style sheet
+  EXPECT_GT(changed, 1u);  // the board, the standings, the cards
+  EXPECT_EQ(DirEntries(out.path()).size(), 2u);  // no temporary or old folder is left
 }
 
 }  // namespace

@@ -115,6 +115,19 @@ inline std::filesystem::path WriteCongress(const std::filesystem::path& dir, std
   return pbn;
 }
 
+// The first record of traveller t scores `more` more for NS, and the
+// traveller is scored again (the results file then wants a recount).
+inline void RaiseFirstScore(const std::filesystem::path& session_file, int t, int more) {
+  auto state = std::make_unique<scorer::SessionState>();
+  archive::TypedFile file = archive::TypedFile::Open(session_file, scorer::kTravellerRecordSize);
+  scorer::ReadHeader(file, *state);
+  scorer::ReadTraveller(file, *state, t);
+  std::span<scorer::TravellerRecord> records(state->buffer.data(), static_cast<std::size_t>(state->records));
+  records[0].code = static_cast<std::int16_t>(records[0].code + more);
+  scorer::ScoreTravellerMP(records, scorer::CountMatchpointFigures(records));
+  scorer::WriteTraveller(file, *state, t);
+}
+
 // A line of the final table of "Sess00n.trn", in UTF-8, as the site's
 // standings should show it:
 // "  2.< 102>А.Иванов - О.Федорова Москва          [ 3.00]  [ 7.80]   98.200  58.452   6"
