@@ -56,11 +56,11 @@ struct SolverResources {
 SolverResources ResourcesFor(int usable_cpus, int tables);
 
 // Solves every deal, up to 40 tables in one call that spreads them over the
-// solver's threads, in a child process of its own (the caller must have no
-// other threads running), on the threads ResourcesFor gives for the CPUs
-// the process may use. A deal the solver refuses throws
-// std::runtime_error with the solver's own message; so does a solver that
-// cannot be loaded or a solving process that fails.
+// solver's threads, in the program bridgetool-solver, which it starts and
+// waits for, on the threads ResourcesFor gives for the CPUs the process may
+// use. A deal the solver refuses throws std::runtime_error with the
+// solver's own message; so does a solver program that cannot be started or
+// that fails.
 std::vector<BoardAnalysis> AnalyseDeals(std::span<const deals::Deal> deals);
 
 // "2.9.0": the version of the installed solver.
