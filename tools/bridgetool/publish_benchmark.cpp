@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,8 +21,7 @@
 #include "scorer/site/site.h"
 #include "tools/bridgetool/publish.h"
 #include "tools/bridgetool/publish_testing.h"
-
-extern char** environ;
+#include "tools/bridgetool/quiet_run_testing.h"
 
 namespace {
 
@@ -45,17 +42,7 @@ std::vector<std::string> Programs() {
 
 int RunProgram(const std::string& program, std::vector<std::string> args) {
   args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return bridgetool::testing::RunQuietly(std::move(args));
 }
 
 // The congress, and the same congress with traveller 20 changed.

@@ -143,7 +143,10 @@ struct FinalTableLine {
 inline std::optional<FinalTableLine> ReadFinalTableLine(const std::string& line) {
   std::smatch start;
   if (!std::regex_search(line, start, std::regex(R"(^ *(\d+)\.< *(\d+)>)"))) return std::nullopt;
-  FinalTableLine read{start[1].str(), start[2].str(), line.substr(static_cast<std::size_t>(start.length(0)))};
+  FinalTableLine read;
+  read.place = start[1].str();
+  read.pair = start[2].str();
+  read.names_and_city = line.substr(static_cast<std::size_t>(start.length(0)));
   const std::size_t rank = line.find('['), penalty = line.find('[', rank + 1);
   if (penalty != std::string::npos) {
     read.penalty = line.substr(penalty, line.find(']', penalty) - penalty);

@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +20,9 @@
 #include "scorer/session/session_file.h"
 #include "tools/bridgetool/largest_session.h"
 #include "tools/bridgetool/layouts.h"
+#include "tools/bridgetool/quiet_run_testing.h"
 #include "tools/bridgetool/recount.h"
 #include "tools/bridgetool/render.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,21 +85,7 @@ BENCHMARK_CAPTURE(BM_ShowLargestPlayerArchive, json, true)->Unit(benchmark::kMil
 
 // --- The whole process ----------------------------------------------------
 
-// The program run to its end with its output thrown away; its exit status.
-int Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int Run(std::vector<std::string> args) { return bridgetool::testing::RunQuietly(std::move(args)); }
 
 void BM_ProgramStart(benchmark::State& state, std::vector<std::string> args) {
   for (auto _ : state)
